@@ -2,8 +2,8 @@
 # found, not part of `all`. cmake/Package.cmake installs the HTML beside the headers once it is built.
 include_guard(GLOBAL)
 
-# The headers the reference covers: each documented class by class, member by member (a header
-# joins the list once every public member in it has its comment).
+# The headers the reference covers, each documented class by class, member by member: every header
+# of skin/ (a new header joins the list with its comments).
 set(QORVEL_DOCS_HEADERS
   skin/library.h
   skin/core/common_data.h
@@ -47,7 +47,118 @@ set(QORVEL_DOCS_HEADERS
   skin/compound/tool_bar.h
   skin/compound/tool_edit.h
   skin/compound/tree_view.h
-  skin/compound/up_down.h)
+  skin/compound/up_down.h
+  skin/windows/adapter_handlers.h
+  skin/windows/bar_wnd.h
+  skin/windows/btn_wnd.h
+  skin/windows/check_wnd.h
+  skin/windows/combo_wnd.h
+  skin/windows/dialog_anim.h
+  skin/windows/dialog_broadcast.h
+  skin/windows/dialog_wnd.h
+  skin/windows/dials.h
+  skin/windows/dlg_system_menu.h
+  skin/windows/edit_wnd.h
+  skin/windows/grid_wnd.h
+  skin/windows/handler_paint.h
+  skin/windows/list_view_wnd.h
+  skin/windows/mdi_wnd.h
+  skin/windows/mnu_wnd.h
+  skin/windows/panel_wnd.h
+  skin/windows/redraw_windows.h
+  skin/windows/scroll_refresh.h
+  skin/windows/skin_hook.h
+  skin/windows/speed_btn_handler.h
+  skin/windows/spin_wnd.h
+  skin/windows/static_wnd.h
+  skin/windows/tab_wnd.h
+  skin/windows/tree_view_wnd.h
+  skin/windows/windows_services.h
+  skin/windows/windows_state.h
+  skin/controls/button_core.h
+  skin/controls/combo_common.h
+  skin/controls/container_paint.h
+  skin/controls/controls_services.h
+  skin/controls/date_utils.h
+  skin/controls/fade.h
+  skin/controls/frame_adapter.h
+  skin/controls/glyph_mode.h
+  skin/controls/glyph_routines.h
+  skin/controls/skinned_control.h
+  skin/compound/calc_form.h
+  skin/compound/popup_calendar.h
+  skin/compound/popup_form.h
+  skin/compound/shell_change.h
+  skin/compound/shell_ctrls.h
+  skin/compound/shell_folder.h
+  skin/compound/tab_paint.h
+  skin/forms/animations.h
+  skin/forms/border_owner.h
+  skin/forms/ctrl_adapter.h
+  skin/forms/ex_borders.h
+  skin/forms/form_anim.h
+  skin/forms/form_locking.h
+  skin/forms/form_messages.h
+  skin/forms/form_messages_impl.h
+  skin/forms/forms_services.h
+  skin/forms/forms_state.h
+  skin/forms/frame_paint.h
+  skin/forms/glow.h
+  skin/forms/mdi.h
+  skin/forms/sb_utils.h
+  skin/forms/menus.h
+  skin/forms/system_menu.h
+  skin/forms/title_buttons.h
+  skin/graphics/alpha_image_list.h
+  skin/graphics/bg_info.h
+  skin/graphics/blending.h
+  skin/graphics/borders.h
+  skin/graphics/cache_paint.h
+  skin/graphics/check_glyphs.h
+  skin/graphics/fills.h
+  skin/graphics/gradients.h
+  skin/graphics/graph_utils.h
+  skin/graphics/item_paint.h
+  skin/graphics/mask_paint.h
+  skin/graphics/png_graphic.h
+  skin/graphics/scanline.h
+  skin/graphics/stretch.h
+  skin/graphics/text_paint.h
+  skin/graphics/tool_glyph.h
+  skin/core/bg_request.h
+  skin/core/composition.h
+  skin/core/core_state.h
+  skin/core/dc_fills.h
+  skin/core/defaults.h
+  skin/core/description_index.h
+  skin/core/form_states.h
+  skin/core/gradient_data.h
+  skin/core/menu_skin.h
+  skin/core/menu_support.h
+  skin/core/message_dlg.h
+  skin/core/png_image.h
+  skin/core/skin_host.h
+  skin/core/skin_loading.h
+  skin/core/skinned_forms.h
+  skin/core/startup.h
+  skin/core/state_slot.h
+  skin/core/store_utils.h
+  skin/core/stored_skins.h
+  skin/core/third_party.h
+  skin/core/colour_maths.h
+  skin/core/consts.h
+  skin/core/effects.h
+  skin/core/messages.h
+  skin/core/threaded_timer.h
+  skin/core/fast32.h
+  skin/core/utils.h
+  skin/core/services.h
+  skin/core/skin_pack.h
+  skin/core/vcl_utils.h
+  skin/core/zlib_stream.h
+  skin/core/color_manager.h
+  skin/core/png_decoder.h
+  skin/core/skin_data.h)
 # The component framework's headers, every public member documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" ON)
 

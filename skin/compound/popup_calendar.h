@@ -13,29 +13,43 @@ namespace skin {
 
 class TsCustomDateEdit;
 
+/// The borderless form a date edit drops down below itself: one skinned month calendar filling the form. A
+/// click on a day, or Enter, writes the date into the edit (within its limits, as OnAcceptDate allows); Esc,
+/// a click elsewhere or the loss of activation closes it. The date edit owns it.
 class TsPopupCalendar : public TsPopupForm, public TsCalendarHost {
     FW_CLASS(TsPopupCalendar, TsPopupForm)
 public:
+    /// Makes the form and its calendar from the form description, owned by AOwner.
     explicit TsPopupCalendar(fw::TComponent* AOwner);
 
+    /// The calendar filling the form; owned by the form.
     TsMonthCalendar* Calendar() const { return calendar_; }
+    /// The date edit that opened the form and takes the date; not owned (the form hears of its end).
+    ///@{
     TsCustomDateEdit* Editor() const { return editor_; }
     void SetEditor(TsCustomDateEdit* Value);
+    ///@}
+    /// Whether the edit shows four-digit years.
+    ///@{
     bool FourDigitYear() const { return fourDigitYear_; }
     void SetFourDigitYear(bool Value) { fourDigitYear_ = Value; }
+    ///@}
 
+    /// Fires OnCloseUp with Accept (true when a date was taken).
     void CloseUp(bool Accept);
-    // Today at design time, else the calendar's date.
+    /// Today at design time, else the calendar's date.
     fw::TDateTime GetValue() const;
-    // A text that is empty once the date separators and blanks are gone, or no date, shows today.
+    /// A text that is empty once the date separators and blanks are gone, or no date, shows today.
     void SetValue(const std::string& Value);
-    // Within the editor's limits (a limit of 0 is none)?
+    /// Within the editor's limits (a limit of 0 is none)?
     bool IsValidDate(fw::TDateTime D) const;
 
-    // A day was clicked in the calendar.
+    /// A day was clicked in the calendar.
     void CalendarClick() override;
+    /// True while the calendar serves a date edit.
     bool ServesEdit() const override { return editor_ != nullptr; }
 
+    /// Fired when the calendar closes: Accept says whether a date was taken.
     fw::TMethod<void(fw::TObject* Sender, bool Accept)> OnCloseUp;
 
     static void Publish(fw::TPublisher<TsPopupCalendar>& p);

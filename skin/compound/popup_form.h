@@ -13,21 +13,27 @@ namespace skin {
 class TsCommonData;
 class TsSkinManager;
 
-// The Tag of the library's auxiliary top-level forms.
+/// The Tag of the library's auxiliary top-level forms.
 inline constexpr int kLibraryFormTag = -98;
 
+/// The base of the library's popup forms (the numeric edits' calculator, the date edits' calendar): Tag -98,
+/// a drop shadow, and a window region cut from the border mask of RegionSkinData while the skin is active.
 class TsPopupForm : public fw::TForm {
     FW_CLASS(TsPopupForm, fw::TForm)
 public:
+    /// Makes the form owned by AOwner, with Tag kLibraryFormTag.
     explicit TsPopupForm(fw::TComponent* AOwner);
+    /// Swallows WM_ERASEBKGND while the default skin manager is active and sets the region on each
+    /// WM_NCPAINT; the rest goes to the form.
     void WndProc(fw::TMessage& Message) override;
 
-    // The skin data whose border mask shapes the window; null: the window keeps its rectangle.
+    /// The skin data whose border mask shapes the window; null: the window keeps its rectangle.
     TsCommonData* RegionSkinData() const { return regionSkinData_; }
+    /// Sets the skin data that shapes the window (not owned).
     void SetRegionSkinData(TsCommonData* Value) { regionSkinData_ = Value; }
-    // The manager whose activity decides the skinned behaviour: RegionSkinData's, else the default.
+    /// The manager whose activity decides the skinned behaviour: RegionSkinData's, else the default.
     TsSkinManager* Manager() const;
-    // Rebuilds and sets the window region from the corners (no redraw).
+    /// Rebuilds and sets the window region from the corners (no redraw).
     void UpdateRegion();
 
 protected:

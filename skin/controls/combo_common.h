@@ -17,60 +17,72 @@ namespace skin {
 
 class TmvComboListWnd;
 
-// Gives the skinned drop-down list back: its thick frame becomes a plain border again and its
-// handler is freed. Clears both; nothing happens while the list has no handler.
+/// Gives the skinned drop-down list back: its thick frame becomes a plain border again and its
+/// handler is freed. Clears both; nothing happens while the list has no handler.
 void ReleaseComboList(win::HWND& ListWnd, TmvComboListWnd*& Handler);
 
-// The height of one row of the skin's combo glyph; 16 without one or when not skinned.
+/// The height of one row of the skin's combo glyph; 16 without one or when not skinned.
 int ComboGlyphHeight(const TsCommonData* SkinData);
 
-// Paints the drop-down button B in State (0 normal, 1 hot, 2 pressed) into the cache of SkinData:
-// the skin's combo button, then its glyph centred across B and down a control of height Height.
+/// Paints the drop-down button B in State (0 normal, 1 hot, 2 pressed) into the cache of SkinData:
+/// the skin's combo button, then its glyph centred across B and down a control of height Height.
 void PaintComboButton(TsCommonData* SkinData, const win::RECT& B, int State, int Height);
 
-// A key message (down, system key, system char, and their notifications) whose key a read-only
-// box stops: the printable keys, space to the arrows, and 9.
+/// A key message (down, system key, system char, and their notifications) whose key a read-only
+/// box stops: the printable keys, space to the arrows, and 9.
 bool IsReadOnlyStoppedKey(const fw::TMessage& Message);
-// A message that edits the text (keys, chars, clipboard, undo): a read-only box swallows it.
+/// A message that edits the text (keys, chars, clipboard, undo): a read-only box swallows it.
 bool IsEditingMessage(win::UINT Msg);
 
-// Whether a mouse enter or leave changes the hover state: a leave onto the inner edit (the cursor
-// still over the window) or a repeated enter does not. On an enter that does, the control becomes
-// the skin manager's active control.
+/// Whether a mouse enter or leave changes the hover state: a leave onto the inner edit (the cursor
+/// still over the window) or a repeated enter does not. On an enter that does, the control becomes
+/// the skin manager's active control.
 bool ComboHoverChanges(fw::TWinControl* Control, TsCommonData* SkinData, bool Enter);
 
-// The skin commands both combo boxes answer alike (new skin, skin removed, parent updated, "is
-// skinned", mouse leave); true when the message was answered. Any other command is left alone.
+/// The skin commands both combo boxes answer alike (new skin, skin removed, parent updated, "is
+/// skinned", mouse leave); true when the message was answered. Any other command is left alone.
 bool ComboSkinCommand(fw::TMessage& Message, fw::TWinControl* Control, TsCommonData* SkinData,
                       win::HWND& ListWnd, TmvComboListWnd*& Handler);
 
-// What a combo box and an extended combo box share over their framework class: the skin state
-// (section "COMBOBOX", the control-type code the class gives), the bound label, the disabled
-// look, read-only and the drop-down button, the drop-down list taken over with a handler of its
-// own and given back (before a new window, at the end), and the skin commands both answer alike.
+/// What a combo box and an extended combo box share over their framework class: the skin state
+/// (section "COMBOBOX", the control-type code the class gives), the bound label, the disabled
+/// look, read-only and the drop-down button, the drop-down list taken over with a handler of its
+/// own and given back (before a new window, at the end), and the skin commands both answer alike.
 template <class Base>
 class TsComboControl : public Base {
 public:
+    /// Makes the box owned by AOwner, its skin state of the control-type code CtrlCode with the section
+    /// "COMBOBOX".
     TsComboControl(fw::TComponent* AOwner, int CtrlCode);
+    /// Gives the drop-down list back and frees the skin state and the bound label.
     ~TsComboControl() override;
 
+    /// The box's skin state: section, manager, colours; owned by the box.
     TsCtrlSkinData* SkinData() const { return skinData_.get(); }
+    /// The label bound to the box, showing its caption beside it; owned by the box.
     TsBoundLabel* BoundLabel() const { return boundLabel_.get(); }
+    /// How the box looks disabled.
     TsDisabledKind DisabledKind() const { return disabledKind_; }
+    /// Sets how the box looks disabled and repaints it.
     void SetDisabledKind(TsDisabledKind Value);
+    /// Whether the box refuses edits by the keyboard, the clipboard and undo (the list still opens).
     bool ReadOnly() const { return readOnly_; }
+    /// Sets whether the box refuses edits.
     void SetReadOnly(bool Value) { readOnly_ = Value; }
+    /// Whether the drop-down button shows.
     bool ShowButton() const { return showButton_; }
+    /// Shows or hides the drop-down button and repaints the box.
     void SetShowButton(bool Value);
 
-    // The drop-down button in control coordinates.
+    /// The drop-down button in control coordinates.
     virtual win::RECT ButtonRect() const = 0;
-    // The height of one row of the skin's combo glyph; 16 without one.
+    /// The height of one row of the skin's combo glyph; 16 without one.
     int ButtonHeight() const { return ComboGlyphHeight(skinData_.get()); }
-    // Paints the drop-down button into the cache: pressed while the list is down, else hot or normal.
+    /// Paints the drop-down button into the cache: pressed while the list is down, else hot or normal.
     void PaintButton();
-    // The handler of the drop-down list once it was taken over; null before.
+    /// The handler of the drop-down list once it was taken over; null before.
     TmvComboListWnd* ListHandler() const { return listHandler_; }
+    /// True while the drop-down button is held down.
     bool Pressed() const { return pressed_; }
 
 protected:
@@ -96,6 +108,7 @@ protected:
     TmvComboListWnd* listHandler_ = nullptr;
 };
 
+// The two combo boxes' shared part, compiled once.
 extern template class TsComboControl<fw::TCustomComboBox>;
 extern template class TsComboControl<fw::TCustomComboBoxEx>;
 

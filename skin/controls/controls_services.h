@@ -4,7 +4,7 @@
 
 namespace skin {
 
-// Registers this folder's implementation; the library's start-up calls it.
+/// Registers this folder's implementation; the library's start-up calls it.
 void RegisterControlsServices();
 
 }  // namespace skin

@@ -26,76 +26,90 @@ namespace skin {
 class TsCommonData;
 class TsSkinManager;
 
-// The fade timer of a windowed control (owned by the control through the owner tree).
+/// The fade timer of a windowed control (owned by the control through the owner tree).
+/// It cross-fades in frames of 10 ms.
 class TsFadeTimer : public fw::TTimer {
     FW_CLASS(TsFadeTimer, fw::TTimer)
 public:
+    /// Makes an idle timer owned by AOwner, the control that fades.
     explicit TsFadeTimer(fw::TComponent* AOwner);
+    /// Frees the "from" image.
     ~TsFadeTimer() override;
 
+    /// Sets the way the fade runs (toward a hotter or a cooler state, or none).
     void SetDirection(TFadeDirection Value);
-    // Takes the data's current cache as the "from" image and the section's frame count.
+    /// Takes the data's current cache as the "from" image and the section's frame count.
     void SetOwnerData(TsCommonData* Data);
-    // Draws the frame of the current fade level onto the host window and moves to the next level.
+    /// Draws the frame of the current fade level onto the host window and moves to the next level.
     void Change();
-    // True once the fade is over (the host was told SKC_STOPFADING).
+    /// True once the fade is over (the host was told SKC_STOPFADING).
     bool ToEnd();
+    /// Nothing: the timer's work is done by Timer.
     void TimerAction(fw::TObject* Sender) {}
 
-    TFadeDirection Direction = fdNone;
-    TsCommonData* OwnerData = nullptr;  // not owned
-    int Iterations = 0;                 // frames of this fade
-    int FadeLevel = 0;                  // the number of the next frame, from 1
-    std::unique_ptr<fw::TBitmap> BmpFrom;
+    TFadeDirection Direction = fdNone;     ///< The way the fade runs.
+    TsCommonData* OwnerData = nullptr;     ///< The control's skin data; not owned.
+    int Iterations = 0;                    ///< The number of frames of this fade.
+    int FadeLevel = 0;                     ///< The number of the next frame, from 1.
+    std::unique_ptr<fw::TBitmap> BmpFrom;  ///< The image of the state faded from; owned.
 
 protected:
     void Timer() override;
 };
 
-// The fade timer of a graphic control: blends into its own work bitmap, the host paints it.
+/// The fade timer of a graphic control: blends into its own work bitmap, the host paints it.
+/// It is owned by the control (which frees it with StopFading).
 class TsAnimTimer : public fw::TTimer {
     FW_CLASS(TsAnimTimer, fw::TTimer)
 public:
+    /// Makes an idle timer owned by AOwner, the control that fades.
     explicit TsAnimTimer(fw::TComponent* AOwner);
+    /// Frees the images.
     ~TsAnimTimer() override;
 
+    /// Takes the data's current cache as the "from" image and the section's frame count.
     void SetOwnerData(TsCommonData* Data);
-    // Blends the frame of the current level into BmpWork and has the host paint it.
+    /// Blends the frame of the current level into BmpWork and has the host paint it.
     void DoFade();
+    /// Has the host control repaint the present frame.
     void Repaint();
+    /// True once the fade is over (the host then repaints from its cache).
     bool ToEnd();
+    /// Nothing: the timer's work is done by Timer.
     void TimerAction(fw::TObject* Sender) {}
 
-    bool InProgress = false;
-    std::unique_ptr<fw::TBitmap> BmpFrom;
+    bool InProgress = false;               ///< True while a fade runs.
+    std::unique_ptr<fw::TBitmap> BmpFrom;  ///< The image of the state faded from; owned.
+    /// The frame being shown, blended from BmpFrom and the cache; owned.
     std::unique_ptr<fw::TBitmap> BmpWork;
-    TsCommonData* OwnerData = nullptr;  // not owned
-    int Iterations = 0;
-    int FadeLevel = 0;
+    TsCommonData* OwnerData = nullptr;  ///< The control's skin data; not owned.
+    int Iterations = 0;                 ///< The number of frames of this fade.
+    int FadeLevel = 0;                  ///< The number of the next frame, from 1.
 
 protected:
     void Timer() override;
 };
 
-// Does a control with AnimatEvents = Events fade on Event? Manager null: the default manager.
+/// Does a control with AnimatEvents = Events fade on Event? Manager null: the default manager.
 bool EventEnabled(TmvAnimatEvent Event, TmvAnimatEvents Events, TsSkinManager* Manager);
-// The entry every windowed control calls after its state changed: starts or restarts a fade when
-// Animate and the skin allow it, otherwise repaints at once. Half halves the number of frames
-// (press and release).
+/// The entry every windowed control calls after its state changed: starts or restarts a fade when
+/// Animate and the skin allow it, otherwise repaints at once. Half halves the number of frames
+/// (press and release).
 void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Animate,
                    TFadeDirection Direction);
-// Creates or restarts the fade timer (called by DoChangePaint).
+/// Creates or restarts the fade timer (called by DoChangePaint).
 void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirection Direction);
-// Stops and frees a fade timer; Timer becomes null. Does not repaint.
+/// Stops and frees a fade timer; Timer becomes null. Does not repaint.
 void StopFading(TsFadeTimer*& Timer, TsCommonData* Data);
-// The same for the timer of a graphic control.
+/// The same for the timer of a graphic control.
 void StopFading(std::unique_ptr<TsAnimTimer>& Timer, TsCommonData* Data);
 
-// Does the control's section fade (FADINGENABLED), and in how many frames (FADINGITERATIONS)?
+/// Does the control's section fade (FADINGENABLED), and in how many frames (FADINGITERATIONS)?
 bool FadingEnabled(const TsCommonData* data);
+/// The number of frames a change of the control's section fades in (FADINGITERATIONS).
 int FadingIterations(const TsCommonData* data);
 
-// The weight of the "from" image in frame Level of Iterations (0..255).
+/// The weight of the "from" image in frame Level of Iterations (0..255).
 int FadeWeight(int Level, int Iterations);
 
 }  // namespace skin

@@ -27,23 +27,25 @@ namespace skin {
 
 class TsCommonData;
 
-// The skin command of an SM_MORVANTCMD message; 0 for any other message.
+/// The skin command of an SM_MORVANTCMD message; 0 for any other message.
 int SkinCommandOfMessage(const fw::TMessage& Message);
-// Is the message a whole-skin command (new skin, skin removed, refresh) from the control's own
-// manager (TsCommonData::GetSkinManager)?
+/// Is the message a whole-skin command (new skin, skin removed, refresh) from the control's own
+/// manager (TsCommonData::GetSkinManager)?
 bool IsOwnSkinChange(const fw::TMessage& Message, const TsCommonData* SkinData);
-// The two questions every skinned control answers alike: "is skinned" answers 1 and "which
-// application" the application object. True when the message was one of them.
+/// The two questions every skinned control answers alike: "is skinned" answers 1 and "which
+/// application" the application object. True when the message was one of them.
 bool AnswerSkinQuery(fw::TMessage& Message);
-// The skin commands a skinned control answers the plain way: a new skin from its own manager goes
-// to CommonWndProc, "is skinned" answers 1 and "which application" the application object. True
-// when the message was answered; any other message or command is left alone.
+/// The skin commands a skinned control answers the plain way: a new skin from its own manager goes
+/// to CommonWndProc, "is skinned" answers 1 and "which application" the application object. True
+/// when the message was answered; any other message or command is left alone.
 bool AnswerPlainSkinCommand(fw::TMessage& Message, TsCommonData* SkinData);
 
-// Switches a window's redrawing off for the lifetime of the guard (WM_SETREDRAW false, then true).
+/// Switches a window's redrawing off for the lifetime of the guard (WM_SETREDRAW false, then true).
 class TRedrawSuspended {
 public:
+    /// Switches the redrawing of Control's window off (nothing without a window).
     explicit TRedrawSuspended(fw::TWinControl* Control);
+    /// Switches the redrawing on again.
     ~TRedrawSuspended();
     TRedrawSuspended(const TRedrawSuspended&) = delete;
     TRedrawSuspended& operator=(const TRedrawSuspended&) = delete;
@@ -52,10 +54,12 @@ private:
     win::HWND handle_;
 };
 
-// Sets a Boolean for the lifetime of the guard and clears it after.
+/// Sets a Boolean for the lifetime of the guard and clears it after.
 class TFlagGuard {
 public:
+    /// Sets Flag.
     explicit TFlagGuard(bool& Flag) : flag_(Flag) { flag_ = true; }
+    /// Clears the flag.
     ~TFlagGuard() { flag_ = false; }
     TFlagGuard(const TFlagGuard&) = delete;
     TFlagGuard& operator=(const TFlagGuard&) = delete;
@@ -64,24 +68,29 @@ private:
     bool& flag_;
 };
 
-// The window region a control builds with its cache and hands to its window at the next paint.
-// It starts as "first": no region applied yet, the first one is set with redraw. A region the
-// window never received is deleted when it is replaced or dropped.
+/// The window region a control builds with its cache and hands to its window at the next paint.
+/// It starts as "first": no region applied yet, the first one is set with redraw. A region the
+/// window never received is deleted when it is replaced or dropped.
 class TPendingRegion {
 public:
+    /// A first region, none pending.
     TPendingRegion() = default;
+    /// Deletes a region the window did not receive.
     ~TPendingRegion() { Drop(); }
     TPendingRegion(const TPendingRegion&) = delete;
     TPendingRegion& operator=(const TPendingRegion&) = delete;
 
+    /// True until the first region was applied (or dropped).
     bool IsFirst() const { return first_; }
+    /// True while a region is pending.
     bool Exists() const { return region_ != nullptr; }
+    /// The pending region (still owned by this object until applied), or null.
     win::HRGN Region() const { return region_; }
-    // Deletes a region that was not handed over; no region (and no longer "first") after.
+    /// Deletes a region that was not handed over; no region (and no longer "first") after.
     void Drop();
-    // Replaces the pending region by a rectangle of the given size.
+    /// Replaces the pending region by a rectangle of the given size.
     void Replace(int Width, int Height);
-    // Hands the region to the window (which then owns it).
+    /// Hands the region to the window (which then owns it).
     void Apply(win::HWND Handle, bool Redraw);
 
 private:

@@ -15,13 +15,14 @@ class TControl;
 
 namespace skin {
 
-// Asks a window (by handle) or a control for its background. True when it answered; otherwise
-// BGInfo is a fill answer (AnswerKind btFill), or with DrawWanted the receiver painted itself into
-// BGInfo.TargetDC.
+/// Asks a window (by handle) or a control for its background. True when it answered; otherwise
+/// BGInfo is a fill answer (AnswerKind btFill), or with DrawWanted the receiver painted itself into
+/// BGInfo.TargetDC.
 bool GetBGInfo(TmvBGInfo* BGInfo, win::HWND Handle, bool Draw);
+/// The same, asking a control.
 bool GetBGInfo(TmvBGInfo* BGInfo, fw::TControl* Control, bool Draw);
-// A btCache answer becomes its bitmap and offset, ready, fallback 0xFF00FF; any other answer no
-// bitmap, not ready, with the answer's colour (system colours resolved) as fallback.
+/// A btCache answer becomes its bitmap and offset, ready, fallback 0xFF00FF; any other answer no
+/// bitmap, not ready, with the answer's colour (system colours resolved) as fallback.
 TCacheInfo BGInfoToCI(const TmvBGInfo& BGInfo);
 
 }  // namespace skin

@@ -5,17 +5,17 @@
 
 namespace skin {
 
-// The module handle of "DWMAPI.DLL" (null until InitDwmApi loaded it).
+/// The module handle of "DWMAPI.DLL" (null until InitDwmApi loaded it).
 extern win::HMODULE hDWMAPI;
 
-// Loads "DWMAPI.DLL" when it is not loaded yet.
+/// Loads "DWMAPI.DLL" when it is not loaded yet.
 void InitDwmApi();
-// Desktop composition is on: platform major version 6 or later, and the library's
-// "DwmIsCompositionEnabled" exists, succeeds and reports true.
+/// Desktop composition is on: platform major version 6 or later, and the library's
+/// "DwmIsCompositionEnabled" exists, succeeds and reports true.
 bool AeroIsEnabled();
-// The system's own window animations must be kept out: composition is off.
+/// The system's own window animations must be kept out: composition is off.
 bool ForbidSysAnimating();
-// Frees the library (unit shutdown).
+/// Frees the library (unit shutdown).
 void DoneDwmApi();
 
 }  // namespace skin

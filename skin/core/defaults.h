@@ -6,6 +6,7 @@
 
 namespace skin {
 
+/// The categories of the manager's third-party class lists: the kind of handler a listed class gets.
 enum TmvThirdPartyTypes {
     tpEdit,
     tpButton,
@@ -26,11 +27,12 @@ enum TmvThirdPartyTypes {
     tpStatusBar,
     tpSpeedButton
 };
+/// The number of categories.
 constexpr int kThirdPartyTypeCount = 18;
 
-// Category captions.
+/// Category captions.
 extern const std::array<std::string, kThirdPartyTypeCount> mvThirdCaptions;
-// Default class lists taken when a category of the manager's list is empty.
+/// Default class lists taken when a category of the manager's list is empty.
 extern const std::array<std::string, kThirdPartyTypeCount> mvThirdNames;
 
 }  // namespace skin

@@ -16,21 +16,27 @@ class TMemIniFile;
 
 namespace skin {
 
+/// A read-only index of a skin description for the loader: sections by exact name, and each section's keys
+/// with their first values. It keeps no reference to the INI file.
 class TDescriptionIndex {
 public:
+    /// Builds the index of ini's sections and keys.
     explicit TDescriptionIndex(fw::TMemIniFile& ini);
 
+    /// The number of sections.
     int SectionCount() const { return static_cast<int>(sections_.size()); }
+    /// The name of the section at index section.
     const std::string& SectionName(int section) const { return sections_[Slot(section)].Name; }
-    // The section of exactly this name, or -1.
+    /// The section of exactly this name, or -1.
     int IndexOf(const std::string& name) const;
-    // The key names of a section in file order (duplicates included), as the INI reader lists them.
+    /// The key names of a section in file order (duplicates included), as the INI reader lists them.
     const std::vector<std::string>& Keys(int section) const { return sections_[Slot(section)].Keys; }
-    // The first value of the key in the section, or null when the section has no such key.
+    /// The first value of the key in the section, or null when the section has no such key.
     const std::string* Find(int section, const std::string& key) const;
-    // The INI reader's readings: the value or the default; an integer (hexadecimal after "$" or
-    // "0x") or the default when the value is missing or not a number.
+    /// The INI reader's readings: the value or the default; an integer (hexadecimal after "$" or
+    /// "0x") or the default when the value is missing or not a number.
     std::string ReadString(int section, const std::string& key, const std::string& def) const;
+    /// The integer of the key, or the default.
     int ReadInteger(int section, const std::string& key, int def) const;
 
 private:

@@ -8,12 +8,12 @@ class TControl;
 
 namespace skin {
 
-// Filter of the control-tree broadcast: a windowed child for which it returns true is skipped.
+/// Filter of the control-tree broadcast: a windowed child for which it returns true is skipped.
 extern bool (*CheckDevEx)(fw::TControl* Control);
-// Called by the skin manager with true after a new skin was announced and with false before the
-// skin is removed.
+/// Called by the skin manager with true after a new skin was announced and with false before the
+/// skin is removed.
 extern void (*InitDevEx)(bool Active);
-// Called by the skin manager right after InitDevEx(true).
+/// Called by the skin manager right after InitDevEx(true).
 extern void (*RefreshDevEx)();
 
 }  // namespace skin

@@ -35,27 +35,29 @@ struct TmvTickGate {
 };
 }  // namespace detail
 
-// The worker of a threaded timer: waits on WakeEvent for WaitInterval, then hands a tick to the
-// GUI thread and waits until it has run. Setting WakeEvent (or Stop) ends it.
+/// The worker of a threaded timer: waits on WakeEvent for WaitInterval, then hands a tick to the
+/// GUI thread and waits until it has run. Setting WakeEvent (or Stop) ends it.
+/// The timer owns it.
 class TmvTimerThread : public fw::TThread {
     FW_CLASS(TmvTimerThread, fw::TThread)
 public:
+    /// An idle worker with its wake event.
     TmvTimerThread();
-    // Ends the worker first (Stop), then WakeEvent goes.
+    /// Ends the worker first (Stop), then WakeEvent goes.
     ~TmvTimerThread() override;
 
-    TmvThreadedTimer* OwnerTimer = nullptr;
-    // Length of the waits that begin from now on (ms); the wait under way keeps its length.
+    TmvThreadedTimer* OwnerTimer = nullptr;  ///< The timer the worker ticks for; not owned.
+    /// Length of the waits that begin from now on (ms); the wait under way keeps its length.
     std::atomic<std::uint32_t> WaitInterval{0};
-    std::unique_ptr<fw::TSimpleEvent> WakeEvent;
+    std::unique_ptr<fw::TSimpleEvent> WakeEvent;  ///< The event that wakes the worker; owned.
 
-    // Starts the worker; its first wait begins now, with WaitInterval.
+    /// Starts the worker; its first wait begins now, with WaitInterval.
     void Launch();
-    // Wakes the worker and returns once it has ended. A tick it handed over and that has not run yet
-    // is dropped. Calls that other threads queued for the GUI thread are not run meanwhile, so it is
-    // safe from inside the timer's own handler. GUI thread.
+    /// Wakes the worker and returns once it has ended. A tick it handed over and that has not run yet
+    /// is dropped. Calls that other threads queued for the GUI thread are not run meanwhile, so it is
+    /// safe from inside the timer's own handler. GUI thread.
     void Stop();
-    // WaitInterval changed: a wait without end (interval 0) ends and one of the new length begins.
+    /// WaitInterval changed: a wait without end (interval 0) ends and one of the new length begins.
     void IntervalChanged();
 
 protected:
@@ -74,40 +76,48 @@ private:
     bool launched_ = false;
 };
 
-// A timer component whose handler runs on the GUI thread, paced by a worker thread. It ticks while
-// Enabled is set, Interval is not 0 and OnTimer is assigned.
+/// A timer component whose handler runs on the GUI thread, paced by a worker thread. It ticks while
+/// Enabled is set, Interval is not 0 and OnTimer is assigned.
+/// Its owner frees it.
 class TmvThreadedTimer : public fw::TComponent {
     FW_CLASS(TmvThreadedTimer, fw::TComponent)
 public:
-    // Enabled, Interval 1000, worker started; while the application terminates: stopped, no worker.
+    /// Enabled, Interval 1000, worker started; while the application terminates: stopped, no worker.
     explicit TmvThreadedTimer(fw::TComponent* owner);
-    // As above, then disabled; TimerOwner := owner; with useOwnHandler ticks call TimeHandler.
+    /// As above, then disabled; TimerOwner := owner; with useOwnHandler ticks call TimeHandler.
     TmvThreadedTimer(fw::TComponent* owner, bool useOwnHandler);
-    // Stops and frees the worker; no tick runs afterwards.
+    /// Stops and frees the worker; no tick runs afterwards.
     ~TmvThreadedTimer() override;
 
+    /// Whether the timer ticks (with Interval not 0 and OnTimer assigned).
     bool Enabled() const { return enabled_; }
+    /// Starts or stops the ticks.
     void SetEnabled(bool value);
+    /// The time between ticks, in milliseconds.
     std::uint32_t Interval() const { return interval_; }
-    // Applies from the next wait; the wait under way keeps its length.
+    /// Applies from the next wait; the wait under way keeps its length.
     void SetInterval(std::uint32_t value);
+    /// The handler run on the GUI thread at each tick.
     const fw::TNotifyEvent& OnTimer() const { return onTimer_; }
+    /// Sets the handler; the worker runs while one is set.
     void SetOnTimer(const fw::TNotifyEvent& value);
+    /// The worker thread's priority.
     fw::TThreadPriority ThreadPriority() const { return threadPriority_; }
+    /// Sets the worker thread's priority.
     void SetThreadPriority(fw::TThreadPriority value);
-    // The worker; null when the timer is stopped.
+    /// The worker; null when the timer is stopped.
     TmvTimerThread* WorkerThread() const { return workerThread_.get(); }
 
-    // A fresh worker and a fresh wait.
+    /// A fresh worker and a fresh wait.
     void Reset();
-    // The tick handler of descendants made with useOwnHandler; nothing here.
+    /// The tick handler of descendants made with useOwnHandler; nothing here.
     virtual void TimeHandler();
 
     static void Publish(fw::TPublisher<TmvThreadedTimer>& p);
 
-    // The component given to the second constructor.
+    /// The component given to the second constructor.
     fw::TComponent* TimerOwner = nullptr;
-    // For descendants: set while their handler runs, so that it does not run twice at once.
+    /// For descendants: set while their handler runs, so that it does not run twice at once.
     bool HandlerBusy = false;
 
 protected:

@@ -30,93 +30,126 @@ class TmvMainWnd;
 class TmvSpeedButtonHandler;
 class TmvCtrlAdapter;
 
-// The index of the first class-name list of the manager that names ClassName, -1 when none does.
+/// The index of the first class-name list of the manager that names ClassName, -1 when none does.
 int ThirdPartyKindOf(const TsSkinManager* Manager, const std::string& ClassName);
 
-// One adapted windowed control.
+/// One adapted windowed control.
+/// Its adapter owns it.
 class TmvAdapterItem : public fw::TPersistent {
     FW_CLASS(TmvAdapterItem, fw::TPersistent)
 public:
+    /// Makes an empty item.
     TmvAdapterItem();
+    /// Frees the handler (giving the control back) and the item's skin state.
     ~TmvAdapterItem() override;
+    /// Not copyable.
     TmvAdapterItem(const TmvAdapterItem&) = delete;
+    /// Not copyable.
     TmvAdapterItem& operator=(const TmvAdapterItem&) = delete;
-    // Attaches the handler that the control's class name asks for (none when no list names it).
+    /// Attaches the handler that the control's class name asks for (none when no list names it).
     virtual void DoHook(fw::TWinControl* AControl);
-    // The handler counts as dead: its window went away.
+    /// The handler counts as dead: its window went away.
     bool HandlerDead() const;
-    // Frees the handler, giving the control back.
+    /// Frees the handler, giving the control back.
     void FreeHandler();
-    // True while DoHook runs or the handler's procedure runs: attaching a handler may make windows
-    // and so run the adapter again, which must leave this item (and the skin state the handler
-    // paints with) alone.
+    /// True while DoHook runs or the handler's procedure runs: attaching a handler may make windows
+    /// and so run the adapter again, which must leave this item (and the skin state the handler
+    /// paints with) alone.
     bool Hooking() const;
 
-    fw::TWinControl* AdaptedControl = nullptr;
-    std::unique_ptr<TsCommonData> ItemSkinData;
-    int Reserved = -1;
-    TmvCtrlAdapter* OwnerAdapter = nullptr;
-    TmvMainWnd* WndHandler = nullptr;  // owned
+    fw::TWinControl* AdaptedControl = nullptr;   ///< The control adapted; not owned.
+    std::unique_ptr<TsCommonData> ItemSkinData;  ///< The skin state the handler paints with; owned.
+    int Reserved = -1;                           ///< Not used; -1.
+    TmvCtrlAdapter* OwnerAdapter = nullptr;      ///< The adapter the item belongs to; not owned.
+    TmvMainWnd* WndHandler = nullptr;            ///< The window handler attached to the control; owned.
 
 private:
     int HookDepth = 0;
 };
 
-// One adapted speed button.
+/// One adapted speed button.
+/// Its adapter owns it.
 class TmvGraphItem : public fw::TPersistent {
     FW_CLASS(TmvGraphItem, fw::TPersistent)
 public:
+    /// Makes an empty item.
     TmvGraphItem();
+    /// Frees the handler (giving the button back) and the item's skin state.
     ~TmvGraphItem() override;
+    /// Not copyable.
     TmvGraphItem(const TmvGraphItem&) = delete;
+    /// Not copyable.
     TmvGraphItem& operator=(const TmvGraphItem&) = delete;
+    /// Attaches a speed-button handler to AControl.
     virtual void DoHook(fw::TControl* AControl);
+    /// The handler counts as dead: the button went away.
     bool HandlerDead() const;
+    /// True while DoHook runs.
     bool Hooking() const { return HookDepth > 0; }
 
-    fw::TControl* AdaptedControl = nullptr;
-    std::unique_ptr<TsCommonData> ItemSkinData;
-    TmvCtrlAdapter* OwnerAdapter = nullptr;
-    // Frees the handler the way its module frees it (a pass-through kept where needed).
+    fw::TControl* AdaptedControl = nullptr;      ///< The speed button adapted; not owned.
+    std::unique_ptr<TsCommonData> ItemSkinData;  ///< The skin state the handler paints with; owned.
+    TmvCtrlAdapter* OwnerAdapter = nullptr;      ///< The adapter the item belongs to; not owned.
+    /// Frees the handler the way its module frees it (a pass-through kept where needed).
     struct HandlerDeleter {
+        /// Frees Handler through FreeSpeedButtonHandler.
         void operator()(TmvSpeedButtonHandler* Handler) const;
     };
+    /// The speed-button handler; owned.
     std::unique_ptr<TmvSpeedButtonHandler, HandlerDeleter> BtnHandler;
 
 private:
     int HookDepth = 0;
 };
 
+/// The control adapter of a skinned form: it skins the form's standard controls and controls of other makers
+/// by attaching window handlers to them by handle, without replacing them. The form's skin provider owns it.
 class TmvCtrlAdapter : public fw::TPersistent {
     FW_CLASS(TmvCtrlAdapter, fw::TPersistent)
 public:
+    /// Makes the adapter of the provider AProvider's form.
     explicit TmvCtrlAdapter(TsSkinProvider* AProvider);
+    /// Frees every item, giving the controls back.
     ~TmvCtrlAdapter() override;
+    /// Not copyable.
     TmvCtrlAdapter(const TmvCtrlAdapter&) = delete;
+    /// Not copyable.
     TmvCtrlAdapter& operator=(const TmvCtrlAdapter&) = delete;
 
+    /// True when Component may be adapted: a windowed control with a window that is not skinned already and
+    /// that a class-name list of the manager names (or a frame, a static text), a speed button a list names,
+    /// or a plain label; the provider's OnSkinItem may refuse it.
     virtual bool IsControlSupported(fw::TComponent* Component);
+    /// The item Index of WinItems.
     virtual TmvAdapterItem* GetItem(int Index) const;
+    /// The skin state of the item Index of WinItems.
     virtual TsCommonData* GetCommonData(int Index) const;
+    /// Adapts a speed button (a speed-button handler); nothing when it is adapted already.
     virtual void AddNewItem(fw::TSpeedButton* ASpeedButton);
+    /// Adapts a windowed control with the default section (StdSection).
     virtual void AddNewItem(fw::TWinControl* AControl);
+    /// Adapts a windowed control with the section ASection, asking the provider's OnSkinItem first.
     virtual void AddNewItem(fw::TWinControl* AControl, const std::string& ASection);
+    /// Frees the item Index of WinItems, giving its control back.
     virtual void RemoveItem(int Index);
-    // Hands the message to every adapted control whose handler lives.
+    /// Hands the message to every adapted control whose handler lives.
     virtual void WndProc(fw::TMessage& Message);
 
-    // Adapts everything below Parent (null: the provider's form).
+    /// Adapts everything below Parent (null: the provider's form).
     void AddAllItems(fw::TWinControl* Parent = nullptr);
+    /// The number of adapted windowed controls.
     int Count() const { return static_cast<int>(WinItems.size()); }
+    /// The index of AControl's item in WinItems, -1 when it is not adapted.
     int IndexOf(const fw::TControl* AControl) const;
-    // Drops the items whose handler is missing or dead (never one being hooked).
+    /// Drops the items whose handler is missing or dead (never one being hooked).
     void CleanItems();
+    /// Frees every item, giving the controls back.
     void RemoveAllItems();
 
-    TsSkinProvider* OwnerProvider;
-    std::string StdSection;
-    std::vector<std::unique_ptr<TmvAdapterItem>> WinItems;
-    std::vector<std::unique_ptr<TmvGraphItem>> BtnItems;
+    TsSkinProvider* OwnerProvider;  ///< The provider whose form is adapted; not owned.
+    std::string StdSection;         ///< The section given to controls adapted without one of their own.
+    std::vector<std::unique_ptr<TmvAdapterItem>> WinItems;  ///< The adapted windowed controls.
+    std::vector<std::unique_ptr<TmvGraphItem>> BtnItems;    ///< The adapted speed buttons.
 
 private:
     bool AskSkinItem(fw::TComponent* Item, bool& CanBeAdded, std::string& Section);

@@ -10,9 +10,12 @@ class TComponent;
 
 namespace skin {
 
-// Around a skin change of Manager.
+/// Around a skin change of Manager.
+/// Notes which forms take part and keeps their images.
 void CopyExForms(fw::TComponent* Manager);
+/// Freezes the forms taking part before the new skin is broadcast.
 void LockForms(fw::TComponent* Manager);
+/// Releases the frozen forms and repaints them; Animate lets them show the change animated.
 void UnLockForms(fw::TComponent* Manager, bool Animate);
 
 }  // namespace skin

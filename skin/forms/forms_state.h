@@ -18,49 +18,57 @@ namespace skin {
 
 class TsSkinProvider;
 
+/// The forms folder's share of the library's mutable state, reset by construction (see FormsState).
 struct TsFormsState {
-    // The popup backgrounds, appended as popups open and emptied together.
+    /// The popup backgrounds, appended as popups open and emptied together.
     std::vector<TmvMenuCacheEntry> MenuInfoArray;
-    // Set while the library draws the items of an open popup menu; the popup-menu window handler
-    // paints the menu's frame only then, and clears it when a menu window is destroyed.
+    /// Set while the library draws the items of an open popup menu; the popup-menu window handler
+    /// paints the menu's frame only then, and clears it when a menu window is destroyed.
     bool mvCanHookMenu = false;
-    // When set, every measured and painted item uses this font instead of the screen's menu font.
+    /// When set, every measured and painted item uses this font instead of the screen's menu font.
     fw::TFont* CustomMenuFont = nullptr;
-    // The kind of the item last measured or drawn.
+    /// The kind of the item last measured or drawn.
     TsMenuItemType CurrentItemType = smNormal;
-    // The extra line's answer of the last question.
+    /// The extra line's answer of the last question.
+    /// The section of the extra line.
     std::string ExtraLineSection;
+    /// The caption of the extra line (UTF-8).
     std::string ExtraLineCaption;
+    /// The glyph of the extra line; owned.
     std::unique_ptr<fw::TBitmap> ExtraLineGlyph;
+    /// True while the extra line is being asked for.
     bool ExtraLineAsking = false;
-    // Written by every background preparation: the glyph column of that menu.
+    /// Written by every background preparation: the glyph column of that menu.
+    /// The width of the glyph column, in pixels.
     int MenuGlyphWidth = 0;
+    /// The width of the icon line, in pixels.
     int IconLineWidth = 0;
 
-    // The provider of the MDI parent form, or null.
+    /// The provider of the MDI parent form, or null.
     TsSkinProvider* MDISkinProvider = nullptr;
-    // The provider of the MDI child that was last maximized or activated, or null.
+    /// The provider of the MDI child that was last maximized or activated, or null.
     TsSkinProvider* MaximizedChildProvider = nullptr;
-    // An MDI child was created while the active child was maximized: its first paint maximizes it.
+    /// An MDI child was created while the active child was maximized: its first paint maximizes it.
     bool ChildCreatedMaximized = false;
 
-    // Set by the dialog provider while it attaches the children of a skinned dialog.
+    /// Set by the dialog provider while it attaches the children of a skinned dialog.
     bool mvDlgMode = false;
-    // The scroll-bar engine's press, hover and thumb drag; the last position it reported.
+    /// The scroll-bar engine's press, hover and thumb drag; the last position it reported.
     TmvScrollState ScrollState;
+    /// The last thumb position the engine reported, -1 for none.
     int nLastSBPos = -1;
 
-    // The outline drag of a form that moves or sizes by its border.
+    /// The outline drag of a form that moves or sizes by its border.
     TOutlineDrag OutlineDrag;
-    // Longest wait for running animations when the session ends (milliseconds).
+    /// Longest wait for running animations when the session ends (milliseconds).
     int EndSessionWaitLimit = 2000;
 };
 
-// The forms state of the library's record; before the record is first made, a default one of the
-// folder's own.
+/// The forms state of the library's record; before the record is first made, a default one of the
+/// folder's own.
 TsFormsState& FormsState();
-// Binds the forms part of a newly made record (null: the folder's default again). The library's
-// start-up and ResetLibraryState call it; nothing else does.
+/// Binds the forms part of a newly made record (null: the folder's default again). The library's
+/// start-up and ResetLibraryState call it; nothing else does.
 void BindFormsState(TsFormsState* State);
 
 }  // namespace skin

@@ -8,18 +8,20 @@ namespace skin {
 
 class TsSkinProvider;
 
-// Repaints only the caption of the provider's form (when it is visible and skinned).
+/// Repaints only the caption of the provider's form (when it is visible and skinned).
 void UpdateSkinCaption(TsSkinProvider* Provider);
-// Collects the transparent corner runs of the frame into the provider's RegionRects.
+/// Collects the transparent corner runs of the frame into the provider's RegionRects.
 void FillArOR(TsSkinProvider* Provider);
-// The frame rectangle at (X, Y) minus the corner runs; the caller owns the region.
+/// The frame rectangle at (X, Y) minus the corner runs; the caller owns the region.
 win::HRGN GetRgnFromArOR(TsSkinProvider* Provider, int X, int Y);
-// Gives the form its window region.
+/// Gives the form its window region.
+/// Repaint redraws the frame.
 void UpdateRgn(TsSkinProvider* Provider, bool Repaint);
-// Paints the size grip into DC (the cache's coordinates).
+/// Paints the size grip into DC (the cache's coordinates).
 void PaintGrip(win::HDC DC, TsSkinProvider* Provider);
-// Stops painting of the form (and of its MDI parent with MDIAlso), and lets it paint again.
+/// Stops painting of the form (and of its MDI parent with MDIAlso), and lets it paint again.
 void ForbidDrawing(TsSkinProvider* Provider, bool MDIAlso = false);
+/// Lets the form (and its MDI parent with MDIAlso) paint again and repaints it.
 void PermitDrawing(TsSkinProvider* Provider, bool MDIAlso = false);
 
 }  // namespace skin

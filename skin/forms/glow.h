@@ -24,47 +24,53 @@ namespace skin {
 
 class TsSkinManager;
 
+/// One glow: a borderless layered window around a rectangle on the screen showing the skin's nine-piece glow
+/// image, every mouse message falling through. GlowList owns it.
 class TmvGlowEffect {
 public:
+    /// An empty glow, without a window.
     TmvGlowEffect() = default;
+    /// Frees the window and the image.
     ~TmvGlowEffect();
+    /// Not copyable.
     TmvGlowEffect(const TmvGlowEffect&) = delete;
+    /// Not copyable.
     TmvGlowEffect& operator=(const TmvGlowEffect&) = delete;
 
-    // GlowImage := a Width x Height 32-bit picture, black with alpha 0, with the glow mask painted
-    // over it as a nine-piece frame without its centre.
+    /// GlowImage := a Width x Height 32-bit picture, black with alpha 0, with the glow mask painted
+    /// over it as a nine-piece frame without its centre.
     void CreateAlphaBmp(int Width, int Height);
-    // Makes and shows the window for the screen rectangle R1 whose visible part is R2 (relative to
-    // R1's top-left corner), just above Wnd. Nothing when the window exists already. Alpha is not
-    // used: the window always shows the image's own alpha.
+    /// Makes and shows the window for the screen rectangle R1 whose visible part is R2 (relative to
+    /// R1's top-left corner), just above Wnd. Nothing when the window exists already. Alpha is not
+    /// used: the window always shows the image's own alpha.
     void Show(const win::RECT& R1, const win::RECT& R2, int Alpha, win::HWND Wnd);
-    // The border width inside the glow (a constant).
+    /// The border width inside the glow (a constant).
     int IntBorderWidth() const { return 2; }
 
-    TsSkinManager* GlowManager = nullptr;
-    int GlowMask = -1;   // the glow image in the manager's masks
-    int EdgeMargin = 0;  // pixels of the image's border that lie inside the glowing rectangle
-    std::unique_ptr<fw::TForm> GlowWindow;
-    std::unique_ptr<fw::TBitmap> GlowImage;  // freed once shown
-    fw::TWndMethod SavedGlowProc;
+    TsSkinManager* GlowManager = nullptr;  ///< The manager whose glow image is shown; not owned.
+    int GlowMask = -1;                     ///< The glow image in the manager's masks.
+    int EdgeMargin = 0;  ///< Pixels of the image's border that lie inside the glowing rectangle.
+    std::unique_ptr<fw::TForm> GlowWindow;   ///< The layered window; owned.
+    std::unique_ptr<fw::TBitmap> GlowImage;  ///< The glow's picture; owned, freed once shown.
+    fw::TWndMethod SavedGlowProc;  ///< The window's own WindowProc, called for what the glow does not answer.
 
 private:
     void NewWndProc(fw::TMessage& Message);
 };
 
-// Every glow by index; hidden ones are null. The list lives until the process ends (glows left at
-// exit are not freed: the windowing is gone by then).
+/// Every glow by index; hidden ones are null. The list lives until the process ends (glows left at
+/// exit are not freed: the windowing is gone by then).
 std::vector<std::unique_ptr<TmvGlowEffect>>& GlowList();
 
-// Shows the glow image GlowName + "0" of SkinSection around the screen rectangle R1 (visible part
-// R2, relative to R1) above Wnd; the manager is SkinManager or else the default manager. The index
-// of the new glow, or -1 when none was made (no layered windows, no manager, no such image, or
-// nothing of the rectangle visible).
+/// Shows the glow image GlowName + "0" of SkinSection around the screen rectangle R1 (visible part
+/// R2, relative to R1) above Wnd; the manager is SkinManager or else the default manager. The index
+/// of the new glow, or -1 when none was made (no layered windows, no manager, no such image, or
+/// nothing of the rectangle visible).
 int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection,
              const std::string& GlowName, int Margin, int Alpha, win::HWND Wnd, TsSkinManager* SkinManager);
-// Frees the glow at Index; nothing for -1, an index out of range or an emptied slot.
+/// Frees the glow at Index; nothing for -1, an index out of range or an emptied slot.
 void HideGlow(int Index);
-// Frees every glow and empties the list.
+/// Frees every glow and empties the list.
 void ClearGlows();
 
 }  // namespace skin

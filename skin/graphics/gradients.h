@@ -16,18 +16,20 @@ class TBitmap;
 
 namespace skin {
 
-// Paints the gradient into R of a 32-bit bitmap (clipped to it); every painted pixel gets alpha 255.
-// OffsetX is not used; OffsetY shifts the bands of mode 0.
+/// Paints the gradient into R of a 32-bit bitmap (clipped to it); every painted pixel gets alpha 255.
+/// OffsetX is not used; OffsetY shifts the bands of mode 0.
 void PaintGrad(fw::TBitmap* bitmap, const win::RECT& r, const TsGradArray& data, int offsetX, int offsetY);
+/// Paints the gradient a section's text describes (the skin's gradient syntax) into R of a 32-bit bitmap.
 void PaintGrad(fw::TBitmap* bitmap, const win::RECT& r, const std::string& text);
 
-// Paints the gradient (modes 0 and 1) mixed with a texture repeated over R; TextureWeight (0..255)
-// is the texture's share. An empty texture rectangle means the whole texture bitmap.
+/// Paints the gradient (modes 0 and 1) mixed with a texture repeated over R; TextureWeight (0..255)
+/// is the texture's share. An empty texture rectangle means the whole texture bitmap.
 void PaintGradTxt(fw::TBitmap* bitmap, const win::RECT& r, const TsGradArray& data, fw::TBitmap* texture,
                   const win::RECT& textureRect, int textureWeight);
 
-// Unit start-up and shut-down: bind and release the optional entry GradientFill of "msimg32.dll".
+/// Unit start-up and shut-down: bind and release the optional entry GradientFill of "msimg32.dll".
 void GradientUnitStartup();
+/// Releases GradientFill.
 void GradientUnitShutdown();
 
 }  // namespace skin

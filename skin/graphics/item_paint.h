@@ -23,50 +23,50 @@ namespace skin {
 class TsSkinManager;
 class TsCommonData;
 
-// CustomColor value meaning "none".
+/// CustomColor value meaning "none".
 constexpr fw::TColor kNoCustomColor = 0xFF00FF;
 
-// The background of section SkinIndex for State into R of ItemBitmap. TextureIndex and
-// HotTextureIndex -1 look the textures up by name ("PATTERN", "HOTPATTERN").
+/// The background of section SkinIndex for State into R of ItemBitmap. TextureIndex and
+/// HotTextureIndex -1 look the textures up by name ("PATTERN", "HOTPATTERN").
 void PaintItemBG(int SkinIndex, const std::string& SkinSection, const TCacheInfo& CacheInfo, int State,
                  const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap,
                  TsSkinManager* SkinManager = nullptr, int TextureIndex = -1, int HotTextureIndex = -1,
                  fw::TColor CustomColor = kNoCustomColor);
-// The same for a control: its section, textures, manager and custom colour.
+/// The same for a control: its section, textures, manager and custom colour.
 void PaintItemBG(TsCommonData* SkinData, const TCacheInfo& CacheInfo, int State, const win::RECT& R,
                  win::POINT pP, fw::TBitmap* ItemBitmap, int OffsetX = 0, int OffsetY = 0);
-// The variant with the texture indexes given (never looked up by name, never a pattern).
+/// The variant with the texture indexes given (never looked up by name, never a pattern).
 void PaintItemBGFast(int SkinIndex, int TextureIndex, int HotTextureIndex, const std::string& SkinSection,
                      const TCacheInfo& CacheInfo, int State, const win::RECT& R, win::POINT pP,
                      fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager = nullptr);
 
-// Background, corner images and border mask of a section.
+/// Background, corner images and border mask of a section.
 void PaintItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheInfo, bool Filling, int State,
                const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap,
                TsSkinManager* SkinManager = nullptr, int TextureIndex = -1, int HotTextureIndex = -1);
-// The item of a control (its own textures and custom colour), then its hue and saturation changes
-// over R.
+/// The item of a control (its own textures and custom colour), then its hue and saturation changes
+/// over R.
 void PaintItem(TsCommonData* SkinData, TCacheInfo CacheInfo, bool Filling, int State, const win::RECT& R,
                win::POINT pP, fw::TBitmap* ItemBitmap, bool UpdateCorners, int TextureIndex = -1,
                int HotTextureIndex = -1);
-// The item painted into a scratch bitmap and copied to R of a device context (its state kept).
+/// The item painted into a scratch bitmap and copied to R of a device context (its state kept).
 void PaintItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheInfo, bool Filling, int State,
                const win::RECT& R, win::POINT pP, win::HDC DC, TsSkinManager* SkinManager = nullptr);
-// Background with the given textures and the border mask MaskIndex; no corner images.
+/// Background with the given textures and the border mask MaskIndex; no corner images.
 void PaintItemFast(int SkinIndex, int MaskIndex, int TextureIndex, int HotTextureIndex,
                    const std::string& SkinSection, TCacheInfo& CacheInfo, bool Filling, int State,
                    const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap,
                    TsSkinManager* SkinManager = nullptr);
-// Background and the border mask painted in thirds (DrawSmallSkinRect).
+/// Background and the border mask painted in thirds (DrawSmallSkinRect).
 void PaintSmallItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheInfo, bool Filling,
                     int State, const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap,
                     TsSkinManager* SkinManager = nullptr);
-// A control's item over the background its Parent answers: background, border, then corners.
+/// A control's item over the background its Parent answers: background, border, then corners.
 void PaintSkinControl(TsCommonData* SkinData, fw::TControl* Parent, bool Filling, int State,
                       const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap, bool UpdateCorners,
                       int TextureIndex = -1, int HotTextureIndex = -1);
-// A whole bitmap painted as section Section (or SecondSection when the first is unknown); with
-// ParentDC the bitmap starts as the parent's pixels at ParentOffset. Returns the section index.
+/// A whole bitmap painted as section Section (or SecondSection when the first is unknown); with
+/// ParentDC the bitmap starts as the parent's pixels at ParentOffset. Returns the section index.
 int PaintSection(fw::TBitmap* Bitmap, const std::string& Section, const std::string& SecondSection, int State,
                  TsSkinManager* Manager, win::POINT ParentOffset, fw::TColor BackgroundColor,
                  win::HDC ParentDC);

@@ -20,32 +20,32 @@ namespace skin {
 
 class TsSkinManager;
 
-// The bitmap an image's pixels come from: its own bitmap, else its manager's master bitmap (null
-// when there is neither).
+/// The bitmap an image's pixels come from: its own bitmap, else its manager's master bitmap (null
+/// when there is neither).
 fw::TBitmap* ImageSource(const TsMaskData& MaskData);
 
-// Nine-piece frame of MaskData's state over R of Bitmap. CacheInfo is the parent background for
-// the corners; with UpdateCorners their transparent pixels take it. Filling and SkinManager are
-// accepted and not consulted (DrawMode bit 4 decides the centre; the image's own manager is used).
+/// Nine-piece frame of MaskData's state over R of Bitmap. CacheInfo is the parent background for
+/// the corners; with UpdateCorners their transparent pixels take it. Filling and SkinManager are
+/// accepted and not consulted (DrawMode bit 4 decides the centre; the image's own manager is used).
 void DrawSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool Filling, const TCacheInfo& CacheInfo,
                   const TsMaskData& MaskData, int State, bool UpdateCorners,
                   TsSkinManager* SkinManager = nullptr);
-// The same for images of the master bitmap whose border pieces are thirds of the frame.
+/// The same for images of the master bitmap whose border pieces are thirds of the frame.
 void DrawSmallSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool Filling, const TCacheInfo& CacheInfo,
                        const TsMaskData& MaskData, int State);
-// Copies SourceRect of the image's bitmap (own, else master) into DestRect of Bitmap through the
-// image's mask row (half the height of MaskData.R below); transparent pixels take the parent
-// background, the fill colour, or stay (see CacheInfo).
+/// Copies SourceRect of the image's bitmap (own, else master) into DestRect of Bitmap through the
+/// image's mask row (half the height of MaskData.R below); transparent pixels take the parent
+/// background, the fill colour, or stay (see CacheInfo).
 void CopyMasterRect(const win::RECT& DestRect, const win::RECT& SourceRect, fw::TBitmap* Bitmap,
                     const TCacheInfo& CacheInfo, const TsMaskData& MaskData);
-// The same, leaving transparent pixels untouched.
+/// The same, leaving transparent pixels untouched.
 void CopyMasterRectA(const win::RECT& DestRect, const win::RECT& SourceRect, fw::TBitmap* Bitmap,
                      const TCacheInfo& CacheInfo, const TsMaskData& MaskData);
-// The frame of State with its top-left corner at P. Mode 1 copies opaquely, any other mode paints
-// the glyph at about half strength.
+/// The frame of State with its top-left corner at P. Mode 1 copies opaquely, any other mode paints
+/// the glyph at about half strength.
 void DrawSkinGlyph(fw::TBitmap* Bitmap, win::POINT P, int State, int Mode, const TsMaskData& MaskData,
                    const TCacheInfo& CacheInfo);
-// The per-pixel copy behind DrawSkinGlyph; both rectangles have inclusive right and bottom edges.
+/// The per-pixel copy behind DrawSkinGlyph; both rectangles have inclusive right and bottom edges.
 void BlendGlyphByMask(const win::RECT& DestRect, const win::RECT& SourceRect, fw::TBitmap* Bitmap,
                       fw::TBitmap* SourceBitmap, fw::TColor TransColor, int Mode, const TsMaskData& MaskData);
 

@@ -13,14 +13,14 @@ class TsCommonData;
 class TmvMainWnd;
 class TmvSpeedButtonHandler;
 
-// Attaches to Control's window the handler that the class-name list Kind (tpEdit ...) stands for,
-// painting with SkinData (its manager and section). Status bars, tool bars, tab and page controls,
-// buttons, check boxes, group boxes and panels whose skin state keeps its default section take their
-// own class's section instead.
+/// Attaches to Control's window the handler that the class-name list Kind (tpEdit ...) stands for,
+/// painting with SkinData (its manager and section). Status bars, tool bars, tab and page controls,
+/// buttons, check boxes, group boxes and panels whose skin state keeps its default section take their
+/// own class's section instead.
 TmvMainWnd* MakeListedHandler(int Kind, fw::TWinControl* Control, TsCommonData* SkinData);
-// A handler for a speed button, painting with SkinData's manager and section.
+/// A handler for a speed button, painting with SkinData's manager and section.
 TmvSpeedButtonHandler* MakeSpeedButtonHandler(fw::TControl* Control, TsCommonData* SkinData);
-// True when the speed button of the handler went away.
+/// True when the speed button of the handler went away.
 bool SpeedButtonHandlerGone(const TmvSpeedButtonHandler* Handler);
 
 }  // namespace skin

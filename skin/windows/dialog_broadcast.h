@@ -7,7 +7,7 @@ struct TMessage;
 
 namespace skin {
 
-// Every visible dialog skinned by handle gets the message, in the order of the list.
+/// Every visible dialog skinned by handle gets the message, in the order of the list.
 void SendToSkinnedDialogs(fw::TMessage& Message);
 
 }  // namespace skin

@@ -3,7 +3,7 @@
 
 namespace skin {
 
-// Every visible window skinned by handle is redrawn with its frame and children.
+/// Every visible window skinned by handle is redrawn with its frame and children.
 void RedrawHookedWindows();
 
 }  // namespace skin

@@ -4,7 +4,7 @@
 
 namespace skin {
 
-// Registers this folder's implementations; the library's start-up calls it.
+/// Registers this folder's implementations; the library's start-up calls it.
 void RegisterWindowsServices();
 
 }  // namespace skin

@@ -7,19 +7,22 @@
 
 namespace skin {
 
+/// The windows folder's share of the library's mutable state, reset by construction (see WindowsState).
 struct TsWindowsState {
-    // True after a CBN_DROPDOWN of any handled combo box, false after a CBN_CLOSEUP.
+    /// True after a CBN_DROPDOWN of any handled combo box, false after a CBN_CLOSEUP.
     bool ComboDroppedDown = false;
-    // The screen position given to the next skinned system dialog; -1 and -1 leave it where it is.
+    /// The screen position given to the next skinned system dialog; -1 and -1 leave it where it is.
+    ///@{
     int DlgLeft = -1;
     int DlgTop = -1;
+    ///@}
 };
 
-// The windows state of the library's record; before the record is first made, a default one of
-// the folder's own.
+/// The windows state of the library's record; before the record is first made, a default one of
+/// the folder's own.
 TsWindowsState& WindowsState();
-// Binds the windows part of a newly made record (null: the folder's default again). The library's
-// start-up and ResetLibraryState call it; nothing else does.
+/// Binds the windows part of a newly made record (null: the folder's default again). The library's
+/// start-up and ResetLibraryState call it; nothing else does.
 void BindWindowsState(TsWindowsState* State);
 
 }  // namespace skin
