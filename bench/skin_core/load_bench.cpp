@@ -243,7 +243,9 @@ void BM_LoadOverDecode(benchmark::State& state) {
     const auto files = DescribedImages();
     Decoded decoded, decodedPacked;
     bench::Comparison folder, packed;
-    const bench::CompareOptions options{15, 3, 1};
+    // Many short rounds: a load takes a few milliseconds, and a round the machine's other work
+    // falls on moves the median of fifteen rounds, not of forty-one.
+    const bench::CompareOptions options{41, 3, 3};
     for (auto _ : state) {
         folder = bench::Compare([&] { LoadFolder(m); }, [&] { DecodeImages(files, decoded); }, options);
         packed = bench::Compare([&] { LoadPacked(m); }, [&] { DecodePackedImages(files, decodedPacked); },

@@ -43,34 +43,44 @@ double BlockMs(F& f, int calls) {
     return std::chrono::duration<double, std::milli>(t1 - t0).count() / calls;
 }
 
-// The rounds themselves: blockA() and blockB() each run one block and return its time per call.
-template <class BlockA, class BlockB>
-Comparison InTurn(BlockA&& blockA, BlockB&& blockB, int rounds) {
-    std::vector<double> as, bs, ratios;
-    for (int r = 0; r < std::max(rounds, 1); ++r) {
-        double ta = 0, tb = 0;
-        if (r % 2 == 0) {
-            ta = blockA();
-            tb = blockB();
-        } else {
-            tb = blockB();
-            ta = blockA();
-        }
-        as.push_back(ta);
-        bs.push_back(tb);
-        if (tb > 0) ratios.push_back(ta / tb);
-    }
+}  // namespace detail
+
+// The comparison of rounds already taken: as[i] and bs[i] are the two sides' times per call in round
+// i, taken in turn (for work whose one call yields several measures, such as a program's start
+// until its window maps and until its contents show).
+inline Comparison FromRounds(const std::vector<double>& as, const std::vector<double>& bs) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < as.size() && i < bs.size(); ++i)
+        if (bs[i] > 0) ratios.push_back(as[i] / bs[i]);
     Comparison c;
-    c.Rounds = static_cast<int>(as.size());
-    c.AMs = Median(as);
-    c.BMs = Median(bs);
-    c.Ratio = Median(ratios);
+    c.Rounds = static_cast<int>(std::min(as.size(), bs.size()));
+    c.AMs = detail::Median(as);
+    c.BMs = detail::Median(bs);
+    c.Ratio = detail::Median(ratios);
     if (!ratios.empty()) {
         const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
         c.RatioMin = *lo;
         c.RatioMax = *hi;
     }
     return c;
+}
+
+namespace detail {
+
+// The rounds themselves: blockA() and blockB() each run one block and return its time per call.
+template <class BlockA, class BlockB>
+Comparison InTurn(BlockA&& blockA, BlockB&& blockB, int rounds) {
+    std::vector<double> as, bs;
+    for (int r = 0; r < std::max(rounds, 1); ++r) {
+        if (r % 2 == 0) {
+            as.push_back(blockA());
+            bs.push_back(blockB());
+        } else {
+            bs.push_back(blockB());
+            as.push_back(blockA());
+        }
+    }
+    return FromRounds(as, bs);
 }
 
 }  // namespace detail

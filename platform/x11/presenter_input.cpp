@@ -282,6 +282,8 @@ static void HandleEvent(XEvent& ev, FocusBatch& focus) {
     if (!xw || !IsWindow(xw->hwnd)) return;
     switch (ev.type) {
         case Expose:
+            // What the server lost before the whole window was sent again is there already.
+            if (xw->wholeSerial != 0 && ev.xexpose.serial < xw->wholeSerial) break;
             xw->exposed.push_back(RECT{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width,
                                        ev.xexpose.y + ev.xexpose.height});
             break;

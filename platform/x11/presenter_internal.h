@@ -65,7 +65,9 @@ struct XWin {
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
     bool shmImage = false;
-    std::vector<RECT> exposed;  // window coordinates
+    bool sentOnce = false;          // the image went to the server at least once
+    std::vector<RECT> exposed;      // window coordinates
+    unsigned long wholeSerial = 0;  // exposures older than the last whole-window put are stale
     // Its pixels last blended over what lay below (no compositing manager), the screen version they
     // were made at and where the window stood: a repaint the server asks for while nothing changed
     // reuses them.
@@ -159,6 +161,8 @@ void UpdateScreenFacts();
 
 // Images
 bool MakeImage(XWin* xw, int w, int h);
+// True when an image's pixels are laid out as the platform's (32-bit 0xAARRGGBB in host order).
+bool NativeLayout(const XImage* img);
 void CopyArea(XWin* xw, const presenter::TopLevelView& v, const RECT& r);
 bool ChangedPart(XWin* xw, const presenter::TopLevelView& v, const RECT& r, RECT* out);
 

@@ -12,9 +12,22 @@ struct WindowFacts {
     std::string title;
 };
 
+// Exposures the server sent before a put of the whole window are stale once it is handled.
+static void NoteWholePut(XWin* xw, const RECT& r) {
+    if (r.left == 0 && r.top == 0 && r.right >= xw->image->width && r.bottom >= xw->image->height)
+        xw->wholeSerial = NextRequest(G().dpy);
+}
+
 static void PutArea(XWin* xw, const RECT& r, bool* usedShm) {
     State& g = G();
-    if (xw->shmImage) {
+    NoteWholePut(xw, r);
+    // The first picture of a new image goes in the request itself: the server would first have to
+    // map every page of the fresh shared segment, which costs it about twice as long, and the
+    // first picture is the one a person waits for. Later puts share the memory, a few rows at a
+    // time.
+    const bool share = xw->shmImage && xw->sentOnce;
+    xw->sentOnce = true;
+    if (share) {
         XShmPutImage(g.dpy, xw->id, xw->gc, xw->image, static_cast<int>(r.left), static_cast<int>(r.top),
                      static_cast<int>(r.left), static_cast<int>(r.top),
                      static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top), False);
@@ -24,6 +37,34 @@ static void PutArea(XWin* xw, const RECT& r, bool* usedShm) {
                   static_cast<int>(r.left), static_cast<int>(r.top), static_cast<unsigned>(r.right - r.left),
                   static_cast<unsigned>(r.bottom - r.top));
     }
+}
+
+// The first picture of a new image, sent straight from the window's pixels where the server takes
+// them as they are: the image's fresh pages are then written while the server draws, instead of
+// before. False when the pixels need converting first (nothing is sent then).
+static bool PutPixels(XWin* xw, const presenter::TopLevelView& v, const std::vector<RECT>& areas) {
+    State& g = G();
+    if (!NativeLayout(xw->image)) return false;
+    XImage* pixels =
+        XCreateImage(g.dpy, xw->argb ? g.argbVisual : g.visual, static_cast<unsigned>(xw->image->depth),
+                     ZPixmap, 0, reinterpret_cast<char*>(const_cast<std::uint32_t*>(v.pixels)),
+                     static_cast<unsigned>(v.width), static_cast<unsigned>(v.height), 32, v.stride * 4);
+    if (pixels == nullptr) return false;
+    if (!NativeLayout(pixels)) {
+        pixels->data = nullptr;
+        XDestroyImage(pixels);
+        return false;
+    }
+    for (const RECT& r : areas) {
+        NoteWholePut(xw, r);
+        XPutImage(g.dpy, xw->id, xw->gc, pixels, static_cast<int>(r.left), static_cast<int>(r.top),
+                  static_cast<int>(r.left), static_cast<int>(r.top), static_cast<unsigned>(r.right - r.left),
+                  static_cast<unsigned>(r.bottom - r.top));
+    }
+    pixels->data = nullptr;  // the window's own pixels
+    XDestroyImage(pixels);
+    xw->sentOnce = true;
+    return true;
 }
 
 void UpdateCursor() {
@@ -213,16 +254,29 @@ void Reconcile() {
         bool needMask = v.colorKeyed || (v.perPixelAlpha && (!argb || !g.compositing));
         if (!frozen) ApplyShape(xw, v, needMask, contentChanged);
         // A window shown now is mapped before its pixels are copied into its image: the server maps
-        // it meanwhile, and the pixels can reach it only once it is exposed anyway.
+        // it meanwhile. Its pixels follow the map at once, and so do its changes until the server
+        // reports it mapped, rather than waiting for its first exposure: on a server without a
+        // window manager the window is on the screen as soon as the map is handled. Where a manager
+        // maps it later, these puts find it unmapped and are dropped, and its exposure, newer than
+        // them, brings the pixels again (exposures older than a put of the whole window are dropped
+        // in turn, so everything copied into the image must have been sent).
         if (!minimized && (!xw->mapped || xw->iconified)) {
             XMapWindow(g.dpy, xw->id);
             XFlush(g.dpy);
             xw->mapped = true;
             xw->iconified = false;
+            if (!fresh) areas.push_back(all);
         }
-        for (const RECT& r : areas) CopyArea(xw, v, r);
-        if (xw->viewable)
-            for (const RECT& r : areas) PutArea(xw, r, &usedShm);
+        const bool put = xw->viewable || (xw->mapped && !xw->iconified);
+        if (put && !xw->sentOnce && !areas.empty() && PutPixels(xw, v, areas)) {
+            // The image holds what was sent, for the comparisons of later changes.
+            XFlush(g.dpy);
+            for (const RECT& r : areas) CopyArea(xw, v, r);
+        } else {
+            for (const RECT& r : areas) CopyArea(xw, v, r);
+            if (put)
+                for (const RECT& r : areas) PutArea(xw, r, &usedShm);
+        }
         // Minimizing
         if (minimized) {
             if (xw->mapped && !xw->iconified) {

@@ -116,6 +116,7 @@ static void FreeImage(XWin* xw) {
     }
     xw->image = nullptr;
     xw->shmImage = false;
+    xw->sentOnce = false;
 }
 
 bool MakeImage(XWin* xw, int w, int h) {
@@ -187,7 +188,7 @@ static void MaskShape(unsigned long mask, int* shift, int* bits) {
     }
 }
 
-static bool NativeLayout(const XImage* img) {
+bool NativeLayout(const XImage* img) {
     static const std::uint32_t probe = 1;
     bool littleHost = *reinterpret_cast<const unsigned char*>(&probe) == 1;
     return img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 && img->green_mask == 0xFF00 &&

@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -106,6 +107,22 @@ struct TLoadState {
     const fw::TMemIniFile* TextOf = nullptr;
     std::unordered_map<std::string, TmvImageItem*> Entries;
     const TmvSkinConvertor* EntriesOf = nullptr;
+    // The skin folder's entries, listed once: a name the description gives is found there instead
+    // of by a search of its path per image. Each entry: the name as it is on disk and whether it is
+    // a regular file (not a link, a folder or of a kind the listing cannot tell).
+    struct TEntry {
+        std::string Name;
+        bool Regular = false;
+    };
+    std::string ListedFolder;  // the folder as the names are joined to it; empty: none listed yet
+    std::string ListedPath;    // where it is on disk, with a closing '/'
+    bool Listed = false;
+    std::unordered_map<std::string, TEntry> ByName;   // exact names
+    std::unordered_map<std::string, TEntry> ByUpper;  // upper-cased names met once (not twice)
+    // Image files read whole while their headers were checked, by path: their loading step takes
+    // them from here rather than reading them again. Bounded together like the files of a load.
+    std::unordered_map<std::string, std::unique_ptr<fw::TMemoryStream>> ReadAhead;
+    std::int64_t ReadAheadBytes = 0;
 };
 TLoadState Load;
 
@@ -130,6 +147,75 @@ TmvImageItem* PackedEntry(const std::string& upperName) {
     }
     const auto it = Load.Entries.find(upperName);
     return it == Load.Entries.end() ? nullptr : it->second;
+}
+
+// The entry of the skin folder that a plain name (no folder, link or drive in it) stands for: the
+// exactly named one, or the one name that differs from it in case only; null for any other name,
+// or when the folder could not be listed (the caller then searches the path as before).
+const TLoadState::TEntry* FolderEntry(const std::string& folder, const std::string& name) {
+    if (folder.empty() || name.empty() || name == "." || name == ".." ||
+        name.find_first_of("/\\:") != std::string::npos)
+        return nullptr;
+    if (Load.ListedFolder != folder) {
+        Load.ListedFolder = folder;
+        Load.ByName.clear();
+        Load.ByUpper.clear();
+        Load.ListedPath = LocalPath(folder);
+        if (!Load.ListedPath.empty() && Load.ListedPath.back() != '/') Load.ListedPath += '/';
+        std::error_code ec;
+        std::filesystem::directory_iterator it(Load.ListedPath, ec);
+        Load.Listed = !ec;
+        std::unordered_map<std::string, int> seen;
+        for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            std::error_code tec;
+            // The kind as the listing gives it (a link is a link here, never what it points to).
+            const bool regular = it->is_regular_file(tec) && !it->is_symlink(tec) && !tec;
+            TLoadState::TEntry entry{it->path().filename().string(), regular};
+            const std::string upper = Upper(entry.Name);
+            if (++seen[upper] == 1)
+                Load.ByUpper.emplace(upper, entry);
+            else
+                Load.ByUpper.erase(upper);
+            Load.ByName.emplace(entry.Name, std::move(entry));
+        }
+        if (ec) {
+            Load.Listed = false;
+            Load.ByName.clear();
+            Load.ByUpper.clear();
+        }
+    }
+    if (!Load.Listed) return nullptr;
+    if (const auto it = Load.ByName.find(name); it != Load.ByName.end()) return &it->second;
+    // Written in another case: one entry of that spelling, or none.
+    const auto it = Load.ByUpper.find(Upper(name));
+    return it == Load.ByUpper.end() ? nullptr : &it->second;
+}
+
+// The folder is listed afresh, and its files read again, by the next step that needs them.
+void ForgetFolder() {
+    Load.ListedFolder.clear();
+    Load.ListedPath.clear();
+    Load.Listed = false;
+    Load.ByName.clear();
+    Load.ByUpper.clear();
+    Load.ReadAhead.clear();
+    Load.ReadAheadBytes = 0;
+}
+
+// Whether an image name of the skin's description leaves the skin's folder (the reason, or empty):
+// a regular file directly in the listed folder stays inside it; any other name is looked at on
+// disk.
+std::string Outside(const std::string& folder, const std::string& name) {
+    const TLoadState::TEntry* entry = FolderEntry(folder, name);
+    if (entry != nullptr && entry->Regular) return std::string();
+    return OutsideSkinFolder(folder, name);
+}
+
+// The file of a skin folder's image as the loader opens it.
+std::string ImagePath(const std::string& folder, const std::string& name) {
+    const TLoadState::TEntry* entry = FolderEntry(folder, name);
+    if (entry != nullptr) return Load.ListedPath + entry->Name;
+    return LocalPath(folder + name);
 }
 
 // The bytes of an image: borrowed from a packed entry, or read from a file.
@@ -159,7 +245,7 @@ TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack,
     TImageData d;
     if (by != nullptr) {
         const std::string outside =
-            OutsideSkinFolder(fromPack ? std::string() : sm->SkinGlobals()->SkinPath, name);
+            fromPack ? OutsideSkinFolder(std::string(), name) : Outside(sm->SkinGlobals()->SkinPath, name);
         if (!outside.empty()) {
             SkinNotice(1, ValuePlace(by->Section, by->Key) + ": image \"" + EscapeName(name) + "\" " +
                               outside + "; it is not read");
@@ -175,14 +261,29 @@ TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack,
         return d;
     }
     std::string path = name;
-    if (!Contains(name, ":") && (name.empty() || name[0] != '/')) path = sm->SkinGlobals()->SkinPath + name;
-    // A path that opens as written needs no search for the spelling of its names.
+    const std::string& folder = sm->SkinGlobals()->SkinPath;
+    const bool inFolder = !Contains(name, ":") && (name.empty() || name[0] != '/');
+    if (inFolder) path = folder + name;
     const std::int64_t budget = kMaxInflatedSkinBytes - Load.FileBytes;
     std::string local = path;
-    if (!Contains(path, "\\") && !Contains(path, ":")) d.Owned = ReadSkinFile(path, budget);
-    if (!d.Owned) {
-        local = LocalPath(path);
-        d.Owned = ReadSkinFile(local, budget);
+    const TLoadState::TEntry* entry = inFolder ? FolderEntry(folder, name) : nullptr;
+    if (entry != nullptr) {
+        // A file of the listed folder: read while its header was checked, or read now.
+        local = Load.ListedPath + entry->Name;
+        const auto ahead = Load.ReadAhead.find(local);
+        if (ahead != Load.ReadAhead.end() && ahead->second->Size() <= budget) {
+            d.Owned = std::move(ahead->second);
+            Load.ReadAhead.erase(ahead);
+        } else {
+            d.Owned = ReadSkinFile(local, budget);
+        }
+    } else {
+        // A path that opens as written needs no search for the spelling of its names.
+        if (!Contains(path, "\\") && !Contains(path, ":")) d.Owned = ReadSkinFile(path, budget);
+        if (!d.Owned) {
+            local = LocalPath(path);
+            d.Owned = ReadSkinFile(local, budget);
+        }
     }
     if (!d.Owned) return d;
     Load.FileBytes += d.Owned->Size();
@@ -306,9 +407,35 @@ std::string ImageHeader(TsSkinManager* sm, const std::string& name, bool fromPac
                            static_cast<std::size_t>(std::min<std::int64_t>(data->Size(), kHeaderBytes)));
     }
     const std::string& folder = sm->SkinGlobals()->SkinPath;
-    if (!OutsideSkinFolder(folder, name).empty()) return std::string();
+    if (!Outside(folder, name).empty()) return std::string();
+    // A file small enough is read whole and kept for its loading step, which would read it again.
+    const std::string path = ImagePath(folder, name);
+    constexpr std::int64_t kReadAheadFileBytes = 4 * 1024 * 1024;
+    const std::int64_t room =
+        std::min(kReadAheadFileBytes, kMaxInflatedSkinBytes - Load.FileBytes - Load.ReadAheadBytes);
+    if (room > 0 && Load.ReadAhead.count(path) == 0) {
+        auto whole = std::make_unique<fw::TMemoryStream>();
+        std::size_t got = 0;
+        const int err = win::files::ReadWholeInto(
+            path, static_cast<std::size_t>(room) + 1,
+            [&](std::size_t n) {
+                whole->SetSizeForOverwrite(static_cast<std::int64_t>(n));
+                return static_cast<char*>(whole->Memory());
+            },
+            got);
+        if (err != 0) return std::string();
+        std::string header(static_cast<const char*>(whole->Memory()),
+                           std::min<std::size_t>(got, kHeaderBytes));
+        if (static_cast<std::int64_t>(got) <= room) {
+            whole->SetSizeForOverwrite(static_cast<std::int64_t>(got));
+            whole->SetPosition(0);
+            Load.ReadAheadBytes += static_cast<std::int64_t>(got);
+            Load.ReadAhead.emplace(path, std::move(whole));
+        }
+        return header;
+    }
     std::string bytes;
-    if (win::files::ReadWhole(LocalPath(folder + name), bytes, kHeaderBytes) != 0) bytes.clear();
+    if (win::files::ReadWhole(path, bytes, kHeaderBytes) != 0) bytes.clear();
     return bytes;
 }
 
@@ -912,6 +1039,7 @@ void TsSkinManager::LoadAllMasks() {
     FreeBitmaps();
     Load.FileBytes = 0;
     Load.PixelBytes = 0;
+    ForgetFolder();
     MasterBmp = std::make_unique<fw::TBitmap>();
     if (SkinFile) {
         CheckDeclaredPixels(this);

@@ -360,6 +360,36 @@ TEST_F(PresenterTest, RepaintSendsOnlyTheChangedArea) {
         PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(10 + 160, 10 + 110) == kClientPixel; }));
 }
 
+// A window's pixels go out with its map, without waiting for the server to ask for them, and so
+// do the changes it paints until the server reports it mapped: a window repainted while hidden
+// shows its new pixels, and only those, each time it is shown again.
+TEST_F(PresenterTest, WindowRepaintedWhileHiddenShowsItsNewPixelsWhenShownAgain) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Again", WS_POPUP | WS_VISIBLE, RECT{30, 30, 230, 180});
+    const Window id = Shown(h);
+    ASSERT_NE(id, 0u);
+    auto mapState = [&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(Other().dpy(), id, &a) ? a.map_state : -1;
+    };
+    const COLORREF colours[] = {RGB(0, 0x80, 0), RGB(0x80, 0, 0x80), RGB(0x20, 0x40, 0x60)};
+    for (const COLORREF colour : colours) {
+        SCOPED_TRACE(colour);
+        ShowWindow(h, SW_HIDE);
+        ASSERT_TRUE(PumpUntil([&] { return mapState() == IsUnmapped; }));
+        g_rec.fill = colour;
+        InvalidateRect(h, nullptr, FALSE);
+        ShowWindow(h, SW_SHOW);
+        // Repainted once more right after the show, before the server can have answered the map.
+        InvalidateRect(h, nullptr, FALSE);
+        const std::uint32_t want = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+        Screenshot shot;
+        ASSERT_TRUE(PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(30 + 100, 30 + 75) == want; }))
+            << std::hex << shot.At(30 + 100, 30 + 75);
+        EXPECT_TRUE(PumpUntilScreenShows(h));
+    }
+}
+
 TEST_F(PresenterTest, ClickAndTypedTextReachTheWindow) {
     ASSERT_TRUE(Start());
     HWND h = Create("Typing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 400, 300});
