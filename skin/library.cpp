@@ -62,6 +62,7 @@
 #include "skin/graphics/check_glyphs.h"
 #include "skin/graphics/gradients.h"
 #include "skin/graphics/graph_utils.h"
+#include "skin/graphics/graphics_state.h"
 #include "skin/graphics/png_graphic.h"
 #include "skin/windows/combo_wnd.h"
 #include "skin/windows/dialog_broadcast.h"
@@ -121,17 +122,20 @@ void FreeBuiltInShadows() {
 // defaults of their own, as before the first start-up).
 struct TsLibraryState {
     TsCoreState Core;
+    TsGraphicsState Graphics;
     TsFormsState Forms;
     TsWindowsState Windows;
 
     TsLibraryState() {
         BindCoreState(&Core);
+        BindGraphicsState(&Graphics);
         BindFormsState(&Forms);
         BindWindowsState(&Windows);
     }
     ~TsLibraryState() {
         BindWindowsState(nullptr);
         BindFormsState(nullptr);
+        BindGraphicsState(nullptr);
         BindCoreState(nullptr);
     }
     TsLibraryState(const TsLibraryState&) = delete;

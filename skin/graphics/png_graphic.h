@@ -14,9 +14,6 @@
 
 namespace skin {
 
-// When false, CanLoad answers false for every stream and file.
-extern bool UseMVPng;
-
 class TPNGGraphic : public fw::TBitmap {
     FW_CLASS(TPNGGraphic, fw::TBitmap)
 public:
