@@ -35,14 +35,21 @@
 
 namespace skin {
 
-fw::TStringList* mvMemSkinFile = nullptr;
+TsLoaderState::TWork::TWork() = default;
+TsLoaderState::TWork::~TWork() = default;
+TsLoaderState::TWork::TWork(TWork&&) noexcept = default;
+TsLoaderState::TWork& TsLoaderState::TWork::operator=(TWork&&) noexcept = default;
+TsLoaderState::TsLoaderState() = default;
+TsLoaderState::~TsLoaderState() = default;
 
 namespace {
 
-// The description being loaded and the unpacked entries of a packed or stored skin. Both live only
-// while one load runs; the guard of every load releases them on every way out.
-std::unique_ptr<fw::TMemIniFile> SkinFile;
-std::unique_ptr<TmvSkinConvertor> sc;
+// The loader's working state in the library's record. The description being loaded and the
+// unpacked entries of a packed or stored skin live only while one load runs; the guard of every
+// load releases them on every way out.
+TsLoaderState& Loader() {
+    return CoreState().Loader;
+}
 
 constexpr int kMaxFrames = 4096;
 
@@ -97,39 +104,29 @@ constexpr int kMaxSkinIndex = 32767;
 // every section that inherits them).
 constexpr std::size_t kMaxGradientTextBytes = 16 * 1024 * 1024;
 
-// Work and memory of the load running: bytes read from a skin folder's files and pixel memory of
-// decoded images, both bounded; the description's index and the packed entries by name.
-struct TLoadState {
-    std::int64_t FileBytes = 0;
-    std::int64_t PixelBytes = 0;
-    std::unique_ptr<TDescriptionIndex> Text;
-    const fw::TMemIniFile* TextOf = nullptr;
-    std::unordered_map<std::string, TmvImageItem*> Entries;
-    const TmvSkinConvertor* EntriesOf = nullptr;
-};
-TLoadState Load;
-
 void ResetLoadState() {
-    Load = TLoadState{};
+    Loader().Work = TsLoaderState::TWork{};
 }
 
 const TDescriptionIndex& DescriptionText() {
-    if (!Load.Text || Load.TextOf != SkinFile.get()) {
-        Load.Text = std::make_unique<TDescriptionIndex>(*SkinFile);
-        Load.TextOf = SkinFile.get();
+    TsLoaderState& load = Loader();
+    if (!load.Work.Text || load.Work.TextOf != load.SkinFile.get()) {
+        load.Work.Text = std::make_unique<TDescriptionIndex>(*load.SkinFile);
+        load.Work.TextOf = load.SkinFile.get();
     }
-    return *Load.Text;
+    return *load.Work.Text;
 }
 
 TmvImageItem* PackedEntry(const std::string& upperName) {
-    if (!sc) return nullptr;
-    if (Load.EntriesOf != sc.get()) {
-        Load.Entries.clear();
-        for (auto& item : sc->Files) Load.Entries.emplace(Upper(item.Name), &item);
-        Load.EntriesOf = sc.get();
+    TsLoaderState& load = Loader();
+    if (!load.Packed) return nullptr;
+    if (load.Work.EntriesOf != load.Packed.get()) {
+        load.Work.Entries.clear();
+        for (auto& item : load.Packed->Files) load.Work.Entries.emplace(Upper(item.Name), &item);
+        load.Work.EntriesOf = load.Packed.get();
     }
-    const auto it = Load.Entries.find(upperName);
-    return it == Load.Entries.end() ? nullptr : it->second;
+    const auto it = load.Work.Entries.find(upperName);
+    return it == load.Work.Entries.end() ? nullptr : it->second;
 }
 
 // The bytes of an image: borrowed from a packed entry, or read from a file.
@@ -168,8 +165,8 @@ TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack,
     }
     if (fromPack) {
         TmvImageItem* item = PackedEntry(name);
-        if (item == nullptr || !sc) return d;
-        d.Stream = EntryData(*sc, *item);
+        if (item == nullptr || !Loader().Packed) return d;
+        d.Stream = EntryData(*Loader().Packed, *item);
         d.Name = item->Name;
         d.FromEntry = true;
         return d;
@@ -177,7 +174,7 @@ TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack,
     std::string path = name;
     if (!Contains(name, ":") && (name.empty() || name[0] != '/')) path = sm->SkinGlobals()->SkinPath + name;
     // A path that opens as written needs no search for the spelling of its names.
-    const std::int64_t budget = kMaxInflatedSkinBytes - Load.FileBytes;
+    const std::int64_t budget = kMaxInflatedSkinBytes - Loader().Work.FileBytes;
     std::string local = path;
     if (!Contains(path, "\\") && !Contains(path, ":")) d.Owned = ReadSkinFile(path, budget);
     if (!d.Owned) {
@@ -185,7 +182,7 @@ TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack,
         d.Owned = ReadSkinFile(local, budget);
     }
     if (!d.Owned) return d;
-    Load.FileBytes += d.Owned->Size();
+    Loader().Work.FileBytes += d.Owned->Size();
     d.Stream = d.Owned.get();
     d.Name = local;
     return d;
@@ -263,8 +260,8 @@ bool TooLarge(fw::TMemoryStream* data) {
 // Counts the pixel memory of an image against the budget of the load.
 void ChargePixels(std::int64_t w, std::int64_t h) {
     if (w <= 0 || h <= 0) return;
-    Load.PixelBytes += w * h * 4;
-    if (Load.PixelBytes > kMaxSkinPixelBytes)
+    Loader().Work.PixelBytes += w * h * 4;
+    if (Loader().Work.PixelBytes > kMaxSkinPixelBytes)
         throw fw::Exception("the skin's images take more than " +
                             std::to_string(kMaxSkinPixelBytes / (1024 * 1024)) + " MB");
 }
@@ -300,7 +297,8 @@ std::string ImageHeader(TsSkinManager* sm, const std::string& name, bool fromPac
     constexpr std::size_t kHeaderBytes = 64 * 1024;
     if (fromPack) {
         TmvImageItem* item = PackedEntry(name);
-        fw::TMemoryStream* data = item != nullptr && sc ? EntryData(*sc, *item) : nullptr;
+        fw::TMemoryStream* data =
+            item != nullptr && Loader().Packed ? EntryData(*Loader().Packed, *item) : nullptr;
         if (data == nullptr) return std::string();
         return std::string(static_cast<const char*>(data->Memory()),
                            static_cast<std::size_t>(std::min<std::int64_t>(data->Size(), kHeaderBytes)));
@@ -869,7 +867,7 @@ std::int16_t Trunc16(int v) {
 }  // namespace
 
 fw::TMemIniFile* CurrentSkinFile() {
-    return SkinFile.get();
+    return Loader().SkinFile.get();
 }
 
 namespace {
@@ -885,8 +883,8 @@ std::unique_ptr<fw::TMemoryStream> OneImageFile(const std::string& path) {
 
 std::shared_ptr<fw::TBitmap> LoadSkinBitmapFile(const std::string& path) {
     auto s = OneImageFile(path);
-    const std::int64_t charged = std::exchange(Load.PixelBytes, 0);
-    const auto restore = fw::OnScopeExit([&] { Load.PixelBytes = charged; });
+    const std::int64_t charged = std::exchange(Loader().Work.PixelBytes, 0);
+    const auto restore = fw::OnScopeExit([&] { Loader().Work.PixelBytes = charged; });
     return DecodeImage(s.get(), false);
 }
 
@@ -910,12 +908,13 @@ void TsSkinManager::FreeJpegs() {
 
 void TsSkinManager::LoadAllMasks() {
     FreeBitmaps();
-    Load.FileBytes = 0;
-    Load.PixelBytes = 0;
+    TsLoaderState& load = Loader();
+    load.Work.FileBytes = 0;
+    load.Work.PixelBytes = 0;
     MasterBmp = std::make_unique<fw::TBitmap>();
-    if (SkinFile) {
+    if (load.SkinFile) {
         CheckDeclaredPixels(this);
-        const std::string master = SkinFile->ReadString("GLOBALINFO", "MASTERBITMAP", "");
+        const std::string master = load.SkinFile->ReadString("GLOBALINFO", "MASTERBITMAP", "");
         if (!master.empty()) {
             InContext([&] { return ValuePlace("GLOBALINFO", "MASTERBITMAP"); },
                       [&] {
@@ -991,7 +990,7 @@ void TsSkinManager::LoadAllPatterns() {
             }
         }
     };
-    if (SkinFile) scan(DescriptionText(), false);
+    if (Loader().SkinFile) scan(DescriptionText(), false);
     if (commonSections_->Count() > 0) {
         auto common = NewIni(commonSections_.get());
         scan(TDescriptionIndex(*common), true);
@@ -999,8 +998,8 @@ void TsSkinManager::LoadAllPatterns() {
 }
 
 void TsSkinManager::LoadAllGeneralData() {
-    if (SkinFile) {
-        fw::TMemIniFile* ini = SkinFile.get();
+    if (Loader().SkinFile) {
+        fw::TMemIniFile* ini = Loader().SkinFile.get();
         TsSkinData& d = *skinGlobals_;
         d.Version = ini->ReadFloat("GLOBALINFO", "VERSION", 0);
         d.Author = ini->ReadString("GLOBALINFO", "AUTHOR", "");
@@ -1276,8 +1275,8 @@ struct TLoadScope {
     }
     ~TLoadScope() {
         ResetLoadState();
-        SkinFile.reset();
-        sc.reset();
+        Loader().SkinFile.reset();
+        Loader().Packed.reset();
         mgrlink::SetSkinChanging(false);
     }
     TLoadScope(const TLoadScope&) = delete;
@@ -1329,20 +1328,21 @@ void TsSkinManager::RunLoadSteps() {
 void TsSkinManager::ReloadSkin() {
     if (!active_) return;
     TLoadScope scope;
+    TsLoaderState& load = Loader();
     skinGlobals_->SkinPath = GetFullSkinDirectory() + "/" + skinName_ + "/";
     const std::string description = skinGlobals_->SkinPath + "Options.dat";
-    if (mvMemSkinFile != nullptr) {
+    if (load.MemSkinFile != nullptr) {
         // An editor push: the pushed text with the images of the folder.
-        SkinFile = NewIni(mvMemSkinFile);
+        load.SkinFile = NewIni(load.MemSkinFile);
         IsPacked = false;
     } else {
-        SkinFile.reset();
+        load.SkinFile.reset();
         const std::string local = LocalPath(description);
         if (fw::FileExists(local)) {
             IsPacked = false;
             auto bytes = ReadSkinFile(local, kMaxInflatedSkinBytes);
             if (!bytes) throw fw::EFOpenError("Cannot open file \"" + EscapeName(local) + "\"");
-            SkinFile = IniFromStream(bytes.get());
+            load.SkinFile = IniFromStream(bytes.get());
         } else {
             skinGlobals_->SkinPath.clear();
             int index = internalSkins_->IndexOf(skinName_);
@@ -1364,14 +1364,14 @@ void TsSkinManager::ReloadSkin() {
             if (item->PackedData()->Size() > 0) {
                 // The converter owns a copy of the stored bytes: a damaged skin can never free
                 // or change the item's data.
-                sc = std::make_unique<TmvSkinConvertor>();
-                sc->PackedData = std::make_unique<fw::TMemoryStream>();
+                load.Packed = std::make_unique<TmvSkinConvertor>();
+                load.Packed->PackedData = std::make_unique<fw::TMemoryStream>();
                 item->PackedData()->SetPosition(0);
-                sc->PackedData->CopyFrom(item->PackedData(), item->PackedData()->Size());
-                ExtractPackedData(sc, false);
-                if (!sc || !sc->Options) throw fw::Exception(sNotPackedData);
+                load.Packed->PackedData->CopyFrom(item->PackedData(), item->PackedData()->Size());
+                ExtractPackedData(load.Packed, false);
+                if (!load.Packed || !load.Packed->Options) throw fw::Exception(sNotPackedData);
                 IsPacked = true;
-                SkinFile = IniFromStream(sc->Options.get());
+                load.SkinFile = IniFromStream(load.Packed->Options.get());
             } else {
                 IsPacked = false;
             }
@@ -1383,17 +1383,18 @@ void TsSkinManager::ReloadSkin() {
 void TsSkinManager::ReloadPackedSkin() {
     if (!active_) return;
     TLoadScope scope;
-    SkinFile.reset();
-    sc.reset();
+    TsLoaderState& load = Loader();
+    load.SkinFile.reset();
+    load.Packed.reset();
     // Every entry is inflated as it is checked; the images the description names are kept from
     // that, and only while the description's steps read them (a later request inflates its entry
     // again).
-    LoadSkinFromFile(LocalPath(PackedFileName()), sc, false, false);
-    if (!sc || !sc->Options) throw fw::Exception(sNotPackedData);
-    auto dropImages = fw::OnScopeExit([] {
-        if (sc) DropEntryData(*sc);
+    LoadSkinFromFile(LocalPath(PackedFileName()), load.Packed, false, false);
+    if (!load.Packed || !load.Packed->Options) throw fw::Exception(sNotPackedData);
+    auto dropImages = fw::OnScopeExit([&load] {
+        if (load.Packed) DropEntryData(*load.Packed);
     });
-    SkinFile = IniFromStream(sc->Options.get());
+    load.SkinFile = IniFromStream(load.Packed->Options.get());
     skinGlobals_->SkinPath = GetFullSkinDirectory() + "/";
     IsPacked = true;
     RunLoadSteps();
