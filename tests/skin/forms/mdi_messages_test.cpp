@@ -4,6 +4,7 @@
 // that a form leaves unanswered reaching the skinned scroll box under the mouse.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -488,7 +489,14 @@ public:
     bool AutoMouseWheel = true;
     bool CanScroll = true;
     std::vector<int> wheels;
+    // When set, the wheel runs it in place of scrolling: it may free the form, and this box with it.
+    std::function<void()> Handler;
     bool DoMouseWheel(fw::TShiftState, int delta, win::POINT) override {
+        if (Handler) {
+            const std::function<void()> handler = Handler;
+            handler();
+            return true;
+        }
         wheels.push_back(delta);
         return CanScroll;
     }
@@ -551,6 +559,41 @@ TEST_F(MdiMessagesTest, WheelGoesToTheSkinnedScrollBoxUnderTheMouse) {
     }
     delete form;
     Pump();
+}
+
+// A wheel handler that frees the form frees the provider with it: the form's routing touches
+// neither once the handler returns (the address sanitizer build catches a write to either).
+TEST_F(MdiMessagesTest, WheelHandlerMayFreeTheForm) {
+    for (const bool throughEdit : {false, true}) {
+        SCOPED_TRACE(throughEdit ? "focus on an edit of the form" : "focus on the form");
+        auto* form = new fw::TForm(fw::Application);
+        form->SetBounds(100, 100, 400, 300);
+        auto* edit = new fw::TEdit(form);
+        edit->SetParent(form);
+        edit->SetBounds(8, 8, 120, 24);
+        auto* box = new TsScrollBox(form);
+        box->SetParent(form);
+        box->SetBounds(10, 40, 200, 150);
+        form->HandleNeeded();
+        new TsSkinProvider(form);
+        form->Show();
+        Pump();
+        if (throughEdit)
+            edit->SetFocus();
+        else
+            win::SetFocus(form->Handle());
+        Pump();
+        fw::TForm* alive = form;
+        box->Handler = [&alive] {
+            delete alive;
+            alive = nullptr;
+        };
+        win::presenter::MouseWheel(-120, ClientPoint(box->Handle(), 20, 20));
+        Pump();
+        EXPECT_EQ(alive, nullptr) << "the wheel reached the box";
+        if (alive != nullptr) delete alive;
+        Pump();
+    }
 }
 
 }  // namespace
