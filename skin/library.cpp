@@ -33,6 +33,7 @@
 #include "skin/compound/up_down.h"
 #include "skin/controls/combo_edit.h"
 #include "skin/controls/controls_services.h"
+#include "skin/controls/controls_state.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/gauge.h"
 #include "skin/controls/glyph_mode.h"
@@ -125,14 +126,17 @@ struct TsLibraryState {
     TsGraphicsState Graphics;
     TsFormsState Forms;
     TsWindowsState Windows;
+    TsControlsState Controls;
 
     TsLibraryState() {
         BindCoreState(&Core);
         BindGraphicsState(&Graphics);
         BindFormsState(&Forms);
         BindWindowsState(&Windows);
+        BindControlsState(&Controls);
     }
     ~TsLibraryState() {
+        BindControlsState(nullptr);
         BindWindowsState(nullptr);
         BindFormsState(nullptr);
         BindGraphicsState(nullptr);
