@@ -11,6 +11,7 @@
 #include "skin/compound/calc_form.h"
 #include "skin/compound/color_box.h"
 #include "skin/compound/color_dialog.h"
+#include "skin/compound/compound_state.h"
 #include "skin/compound/date_edit.h"
 #include "skin/compound/dialogs.h"
 #include "skin/compound/list_view.h"
@@ -127,6 +128,7 @@ struct TsLibraryState {
     TsFormsState Forms;
     TsWindowsState Windows;
     TsControlsState Controls;
+    TsCompoundState Compound;
 
     TsLibraryState() {
         BindCoreState(&Core);
@@ -134,8 +136,10 @@ struct TsLibraryState {
         BindFormsState(&Forms);
         BindWindowsState(&Windows);
         BindControlsState(&Controls);
+        BindCompoundState(&Compound);
     }
     ~TsLibraryState() {
+        BindCompoundState(nullptr);
         BindControlsState(nullptr);
         BindWindowsState(nullptr);
         BindFormsState(nullptr);

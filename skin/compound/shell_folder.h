@@ -115,9 +115,6 @@ class TmvShellFolder;
 
 // ---- Globals (set up by the unit's start-up, ShellCtrlsStartup) ----
 extern std::unique_ptr<TmvShellFolder> DesktopFolder;
-extern bool UseAllFolderAttributes;
-extern std::shared_ptr<win::IContextMenu2> ActiveContextMenu2;
-extern bool DontFoldersGenerate;
 extern win::HIMAGELIST SysSmallImages;
 extern std::unique_ptr<TsAlphaImageList> SysSmallImageList;
 
