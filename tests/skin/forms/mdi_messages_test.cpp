@@ -505,12 +505,27 @@ public:
     }
 };
 
-TEST_F(MdiMessagesTest, WheelGoesToTheSkinnedScrollBoxUnderTheMouse) {
+// A form at 100, 100, 400 x 300 with an edit at its top left.
+fw::TForm* FormWithEdit(fw::TEdit*& edit) {
     auto* form = new fw::TForm(fw::Application);
     form->SetBounds(100, 100, 400, 300);
-    auto* edit = new fw::TEdit(form);
+    edit = new fw::TEdit(form);
     edit->SetParent(form);
     edit->SetBounds(8, 8, 120, 24);
+    return form;
+}
+
+// Gives the form its provider and shows it.
+void SkinAndShow(fw::TForm* form) {
+    form->HandleNeeded();
+    new TsSkinProvider(form);
+    form->Show();
+    Pump();
+}
+
+TEST_F(MdiMessagesTest, WheelGoesToTheSkinnedScrollBoxUnderTheMouse) {
+    fw::TEdit* edit = nullptr;
+    auto* form = FormWithEdit(edit);
     auto* panel = new fw::TPanel(form);
     panel->SetParent(form);
     panel->SetBounds(8, 40, 300, 200);
@@ -520,10 +535,7 @@ TEST_F(MdiMessagesTest, WheelGoesToTheSkinnedScrollBoxUnderTheMouse) {
     auto* plain = new fw::TScrollBox(form);
     plain->SetParent(panel);
     plain->SetBounds(160, 10, 120, 120);
-    form->HandleNeeded();
-    new TsSkinProvider(form);
-    form->Show();
-    Pump();
+    SkinAndShow(form);
     edit->SetFocus();
     Pump();
     ASSERT_EQ(win::GetFocus(), edit->Handle());
@@ -562,22 +574,17 @@ TEST_F(MdiMessagesTest, WheelGoesToTheSkinnedScrollBoxUnderTheMouse) {
 }
 
 // A wheel handler that frees the form frees the provider with it: the form's routing touches
-// neither once the handler returns (the address sanitizer build catches a write to either).
+// neither once the handler returns (a memory checker, the address sanitizer build or valgrind,
+// catches a write to either).
 TEST_F(MdiMessagesTest, WheelHandlerMayFreeTheForm) {
     for (const bool throughEdit : {false, true}) {
         SCOPED_TRACE(throughEdit ? "focus on an edit of the form" : "focus on the form");
-        auto* form = new fw::TForm(fw::Application);
-        form->SetBounds(100, 100, 400, 300);
-        auto* edit = new fw::TEdit(form);
-        edit->SetParent(form);
-        edit->SetBounds(8, 8, 120, 24);
+        fw::TEdit* edit = nullptr;
+        auto* form = FormWithEdit(edit);
         auto* box = new TsScrollBox(form);
         box->SetParent(form);
         box->SetBounds(10, 40, 200, 150);
-        form->HandleNeeded();
-        new TsSkinProvider(form);
-        form->Show();
-        Pump();
+        SkinAndShow(form);
         if (throughEdit)
             edit->SetFocus();
         else
