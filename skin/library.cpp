@@ -11,6 +11,7 @@
 #include "skin/compound/calc_form.h"
 #include "skin/compound/color_box.h"
 #include "skin/compound/color_dialog.h"
+#include "skin/compound/compound_state.h"
 #include "skin/compound/date_edit.h"
 #include "skin/compound/dialogs.h"
 #include "skin/compound/list_view.h"
@@ -33,6 +34,7 @@
 #include "skin/compound/up_down.h"
 #include "skin/controls/combo_edit.h"
 #include "skin/controls/controls_services.h"
+#include "skin/controls/controls_state.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/gauge.h"
 #include "skin/controls/glyph_mode.h"
@@ -62,6 +64,7 @@
 #include "skin/graphics/check_glyphs.h"
 #include "skin/graphics/gradients.h"
 #include "skin/graphics/graph_utils.h"
+#include "skin/graphics/graphics_state.h"
 #include "skin/graphics/png_graphic.h"
 #include "skin/windows/combo_wnd.h"
 #include "skin/windows/dialog_broadcast.h"
@@ -121,17 +124,26 @@ void FreeBuiltInShadows() {
 // defaults of their own, as before the first start-up).
 struct TsLibraryState {
     TsCoreState Core;
+    TsGraphicsState Graphics;
     TsFormsState Forms;
     TsWindowsState Windows;
+    TsControlsState Controls;
+    TsCompoundState Compound;
 
     TsLibraryState() {
         BindCoreState(&Core);
+        BindGraphicsState(&Graphics);
         BindFormsState(&Forms);
         BindWindowsState(&Windows);
+        BindControlsState(&Controls);
+        BindCompoundState(&Compound);
     }
     ~TsLibraryState() {
+        BindCompoundState(nullptr);
+        BindControlsState(nullptr);
         BindWindowsState(nullptr);
         BindFormsState(nullptr);
+        BindGraphicsState(nullptr);
         BindCoreState(nullptr);
     }
     TsLibraryState(const TsLibraryState&) = delete;

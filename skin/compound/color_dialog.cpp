@@ -13,6 +13,7 @@
 #include "framework/vcl/graphic_controls.h"
 #include "framework/vcl/panels.h"
 #include "platform/gdi/gdi.h"
+#include "skin/compound/compound_state.h"
 #include "skin/controls/bit_button.h"
 #include "skin/controls/labels.h"
 #include "skin/controls/mask_edit.h"
@@ -28,8 +29,6 @@
 namespace skin {
 
 using namespace win;
-
-TsColorDialogForm* sColorDialogForm = nullptr;
 
 namespace {
 
@@ -661,12 +660,12 @@ void TsColorDialog::SetMainColors(fw::TStrings* Value) {
 bool TsColorDialog::Execute() {
     if (standardDlg_ || DefaultManager == nullptr) return fw::TColorDialog::Execute();
     auto owned = std::make_unique<TsColorDialogForm>(fw::Application);
-    sColorDialogForm = owned.get();
+    CompoundState().ColorDialogForm = owned.get();
     const auto free = fw::OnScopeExit([&] {
         owned.reset();
-        sColorDialogForm = nullptr;
+        CompoundState().ColorDialogForm = nullptr;
     });
-    TsColorDialogForm* form = sColorDialogForm;
+    TsColorDialogForm* form = CompoundState().ColorDialogForm;
     form->InitLngCaptions();
     form->Dialog = this;
     if (CustomColors()->Count() > 0) form->AddPal->SetColors(CustomColors());

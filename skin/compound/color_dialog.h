@@ -193,10 +193,6 @@ private:
     fw::TColor pickedColor_ = 0;
 };
 
-// The form while a caller shows it, null otherwise.
-/// The colour chooser's form while it shows, else null.
-extern TsColorDialogForm* sColorDialogForm;
-
 /// The skinned colour dialog: without a default skin manager (or with StandardDlg) the framework's
 /// dialog, else the library's form. Custom colours are taken over on OK and on Cancel alike.
 class TsColorDialog : public fw::TColorDialog {

@@ -8,6 +8,7 @@
 #include "platform/controls/imagelist.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/shellapi.h"
+#include "skin/compound/compound_state.h"
 #include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/shell_tree.h"
@@ -24,12 +25,7 @@ namespace skin {
 
 using namespace win;
 
-TPathDialogForm* PathDialogForm = nullptr;
-
 namespace {
-
-// The large system image list, asked once per process (a zero answer is asked again).
-HIMAGELIST FLargeImages = nullptr;
 
 template <class T>
 T* PathField(fw::TComponent* form, const char* name) {
@@ -87,14 +83,16 @@ void TPathDialogForm::InitLngCaptions() {
 
 void TPathDialogForm::GenerateButtons() {
     sScrollBox1->SetColor(static_cast<fw::TColor>(0x8000000C));  // clAppWorkSpace
-    if (!FLargeImages) {
+    // The large system image list, asked once (a null answer is asked again).
+    HIMAGELIST& largeImages = CompoundState().LargeShellImages;
+    if (!largeImages) {
         SHFILEINFO fi;
-        FLargeImages =
+        largeImages =
             reinterpret_cast<HIMAGELIST>(SHGetFileInfoA("C:\\", 0, &fi, sizeof fi, SHGFI_SYSICONINDEX));
     }
-    if (FLargeImages) ImageList1->SetHandle(FLargeImages);
+    if (largeImages) ImageList1->SetHandle(largeImages);
     int iconW = 32, iconH = 32;
-    if (FLargeImages) ImageList_GetIconSize(FLargeImages, &iconW, &iconH);
+    if (largeImages) ImageList_GetIconSize(largeImages, &iconW, &iconH);
     for (TmvRootFolder k : kRootButtons) {
         auto* button = new TsSpeedButton(sScrollBox1);
         button->SetHeight(70);
@@ -108,12 +106,12 @@ void TPathDialogForm::GenerateButtons() {
             std::unique_ptr<TmvShellFolder> folder(CreateRootFromPIDL(list));
             const int image = GetShellImage(folder->AbsoluteIDList, false, false);
             // The button shows the folder's large icon as its glyph.
-            if (FLargeImages && image >= 0) {
+            if (largeImages && image >= 0) {
                 fw::TBitmap glyph;
                 glyph.SetSize(iconW, iconH);
                 glyph.Canvas()->Brush()->SetColor(fw::clFuchsia);
                 glyph.Canvas()->FillRect(RECT{0, 0, iconW, iconH});
-                ImageList_Draw(FLargeImages, image, glyph.Canvas()->Handle(), 0, 0, ILD_NORMAL);
+                ImageList_Draw(largeImages, image, glyph.Canvas()->Handle(), 0, 0, ILD_NORMAL);
                 button->SetGlyph(&glyph);
             }
         } else {
@@ -223,12 +221,12 @@ bool TsPathDialog::Execute() {
     if (p == "." || !fw::DirectoryExists(p)) p.clear();
     if (!noChangeDir_ && !p.empty()) fw::SetCurrentDir(p);
     auto owned = std::make_unique<TPathDialogForm>(fw::Application);
-    PathDialogForm = owned.get();
+    CompoundState().PathDialogForm = owned.get();
     const auto free = fw::OnScopeExit([&] {
         owned.reset();
-        PathDialogForm = nullptr;
+        CompoundState().PathDialogForm = nullptr;
     });
-    TPathDialogForm* form = PathDialogForm;
+    TPathDialogForm* form = CompoundState().PathDialogForm;
     form->InitLngCaptions();
     form->sBitBtn3->SetVisible((dialogOptions_ & (1u << sdAllowCreate)) != 0);
     if (showRootBtns_) {

@@ -73,10 +73,6 @@ private:
     bool editEndedByButton_ = false;
 };
 
-// The form while a caller shows it, null otherwise.
-/// The folder chooser's form while it shows, else null.
-extern TPathDialogForm* PathDialogForm;
-
 /// Options of the folder chooser: allow making a folder, make a typed folder that does not exist, ask
 /// before making it.
 enum TSelectDirOpt { sdAllowCreate, sdPerformCreate, sdPrompt };

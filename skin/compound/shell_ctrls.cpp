@@ -7,6 +7,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/controls/imagelist.h"
 #include "platform/shell/shellapi.h"
+#include "skin/compound/compound_state.h"
 #include "skin/compound/shell_change.h"
 #include "skin/compound/shell_folder.h"
 #include "skin/graphics/alpha_image_list.h"
@@ -153,7 +154,7 @@ void ShellCtrlsShutdown() {
     ShellChangeLock.reset();
     SysSmallImageList.reset();
     SysSmallImages = nullptr;
-    ActiveContextMenu2.reset();
+    CompoundState().ActiveContextMenu2.reset();
 }
 
 int ShellCompareResult(std::int32_t Answer) {
@@ -166,8 +167,8 @@ std::string WithSlash(const std::string& Path) {
 }
 
 bool HandToContextMenu(fw::TMessage& Message) {
-    if (!ActiveContextMenu2) return false;
-    ActiveContextMenu2->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
+    if (!CompoundState().ActiveContextMenu2) return false;
+    CompoundState().ActiveContextMenu2->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
     Message.Result = 0;
     return true;
 }

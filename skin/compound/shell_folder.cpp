@@ -9,6 +9,7 @@
 #include "platform/shell/fileapi.h"
 #include "platform/shell/shellapi.h"
 #include "platform/sys/utf8.h"
+#include "skin/compound/compound_state.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/alpha_image_list.h"
 
@@ -71,9 +72,6 @@ IShellFolderPtr TheDesktop() {
 }  // namespace
 
 std::unique_ptr<TmvShellFolder> DesktopFolder;
-bool UseAllFolderAttributes = true;
-std::shared_ptr<IContextMenu2> ActiveContextMenu2;
-bool DontFoldersGenerate = false;
 HIMAGELIST SysSmallImages = nullptr;
 std::unique_ptr<TsAlphaImageList> SysSmallImageList;
 
@@ -249,7 +247,7 @@ TmvShellFolderCapabilities ItemCapabilities(const IShellFolderPtr& Folder, LPCIT
 TmvShellFolderProperties ItemProperties(const IShellFolderPtr& Folder, LPCITEMIDLIST Item) {
     if (!Folder) return 0;
     TmvShellFolderProperties p = 0;
-    const ULONG first = Attributes(Folder, Item, UseAllFolderAttributes ? 0xF0000 : 0xB0000);
+    const ULONG first = Attributes(Folder, Item, CompoundState().UseAllFolderAttributes ? 0xF0000 : 0xB0000);
     if (first & 0x80000) p |= 1u << fpCut;
     if (first & SFGAO_LINK) p |= 1u << fpIsLink;
     if (first & SFGAO_READONLY) p |= 1u << fpReadOnly;
@@ -365,8 +363,8 @@ void InvokeContextMenu(fw::TWinControl* Owner, TmvShellFolder* Folder, int X, in
     menu->QueryContextMenu(popup, 0, 1, 0x7FFF, CMF_EXPLORE | CMF_CANRENAME);
     int command = 0;
     {
-        ActiveContextMenu2 = QueryInterface<IContextMenu2>(object);
-        const auto clear = fw::OnScopeExit([] { ActiveContextMenu2.reset(); });
+        CompoundState().ActiveContextMenu2 = QueryInterface<IContextMenu2>(object);
+        const auto clear = fw::OnScopeExit([] { CompoundState().ActiveContextMenu2.reset(); });
         command =
             TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner, nullptr);
     }

@@ -132,11 +132,6 @@ class TmvShellFolder;
 // ---- Globals (set up by the unit's start-up, ShellCtrlsStartup) ----
 /// The desktop folder, the root of every item's parent chain; owned here.
 extern std::unique_ptr<TmvShellFolder> DesktopFolder;
-/// Whether an item's properties ask the shell for every folder attribute (true by default).
-extern bool UseAllFolderAttributes;
-/// The context menu open now, which gets the menu messages (null when none is).
-extern std::shared_ptr<win::IContextMenu2> ActiveContextMenu2;
-extern bool DontFoldersGenerate;        ///< Set, the shell views do not read their folders' content.
 extern win::HIMAGELIST SysSmallImages;  ///< The system's small image list; owned by the system.
 /// The library's wrapper around SysSmallImages, which the shell views draw from; owned here.
 extern std::unique_ptr<TsAlphaImageList> SysSmallImageList;

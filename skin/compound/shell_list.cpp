@@ -8,6 +8,7 @@
 #include "framework/vcl/menus.h"
 #include "framework/vcl/messages.h"
 #include "platform/shell/shellapi.h"
+#include "skin/compound/compound_state.h"
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/shell_tree.h"
 #include "skin/core/utils.h"
@@ -146,7 +147,7 @@ bool TmvCustomShellListView::PassesMask(TmvShellFolder* Folder) const {
 }
 
 void TmvCustomShellListView::Populate() {
-    if ((HasState(fw::csLoading) && !HandleAllocated()) || DontFoldersGenerate) return;
+    if ((HasState(fw::csLoading) && !HandleAllocated()) || CompoundState().DontFoldersGenerate) return;
     TmvHourGlass wait;
     fw::TListItems* items = Items();
     items->BeginUpdate();

@@ -8,6 +8,7 @@
 #include "framework/vcl/menus.h"
 #include "framework/vcl/messages.h"
 #include "platform/shell/shellapi.h"
+#include "skin/compound/compound_state.h"
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/shell_list.h"
 #include "skin/core/utils.h"
@@ -111,7 +112,7 @@ void TmvCustomShellTreeView::SetNodeImages(fw::TTreeNode* Node, TmvShellFolder* 
 // ---- The root ----
 
 void TmvCustomShellTreeView::CreateRoot() {
-    if (HasState(fw::csLoading) || HasState(fw::csDesigning) || DontFoldersGenerate) return;
+    if (HasState(fw::csLoading) || HasState(fw::csDesigning) || CompoundState().DontFoldersGenerate) return;
     std::string error;
     try {
         rootFolder_.reset(CreateFolderForRoot(&rootFolder_, oldRoot_, root_));

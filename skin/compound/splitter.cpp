@@ -1,5 +1,7 @@
 #include "skin/compound/splitter.h"
 
+#include <utility>
+
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/skinned_control.h"
@@ -14,10 +16,6 @@ namespace skin {
 namespace {
 
 constexpr int kSplitterCtrlCode = 75;
-
-// The application's hint setting while a splitter is dragged.
-bool g_hintSaved = false;
-bool g_savedShowHint = false;
 
 }  // namespace
 
@@ -38,6 +36,7 @@ TsSplitter::TsSplitter(fw::TComponent* AOwner)
 
 TsSplitter::~TsSplitter() {
     Destroying();
+    GiveHintsBack();
 }
 
 void TsSplitter::Loaded() {
@@ -51,9 +50,8 @@ void TsSplitter::SetGlyph(fw::TBitmap* Value) {
 }
 
 void TsSplitter::MouseDown(fw::TMouseButton Button, fw::TShiftState Shift, int X, int Y) {
-    if (!g_hintSaved && fw::Application != nullptr) {
-        g_savedShowHint = fw::Application->ShowHint();
-        g_hintSaved = true;
+    if (!keptShowHint_ && fw::Application != nullptr) {
+        keptShowHint_ = fw::Application->ShowHint();
         fw::Application->SetShowHint(false);
     }
     if (AutoSnap() && Parent() != nullptr) {
@@ -74,8 +72,12 @@ void TsSplitter::MouseUp(fw::TMouseButton Button, fw::TShiftState Shift, int X, 
     fw::TSplitter::MouseUp(Button, Shift, X, Y);
     sizing_ = false;
     if (ResizeStyle() == fw::rsUpdate) Repaint();
-    if (g_hintSaved && fw::Application != nullptr) fw::Application->SetShowHint(g_savedShowHint);
-    g_hintSaved = false;
+    GiveHintsBack();
+}
+
+void TsSplitter::GiveHintsBack() {
+    const std::optional<bool> kept = std::exchange(keptShowHint_, std::nullopt);
+    if (kept && fw::Application != nullptr) fw::Application->SetShowHint(*kept);
 }
 
 int TsSplitter::CurrentState() const {

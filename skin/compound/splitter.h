@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/splitter.h"
@@ -52,10 +53,15 @@ private:
     int CurrentState() const;
     void DrawGlyph(fw::TBitmap* Target, int X, int Y);
     void ChangeLook();
+    // Puts back the application's hint setting kept while the bar is dragged.
+    void GiveHintsBack();
 
     std::unique_ptr<TsCommonData> skinData_;
     std::unique_ptr<fw::TBitmap> glyph_;
     bool sizing_ = false;
+    // The application's hint setting, kept from the press until the release (or until the bar is
+    // freed in the middle of a drag).
+    std::optional<bool> keptShowHint_;
 };
 
 /// Makes TsSplitter known to form descriptions (the library's start-up calls it).

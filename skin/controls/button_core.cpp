@@ -9,6 +9,7 @@
 #include "platform/controls/button.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/clock.h"
+#include "skin/controls/controls_state.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
@@ -26,13 +27,6 @@
 namespace skin {
 
 namespace {
-
-// One focus guard per button class: set while a focus message is passed on with redrawing off,
-// so that a nested CM_FOCUSCHANGED does not switch redrawing on again in the middle. It is one per
-// class on purpose: while one button takes the focus, the CM_FOCUSCHANGED that reaches the other
-// buttons passes with their redrawing on, so that a Default button losing its role repaints.
-bool g_buttonFocusGuard = false;
-bool g_bitBtnFocusGuard = false;
 
 const TsGeneralData* SectionOf(const TsCommonData* data) {
     TsSkinManager* m = data->GetSkinManager();
@@ -63,7 +57,7 @@ bool TsButtonCore::Destroying() const {
 }
 
 bool& TsButtonCore::FocusGuard() {
-    return Variant.FocusGuardOfBitBtn ? g_bitBtnFocusGuard : g_buttonFocusGuard;
+    return Variant.FocusGuardOfBitBtn ? ControlsState().BitBtnFocusGuard : ControlsState().ButtonFocusGuard;
 }
 
 void TsButtonCore::StopFade() {

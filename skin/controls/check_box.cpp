@@ -5,6 +5,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/controls/button.h"
 #include "platform/gdi/gdi.h"
+#include "skin/controls/controls_state.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
@@ -19,8 +20,6 @@
 #include "skin/graphics/text_paint.h"
 
 namespace skin {
-
-int PaintState = -1;
 
 namespace {
 
@@ -187,7 +186,8 @@ void TsCheckCore::DrawCheckArea() {
         CopyByMask(CheckRect(), win::RECT{gw * cell, 0, gw * (cell + 1), gh}, cache, &src, EmptyCI, false);
         return;
     }
-    const int state = PaintState >= 0 && PaintState <= 2 ? PaintState : Check->DrawnState();
+    const int forced = ControlsState().PaintState;
+    const int state = forced >= 0 && forced <= 2 ? forced : Check->DrawnState();
     const int mask = Check->GlyphMaskIndex(state);
     const TsMaskData* md = MaskOf(SkinData.get(), mask);
     if (md == nullptr) return;

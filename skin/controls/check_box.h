@@ -120,9 +120,6 @@ private:
     bool Designing() const { return Host->HasState(fw::csDesigning); }
 };
 
-/// The drawn-state override of every skinned check box (0 unchecked, 1 checked, 2 grayed; -1 off).
-extern int PaintState;
-
 // What a check box and a radio button share over their framework class: the core, the window
 // procedure, the layout properties and the events of swallowed mouse and key messages.
 template <class Base>

@@ -26,8 +26,6 @@
 
 namespace skin {
 
-int AnimLongDelay = 2222;
-
 namespace {
 
 constexpr int kGaugeCtrlCode = 161;

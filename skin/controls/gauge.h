@@ -20,7 +20,7 @@ namespace skin {
 enum TsGaugeKind { gkText, gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle };
 
 /// Time between the starts of two light sweeps (ms).
-extern int AnimLongDelay;
+inline constexpr int AnimLongDelay = 2222;
 
 /// A progress gauge showing a value between MinValue and MaxValue as text, a bar, a pie or a needle,
 /// painted from the skin (section GAUGE, the bar from PROGRESSH / PROGRESSV or ProgressSkin); without a

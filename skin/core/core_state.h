@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/sys/wintypes.h"
+#include "skin/core/loader_state.h"
 #include "skin/core/startup.h"
 
 namespace fw {
@@ -85,6 +86,9 @@ struct TsCoreState {
     bool UnPackedFirst = false;
     /// Set while PaintControls runs (a nested call does nothing).
     bool mvGraphPainting = false;
+
+    // The skin loader's working state: empty between loads.
+    TsLoaderState Loader;
 };
 
 /// The core state of the library's record; before the record is first made (a test program of one

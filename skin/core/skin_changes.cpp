@@ -57,11 +57,11 @@ void ReceiveData(fw::TMessage& message, TsSkinManager* manager) {
     manager->BeginUpdate();
     auto list = std::make_unique<fw::TStringList>();
     list->SetText(text);
-    mvMemSkinFile = list.get();
+    CoreState().Loader.MemSkinFile = list.get();
     struct Done {
         TsSkinManager* m;
         ~Done() {
-            mvMemSkinFile = nullptr;
+            CoreState().Loader.MemSkinFile = nullptr;
             if (m->UpdateLocked) m->EndUpdate(true, false);
         }
     } done{manager};

@@ -36,14 +36,21 @@
 
 namespace skin {
 
-fw::TStringList* mvMemSkinFile = nullptr;
+TsLoaderState::TWork::TWork() = default;
+TsLoaderState::TWork::~TWork() = default;
+TsLoaderState::TWork::TWork(TWork&&) noexcept = default;
+TsLoaderState::TWork& TsLoaderState::TWork::operator=(TWork&&) noexcept = default;
+TsLoaderState::TsLoaderState() = default;
+TsLoaderState::~TsLoaderState() = default;
 
 namespace {
 
-// The description being loaded and the unpacked entries of a packed or stored skin. Both live only
-// while one load runs; the guard of every load releases them on every way out.
-std::unique_ptr<fw::TMemIniFile> SkinFile;
-std::unique_ptr<TmvSkinConvertor> sc;
+// The loader's working state in the library's record. The description being loaded and the
+// unpacked entries of a packed or stored skin live only while one load runs; the guard of every
+// load releases them on every way out.
+TsLoaderState& Loader() {
+    return CoreState().Loader;
+}
 
 constexpr int kMaxFrames = 4096;
 
@@ -98,123 +105,97 @@ constexpr int kMaxSkinIndex = 32767;
 // every section that inherits them).
 constexpr std::size_t kMaxGradientTextBytes = 16 * 1024 * 1024;
 
-// Work and memory of the load running: bytes read from a skin folder's files and pixel memory of
-// decoded images, both bounded; the description's index and the packed entries by name.
-struct TLoadState {
-    std::int64_t FileBytes = 0;
-    std::int64_t PixelBytes = 0;
-    std::unique_ptr<TDescriptionIndex> Text;
-    const fw::TMemIniFile* TextOf = nullptr;
-    std::unordered_map<std::string, TmvImageItem*> Entries;
-    const TmvSkinConvertor* EntriesOf = nullptr;
-    // The skin folder's entries, listed once: a name the description gives is found there instead
-    // of by a search of its path per image. Each entry: the name as it is on disk and whether it is
-    // a regular file (not a link, a folder or of a kind the listing cannot tell).
-    struct TEntry {
-        std::string Name;
-        bool Regular = false;
-    };
-    std::string ListedFolder;  // the folder as the names are joined to it; empty: none listed yet
-    std::string ListedPath;    // where it is on disk, with a closing '/'
-    bool Listed = false;
-    std::unordered_map<std::string, TEntry> ByName;   // exact names
-    std::unordered_map<std::string, TEntry> ByUpper;  // upper-cased names met once (not twice)
-    // Image files read whole while their headers were checked, by path: their loading step takes
-    // them from here rather than reading them again. Bounded together like the files of a load.
-    std::unordered_map<std::string, std::unique_ptr<fw::TMemoryStream>> ReadAhead;
-    std::int64_t ReadAheadBytes = 0;
-};
-TLoadState Load;
-
 void ResetLoadState() {
-    Load = TLoadState{};
+    Loader().Work = TsLoaderState::TWork{};
 }
 
 const TDescriptionIndex& DescriptionText() {
-    if (!Load.Text || Load.TextOf != SkinFile.get()) {
-        Load.Text = std::make_unique<TDescriptionIndex>(*SkinFile);
-        Load.TextOf = SkinFile.get();
+    TsLoaderState& load = Loader();
+    if (!load.Work.Text || load.Work.TextOf != load.SkinFile.get()) {
+        load.Work.Text = std::make_unique<TDescriptionIndex>(*load.SkinFile);
+        load.Work.TextOf = load.SkinFile.get();
     }
-    return *Load.Text;
+    return *load.Work.Text;
 }
 
 TmvImageItem* PackedEntry(const std::string& upperName) {
-    if (!sc) return nullptr;
-    if (Load.EntriesOf != sc.get()) {
-        Load.Entries.clear();
-        for (auto& item : sc->Files) Load.Entries.emplace(Upper(item.Name), &item);
-        Load.EntriesOf = sc.get();
+    TsLoaderState& load = Loader();
+    if (!load.Packed) return nullptr;
+    if (load.Work.EntriesOf != load.Packed.get()) {
+        load.Work.Entries.clear();
+        for (auto& item : load.Packed->Files) load.Work.Entries.emplace(Upper(item.Name), &item);
+        load.Work.EntriesOf = load.Packed.get();
     }
-    const auto it = Load.Entries.find(upperName);
-    return it == Load.Entries.end() ? nullptr : it->second;
+    const auto it = load.Work.Entries.find(upperName);
+    return it == load.Work.Entries.end() ? nullptr : it->second;
 }
 
 // The entry of the skin folder that a plain name (no folder, link or drive in it) stands for: the
 // exactly named one, or the one name that differs from it in case only; null for any other name,
 // or when the folder could not be listed (the caller then searches the path as before).
-const TLoadState::TEntry* FolderEntry(const std::string& folder, const std::string& name) {
+const TsLoaderState::TEntry* FolderEntry(const std::string& folder, const std::string& name) {
     if (folder.empty() || name.empty() || name == "." || name == ".." ||
         name.find_first_of("/\\:") != std::string::npos)
         return nullptr;
-    if (Load.ListedFolder != folder) {
-        Load.ListedFolder = folder;
-        Load.ByName.clear();
-        Load.ByUpper.clear();
-        Load.ListedPath = LocalPath(folder);
-        if (!Load.ListedPath.empty() && Load.ListedPath.back() != '/') Load.ListedPath += '/';
+    if (Loader().Work.ListedFolder != folder) {
+        Loader().Work.ListedFolder = folder;
+        Loader().Work.ByName.clear();
+        Loader().Work.ByUpper.clear();
+        Loader().Work.ListedPath = LocalPath(folder);
+        if (!Loader().Work.ListedPath.empty() && Loader().Work.ListedPath.back() != '/') Loader().Work.ListedPath += '/';
         std::error_code ec;
-        std::filesystem::directory_iterator it(Load.ListedPath, ec);
-        Load.Listed = !ec;
+        std::filesystem::directory_iterator it(Loader().Work.ListedPath, ec);
+        Loader().Work.Listed = !ec;
         std::unordered_map<std::string, int> seen;
         for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
             std::error_code tec;
             // The kind as the listing gives it (a link is a link here, never what it points to).
             const bool regular = it->is_regular_file(tec) && !it->is_symlink(tec) && !tec;
-            TLoadState::TEntry entry{it->path().filename().string(), regular};
+            TsLoaderState::TEntry entry{it->path().filename().string(), regular};
             const std::string upper = Upper(entry.Name);
             if (++seen[upper] == 1)
-                Load.ByUpper.emplace(upper, entry);
+                Loader().Work.ByUpper.emplace(upper, entry);
             else
-                Load.ByUpper.erase(upper);
-            Load.ByName.emplace(entry.Name, std::move(entry));
+                Loader().Work.ByUpper.erase(upper);
+            Loader().Work.ByName.emplace(entry.Name, std::move(entry));
         }
         if (ec) {
-            Load.Listed = false;
-            Load.ByName.clear();
-            Load.ByUpper.clear();
+            Loader().Work.Listed = false;
+            Loader().Work.ByName.clear();
+            Loader().Work.ByUpper.clear();
         }
     }
-    if (!Load.Listed) return nullptr;
-    if (const auto it = Load.ByName.find(name); it != Load.ByName.end()) return &it->second;
+    if (!Loader().Work.Listed) return nullptr;
+    if (const auto it = Loader().Work.ByName.find(name); it != Loader().Work.ByName.end()) return &it->second;
     // Written in another case: one entry of that spelling, or none.
-    const auto it = Load.ByUpper.find(Upper(name));
-    return it == Load.ByUpper.end() ? nullptr : &it->second;
+    const auto it = Loader().Work.ByUpper.find(Upper(name));
+    return it == Loader().Work.ByUpper.end() ? nullptr : &it->second;
 }
 
 // The folder is listed afresh, and its files read again, by the next step that needs them.
 void ForgetFolder() {
-    Load.ListedFolder.clear();
-    Load.ListedPath.clear();
-    Load.Listed = false;
-    Load.ByName.clear();
-    Load.ByUpper.clear();
-    Load.ReadAhead.clear();
-    Load.ReadAheadBytes = 0;
+    Loader().Work.ListedFolder.clear();
+    Loader().Work.ListedPath.clear();
+    Loader().Work.Listed = false;
+    Loader().Work.ByName.clear();
+    Loader().Work.ByUpper.clear();
+    Loader().Work.ReadAhead.clear();
+    Loader().Work.ReadAheadBytes = 0;
 }
 
 // Whether an image name of the skin's description leaves the skin's folder (the reason, or empty):
 // a regular file directly in the listed folder stays inside it; any other name is looked at on
 // disk.
 std::string Outside(const std::string& folder, const std::string& name) {
-    const TLoadState::TEntry* entry = FolderEntry(folder, name);
+    const TsLoaderState::TEntry* entry = FolderEntry(folder, name);
     if (entry != nullptr && entry->Regular) return std::string();
     return OutsideSkinFolder(folder, name);
 }
 
 // The file of a skin folder's image as the loader opens it.
 std::string ImagePath(const std::string& folder, const std::string& name) {
-    const TLoadState::TEntry* entry = FolderEntry(folder, name);
-    if (entry != nullptr) return Load.ListedPath + entry->Name;
+    const TsLoaderState::TEntry* entry = FolderEntry(folder, name);
+    if (entry != nullptr) return Loader().Work.ListedPath + entry->Name;
     return LocalPath(folder + name);
 }
 
@@ -254,8 +235,8 @@ TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack,
     }
     if (fromPack) {
         TmvImageItem* item = PackedEntry(name);
-        if (item == nullptr || !sc) return d;
-        d.Stream = EntryData(*sc, *item);
+        if (item == nullptr || !Loader().Packed) return d;
+        d.Stream = EntryData(*Loader().Packed, *item);
         d.Name = item->Name;
         d.FromEntry = true;
         return d;
@@ -264,16 +245,16 @@ TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack,
     const std::string& folder = sm->SkinGlobals()->SkinPath;
     const bool inFolder = !Contains(name, ":") && (name.empty() || name[0] != '/');
     if (inFolder) path = folder + name;
-    const std::int64_t budget = kMaxInflatedSkinBytes - Load.FileBytes;
+    const std::int64_t budget = kMaxInflatedSkinBytes - Loader().Work.FileBytes;
     std::string local = path;
-    const TLoadState::TEntry* entry = inFolder ? FolderEntry(folder, name) : nullptr;
+    const TsLoaderState::TEntry* entry = inFolder ? FolderEntry(folder, name) : nullptr;
     if (entry != nullptr) {
         // A file of the listed folder: read while its header was checked, or read now.
-        local = Load.ListedPath + entry->Name;
-        const auto ahead = Load.ReadAhead.find(local);
-        if (ahead != Load.ReadAhead.end() && ahead->second->Size() <= budget) {
+        local = Loader().Work.ListedPath + entry->Name;
+        const auto ahead = Loader().Work.ReadAhead.find(local);
+        if (ahead != Loader().Work.ReadAhead.end() && ahead->second->Size() <= budget) {
             d.Owned = std::move(ahead->second);
-            Load.ReadAhead.erase(ahead);
+            Loader().Work.ReadAhead.erase(ahead);
         } else {
             d.Owned = ReadSkinFile(local, budget);
         }
@@ -286,7 +267,7 @@ TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack,
         }
     }
     if (!d.Owned) return d;
-    Load.FileBytes += d.Owned->Size();
+    Loader().Work.FileBytes += d.Owned->Size();
     d.Stream = d.Owned.get();
     d.Name = local;
     return d;
@@ -364,8 +345,8 @@ bool TooLarge(fw::TMemoryStream* data) {
 // Counts the pixel memory of an image against the budget of the load.
 void ChargePixels(std::int64_t w, std::int64_t h) {
     if (w <= 0 || h <= 0) return;
-    Load.PixelBytes += w * h * 4;
-    if (Load.PixelBytes > kMaxSkinPixelBytes)
+    Loader().Work.PixelBytes += w * h * 4;
+    if (Loader().Work.PixelBytes > kMaxSkinPixelBytes)
         throw fw::Exception("the skin's images take more than " +
                             std::to_string(kMaxSkinPixelBytes / (1024 * 1024)) + " MB");
 }
@@ -401,7 +382,8 @@ std::string ImageHeader(TsSkinManager* sm, const std::string& name, bool fromPac
     constexpr std::size_t kHeaderBytes = 64 * 1024;
     if (fromPack) {
         TmvImageItem* item = PackedEntry(name);
-        fw::TMemoryStream* data = item != nullptr && sc ? EntryData(*sc, *item) : nullptr;
+        fw::TMemoryStream* data =
+            item != nullptr && Loader().Packed ? EntryData(*Loader().Packed, *item) : nullptr;
         if (data == nullptr) return std::string();
         return std::string(static_cast<const char*>(data->Memory()),
                            static_cast<std::size_t>(std::min<std::int64_t>(data->Size(), kHeaderBytes)));
@@ -412,8 +394,8 @@ std::string ImageHeader(TsSkinManager* sm, const std::string& name, bool fromPac
     const std::string path = ImagePath(folder, name);
     constexpr std::int64_t kReadAheadFileBytes = 4 * 1024 * 1024;
     const std::int64_t room =
-        std::min(kReadAheadFileBytes, kMaxInflatedSkinBytes - Load.FileBytes - Load.ReadAheadBytes);
-    if (room > 0 && Load.ReadAhead.count(path) == 0) {
+        std::min(kReadAheadFileBytes, kMaxInflatedSkinBytes - Loader().Work.FileBytes - Loader().Work.ReadAheadBytes);
+    if (room > 0 && Loader().Work.ReadAhead.count(path) == 0) {
         auto whole = std::make_unique<fw::TMemoryStream>();
         std::size_t got = 0;
         const int err = win::files::ReadWholeInto(
@@ -429,8 +411,8 @@ std::string ImageHeader(TsSkinManager* sm, const std::string& name, bool fromPac
         if (static_cast<std::int64_t>(got) <= room) {
             whole->SetSizeForOverwrite(static_cast<std::int64_t>(got));
             whole->SetPosition(0);
-            Load.ReadAheadBytes += static_cast<std::int64_t>(got);
-            Load.ReadAhead.emplace(path, std::move(whole));
+            Loader().Work.ReadAheadBytes += static_cast<std::int64_t>(got);
+            Loader().Work.ReadAhead.emplace(path, std::move(whole));
         }
         return header;
     }
@@ -996,7 +978,7 @@ std::int16_t Trunc16(int v) {
 }  // namespace
 
 fw::TMemIniFile* CurrentSkinFile() {
-    return SkinFile.get();
+    return Loader().SkinFile.get();
 }
 
 namespace {
@@ -1012,8 +994,8 @@ std::unique_ptr<fw::TMemoryStream> OneImageFile(const std::string& path) {
 
 std::shared_ptr<fw::TBitmap> LoadSkinBitmapFile(const std::string& path) {
     auto s = OneImageFile(path);
-    const std::int64_t charged = std::exchange(Load.PixelBytes, 0);
-    const auto restore = fw::OnScopeExit([&] { Load.PixelBytes = charged; });
+    const std::int64_t charged = std::exchange(Loader().Work.PixelBytes, 0);
+    const auto restore = fw::OnScopeExit([&] { Loader().Work.PixelBytes = charged; });
     return DecodeImage(s.get(), false);
 }
 
@@ -1037,13 +1019,14 @@ void TsSkinManager::FreeJpegs() {
 
 void TsSkinManager::LoadAllMasks() {
     FreeBitmaps();
-    Load.FileBytes = 0;
-    Load.PixelBytes = 0;
+    TsLoaderState& load = Loader();
+    load.Work.FileBytes = 0;
+    load.Work.PixelBytes = 0;
     ForgetFolder();
     MasterBmp = std::make_unique<fw::TBitmap>();
-    if (SkinFile) {
+    if (load.SkinFile) {
         CheckDeclaredPixels(this);
-        const std::string master = SkinFile->ReadString("GLOBALINFO", "MASTERBITMAP", "");
+        const std::string master = load.SkinFile->ReadString("GLOBALINFO", "MASTERBITMAP", "");
         if (!master.empty()) {
             InContext([&] { return ValuePlace("GLOBALINFO", "MASTERBITMAP"); },
                       [&] {
@@ -1119,7 +1102,7 @@ void TsSkinManager::LoadAllPatterns() {
             }
         }
     };
-    if (SkinFile) scan(DescriptionText(), false);
+    if (Loader().SkinFile) scan(DescriptionText(), false);
     if (commonSections_->Count() > 0) {
         auto common = NewIni(commonSections_.get());
         scan(TDescriptionIndex(*common), true);
@@ -1127,8 +1110,8 @@ void TsSkinManager::LoadAllPatterns() {
 }
 
 void TsSkinManager::LoadAllGeneralData() {
-    if (SkinFile) {
-        fw::TMemIniFile* ini = SkinFile.get();
+    if (Loader().SkinFile) {
+        fw::TMemIniFile* ini = Loader().SkinFile.get();
         TsSkinData& d = *skinGlobals_;
         d.Version = ini->ReadFloat("GLOBALINFO", "VERSION", 0);
         d.Author = ini->ReadString("GLOBALINFO", "AUTHOR", "");
@@ -1404,8 +1387,8 @@ struct TLoadScope {
     }
     ~TLoadScope() {
         ResetLoadState();
-        SkinFile.reset();
-        sc.reset();
+        Loader().SkinFile.reset();
+        Loader().Packed.reset();
         mgrlink::SetSkinChanging(false);
     }
     TLoadScope(const TLoadScope&) = delete;
@@ -1457,20 +1440,21 @@ void TsSkinManager::RunLoadSteps() {
 void TsSkinManager::ReloadSkin() {
     if (!active_) return;
     TLoadScope scope;
+    TsLoaderState& load = Loader();
     skinGlobals_->SkinPath = GetFullSkinDirectory() + "/" + skinName_ + "/";
     const std::string description = skinGlobals_->SkinPath + "Options.dat";
-    if (mvMemSkinFile != nullptr) {
+    if (load.MemSkinFile != nullptr) {
         // An editor push: the pushed text with the images of the folder.
-        SkinFile = NewIni(mvMemSkinFile);
+        load.SkinFile = NewIni(load.MemSkinFile);
         IsPacked = false;
     } else {
-        SkinFile.reset();
+        load.SkinFile.reset();
         const std::string local = LocalPath(description);
         if (fw::FileExists(local)) {
             IsPacked = false;
             auto bytes = ReadSkinFile(local, kMaxInflatedSkinBytes);
             if (!bytes) throw fw::EFOpenError("Cannot open file \"" + EscapeName(local) + "\"");
-            SkinFile = IniFromStream(bytes.get());
+            load.SkinFile = IniFromStream(bytes.get());
         } else {
             skinGlobals_->SkinPath.clear();
             int index = internalSkins_->IndexOf(skinName_);
@@ -1492,14 +1476,14 @@ void TsSkinManager::ReloadSkin() {
             if (item->PackedData()->Size() > 0) {
                 // The converter owns a copy of the stored bytes: a damaged skin can never free
                 // or change the item's data.
-                sc = std::make_unique<TmvSkinConvertor>();
-                sc->PackedData = std::make_unique<fw::TMemoryStream>();
+                load.Packed = std::make_unique<TmvSkinConvertor>();
+                load.Packed->PackedData = std::make_unique<fw::TMemoryStream>();
                 item->PackedData()->SetPosition(0);
-                sc->PackedData->CopyFrom(item->PackedData(), item->PackedData()->Size());
-                ExtractPackedData(sc, false);
-                if (!sc || !sc->Options) throw fw::Exception(sNotPackedData);
+                load.Packed->PackedData->CopyFrom(item->PackedData(), item->PackedData()->Size());
+                ExtractPackedData(load.Packed, false);
+                if (!load.Packed || !load.Packed->Options) throw fw::Exception(sNotPackedData);
                 IsPacked = true;
-                SkinFile = IniFromStream(sc->Options.get());
+                load.SkinFile = IniFromStream(load.Packed->Options.get());
             } else {
                 IsPacked = false;
             }
@@ -1511,17 +1495,18 @@ void TsSkinManager::ReloadSkin() {
 void TsSkinManager::ReloadPackedSkin() {
     if (!active_) return;
     TLoadScope scope;
-    SkinFile.reset();
-    sc.reset();
+    TsLoaderState& load = Loader();
+    load.SkinFile.reset();
+    load.Packed.reset();
     // Every entry is inflated as it is checked; the images the description names are kept from
     // that, and only while the description's steps read them (a later request inflates its entry
     // again).
-    LoadSkinFromFile(LocalPath(PackedFileName()), sc, false, false);
-    if (!sc || !sc->Options) throw fw::Exception(sNotPackedData);
-    auto dropImages = fw::OnScopeExit([] {
-        if (sc) DropEntryData(*sc);
+    LoadSkinFromFile(LocalPath(PackedFileName()), load.Packed, false, false);
+    if (!load.Packed || !load.Packed->Options) throw fw::Exception(sNotPackedData);
+    auto dropImages = fw::OnScopeExit([&load] {
+        if (load.Packed) DropEntryData(*load.Packed);
     });
-    SkinFile = IniFromStream(sc->Options.get());
+    load.SkinFile = IniFromStream(load.Packed->Options.get());
     skinGlobals_->SkinPath = GetFullSkinDirectory() + "/";
     IsPacked = true;
     RunLoadSteps();

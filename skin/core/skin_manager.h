@@ -440,9 +440,6 @@ inline TsSkinManager* ManagerOrDefault(TsSkinManager* manager) {
     return manager != nullptr ? manager : DefaultManager;
 }
 
-/// A description pushed by the skin editor, present only during the push.
-extern fw::TStringList* mvMemSkinFile;
-
 /// The editor's push (WM_COPYDATA with dwData 7 and the marker 0xA400).
 void ReceiveData(fw::TMessage& message, TsSkinManager* manager);
 /// Replaces or adds one image of a section of the loaded skin from a file.

@@ -276,7 +276,11 @@ struct WheelAccess : fw::TWinControl {
 void FormMessages::MouseWheel(TsSkinProvider& P, fw::TMessage& Message) {
     if (P.RoutingWheel || Message.Result != 0 || P.HostForm == nullptr) return;
     P.RoutingWheel = true;
-    auto done = fw::OnScopeExit([&P] { P.RoutingWheel = false; });
+    // The box's handler may free the form, and the provider with it.
+    const TsSkinProvider::TLifeWatch watch = P.WatchLife();
+    auto done = fw::OnScopeExit([&P, &watch] {
+        if (watch.Lives()) P.RoutingWheel = false;
+    });
     win::POINT pos{};
     mvMousePos(pos);
     // The skinned scroll box under the mouse, looked for through the windowed controls there.

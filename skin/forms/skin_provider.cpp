@@ -143,6 +143,7 @@ void TsScrollHandlerFree::operator()(TmvScrollWnd* Handler) const {
 }
 
 TsSkinProvider::~TsSkinProvider() {
+    *alive_ = false;
     // The animation's ticks and the MDI handler use the provider: they go first, and so does the
     // child-icon window that this provider paints.
     FreeFormAnimations(this);
@@ -370,8 +371,10 @@ void TsSkinProvider::CallSaved(fw::TMessage& Message) {
 void TsSkinProvider::NewWndProc(fw::TMessage& Message) {
     if (Message.Msg == SM_MORVANTCMD && CommandsInEveryState(Message)) return;
     if (Message.Msg == fw::CM_MOUSEWHEEL) {
+        // The form's own handler may free the form, and this provider with it.
+        const TLifeWatch watch = WatchLife();
         CallSaved(Message);
-        FormMessages::MouseWheel(*this, Message);
+        if (watch.Lives()) FormMessages::MouseWheel(*this, Message);
         return;
     }
     if (!IsSkinned()) {

@@ -16,10 +16,9 @@
 #include "skin/core/fast32.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fills.h"
+#include "skin/graphics/graphics_state.h"
 
 namespace skin {
-
-bool UseMVPng = true;
 
 namespace {
 
@@ -101,13 +100,13 @@ void TPNGGraphic::Assign(fw::TPersistent* source) {
 }
 
 bool TPNGGraphic::CanLoad(fw::TStream* stream) {
-    if (!UseMVPng || stream == nullptr) return false;
+    if (!GraphicsState().UseMVPng || stream == nullptr) return false;
     TPNGStreamSource source(stream);
     return TPNGReader::CanLoad(source);
 }
 
 bool TPNGGraphic::CanLoad(const std::string& fileName) {
-    if (!UseMVPng) return false;
+    if (!GraphicsState().UseMVPng) return false;
     // Opened as the program opens its own files: a regular file only, never blocking on a FIFO.
     std::string head;
     if (const int err = win::files::ReadWhole(fileName, head, 9); err != 0)

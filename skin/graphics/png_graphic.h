@@ -14,9 +14,6 @@
 
 namespace skin {
 
-/// When false, CanLoad answers false for every stream and file.
-extern bool UseMVPng;
-
 /// The PNG picture class: a bitmap that reads PNG streams and draws itself alpha-blended when it holds 32-bit
 /// pixels; it stores, streams and saves as a plain bitmap. Registered as the picture file format "png".
 class TPNGGraphic : public fw::TBitmap {

@@ -18,6 +18,7 @@
 #include "platform/win/presenter.h"
 #include "skin/compound/color_box.h"
 #include "skin/compound/color_dialog.h"
+#include "skin/compound/compound_state.h"
 #include "skin/controls/bit_button.h"
 #include "skin/controls/labels.h"
 #include "skin/controls/mask_edit.h"
@@ -35,6 +36,11 @@
 namespace {
 
 using namespace skin;
+
+// The chooser's form while it shows, else null.
+TsColorDialogForm* ShownForm() {
+    return CompoundState().ColorDialogForm;
+}
 using win::presenter::MouseButton;
 
 class ColourOnScreen : public qorvel::x11test::OnScreenTest {
@@ -88,7 +94,7 @@ protected:
         for (int i = 0; i < 10; ++i) Press(win::VK_BACK);
         win::presenter::TypeText(text);
     }
-    static std::string HexEdit() { return sColorDialogForm->sEditHex->GetText(); }
+    static std::string HexEdit() { return ShownForm()->sEditHex->GetText(); }
 
     std::unique_ptr<TsSkinManager> manager;
 };
@@ -118,20 +124,20 @@ TEST_F(ColourOnScreen, DialogWidthFollowsOptionsAndDefineWidens) {
         qorvel::test::Script script;
         WaitForDialog(script);
         script.Then([&] {
-            ASSERT_TRUE(sColorDialogForm);
-            width = sColorDialogForm->Width();
-            define = sColorDialogForm->sBitBtn4->Enabled();
-            help = sColorDialogForm->sBitBtn5->Visible();
-            if (define) Click(CentreOf(sColorDialogForm->sBitBtn4->Handle()));
+            ASSERT_TRUE(ShownForm());
+            width = ShownForm()->Width();
+            define = ShownForm()->sBitBtn4->Enabled();
+            help = ShownForm()->sBitBtn5->Visible();
+            if (define) Click(CentreOf(ShownForm()->sBitBtn4->Handle()));
         });
         script.Then([&] {
-            widened = sColorDialogForm->Width();
-            defineAfter = sColorDialogForm->sBitBtn4->Enabled();
-            Click(CentreOf(sColorDialogForm->sBitBtn2->Handle()));  // Cancel
+            widened = ShownForm()->Width();
+            defineAfter = ShownForm()->sBitBtn4->Enabled();
+            Click(CentreOf(ShownForm()->sBitBtn2->Handle()));  // Cancel
         });
         EXPECT_FALSE(dialog.Execute());
         EXPECT_FALSE(script.overran);
-        EXPECT_EQ(sColorDialogForm, nullptr);
+        EXPECT_EQ(ShownForm(), nullptr);
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(define, c.defineEnabled);
         EXPECT_EQ(help, c.helpVisible);
@@ -164,16 +170,16 @@ TEST_F(ColourOnScreen, SwatchClickSetsTheColourOkReturnsItCancelDoesNot) {
         WaitForDialog(script);
         script.Then([&] {
             hexAtStart = HexEdit();
-            Click(SwatchPoint(sColorDialogForm->MainPal, c.swatch));
+            Click(SwatchPoint(ShownForm()->MainPal, c.swatch));
         });
         script.Then([&] {
             hex = HexEdit();
-            r = sColorDialogForm->sREdit->Value();
-            g = sColorDialogForm->sGEdit->Value();
-            b = sColorDialogForm->sBEdit->Value();
-            decimal = sColorDialogForm->sEditDecimal->Value();
-            preview = sColorDialogForm->SelectedPanel->Brush()->Color();
-            Click(CentreOf((c.ok ? sColorDialogForm->sBitBtn1 : sColorDialogForm->sBitBtn2)->Handle()));
+            r = ShownForm()->sREdit->Value();
+            g = ShownForm()->sGEdit->Value();
+            b = ShownForm()->sBEdit->Value();
+            decimal = ShownForm()->sEditDecimal->Value();
+            preview = ShownForm()->SelectedPanel->Brush()->Color();
+            Click(CentreOf((c.ok ? ShownForm()->sBitBtn1 : ShownForm()->sBitBtn2)->Handle()));
         });
         EXPECT_EQ(dialog.Execute(), c.ok);
         EXPECT_FALSE(script.overran);
@@ -203,20 +209,20 @@ TEST_F(ColourOnScreen, FieldEditsAndCustomColoursMeetInOneColour) {
     std::string fieldCorner, fieldBottom;
     int slotAfterAdds = -1;
     const std::vector<EditCase> edits = {
-        {"hex", [] { sColorDialogForm->sEditHex->SetText("00FF00"); }, "00FF00", 120, 100, 100},
+        {"hex", [] { ShownForm()->sEditHex->SetText("00FF00"); }, "00FF00", 120, 100, 100},
         {"rgb",
          [] {
-             TypeInto(sColorDialogForm->sREdit, "255");
-             TypeInto(sColorDialogForm->sGEdit, "0");
-             TypeInto(sColorDialogForm->sBEdit, "0");
+             TypeInto(ShownForm()->sREdit, "255");
+             TypeInto(ShownForm()->sGEdit, "0");
+             TypeInto(ShownForm()->sBEdit, "0");
          },
          "FF0000", 0, 100, 100},
-        {"decimal", [] { TypeInto(sColorDialogForm->sEditDecimal, "16711680"); }, "0000FF", 240, 100, 100},
+        {"decimal", [] { TypeInto(ShownForm()->sEditDecimal, "16711680"); }, "0000FF", 240, 100, 100},
         {"hsv",
          [] {
-             TypeInto(sColorDialogForm->sHEdit, "60");
-             TypeInto(sColorDialogForm->sSEdit, "100");
-             TypeInto(sColorDialogForm->sVEdit, "100");
+             TypeInto(ShownForm()->sHEdit, "60");
+             TypeInto(ShownForm()->sSEdit, "100");
+             TypeInto(ShownForm()->sVEdit, "100");
          },
          "FFFF00", 60, 100, 100},
     };
@@ -226,32 +232,32 @@ TEST_F(ColourOnScreen, FieldEditsAndCustomColoursMeetInOneColour) {
         script.Then([&] { e.type(); });
         script.Then([&] {
             hexes.push_back(HexEdit());
-            hsv.push_back({sColorDialogForm->sHEdit->Value(), sColorDialogForm->sSEdit->Value(),
-                           sColorDialogForm->sVEdit->Value(), sColorDialogForm->sEditDecimal->Value()});
+            hsv.push_back({ShownForm()->sHEdit->Value(), ShownForm()->sSEdit->Value(),
+                           ShownForm()->sVEdit->Value(), ShownForm()->sEditDecimal->Value()});
         });
     }
-    script.Then([&] { Click(At(sColorDialogForm->ColorPanel, 0, 0)); });  // top-left: pure red
+    script.Then([&] { Click(At(ShownForm()->ColorPanel, 0, 0)); });  // top-left: pure red
     script.Then([&] {
         fieldCorner = HexEdit();
-        Click(At(sColorDialogForm->ColorPanel, 130, sColorDialogForm->ColorPanel->Height() - 1));
+        Click(At(ShownForm()->ColorPanel, 130, ShownForm()->ColorPanel->Height() - 1));
     });
     script.Then([&] {
         fieldBottom = HexEdit();
         // Seventeen additions into sixteen slots: the last slot takes the overflow.
         for (int i = 0; i < 17; ++i) {
-            sColorDialogForm->sEditHex->SetText(
+            ShownForm()->sEditHex->SetText(
                 i == 16 ? "ABCDEF" : "0000" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1));
-            sColorDialogForm->sBitBtn3Click(nullptr);
+            ShownForm()->sBitBtn3Click(nullptr);
         }
-        slotAfterAdds = sColorDialogForm->NextSlot();
-        Click(SwatchPoint(sColorDialogForm->AddPal, 3));  // a used custom slot
+        slotAfterAdds = ShownForm()->NextSlot();
+        Click(SwatchPoint(ShownForm()->AddPal, 3));  // a used custom slot
     });
     script.Then([&] {
         // A colour edited after picking a custom swatch goes back into that swatch's slot.
-        sColorDialogForm->sEditHex->SetText("123456");
-        Click(CentreOf(sColorDialogForm->sBitBtn3->Handle()));
+        ShownForm()->sEditHex->SetText("123456");
+        Click(CentreOf(ShownForm()->sBitBtn3->Handle()));
     });
-    script.Then([&] { Click(CentreOf(sColorDialogForm->sBitBtn2->Handle())); });  // Cancel
+    script.Then([&] { Click(CentreOf(ShownForm()->sBitBtn2->Handle())); });  // Cancel
     EXPECT_FALSE(dialog.Execute());
     EXPECT_FALSE(script.overran);
     ASSERT_EQ(hexes.size(), edits.size());
@@ -288,33 +294,31 @@ TEST_F(ColourOnScreen, GradientRunsFromWhiteThroughTheBaseColourToBlack) {
     qorvel::test::Script script;
     WaitForDialog(script);
     script.Then([&] {
-        TsPanel* panel = sColorDialogForm->GradPanel;
+        TsPanel* panel = ShownForm()->GradPanel;
         win::presenter::MouseMove(At(panel, 10, 0));
         win::presenter::MouseButtonEvent(MouseButton::Left, true, At(panel, 10, 0));
     });
     script.Then([&] {
         seen.push_back(HexEdit());
-        win::presenter::MouseMove(
-            At(sColorDialogForm->GradPanel, 10, sColorDialogForm->GradPanel->Height() / 2));
+        win::presenter::MouseMove(At(ShownForm()->GradPanel, 10, ShownForm()->GradPanel->Height() / 2));
     });
     script.Then([&] {
         seen.push_back(HexEdit());
-        const win::POINT bottom =
-            At(sColorDialogForm->GradPanel, 10, sColorDialogForm->GradPanel->Height() - 1);
+        const win::POINT bottom = At(ShownForm()->GradPanel, 10, ShownForm()->GradPanel->Height() - 1);
         win::presenter::MouseMove(bottom);
         win::presenter::MouseButtonEvent(MouseButton::Left, false, bottom);
     });
     script.Then([&] {
         seen.push_back(HexEdit());
-        hueAfter = sColorDialogForm->HSV().h;
+        hueAfter = ShownForm()->HSV().h;
     });
     script.Then([] { qorvel::x11test::PumpOnce(); });  // the last paint reaches the screen
     script.Then([&] {
-        win::GetWindowRect(sColorDialogForm->GradPanel->Handle(), &grad);
-        markerRow = sColorDialogForm->GradRow();
+        win::GetWindowRect(ShownForm()->GradPanel->Handle(), &grad);
+        markerRow = ShownForm()->GradRow();
         win::x11::Sync();
         shotTaken = qorvel::x11test::TakeScreenshot(&shot);
-        Click(CentreOf(sColorDialogForm->sBitBtn1->Handle()));
+        Click(CentreOf(ShownForm()->sBitBtn1->Handle()));
     });
     EXPECT_TRUE(dialog.Execute());
     EXPECT_FALSE(script.overran);
@@ -353,10 +357,10 @@ TEST_F(ColourOnScreen, ScreenPickerReadsThePixelUnderTheClickEscKeepsTheColour) 
         bool picking = false, closed = false;
         qorvel::test::Script script;
         WaitForDialog(script);
-        script.Then([&] { Click(At(sColorDialogForm->sSpeedButton1, 12, 12)); });
+        script.Then([&] { Click(At(ShownForm()->sSpeedButton1, 12, 12)); });
         script.Then([] { qorvel::x11test::PumpOnce(); });
         script.Then([&] {
-            picking = sColorDialogForm->Picking();
+            picking = ShownForm()->Picking();
             if (c.esc) {
                 Press(win::VK_ESCAPE);
             } else {
@@ -365,8 +369,8 @@ TEST_F(ColourOnScreen, ScreenPickerReadsThePixelUnderTheClickEscKeepsTheColour) 
             }
         });
         script.Then([&] {
-            closed = !sColorDialogForm->Picking();
-            Click(CentreOf(sColorDialogForm->sBitBtn1->Handle()));
+            closed = !ShownForm()->Picking();
+            Click(CentreOf(ShownForm()->sBitBtn1->Handle()));
         });
         EXPECT_TRUE(dialog.Execute());
         EXPECT_FALSE(script.overran);
@@ -388,7 +392,7 @@ TEST_F(ColourOnScreen, CaptionsStandClearAndThePickerShowsAPicture) {
     qorvel::test::Script script;
     WaitForDialog(script);
     script.Then([&] {
-        fw::TForm* form = sColorDialogForm;
+        fw::TForm* form = ShownForm();
         ASSERT_TRUE(form);
         for (int i = 0; i < form->ControlCount(); ++i) {
             auto* label = dynamic_cast<TsEditLabel*>(form->Controls(i));
@@ -404,9 +408,9 @@ TEST_F(ColourOnScreen, CaptionsStandClearAndThePickerShowsAPicture) {
                     overlaps.push_back(label->Caption() + " / " + other->Name());
             }
         }
-        glyph = !sColorDialogForm->sSpeedButton1->Glyph()->Empty();
-        caption = sColorDialogForm->sSpeedButton1->Caption();
-        Click(CentreOf(sColorDialogForm->sBitBtn2->Handle()));
+        glyph = !ShownForm()->sSpeedButton1->Glyph()->Empty();
+        caption = ShownForm()->sSpeedButton1->Caption();
+        Click(CentreOf(ShownForm()->sBitBtn2->Handle()));
     });
     EXPECT_FALSE(dialog.Execute());
     EXPECT_FALSE(script.overran);
@@ -426,12 +430,12 @@ TEST_F(ColourOnScreen, FieldGradientAndMarkerAreOnScreen) {
     qorvel::test::Script script;
     WaitForDialog(script);
     script.Then([&] {
-        win::GetWindowRect(sColorDialogForm->ColorPanel->Handle(), &field);
-        win::GetWindowRect(sColorDialogForm->GradPanel->Handle(), &grad);
-        gradRow = sColorDialogForm->GradRow();
+        win::GetWindowRect(ShownForm()->ColorPanel->Handle(), &field);
+        win::GetWindowRect(ShownForm()->GradPanel->Handle(), &grad);
+        gradRow = ShownForm()->GradRow();
         win::x11::Sync();
         shotTaken = qorvel::x11test::TakeScreenshot(&shot);
-        Click(CentreOf(sColorDialogForm->sBitBtn2->Handle()));
+        Click(CentreOf(ShownForm()->sBitBtn2->Handle()));
     });
     EXPECT_FALSE(dialog.Execute());
     ASSERT_TRUE(shotTaken);
@@ -690,17 +694,15 @@ TEST_F(ColourBoxOnScreen, CustomFromTheListOpensTheDialogCancelFiresNothing) {
             qorvel::test::Script script;
             WaitForDialog(script);
             script.Then([&] {
-                opened = sColorDialogForm != nullptr;
-                if (opened) Click(SwatchPoint(sColorDialogForm->MainPal, 28));  // blue
+                opened = ShownForm() != nullptr;
+                if (opened) Click(SwatchPoint(ShownForm()->MainPal, 28));  // blue
             });
             script.Then([&] {
-                if (sColorDialogForm)
-                    Click(
-                        CentreOf((c.ok ? sColorDialogForm->sBitBtn1 : sColorDialogForm->sBitBtn2)->Handle()));
+                if (ShownForm())
+                    Click(CentreOf((c.ok ? ShownForm()->sBitBtn1 : ShownForm()->sBitBtn2)->Handle()));
             });
             Click(p);
-            ASSERT_TRUE(
-                qorvel::x11test::PumpUntil([&] { return script.Done() && sColorDialogForm == nullptr; }));
+            ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return script.Done() && ShownForm() == nullptr; }));
             EXPECT_FALSE(script.overran);
         }
         Pump();
@@ -761,17 +763,17 @@ TEST_F(ColourBoxOnScreen, EnterOnCustomOpensTheDialogAndSavedColoursJoinTheList)
         qorvel::test::Script script;
         WaitForDialog(script);
         script.Then([&] {
-            if (!sColorDialogForm) return;
-            opening = sColorDialogForm->CurrentColor();
-            sColorDialogForm->sEditHex->SetText("00FF00");
-            sColorDialogForm->sBitBtn3Click(nullptr);           // saved as the first custom colour
-            Click(SwatchPoint(sColorDialogForm->MainPal, 28));  // blue
+            if (!ShownForm()) return;
+            opening = ShownForm()->CurrentColor();
+            ShownForm()->sEditHex->SetText("00FF00");
+            ShownForm()->sBitBtn3Click(nullptr);           // saved as the first custom colour
+            Click(SwatchPoint(ShownForm()->MainPal, 28));  // blue
         });
         script.Then([&] {
-            if (sColorDialogForm) Click(CentreOf(sColorDialogForm->sBitBtn1->Handle()));
+            if (ShownForm()) Click(CentreOf(ShownForm()->sBitBtn1->Handle()));
         });
         Press(win::VK_RETURN);
-        ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return script.Done() && sColorDialogForm == nullptr; }));
+        ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return script.Done() && ShownForm() == nullptr; }));
         EXPECT_FALSE(script.overran);
     }
     Pump();

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/shell/shlobj.h"
+#include "skin/compound/compound_state.h"
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/shell_folder.h"
 #include "tests/skin/library_state_test.h"
@@ -85,7 +86,7 @@ TEST_F(ContextMenus, ChosenCommandRunsThroughTheViewsVerbs) {
     bool trackedWithMenuObject = false;
     qorvel::test::Script script;
     script.Then([&] {
-        trackedWithMenuObject = ActiveContextMenu2 != nullptr;
+        trackedWithMenuObject = CompoundState().ActiveContextMenu2 != nullptr;
         Key(win::VK_DOWN);  // Open
     });
     script.Then([] { Key(win::VK_DOWN); });  // Rename
@@ -94,7 +95,7 @@ TEST_F(ContextMenus, ChosenCommandRunsThroughTheViewsVerbs) {
     InvokeContextMenu(viewer, doomed, 10, 10);
     EXPECT_FALSE(script.overran);
     EXPECT_TRUE(trackedWithMenuObject);
-    EXPECT_EQ(ActiveContextMenu2, nullptr) << "cleared once the menu is gone";
+    EXPECT_EQ(CompoundState().ActiveContextMenu2, nullptr) << "cleared once the menu is gone";
     EXPECT_EQ(viewer->log, (std::vector<std::string>{"execute delete", "completed delete ok"}));
     EXPECT_FALSE(fs::exists(tmp / "tree/doomed.txt"));
     EXPECT_TRUE(fs::exists(tmp / "home/.local/share/Trash/files/doomed.txt"));

@@ -13,6 +13,7 @@
 #include "platform/controls/commctrl.h"
 #include "platform/shell/shellapi.h"
 #include "platform/win/presenter.h"
+#include "skin/compound/compound_state.h"
 #include "skin/compound/path_dialog.h"
 #include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_tree.h"
@@ -30,6 +31,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace skin;
+
+// The chooser's form while it shows, else null.
+TPathDialogForm* ShownForm() {
+    return CompoundState().PathDialogForm;
+}
+
 using win::presenter::MouseButton;
 
 class PathDialogOnScreen : public qorvel::x11test::OnScreenTest {
@@ -108,32 +115,32 @@ TEST_F(PathDialogOnScreen, BrowseCreateNameAndOk) {
     qorvel::test::Script script;
     WaitForDialog(script);
     script.Then([&] {
-        ASSERT_TRUE(PathDialogForm);
-        TsShellTreeView* tree = PathDialogForm->sShellTreeView1;
+        ASSERT_TRUE(ShownForm());
+        TsShellTreeView* tree = ShownForm()->sShellTreeView1;
         firstPath = tree->Path();
-        okAtStart = PathDialogForm->sBitBtn1->Enabled();
-        createAtStart = PathDialogForm->sBitBtn3->Enabled();
+        okAtStart = ShownForm()->sBitBtn1->Enabled();
+        createAtStart = ShownForm()->sBitBtn3->Enabled();
         Click(NodePoint(tree, Child(tree->Items()->GetFirstNode(), "Alpha")));
     });
-    script.Then([&] { Click(CentreOf(PathDialogForm->sBitBtn3->Handle())); });  // Create
+    script.Then([&] { Click(CentreOf(ShownForm()->sBitBtn3->Handle())); });  // Create
     script.Then([&] {
-        editing = PathDialogForm->sShellTreeView1->IsEditing();
+        editing = ShownForm()->sShellTreeView1->IsEditing();
         win::presenter::TypeText("Made");
     });
-    script.Then([&] { Click(CentreOf(PathDialogForm->sBitBtn1->Handle())); });  // OK ends the edit
+    script.Then([&] { Click(CentreOf(ShownForm()->sBitBtn1->Handle())); });  // OK ends the edit
     script.Then([&] {
-        openAfterFirstOk = PathDialogForm && PathDialogForm->Visible();
+        openAfterFirstOk = ShownForm() && ShownForm()->Visible();
         ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
         win::x11::Sync();
         qorvel::x11test::Screenshot shot;
         if (qorvel::x11test::TakeScreenshot(&shot))
             qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/path_dialog_Daylight.png",
                                    shot.pixels.data(), shot.width, shot.height);
-        Click(CentreOf(PathDialogForm->sBitBtn1->Handle()));  // OK closes
+        Click(CentreOf(ShownForm()->sBitBtn1->Handle()));  // OK closes
     });
     EXPECT_TRUE(dialog.Execute());
     EXPECT_FALSE(script.overran);
-    EXPECT_EQ(PathDialogForm, nullptr);
+    EXPECT_EQ(ShownForm(), nullptr);
     EXPECT_EQ(firstPath, tmp / "tree") << "without a path the first node is selected";
     EXPECT_TRUE(okAtStart);
     EXPECT_TRUE(createAtStart);
@@ -155,15 +162,15 @@ TEST_F(PathDialogOnScreen, CreateNumbersNewFoldersAndCancelReturnsNothing) {
     std::string selected;
     qorvel::test::Script script;
     WaitForDialog(script);
-    script.Then([&] { Click(CentreOf(PathDialogForm->sBitBtn3->Handle())); });  // Create: New folder2
-    script.Then([&] { Click(CentreOf(PathDialogForm->sBitBtn2->Handle())); });  // Cancel while editing
+    script.Then([&] { Click(CentreOf(ShownForm()->sBitBtn3->Handle())); });  // Create: New folder2
+    script.Then([&] { Click(CentreOf(ShownForm()->sBitBtn2->Handle())); });  // Cancel while editing
     script.Then([&] {
-        stillOpen = PathDialogForm && PathDialogForm->Visible();
-        selected = PathDialogForm->sShellTreeView1->Path();
+        stillOpen = ShownForm() && ShownForm()->Visible();
+        selected = ShownForm()->sShellTreeView1->Path();
         win::presenter::Key(win::VK_ESCAPE, true);  // the edit ends, the name stays
         win::presenter::Key(win::VK_ESCAPE, false);
     });
-    script.Then([&] { Click(CentreOf(PathDialogForm->sBitBtn2->Handle())); });
+    script.Then([&] { Click(CentreOf(ShownForm()->sBitBtn2->Handle())); });
     EXPECT_FALSE(dialog.Execute());
     EXPECT_FALSE(script.overran);
     EXPECT_TRUE(stillOpen) << "Cancel while editing keeps the dialog open";
@@ -185,9 +192,9 @@ TEST_F(PathDialogOnScreen, RootButtonsReRootTheTreeAndVirtualFoldersDisableOk) {
     qorvel::test::Script script;
     WaitForDialog(script);
     script.Then([&] {
-        TsScrollBox* box = PathDialogForm->sScrollBox1;
+        TsScrollBox* box = ShownForm()->sScrollBox1;
         buttons = box->ControlCount();
-        treeShift = PathDialogForm->sShellTreeView1->Left() - 8;
+        treeShift = ShownForm()->sShellTreeView1->Left() - 8;
         fw::TControl* computer = box->Controls(1);
         caption = computer->Caption();
         win::POINT p{computer->Left() + computer->Width() / 2, computer->Top() + computer->Height() / 2};
@@ -195,23 +202,23 @@ TEST_F(PathDialogOnScreen, RootButtonsReRootTheTreeAndVirtualFoldersDisableOk) {
         Click(p);
     });
     script.Then([&] {
-        rootAfterClick = PathDialogForm->sShellTreeView1->Root();
-        okOnComputer = PathDialogForm->sBitBtn1->Enabled();
-        createOnComputer = PathDialogForm->sBitBtn3->Enabled();
+        rootAfterClick = ShownForm()->sShellTreeView1->Root();
+        okOnComputer = ShownForm()->sBitBtn1->Enabled();
+        createOnComputer = ShownForm()->sBitBtn3->Enabled();
         // Resizing: the tree stretches, the buttons keep to the bottom edge, and the form keeps
         // its minimum size.
-        fw::TForm* form = PathDialogForm;
-        const int okFromRight = form->ClientWidth() - PathDialogForm->sBitBtn1->Left();
-        const int okFromBottom = form->ClientHeight() - PathDialogForm->sBitBtn1->Top();
-        const int treeWidth = PathDialogForm->sShellTreeView1->Width();
+        fw::TForm* form = ShownForm();
+        const int okFromRight = form->ClientWidth() - ShownForm()->sBitBtn1->Left();
+        const int okFromBottom = form->ClientHeight() - ShownForm()->sBitBtn1->Top();
+        const int treeWidth = ShownForm()->sShellTreeView1->Width();
         form->SetBounds(form->Left(), form->Top(), form->Width() + 60, form->Height() + 40);
-        okKeptCorner = form->ClientWidth() - PathDialogForm->sBitBtn1->Left() == okFromRight &&
-                       form->ClientHeight() - PathDialogForm->sBitBtn1->Top() == okFromBottom;
-        createKeptLeft = PathDialogForm->sBitBtn3->Left() == 12;
-        treeGrew = PathDialogForm->sShellTreeView1->Width() - treeWidth;
+        okKeptCorner = form->ClientWidth() - ShownForm()->sBitBtn1->Left() == okFromRight &&
+                       form->ClientHeight() - ShownForm()->sBitBtn1->Top() == okFromBottom;
+        createKeptLeft = ShownForm()->sBitBtn3->Left() == 12;
+        treeGrew = ShownForm()->sShellTreeView1->Width() - treeWidth;
         form->SetBounds(form->Left(), form->Top(), 100, 100);
         smallest = {form->Width(), form->Height()};
-        Click(CentreOf(PathDialogForm->sBitBtn2->Handle()));
+        Click(CentreOf(ShownForm()->sBitBtn2->Handle()));
     });
     EXPECT_FALSE(dialog.Execute());
     EXPECT_FALSE(script.overran);

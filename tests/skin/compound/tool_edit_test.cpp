@@ -13,6 +13,7 @@
 #include "platform/controls/dialog.h"
 #include "platform/shell/shlobj.h"
 #include "platform/win/dragdrop.h"
+#include "skin/compound/compound_state.h"
 #include "skin/compound/dialogs.h"
 #include "skin/compound/path_dialog.h"
 #include "skin/compound/shell_tree.h"
@@ -200,23 +201,23 @@ TEST_F(ToolEditTest, DirectoryEditOpensTheFolderDialogAndTakesItsFolder) {
     std::string startPath = "?", label;
     bool createVisible = true;
     win::SetDialogHook([&](win::HWND) {
-        ASSERT_NE(PathDialogForm, nullptr);
-        TsShellTreeView* tree = PathDialogForm->sShellTreeView1;
+        ASSERT_NE(CompoundState().PathDialogForm, nullptr);
+        TsShellTreeView* tree = CompoundState().PathDialogForm->sShellTreeView1;
         startPath = tree->Path();
-        createVisible = PathDialogForm->sBitBtn3->Visible();
+        createVisible = CompoundState().PathDialogForm->sBitBtn3->Visible();
         tree->SetPath(tmp / "tree/Alpha");
-        PathDialogForm->SetModalResult(fw::mrOk);
+        CompoundState().PathDialogForm->SetModalResult(fw::mrOk);
     });
     edit->SetDialogOptions(1u << sdPrompt);  // no Create button
     edit->DoClick();
     EXPECT_EQ(startPath, tmp / "tree") << "a missing folder opens the tree at its root";
     EXPECT_FALSE(createVisible);
-    EXPECT_EQ(PathDialogForm, nullptr) << "the form is freed";
+    EXPECT_EQ(CompoundState().PathDialogForm, nullptr) << "the form is freed";
     EXPECT_EQ(edit->Text(), tmp / "tree/Alpha");
     EXPECT_EQ(edit->InitialDir(), tmp / "tree/Alpha");
     EXPECT_EQ(events.after, std::vector<std::string>{tmp / "tree/Alpha ok"});
     // Cancel keeps the text.
-    win::SetDialogHook([&](win::HWND) { PathDialogForm->SetModalResult(fw::mrCancel); });
+    win::SetDialogHook([&](win::HWND) { CompoundState().PathDialogForm->SetModalResult(fw::mrCancel); });
     edit->DoClick();
     EXPECT_EQ(edit->Text(), tmp / "tree/Alpha");
 }

@@ -1,5 +1,5 @@
 // The skinned splitter on the diagnostic skin with injected mouse input: a drag resizes the
-// neighbour, the look follows hover, and hints are off during the drag.
+// neighbour, the look follows hover, and hints are off during the drag, however it ends.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -69,6 +69,20 @@ TEST_F(SplitterTest, DragResizesTheNeighbour) {
         EXPECT_EQ(c.width, panel->Width());
         EXPECT_EQ(c.width, splitter->Left());
     }
+}
+
+// The hint setting belongs to the drag: a splitter freed in the middle of one gives it back.
+TEST_F(SplitterTest, FreedInTheMiddleOfADragGivesTheHintsBack) {
+    fw::Application->SetShowHint(true);
+    const int x = splitter->Left() + 3;
+    MoveMouse(On(x, 50));
+    MouseDown(On(x, 50));
+    ASSERT_TRUE(splitter->Sizing());
+    ASSERT_FALSE(fw::Application->ShowHint());
+    delete splitter;
+    splitter = nullptr;
+    Process();
+    EXPECT_TRUE(fw::Application->ShowHint());
 }
 
 TEST_F(SplitterTest, LookFollowsTheMouse) {

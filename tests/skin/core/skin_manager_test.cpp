@@ -379,7 +379,7 @@ TEST_F(SkinManagerTest, EditorPushLoadsThePushedText) {
     EXPECT_EQ(Author(), "editor");
     EXPECT_GE(sm_->GetMaskIndex("A", "GLYPH"), 0);  // images from the folder
     EXPECT_TRUE(CoreState().UnPackedFirst);
-    EXPECT_EQ(mvMemSkinFile, nullptr);
+    EXPECT_EQ(CoreState().Loader.MemSkinFile, nullptr);
     EXPECT_FALSE(sm_->UpdateLocked);
     EXPECT_EQ(sm_->AnimEffects()->SkinChanging->Active, changingActive);
 

@@ -4,6 +4,7 @@
 // that a form leaves unanswered reaching the skinned scroll box under the mouse.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -488,7 +489,14 @@ public:
     bool AutoMouseWheel = true;
     bool CanScroll = true;
     std::vector<int> wheels;
+    // When set, the wheel runs it in place of scrolling: it may free the form, and this box with it.
+    std::function<void()> Handler;
     bool DoMouseWheel(fw::TShiftState, int delta, win::POINT) override {
+        if (Handler) {
+            const std::function<void()> handler = Handler;
+            handler();
+            return true;
+        }
         wheels.push_back(delta);
         return CanScroll;
     }
@@ -497,12 +505,27 @@ public:
     }
 };
 
-TEST_F(MdiMessagesTest, WheelGoesToTheSkinnedScrollBoxUnderTheMouse) {
+// A form at 100, 100, 400 x 300 with an edit at its top left.
+fw::TForm* FormWithEdit(fw::TEdit*& edit) {
     auto* form = new fw::TForm(fw::Application);
     form->SetBounds(100, 100, 400, 300);
-    auto* edit = new fw::TEdit(form);
+    edit = new fw::TEdit(form);
     edit->SetParent(form);
     edit->SetBounds(8, 8, 120, 24);
+    return form;
+}
+
+// Gives the form its provider and shows it.
+void SkinAndShow(fw::TForm* form) {
+    form->HandleNeeded();
+    new TsSkinProvider(form);
+    form->Show();
+    Pump();
+}
+
+TEST_F(MdiMessagesTest, WheelGoesToTheSkinnedScrollBoxUnderTheMouse) {
+    fw::TEdit* edit = nullptr;
+    auto* form = FormWithEdit(edit);
     auto* panel = new fw::TPanel(form);
     panel->SetParent(form);
     panel->SetBounds(8, 40, 300, 200);
@@ -512,10 +535,7 @@ TEST_F(MdiMessagesTest, WheelGoesToTheSkinnedScrollBoxUnderTheMouse) {
     auto* plain = new fw::TScrollBox(form);
     plain->SetParent(panel);
     plain->SetBounds(160, 10, 120, 120);
-    form->HandleNeeded();
-    new TsSkinProvider(form);
-    form->Show();
-    Pump();
+    SkinAndShow(form);
     edit->SetFocus();
     Pump();
     ASSERT_EQ(win::GetFocus(), edit->Handle());
@@ -551,6 +571,36 @@ TEST_F(MdiMessagesTest, WheelGoesToTheSkinnedScrollBoxUnderTheMouse) {
     }
     delete form;
     Pump();
+}
+
+// A wheel handler that frees the form frees the provider with it: the form's routing touches
+// neither once the handler returns (a memory checker, the address sanitizer build or valgrind,
+// catches a write to either).
+TEST_F(MdiMessagesTest, WheelHandlerMayFreeTheForm) {
+    for (const bool throughEdit : {false, true}) {
+        SCOPED_TRACE(throughEdit ? "focus on an edit of the form" : "focus on the form");
+        fw::TEdit* edit = nullptr;
+        auto* form = FormWithEdit(edit);
+        auto* box = new TsScrollBox(form);
+        box->SetParent(form);
+        box->SetBounds(10, 40, 200, 150);
+        SkinAndShow(form);
+        if (throughEdit)
+            edit->SetFocus();
+        else
+            win::SetFocus(form->Handle());
+        Pump();
+        fw::TForm* alive = form;
+        box->Handler = [&alive] {
+            delete alive;
+            alive = nullptr;
+        };
+        win::presenter::MouseWheel(-120, ClientPoint(box->Handle(), 20, 20));
+        Pump();
+        EXPECT_EQ(alive, nullptr) << "the wheel reached the box";
+        if (alive != nullptr) delete alive;
+        Pump();
+    }
 }
 
 }  // namespace

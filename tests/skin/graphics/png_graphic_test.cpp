@@ -11,6 +11,7 @@
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
+#include "skin/graphics/graphics_state.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/support/png_writer.h"
 
@@ -77,9 +78,9 @@ TEST_F(PngGraphic, IsRegisteredAsPictureFormatAndLoadsFiles) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x) ASSERT_EQ(Get(g, x, y), PixelOf(im, x, y)) << x << "," << y;
     EXPECT_TRUE(TPNGGraphic::CanLoad(path));
-    UseMVPng = false;
+    GraphicsState().UseMVPng = false;
     EXPECT_FALSE(TPNGGraphic::CanLoad(path));
-    UseMVPng = true;
+    GraphicsState().UseMVPng = true;
 }
 
 // The file check reads the way the program reads its own files: a FIFO is refused at once

@@ -1,0 +1,21 @@
+#include "skin/compound/compound_state.h"
+
+#include "skin/core/state_slot.h"
+
+namespace skin {
+
+namespace {
+
+TsStateSlot<TsCompoundState> g_slot;
+
+}  // namespace
+
+TsCompoundState& CompoundState() {
+    return g_slot.Get();
+}
+
+void BindCompoundState(TsCompoundState* State) {
+    g_slot.Bind(State);
+}
+
+}  // namespace skin

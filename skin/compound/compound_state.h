@@ -1,0 +1,41 @@
+// The compound folder's share of the library's mutable state: the shell views' switches and the
+// context menu they track, the large system images of the folder chooser, and the dialog forms
+// while they show. Its constructor is the reset; the library's state record (skin/library.cpp)
+// holds one and binds it at start-up and at every ResetLibraryState. Code reaches it through
+// CompoundState(). The desktop folder, the small system images and the change lock are made by the
+// shell views' start-up and freed by their shutdown, and the calendar's texts are loaded with the
+// library's texts; they stay with their units.
+#pragma once
+
+#include <memory>
+
+#include "platform/shell/shlobj.h"
+
+namespace skin {
+
+class TPathDialogForm;
+class TsColorDialogForm;
+
+struct TsCompoundState {
+    // Whether a shell folder's first question for its attributes asks for all of them.
+    bool UseAllFolderAttributes = true;
+    // When set, shell trees and lists fill no folders.
+    bool DontFoldersGenerate = false;
+    // The context menu of a shell item while it is tracked: its owner-drawn items' messages go to it.
+    std::shared_ptr<win::IContextMenu2> ActiveContextMenu2;
+    // The large system image list of the folder chooser's root buttons, asked once (a null answer
+    // is asked again).
+    win::HIMAGELIST LargeShellImages = nullptr;
+    // The folder chooser's and the colour chooser's forms while they show, else null.
+    TPathDialogForm* PathDialogForm = nullptr;
+    TsColorDialogForm* ColorDialogForm = nullptr;
+};
+
+// The compound state of the library's record; before the record is first made, a default one of
+// the folder's own.
+TsCompoundState& CompoundState();
+// Binds the compound part of a newly made record (null: the folder's default again). The library's
+// start-up and ResetLibraryState call it; nothing else does.
+void BindCompoundState(TsCompoundState* State);
+
+}  // namespace skin

@@ -1,0 +1,75 @@
+// The skin loader's working state (skin/core/skin_loader.cpp): the description being loaded, the
+// unpacked entries of a packed or stored skin, the work and memory the load has used and its
+// indexes. It lives in the core part of the library's state record (TsCoreState::Loader); each
+// load starts it afresh and its guard releases it on every way out, so between loads it is empty.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace fw {
+class TMemIniFile;
+class TMemoryStream;
+class TStringList;
+}  // namespace fw
+
+namespace skin {
+
+class TDescriptionIndex;
+struct TmvImageItem;
+class TmvSkinConvertor;
+
+struct TsLoaderState {
+    // An entry of the listed skin folder: the name as it is on disk and whether it is a regular
+    // file (not a link, a folder or of a kind the listing cannot tell).
+    struct TEntry {
+        std::string Name;
+        bool Regular = false;
+    };
+    // What one load has used and found so far: bytes read from a skin folder's files and pixel
+    // memory of decoded images (both bounded), the description's index and the packed entries by
+    // upper-case name, each with the source it was made from.
+    struct TWork {
+        std::int64_t FileBytes = 0;
+        std::int64_t PixelBytes = 0;
+        std::unique_ptr<TDescriptionIndex> Text;
+        const fw::TMemIniFile* TextOf = nullptr;
+        std::unordered_map<std::string, TmvImageItem*> Entries;
+        const TmvSkinConvertor* EntriesOf = nullptr;
+        // The skin folder's entries, listed once: a name the description gives is found there
+        // instead of by a search of its path per image.
+        std::string ListedFolder;  // the folder as the names are joined to it; empty: none listed yet
+        std::string ListedPath;    // where it is on disk, with a closing '/'
+        bool Listed = false;
+        std::unordered_map<std::string, TEntry> ByName;   // exact names
+        std::unordered_map<std::string, TEntry> ByUpper;  // upper-cased names met once (not twice)
+        // Image files read whole while their headers were checked, by path: their loading step
+        // takes them from here rather than reading them again. Bounded together like the files of
+        // a load.
+        std::unordered_map<std::string, std::unique_ptr<fw::TMemoryStream>> ReadAhead;
+        std::int64_t ReadAheadBytes = 0;
+
+        TWork();
+        ~TWork();
+        TWork(TWork&&) noexcept;
+        TWork& operator=(TWork&&) noexcept;
+    };
+
+    TsLoaderState();
+    ~TsLoaderState();
+    TsLoaderState(const TsLoaderState&) = delete;
+    TsLoaderState& operator=(const TsLoaderState&) = delete;
+
+    // The description text of a skin pushed by an editor, read by the next load in place of the
+    // folder's Options.dat (null otherwise; not owned).
+    fw::TStringList* MemSkinFile = nullptr;
+    // The description being loaded (null between loads).
+    std::unique_ptr<fw::TMemIniFile> SkinFile;
+    // The unpacked entries of the packed or stored skin being loaded (null otherwise).
+    std::unique_ptr<TmvSkinConvertor> Packed;
+    TWork Work;
+};
+
+}  // namespace skin
