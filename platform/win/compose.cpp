@@ -82,6 +82,11 @@ void MarkScreenDirty(const RECT& r) {
     if (C().listener) C().listener();
 }
 
+void MarkSurfaceChanged(Wnd* top) {
+    static std::uint64_t changes = 0;
+    top->surfaceVersion = ++changes;
+}
+
 void EnsureSurface(Wnd* top) {
     int w = std::max(1, static_cast<int>(top->window.right - top->window.left));
     int h = std::max(1, static_cast<int>(top->window.bottom - top->window.top));
@@ -104,6 +109,7 @@ void EnsureSurface(Wnd* top) {
     top->surfaceBits = bits;
     top->surfaceW = w;
     top->surfaceH = h;
+    MarkSurfaceChanged(top);
 }
 
 void ReleaseSurface(Wnd* w) {
@@ -111,6 +117,7 @@ void ReleaseSurface(Wnd* w) {
     w->surface = nullptr;
     w->surfaceBits = nullptr;
     w->surfaceW = w->surfaceH = 0;
+    MarkSurfaceChanged(w);
 }
 
 namespace {
@@ -240,6 +247,7 @@ std::vector<TopLevelView> VisibleTopLevels() {
         v.width = w->surfaceW;
         v.height = w->surfaceH;
         v.stride = w->surfaceW;
+        v.contentVersion = w->surfaceVersion;
         if (w->exStyle & WS_EX_LAYERED) {
             if (w->layeredByUpdate) {
                 v.perPixelAlpha = (w->layeredFlags & ULW_ALPHA) != 0;
@@ -314,31 +322,36 @@ Region ShownPart(const presenter::TopLevelView& v) {
 
 }  // namespace
 
-std::vector<std::uint32_t> BlendOverBelow(HWND hwnd, bool cutOut) {
-    std::vector<std::uint32_t> out;
-    std::vector<TopLevelView> views = VisibleTopLevels();
-    auto it = std::find_if(views.begin(), views.end(), [&](const TopLevelView& v) { return v.hwnd == hwnd; });
-    if (it == views.end() || !it->pixels || it->width <= 0 || it->height <= 0) return out;
-    const TopLevelView& v = *it;
-    const RECT area{v.screenRect.left, v.screenRect.top, v.screenRect.left + v.width,
-                    v.screenRect.top + v.height};
-    std::uint32_t key = ((v.colorKey & 0xFF) << 16) | (v.colorKey & 0xFF00) | ((v.colorKey >> 16) & 0xFF);
-    out.assign(static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height), 0);
-    // Cut out, a fully transparent pixel stays 0: only what shows is composed and blended. A
-    // shadow around a form is mostly such pixels.
-    const Region shown = cutOut && v.perPixelAlpha ? ShownPart(v) : Region(RECT{0, 0, v.width, v.height});
-    Region onScreen = shown;
-    onScreen.Offset(area.left, area.top);
-    ComposeArea(out.data(), area, views, hwnd, &onScreen);
-    const std::uint32_t* pixels = v.pixels;
+namespace {
+
+std::uint32_t KeyPixel(COLORREF key) {
+    return ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
+}
+
+// The parts of the window that a blend fills (window coordinates): with `cutOut` and per-pixel
+// alpha only the pixels that show, otherwise the whole window.
+Region BlendedPart(const TopLevelView& v, bool cutOut) {
+    return cutOut && v.perPixelAlpha ? ShownPart(v) : Region(RECT{0, 0, v.width, v.height});
+}
+
+// Blends the window `v` over what lies below it (the views before it) into `out` (its width x
+// height words) within `area` (window coordinates); the rest of `out` is left as it is.
+void BlendArea(std::uint32_t* out, const TopLevelView& v, const std::vector<TopLevelView>& views,
+               const Region& area) {
+    if (area.Empty()) return;
+    const RECT screen{v.screenRect.left, v.screenRect.top, v.screenRect.left + v.width,
+                      v.screenRect.top + v.height};
+    Region onScreen = area;
+    onScreen.Offset(screen.left, screen.top);
+    ComposeArea(out, screen, views, v.hwnd, &onScreen);
+    const std::uint32_t key = KeyPixel(v.colorKey);
     const auto stride = static_cast<std::size_t>(v.stride), width = static_cast<std::size_t>(v.width);
     const bool perPixel = v.perPixelAlpha, keyed = v.colorKeyed;
     const unsigned constantAlpha = v.constantAlpha;
-    std::uint32_t* blended = out.data();
-    for (const RECT& q : shown.Rects())
+    for (const RECT& q : area.Rects())
         for (int y = q.top; y < q.bottom; ++y) {
-            const std::uint32_t* src = pixels + static_cast<std::size_t>(y) * stride;
-            std::uint32_t* dst = blended + static_cast<std::size_t>(y) * width;
+            const std::uint32_t* src = v.pixels + static_cast<std::size_t>(y) * stride;
+            std::uint32_t* dst = out + static_cast<std::size_t>(y) * width;
             for (int x = q.left; x < q.right; ++x) {
                 const std::uint32_t p = src[x];
                 std::uint32_t& d = dst[x];
@@ -351,7 +364,114 @@ std::vector<std::uint32_t> BlendOverBelow(HWND hwnd, bool cutOut) {
                     (static_cast<std::uint32_t>(a) << 24);
             }
         }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> BlendOverBelow(HWND hwnd, bool cutOut) {
+    std::vector<std::uint32_t> out;
+    std::vector<TopLevelView> views = VisibleTopLevels();
+    auto it = std::find_if(views.begin(), views.end(), [&](const TopLevelView& v) { return v.hwnd == hwnd; });
+    if (it == views.end() || !it->pixels || it->width <= 0 || it->height <= 0) return out;
+    out.assign(static_cast<std::size_t>(it->width) * static_cast<std::size_t>(it->height), 0);
+    // Cut out, a fully transparent pixel stays 0: only what shows is composed and blended. A
+    // shadow around a form is mostly such pixels.
+    BlendArea(out.data(), *it, views, BlendedPart(*it, cutOut));
     return out;
+}
+
+// What a blend was made from: the window's own pixels and attributes, and the windows below it
+// that reach into it.
+struct BlendCache::Made {
+    struct Own {
+        std::uint64_t version = 0;
+        int width = 0, height = 0;
+        bool perPixelAlpha = false, colorKeyed = false, hasRegion = false, cutOut = false;
+        BYTE constantAlpha = 255;
+        COLORREF colorKey = 0;
+        std::vector<RECT> region;
+        COLORREF desktop = 0;
+        bool operator==(const Own&) const = default;
+    };
+    struct Below {
+        HWND hwnd = nullptr;
+        RECT reach{};    // the part of the window it lies under (window coordinates)
+        POINT offset{};  // its place against the window's
+        std::uint64_t version = 0;
+        bool perPixelAlpha = false, colorKeyed = false, hasRegion = false;
+        BYTE constantAlpha = 255;
+        COLORREF colorKey = 0;
+        std::vector<RECT> region;
+        bool operator==(const Below& o) const {
+            return hwnd == o.hwnd && EqualRect(&reach, &o.reach) && offset.x == o.offset.x &&
+                   offset.y == o.offset.y && version == o.version && perPixelAlpha == o.perPixelAlpha &&
+                   colorKeyed == o.colorKeyed && hasRegion == o.hasRegion &&
+                   constantAlpha == o.constantAlpha && colorKey == o.colorKey && region == o.region;
+        }
+    };
+    Own own;
+    std::vector<Below> below;
+    Region blended;  // where the blend fills the window
+};
+
+BlendCache::BlendCache() = default;
+BlendCache::~BlendCache() = default;
+BlendCache::BlendCache(BlendCache&&) noexcept = default;
+BlendCache& BlendCache::operator=(BlendCache&&) noexcept = default;
+
+void BlendCache::Clear() {
+    pixels_.clear();
+    made_.reset();
+}
+
+std::vector<RECT> BlendCache::Update(HWND hwnd, bool cutOut) {
+    std::vector<TopLevelView> views = VisibleTopLevels();
+    auto it = std::find_if(views.begin(), views.end(), [&](const TopLevelView& v) { return v.hwnd == hwnd; });
+    if (it == views.end() || !it->pixels || it->width <= 0 || it->height <= 0) {
+        Clear();
+        return {};
+    }
+    const TopLevelView& v = *it;
+    Made::Own own{
+        v.contentVersion, v.width,    v.height, v.perPixelAlpha,           v.colorKeyed, v.hasRegion, cutOut,
+        v.constantAlpha,  v.colorKey, v.region, GetSysColor(COLOR_DESKTOP)};
+    const RECT all{0, 0, v.width, v.height};
+    std::vector<Made::Below> below;
+    for (auto b = views.begin(); b != it; ++b) {
+        const RECT reach =
+            RectIntersect(RectOffset(b->screenRect, -v.screenRect.left, -v.screenRect.top), all);
+        if (RectEmpty(reach) || !b->pixels) continue;
+        below.push_back(
+            Made::Below{b->hwnd, reach,
+                        POINT{b->screenRect.left - v.screenRect.left, b->screenRect.top - v.screenRect.top},
+                        b->contentVersion, b->perPixelAlpha, b->colorKeyed, b->hasRegion, b->constantAlpha,
+                        b->colorKey, b->region});
+    }
+    const std::size_t size = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
+    if (!made_ || !(made_->own == own) || pixels_.size() != size) {
+        // The window itself changed: all of it is blended again.
+        if (!made_) made_ = std::make_unique<Made>();
+        made_->own = std::move(own);
+        made_->below = std::move(below);
+        made_->blended = BlendedPart(v, cutOut);
+        pixels_.assign(size, 0);
+        BlendArea(pixels_.data(), v, views, made_->blended);
+        return {all};
+    }
+    if (made_->below == below) return {};
+    // Only where a lower window lies or lay, and only what changed of those.
+    Region again;
+    auto& before = made_->below;
+    for (const Made::Below& b : below)
+        if (std::find(before.begin(), before.end(), b) == before.end()) again.Union(b.reach);
+    for (const Made::Below& b : before)
+        if (std::find(below.begin(), below.end(), b) == below.end()) again.Union(b.reach);
+    // A change of stacking among unchanged lower windows changes what shows where they overlap.
+    if (again.Empty()) again = Region(all);
+    again.Intersect(made_->blended);
+    made_->below = std::move(below);
+    BlendArea(pixels_.data(), v, views, again);
+    return again.Rects();
 }
 
 std::vector<RECT> TakeDirtyRects() {
@@ -411,6 +531,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPt, SIZE* size, HDC srcDc, PO
             POINT sp = srcPt ? *srcPt : POINT{0, 0};
             BitBlt(dst, 0, 0, cx, cy, srcDc, sp.x, sp.y, SRCCOPY);
             DeleteDC(dst);
+            MarkSurfaceChanged(w);
         }
     }
     // The platform does not send WM_PAINT to a window painted this way.

@@ -66,12 +66,13 @@ struct XWin {
     XShmSegmentInfo shm{};
     bool shmImage = false;
     std::vector<RECT> exposed;  // window coordinates
-    // Its pixels last blended over what lay below (no compositing manager), the screen version they
-    // were made at and where the window stood: a repaint the server asks for while nothing changed
-    // reuses them.
-    std::vector<std::uint32_t> blended;
-    std::uint64_t blendedAt = 0;
-    RECT blendedRect{};
+    // Its pixels blended over what lies below (no compositing manager), kept with what they were
+    // made from: only what changed is blended again.
+    presenter::BlendCache blend;
+    bool blendedLast = false;  // its image held blended pixels
+    // The content version of the pixels the image holds (0: unknown): a window that only moved
+    // has nothing of its own to send.
+    std::uint64_t sentVersion = 0;
     // Shape
     bool shaped = false;
     bool hadRegion = false;
@@ -135,7 +136,6 @@ struct State {
     // Screen
     std::vector<RECT> monitors;
     bool listChanged = true;
-    std::uint64_t screenVersion = 1;  // counts the reconciles that found something changed
     std::uint64_t eventsHandled = 0;
     std::uint64_t eventsAtReconcile = 0;
 };

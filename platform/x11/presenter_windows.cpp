@@ -377,6 +377,9 @@ void DestroyXWindow(XWin* xw) {
     xw->shaped = xw->hadRegion = xw->pixelMask = false;
     xw->region.clear();
     xw->exposed.clear();
+    xw->blend.Clear();
+    xw->blendedLast = false;
+    xw->sentVersion = 0;
     g.stacking.erase(std::remove(g.stacking.begin(), g.stacking.end(), xw->hwnd), g.stacking.end());
 }
 

@@ -360,6 +360,41 @@ TEST_F(PresenterTest, RepaintSendsOnlyTheChangedArea) {
         PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(10 + 160, 10 + 110) == kClientPixel; }));
 }
 
+// A window that only moves sends nothing of its own (the server moves its pixels along), and one
+// painted while partly off the screen shows what was painted there once it is back.
+TEST_F(PresenterTest, MovedWindowSendsOnlyWhatWasPaintedMeanwhile) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Moving", WS_POPUP | WS_VISIBLE, RECT{10, 10, 210, 160});
+    Window id = Shown(h);
+    ASSERT_NE(id, 0u);
+    // Another client scribbles red over the bottom right corner of our window.
+    GC gc = XCreateGC(Other().dpy(), id, 0, nullptr);
+    XSetForeground(Other().dpy(), gc, 0xFF0000);
+    XFillRectangle(Other().dpy(), id, gc, 150, 100, 40, 40);
+    XFreeGC(Other().dpy(), gc);
+    XSync(Other().dpy(), False);
+    SetWindowPos(h, nullptr, 30, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Screenshot shot;
+    // The part the move uncovered on the server comes from the program; the scribble moved along.
+    EXPECT_TRUE(PumpUntil([&] {
+        return TakeScreenshot(&shot) && shot.At(30 + 195, 20 + 145) == kClientPixel;
+    })) << std::hex
+        << shot.At(30 + 195, 20 + 145);
+    EXPECT_EQ(shot.At(30 + 160, 20 + 110), 0xFF0000u) << "the moved window was sent again";
+
+    // Partly off the screen the window is painted anew, and comes back.
+    const SIZE screen = GetScreenSize();
+    SetWindowPos(h, nullptr, screen.cx - 100, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntilScreenShows(h));
+    g_rec.fill = RGB(0, 0xFF, 0);
+    InvalidateRect(h, nullptr, FALSE);
+    EXPECT_TRUE(PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(screen.cx - 50, 50) == 0x00FF00u; }));
+    SetWindowPos(h, nullptr, 30, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntilScreenShows(h)) << "the part painted off the screen did not come";
+    EXPECT_TRUE(TakeScreenshot(&shot));
+    EXPECT_EQ(shot.At(30 + 195, 20 + 145), 0x00FF00u);
+}
+
 TEST_F(PresenterTest, ClickAndTypedTextReachTheWindow) {
     ASSERT_TRUE(Start());
     HWND h = Create("Typing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 400, 300});
