@@ -48,21 +48,33 @@ HBITMAP MakeSurface(int w, int h, std::uint32_t** bits) {
     return bmp;
 }
 
+// (x + 127) / 255 of the two channels in bits 0-7 and 16-23 at once, each below 65536 (a channel
+// times an alpha): with t = x + 128 it is (t + t / 256) / 256, exact over that range.
+inline std::uint32_t Div255Pair(std::uint32_t x) {
+    const std::uint32_t t = x + 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// The two channels of a pair each kept at most 255 (each below 512).
+inline std::uint32_t SaturatePair(std::uint32_t v) {
+    const std::uint32_t over = (v >> 8) & 0x00010001u;
+    return (v | (over * 0xFFu)) & 0x00FF00FFu;
+}
+
 inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, unsigned alpha /*0..255, premultiplied src*/,
                            unsigned constAlpha) {
-    // src is premultiplied; result = src * ca + dst * (1 - a * ca)
+    // src is premultiplied; each channel is (s * ca + 127) / 255 + (d * (255 - a * ca) + 127) / 255,
+    // at most 255, with a * ca rounded the same way.
     // The common pixels of shadows and rounded corners first: nothing drawn leaves dst, an opaque
     // pixel drawn whole replaces it (the sums below give exactly these).
     if (alpha == 0 && (src & 0x00FFFFFF) == 0) return dst & 0x00FFFFFF;
     if (alpha == 255 && constAlpha == 255) return src & 0x00FFFFFF;
-    const unsigned a = (alpha * constAlpha + 127) / 255;
-    auto channel = [&](int shift) {
-        const unsigned s = (src >> shift) & 0xFF;
-        const unsigned d = (dst >> shift) & 0xFF;
-        const unsigned v = (s * constAlpha + 127) / 255 + (d * (255 - a) + 127) / 255;
-        return std::min(v, 255u) << shift;
-    };
-    return channel(0) | channel(8) | channel(16);
+    const unsigned keep = 255 - (alpha * constAlpha + 127) / 255;
+    const std::uint32_t redBlue =
+        SaturatePair(Div255Pair((src & 0x00FF00FFu) * constAlpha) + Div255Pair((dst & 0x00FF00FFu) * keep));
+    const std::uint32_t green =
+        SaturatePair(Div255Pair(((src >> 8) & 0xFFu) * constAlpha) + Div255Pair(((dst >> 8) & 0xFFu) * keep));
+    return redBlue | (green << 8);
 }
 
 }  // namespace
@@ -149,8 +161,12 @@ void ComposeArea(std::uint32_t* out, const RECT& area, const std::vector<present
         Region part(r);
         if (only != nullptr) part.Intersect(*only);
         if (v.hasRegion) {
+            // Only the region's rectangles that reach into the part (a window's region may hold many).
             Region shape;
-            for (const RECT& q : v.region) shape.Union(RectOffset(q, v.screenRect.left, v.screenRect.top));
+            for (const RECT& q : v.region) {
+                const RECT onScreen = RectOffset(q, v.screenRect.left, v.screenRect.top);
+                if (!RectEmpty(RectIntersect(onScreen, r))) shape.Union(onScreen);
+            }
             part.Intersect(shape);
         }
         std::uint32_t key = ((v.colorKey & 0xFF) << 16) | (v.colorKey & 0xFF00) | ((v.colorKey >> 16) & 0xFF);
@@ -334,16 +350,21 @@ Region BlendedPart(const TopLevelView& v, bool cutOut) {
     return cutOut && v.perPixelAlpha ? ShownPart(v) : Region(RECT{0, 0, v.width, v.height});
 }
 
-// Blends the window `v` over what lies below it (the views before it) into `out` (its width x
-// height words) within `area` (window coordinates); the rest of `out` is left as it is.
-void BlendArea(std::uint32_t* out, const TopLevelView& v, const std::vector<TopLevelView>& views,
-               const Region& area) {
+// Composes what lies below the window `v` (the views before it, the desktop colour) into `below`
+// (its width x height words) within `area` (window coordinates); the rest is left as it is.
+void ComposeBelow(std::uint32_t* below, const TopLevelView& v, const std::vector<TopLevelView>& views,
+                  const Region& area) {
     if (area.Empty()) return;
     const RECT screen{v.screenRect.left, v.screenRect.top, v.screenRect.left + v.width,
                       v.screenRect.top + v.height};
     Region onScreen = area;
     onScreen.Offset(screen.left, screen.top);
-    ComposeArea(out, screen, views, v.hwnd, &onScreen);
+    ComposeArea(below, screen, views, v.hwnd, &onScreen);
+}
+
+// Blends the window's own pixels over `below` into `out` (both its width x height words; they may
+// be the same) within `area` (window coordinates), its alpha kept in the top byte.
+void BlendOwn(std::uint32_t* out, const std::uint32_t* below, const TopLevelView& v, const Region& area) {
     const std::uint32_t key = KeyPixel(v.colorKey);
     const auto stride = static_cast<std::size_t>(v.stride), width = static_cast<std::size_t>(v.width);
     const bool perPixel = v.perPixelAlpha, keyed = v.colorKeyed;
@@ -351,17 +372,17 @@ void BlendArea(std::uint32_t* out, const TopLevelView& v, const std::vector<TopL
     for (const RECT& q : area.Rects())
         for (int y = q.top; y < q.bottom; ++y) {
             const std::uint32_t* src = v.pixels + static_cast<std::size_t>(y) * stride;
+            const std::uint32_t* under = below + static_cast<std::size_t>(y) * width;
             std::uint32_t* dst = out + static_cast<std::size_t>(y) * width;
             for (int x = q.left; x < q.right; ++x) {
                 const std::uint32_t p = src[x];
-                std::uint32_t& d = dst[x];
                 const unsigned a = perPixel ? (p >> 24) : 255;
                 if (keyed && (p & 0x00FFFFFF) == key) {
-                    d &= 0x00FFFFFF;  // not shown: alpha 0
+                    dst[x] = under[x] & 0x00FFFFFF;  // not shown: alpha 0
                     continue;
                 }
-                d = (Blend(d, p & 0x00FFFFFF, a, constantAlpha) & 0x00FFFFFF) |
-                    (static_cast<std::uint32_t>(a) << 24);
+                dst[x] = (Blend(under[x], p & 0x00FFFFFF, a, constantAlpha) & 0x00FFFFFF) |
+                         (static_cast<std::uint32_t>(a) << 24);
             }
         }
 }
@@ -376,7 +397,9 @@ std::vector<std::uint32_t> BlendOverBelow(HWND hwnd, bool cutOut) {
     out.assign(static_cast<std::size_t>(it->width) * static_cast<std::size_t>(it->height), 0);
     // Cut out, a fully transparent pixel stays 0: only what shows is composed and blended. A
     // shadow around a form is mostly such pixels.
-    BlendArea(out.data(), *it, views, BlendedPart(*it, cutOut));
+    const Region part = BlendedPart(*it, cutOut);
+    ComposeBelow(out.data(), *it, views, part);
+    BlendOwn(out.data(), out.data(), *it, part);
     return out;
 }
 
@@ -412,6 +435,10 @@ struct BlendCache::Made {
     Own own;
     std::vector<Below> below;
     Region blended;  // where the blend fills the window
+    // What lies below the window (composed as `below` says), and where that is known: a change of
+    // the window's own pixels is blended over it without composing the windows below again.
+    std::vector<std::uint32_t> under;
+    Region underKnown;
 };
 
 BlendCache::BlendCache() = default;
@@ -448,30 +475,42 @@ std::vector<RECT> BlendCache::Update(HWND hwnd, bool cutOut) {
                         b->colorKey, b->region});
     }
     const std::size_t size = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
-    if (!made_ || !(made_->own == own) || pixels_.size() != size) {
-        // The window itself changed: all of it is blended again.
-        if (!made_) made_ = std::make_unique<Made>();
-        made_->own = std::move(own);
-        made_->below = std::move(below);
-        made_->blended = BlendedPart(v, cutOut);
+    if (!made_ || pixels_.size() != size || made_->under.size() != size) {
+        made_ = std::make_unique<Made>();
+        made_->under.assign(size, 0);
+    }
+    Made& m = *made_;
+    // Where the windows below changed: where a lower window lies or lay, and only those of them
+    // that changed.
+    Region belowChanged;
+    if (!(m.below == below)) {
+        for (const Made::Below& b : below)
+            if (std::find(m.below.begin(), m.below.end(), b) == m.below.end()) belowChanged.Union(b.reach);
+        for (const Made::Below& b : m.below)
+            if (std::find(below.begin(), below.end(), b) == below.end()) belowChanged.Union(b.reach);
+        // A change of stacking among unchanged lower windows changes what shows where they overlap.
+        if (belowChanged.Empty()) belowChanged = Region(all);
+        m.underKnown.Subtract(belowChanged);
+        m.below = std::move(below);
+    }
+    if (!(m.own == own) || pixels_.size() != size) {
+        // The window itself changed: all of it is blended again, over what is known to lie below.
+        if (m.own.desktop != own.desktop) m.underKnown.Clear();
+        m.own = std::move(own);
+        m.blended = BlendedPart(v, cutOut);
+        Region unknown = m.blended;
+        unknown.Subtract(m.underKnown);
+        ComposeBelow(m.under.data(), v, views, unknown);
+        m.underKnown.Union(unknown);
         pixels_.assign(size, 0);
-        BlendArea(pixels_.data(), v, views, made_->blended);
+        BlendOwn(pixels_.data(), m.under.data(), v, m.blended);
         return {all};
     }
-    if (made_->below == below) return {};
-    // Only where a lower window lies or lay, and only what changed of those.
-    Region again;
-    auto& before = made_->below;
-    for (const Made::Below& b : below)
-        if (std::find(before.begin(), before.end(), b) == before.end()) again.Union(b.reach);
-    for (const Made::Below& b : before)
-        if (std::find(below.begin(), below.end(), b) == below.end()) again.Union(b.reach);
-    // A change of stacking among unchanged lower windows changes what shows where they overlap.
-    if (again.Empty()) again = Region(all);
-    again.Intersect(made_->blended);
-    made_->below = std::move(below);
-    BlendArea(pixels_.data(), v, views, again);
-    return again.Rects();
+    belowChanged.Intersect(m.blended);
+    ComposeBelow(m.under.data(), v, views, belowChanged);
+    m.underKnown.Union(belowChanged);
+    BlendOwn(pixels_.data(), m.under.data(), v, belowChanged);
+    return belowChanged.Rects();
 }
 
 std::vector<RECT> TakeDirtyRects() {
