@@ -78,6 +78,9 @@ struct XWin {
     bool hadRegion = false;
     std::vector<RECT> region;
     bool pixelMask = false;
+    // The pixel mask last sent (empty when none), and its size.
+    std::vector<char> maskBits;
+    int maskWidth = 0, maskHeight = 0;
 };
 
 struct State {

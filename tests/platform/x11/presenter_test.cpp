@@ -228,6 +228,11 @@ protected:
     HWND LayeredWithAlpha(const char* title, POINT at) {
         HWND h = Create(title, WS_POPUP | WS_VISIBLE, RECT{at.x, at.y, at.x + 80, at.y + 60}, nullptr,
                         WS_EX_LAYERED);
+        return GiveHalfRed(h, at, 255) ? h : nullptr;
+    }
+    // Gives the layered window its picture (as above) at `at` with a constant alpha, as each frame
+    // of a fade does.
+    static bool GiveHalfRed(HWND h, POINT at, BYTE constantAlpha) {
         BITMAPINFO bi{};
         bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         bi.bmiHeader.biWidth = 80;
@@ -237,7 +242,7 @@ protected:
         bi.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
         HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!dib) return nullptr;
+        if (!dib) return false;
         auto* px = static_cast<std::uint32_t*>(bits);
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 80; ++x) px[y * 80 + x] = y < 20 ? 0u : kHalfRed;
@@ -245,12 +250,12 @@ protected:
         HGDIOBJ old = SelectObject(mem, dib);
         POINT src{0, 0};
         SIZE size{80, 60};
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
         BOOL ok = UpdateLayeredWindow(h, nullptr, &at, &size, mem, &src, 0, &blend, ULW_ALPHA);
         SelectObject(mem, old);
         DeleteDC(mem);
         DeleteObject(dib);
-        return ok ? h : nullptr;
+        return ok != FALSE;
     }
 
     std::unique_ptr<OtherClient> other_;
@@ -984,6 +989,40 @@ TEST_F(PresenterTest, PerPixelAlphaIsBlendedOverTheWindowsBelowWithoutACompositi
         << shot.At(150 + 40, 150 + 40);
     EXPECT_EQ(shot.At(150 + 40, 150 + 5), 0x00FF00u);
     EXPECT_EQ(shot.At(100 + 5, 100 + 5), 0x00FF00u);
+}
+
+// The frames of a fade (the same picture given again at another constant alpha) reach the screen
+// each blended over the window below at its own alpha, the shape left as the picture keeps it.
+TEST_F(PresenterTest, FadeFramesAreBlendedAtTheirAlpha) {
+    ASSERT_TRUE(Start());
+    ASSERT_FALSE(x11::Facts().compositing);
+    g_rec.patch = RECT{0, 0, 200, 150};
+    g_rec.patchColor = RGB(0, 0, 0xFF);
+    HWND below = Create("Below", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 250});
+    Shown(below);
+    const POINT at{150, 150};
+    HWND fade = LayeredWithAlpha("Fade", at);
+    ASSERT_NE(fade, nullptr);
+    Shown(fade);
+    // Premultiplied half red at constant alpha ca over the blue below: each channel
+    // (own x ca + 127) / 255 + (below x (255 - (128 x ca + 127) / 255) + 127) / 255.
+    auto over = [](unsigned ca) {
+        const unsigned keep = 255 - (0x80 * ca + 127) / 255;
+        const unsigned red = (0x40 * ca + 127) / 255, blue = (0xFF * keep + 127) / 255;
+        return static_cast<std::uint32_t>(red << 16 | blue);
+    };
+    Screenshot shot;
+    for (const unsigned ca : {64u, 200u, 128u, 255u}) {
+        SCOPED_TRACE(ca);
+        ASSERT_TRUE(GiveHalfRed(fade, at, static_cast<BYTE>(ca)));
+        EXPECT_TRUE(PumpUntil([&] {
+            return TakeScreenshot(&shot) && shot.At(at.x + 40, at.y + 40) == over(ca);
+        })) << std::hex
+            << shot.At(at.x + 40, at.y + 40);
+        EXPECT_EQ(shot.At(at.x + 79, at.y + 59), over(ca)) << std::hex << shot.At(at.x + 79, at.y + 59);
+        EXPECT_EQ(shot.At(at.x + 40, at.y + 5), 0x0000FFu)
+            << "the fully transparent rows show the window below";
+    }
 }
 
 // A translucent window with a colour key: the keyed pixels show what lies below, the others go out
