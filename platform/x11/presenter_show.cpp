@@ -12,14 +12,9 @@ struct WindowFacts {
     std::string title;
 };
 
-// Below this many pixels an area goes out in the request itself: sending it costs less than the
-// round trip after which a shared image may be written again.
-constexpr long kSharedAreaMin = 128 * 128;
-
 static void PutArea(XWin* xw, const RECT& r, bool* usedShm) {
     State& g = G();
-    if (xw->shmImage &&
-        static_cast<long>(r.right - r.left) * static_cast<long>(r.bottom - r.top) >= kSharedAreaMin) {
+    if (xw->shmImage) {
         XShmPutImage(g.dpy, xw->id, xw->gc, xw->image, static_cast<int>(r.left), static_cast<int>(r.top),
                      static_cast<int>(r.left), static_cast<int>(r.top),
                      static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top), False);
@@ -107,7 +102,7 @@ void Reconcile() {
         const std::size_t size = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
         if (xw->blend.Pixels().size() != size) {
             xw->blend.Clear();
-            return changed;
+            return std::vector<RECT>{};
         }
         v.pixels = xw->blend.Pixels().data();
         v.stride = v.width;
