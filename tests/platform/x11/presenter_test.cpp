@@ -179,6 +179,15 @@ protected:
         }
         return id;
     }
+    // Another client fills an area of our X window (window coordinates) with red.
+    void ScribbleRed(Window id, RECT r) {
+        GC gc = XCreateGC(Other().dpy(), id, 0, nullptr);
+        XSetForeground(Other().dpy(), gc, 0xFF0000);
+        XFillRectangle(Other().dpy(), id, gc, r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                       static_cast<unsigned>(r.bottom - r.top));
+        XFreeGC(Other().dpy(), gc);
+        XSync(Other().dpy(), False);
+    }
     // The window's own surface as the platform painted it (0xRRGGBB).
     std::uint32_t SurfacePixel(HWND h, int x, int y) {
         for (const auto& v : presenter::VisibleTopLevels())
@@ -345,11 +354,7 @@ TEST_F(PresenterTest, RepaintSendsOnlyTheChangedArea) {
     Window id = Shown(h);
     ASSERT_NE(id, 0u);
     // Another client scribbles red over the bottom right corner of our window.
-    GC gc = XCreateGC(Other().dpy(), id, 0, nullptr);
-    XSetForeground(Other().dpy(), gc, 0xFF0000);
-    XFillRectangle(Other().dpy(), id, gc, 150, 100, 40, 40);
-    XFreeGC(Other().dpy(), gc);
-    XSync(Other().dpy(), False);
+    ScribbleRed(id, RECT{150, 100, 190, 140});
     // The program repaints a patch at the top left.
     g_rec.patch = RECT{5, 5, 45, 35};
     g_rec.patchColor = RGB(0, 0xFF, 0);
@@ -373,11 +378,7 @@ TEST_F(PresenterTest, MovedWindowSendsOnlyWhatWasPaintedMeanwhile) {
     Window id = Shown(h);
     ASSERT_NE(id, 0u);
     // Another client scribbles red over the bottom right corner of our window.
-    GC gc = XCreateGC(Other().dpy(), id, 0, nullptr);
-    XSetForeground(Other().dpy(), gc, 0xFF0000);
-    XFillRectangle(Other().dpy(), id, gc, 150, 100, 40, 40);
-    XFreeGC(Other().dpy(), gc);
-    XSync(Other().dpy(), False);
+    ScribbleRed(id, RECT{150, 100, 190, 140});
     SetWindowPos(h, nullptr, 30, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Screenshot shot;
     // The part the move uncovered on the server comes from the program; the scribble moved along.
