@@ -48,21 +48,33 @@ HBITMAP MakeSurface(int w, int h, std::uint32_t** bits) {
     return bmp;
 }
 
+// (x + 127) / 255 of the two channels in bits 0-7 and 16-23 at once, each below 65536 (a channel
+// times an alpha): with t = x + 128 it is (t + t / 256) / 256, exact over that range.
+inline std::uint32_t Div255Pair(std::uint32_t x) {
+    const std::uint32_t t = x + 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// The two channels of a pair each kept at most 255 (each below 512).
+inline std::uint32_t SaturatePair(std::uint32_t v) {
+    const std::uint32_t over = (v >> 8) & 0x00010001u;
+    return (v | (over * 0xFFu)) & 0x00FF00FFu;
+}
+
 inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, unsigned alpha /*0..255, premultiplied src*/,
                            unsigned constAlpha) {
-    // src is premultiplied; result = src * ca + dst * (1 - a * ca)
+    // src is premultiplied; each channel is (s * ca + 127) / 255 + (d * (255 - a * ca) + 127) / 255,
+    // at most 255, with a * ca rounded the same way.
     // The common pixels of shadows and rounded corners first: nothing drawn leaves dst, an opaque
     // pixel drawn whole replaces it (the sums below give exactly these).
     if (alpha == 0 && (src & 0x00FFFFFF) == 0) return dst & 0x00FFFFFF;
     if (alpha == 255 && constAlpha == 255) return src & 0x00FFFFFF;
-    const unsigned a = (alpha * constAlpha + 127) / 255;
-    auto channel = [&](int shift) {
-        const unsigned s = (src >> shift) & 0xFF;
-        const unsigned d = (dst >> shift) & 0xFF;
-        const unsigned v = (s * constAlpha + 127) / 255 + (d * (255 - a) + 127) / 255;
-        return std::min(v, 255u) << shift;
-    };
-    return channel(0) | channel(8) | channel(16);
+    const unsigned keep = 255 - (alpha * constAlpha + 127) / 255;
+    const std::uint32_t redBlue =
+        SaturatePair(Div255Pair((src & 0x00FF00FFu) * constAlpha) + Div255Pair((dst & 0x00FF00FFu) * keep));
+    const std::uint32_t green =
+        SaturatePair(Div255Pair(((src >> 8) & 0xFFu) * constAlpha) + Div255Pair(((dst >> 8) & 0xFFu) * keep));
+    return redBlue | (green << 8);
 }
 
 }  // namespace
@@ -80,6 +92,11 @@ void MarkScreenDirty(const RECT& r) {
     C().dirty.Union(clipped);
     if (C().dirty.Rects().size() > 64) C().dirty = Region(C().dirty.Bounds());
     if (C().listener) C().listener();
+}
+
+void MarkSurfaceChanged(Wnd* top) {
+    static std::uint64_t changes = 0;
+    top->surfaceVersion = ++changes;
 }
 
 void EnsureSurface(Wnd* top) {
@@ -104,6 +121,7 @@ void EnsureSurface(Wnd* top) {
     top->surfaceBits = bits;
     top->surfaceW = w;
     top->surfaceH = h;
+    MarkSurfaceChanged(top);
 }
 
 void ReleaseSurface(Wnd* w) {
@@ -111,6 +129,7 @@ void ReleaseSurface(Wnd* w) {
     w->surface = nullptr;
     w->surfaceBits = nullptr;
     w->surfaceW = w->surfaceH = 0;
+    MarkSurfaceChanged(w);
 }
 
 namespace {
@@ -142,8 +161,12 @@ void ComposeArea(std::uint32_t* out, const RECT& area, const std::vector<present
         Region part(r);
         if (only != nullptr) part.Intersect(*only);
         if (v.hasRegion) {
+            // Only the region's rectangles that reach into the part (a window's region may hold many).
             Region shape;
-            for (const RECT& q : v.region) shape.Union(RectOffset(q, v.screenRect.left, v.screenRect.top));
+            for (const RECT& q : v.region) {
+                const RECT onScreen = RectOffset(q, v.screenRect.left, v.screenRect.top);
+                if (!RectEmpty(RectIntersect(onScreen, r))) shape.Union(onScreen);
+            }
             part.Intersect(shape);
         }
         std::uint32_t key = ((v.colorKey & 0xFF) << 16) | (v.colorKey & 0xFF00) | ((v.colorKey >> 16) & 0xFF);
@@ -240,6 +263,7 @@ std::vector<TopLevelView> VisibleTopLevels() {
         v.width = w->surfaceW;
         v.height = w->surfaceH;
         v.stride = w->surfaceW;
+        v.contentVersion = w->surfaceVersion;
         if (w->exStyle & WS_EX_LAYERED) {
             if (w->layeredByUpdate) {
                 v.perPixelAlpha = (w->layeredFlags & ULW_ALPHA) != 0;
@@ -314,44 +338,179 @@ Region ShownPart(const presenter::TopLevelView& v) {
 
 }  // namespace
 
+namespace {
+
+std::uint32_t KeyPixel(COLORREF key) {
+    return ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
+}
+
+// The parts of the window that a blend fills (window coordinates): with `cutOut` and per-pixel
+// alpha only the pixels that show, otherwise the whole window.
+Region BlendedPart(const TopLevelView& v, bool cutOut) {
+    return cutOut && v.perPixelAlpha ? ShownPart(v) : Region(RECT{0, 0, v.width, v.height});
+}
+
+// Composes what lies below the window `v` (the views before it, the desktop colour) into `below`
+// (its width x height words) within `area` (window coordinates); the rest is left as it is.
+void ComposeBelow(std::uint32_t* below, const TopLevelView& v, const std::vector<TopLevelView>& views,
+                  const Region& area) {
+    if (area.Empty()) return;
+    const RECT screen{v.screenRect.left, v.screenRect.top, v.screenRect.left + v.width,
+                      v.screenRect.top + v.height};
+    Region onScreen = area;
+    onScreen.Offset(screen.left, screen.top);
+    ComposeArea(below, screen, views, v.hwnd, &onScreen);
+}
+
+// Blends the window's own pixels over `below` into `out` (both its width x height words; they may
+// be the same) within `area` (window coordinates), its alpha kept in the top byte.
+void BlendOwn(std::uint32_t* out, const std::uint32_t* below, const TopLevelView& v, const Region& area) {
+    const std::uint32_t key = KeyPixel(v.colorKey);
+    const auto stride = static_cast<std::size_t>(v.stride), width = static_cast<std::size_t>(v.width);
+    const bool perPixel = v.perPixelAlpha, keyed = v.colorKeyed;
+    const unsigned constantAlpha = v.constantAlpha;
+    for (const RECT& q : area.Rects())
+        for (int y = q.top; y < q.bottom; ++y) {
+            const std::uint32_t* src = v.pixels + static_cast<std::size_t>(y) * stride;
+            const std::uint32_t* under = below + static_cast<std::size_t>(y) * width;
+            std::uint32_t* dst = out + static_cast<std::size_t>(y) * width;
+            for (int x = q.left; x < q.right; ++x) {
+                const std::uint32_t p = src[x];
+                const unsigned a = perPixel ? (p >> 24) : 255;
+                if (keyed && (p & 0x00FFFFFF) == key) {
+                    dst[x] = under[x] & 0x00FFFFFF;  // not shown: alpha 0
+                    continue;
+                }
+                dst[x] = (Blend(under[x], p & 0x00FFFFFF, a, constantAlpha) & 0x00FFFFFF) |
+                         (static_cast<std::uint32_t>(a) << 24);
+            }
+        }
+}
+
+}  // namespace
+
 std::vector<std::uint32_t> BlendOverBelow(HWND hwnd, bool cutOut) {
     std::vector<std::uint32_t> out;
     std::vector<TopLevelView> views = VisibleTopLevels();
     auto it = std::find_if(views.begin(), views.end(), [&](const TopLevelView& v) { return v.hwnd == hwnd; });
     if (it == views.end() || !it->pixels || it->width <= 0 || it->height <= 0) return out;
-    const TopLevelView& v = *it;
-    const RECT area{v.screenRect.left, v.screenRect.top, v.screenRect.left + v.width,
-                    v.screenRect.top + v.height};
-    std::uint32_t key = ((v.colorKey & 0xFF) << 16) | (v.colorKey & 0xFF00) | ((v.colorKey >> 16) & 0xFF);
-    out.assign(static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height), 0);
+    out.assign(static_cast<std::size_t>(it->width) * static_cast<std::size_t>(it->height), 0);
     // Cut out, a fully transparent pixel stays 0: only what shows is composed and blended. A
     // shadow around a form is mostly such pixels.
-    const Region shown = cutOut && v.perPixelAlpha ? ShownPart(v) : Region(RECT{0, 0, v.width, v.height});
-    Region onScreen = shown;
-    onScreen.Offset(area.left, area.top);
-    ComposeArea(out.data(), area, views, hwnd, &onScreen);
-    const std::uint32_t* pixels = v.pixels;
-    const auto stride = static_cast<std::size_t>(v.stride), width = static_cast<std::size_t>(v.width);
-    const bool perPixel = v.perPixelAlpha, keyed = v.colorKeyed;
-    const unsigned constantAlpha = v.constantAlpha;
-    std::uint32_t* blended = out.data();
-    for (const RECT& q : shown.Rects())
-        for (int y = q.top; y < q.bottom; ++y) {
-            const std::uint32_t* src = pixels + static_cast<std::size_t>(y) * stride;
-            std::uint32_t* dst = blended + static_cast<std::size_t>(y) * width;
-            for (int x = q.left; x < q.right; ++x) {
-                const std::uint32_t p = src[x];
-                std::uint32_t& d = dst[x];
-                const unsigned a = perPixel ? (p >> 24) : 255;
-                if (keyed && (p & 0x00FFFFFF) == key) {
-                    d &= 0x00FFFFFF;  // not shown: alpha 0
-                    continue;
-                }
-                d = (Blend(d, p & 0x00FFFFFF, a, constantAlpha) & 0x00FFFFFF) |
-                    (static_cast<std::uint32_t>(a) << 24);
-            }
-        }
+    const Region part = BlendedPart(*it, cutOut);
+    ComposeBelow(out.data(), *it, views, part);
+    BlendOwn(out.data(), out.data(), *it, part);
     return out;
+}
+
+// What a blend was made from: the window's own pixels and attributes, and the windows below it
+// that reach into it.
+struct BlendCache::Made {
+    struct Own {
+        std::uint64_t version = 0;
+        int width = 0, height = 0;
+        bool perPixelAlpha = false, colorKeyed = false, hasRegion = false, cutOut = false;
+        BYTE constantAlpha = 255;
+        COLORREF colorKey = 0;
+        std::vector<RECT> region;
+        COLORREF desktop = 0;
+        bool operator==(const Own&) const = default;
+    };
+    struct Below {
+        HWND hwnd = nullptr;
+        RECT reach{};    // the part of the window it lies under (window coordinates)
+        POINT offset{};  // its place against the window's
+        std::uint64_t version = 0;
+        bool perPixelAlpha = false, colorKeyed = false, hasRegion = false;
+        BYTE constantAlpha = 255;
+        COLORREF colorKey = 0;
+        std::vector<RECT> region;
+        bool operator==(const Below& o) const {
+            return hwnd == o.hwnd && EqualRect(&reach, &o.reach) && offset.x == o.offset.x &&
+                   offset.y == o.offset.y && version == o.version && perPixelAlpha == o.perPixelAlpha &&
+                   colorKeyed == o.colorKeyed && hasRegion == o.hasRegion &&
+                   constantAlpha == o.constantAlpha && colorKey == o.colorKey && region == o.region;
+        }
+    };
+    Own own;
+    std::vector<Below> below;
+    Region blended;  // where the blend fills the window
+    // What lies below the window (composed as `below` says), and where that is known: a change of
+    // the window's own pixels is blended over it without composing the windows below again.
+    std::vector<std::uint32_t> under;
+    Region underKnown;
+};
+
+BlendCache::BlendCache() = default;
+BlendCache::~BlendCache() = default;
+BlendCache::BlendCache(BlendCache&&) noexcept = default;
+BlendCache& BlendCache::operator=(BlendCache&&) noexcept = default;
+
+void BlendCache::Clear() {
+    pixels_.clear();
+    made_.reset();
+}
+
+std::vector<RECT> BlendCache::Update(HWND hwnd, bool cutOut) {
+    std::vector<TopLevelView> views = VisibleTopLevels();
+    auto it = std::find_if(views.begin(), views.end(), [&](const TopLevelView& v) { return v.hwnd == hwnd; });
+    if (it == views.end() || !it->pixels || it->width <= 0 || it->height <= 0) {
+        Clear();
+        return {};
+    }
+    const TopLevelView& v = *it;
+    Made::Own own{
+        v.contentVersion, v.width,    v.height, v.perPixelAlpha,           v.colorKeyed, v.hasRegion, cutOut,
+        v.constantAlpha,  v.colorKey, v.region, GetSysColor(COLOR_DESKTOP)};
+    const RECT all{0, 0, v.width, v.height};
+    std::vector<Made::Below> below;
+    for (auto b = views.begin(); b != it; ++b) {
+        const RECT reach =
+            RectIntersect(RectOffset(b->screenRect, -v.screenRect.left, -v.screenRect.top), all);
+        if (RectEmpty(reach) || !b->pixels) continue;
+        below.push_back(
+            Made::Below{b->hwnd, reach,
+                        POINT{b->screenRect.left - v.screenRect.left, b->screenRect.top - v.screenRect.top},
+                        b->contentVersion, b->perPixelAlpha, b->colorKeyed, b->hasRegion, b->constantAlpha,
+                        b->colorKey, b->region});
+    }
+    const std::size_t size = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
+    if (!made_ || pixels_.size() != size || made_->under.size() != size) {
+        made_ = std::make_unique<Made>();
+        made_->under.assign(size, 0);
+    }
+    Made& m = *made_;
+    // Where the windows below changed: where a lower window lies or lay, and only those of them
+    // that changed.
+    Region belowChanged;
+    if (!(m.below == below)) {
+        for (const Made::Below& b : below)
+            if (std::find(m.below.begin(), m.below.end(), b) == m.below.end()) belowChanged.Union(b.reach);
+        for (const Made::Below& b : m.below)
+            if (std::find(below.begin(), below.end(), b) == below.end()) belowChanged.Union(b.reach);
+        // A change of stacking among unchanged lower windows changes what shows where they overlap.
+        if (belowChanged.Empty()) belowChanged = Region(all);
+        m.underKnown.Subtract(belowChanged);
+        m.below = std::move(below);
+    }
+    if (!(m.own == own) || pixels_.size() != size) {
+        // The window itself changed: all of it is blended again, over what is known to lie below.
+        if (m.own.desktop != own.desktop) m.underKnown.Clear();
+        m.own = std::move(own);
+        m.blended = BlendedPart(v, cutOut);
+        Region unknown = m.blended;
+        unknown.Subtract(m.underKnown);
+        ComposeBelow(m.under.data(), v, views, unknown);
+        m.underKnown.Union(unknown);
+        pixels_.assign(size, 0);
+        BlendOwn(pixels_.data(), m.under.data(), v, m.blended);
+        return {all};
+    }
+    belowChanged.Intersect(m.blended);
+    ComposeBelow(m.under.data(), v, views, belowChanged);
+    m.underKnown.Union(belowChanged);
+    BlendOwn(pixels_.data(), m.under.data(), v, belowChanged);
+    return belowChanged.Rects();
 }
 
 std::vector<RECT> TakeDirtyRects() {
@@ -411,6 +570,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPt, SIZE* size, HDC srcDc, PO
             POINT sp = srcPt ? *srcPt : POINT{0, 0};
             BitBlt(dst, 0, 0, cx, cy, srcDc, sp.x, sp.y, SRCCOPY);
             DeleteDC(dst);
+            MarkSurfaceChanged(w);
         }
     }
     // The platform does not send WM_PAINT to a window painted this way.

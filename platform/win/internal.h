@@ -97,6 +97,9 @@ struct Wnd {
     std::uint32_t* surfaceBits = nullptr;
     int surfaceW = 0;
     int surfaceH = 0;
+    // Changes whenever the surface's pixels may have changed (MarkSurfaceChanged), so that a
+    // presenter can tell a window that only moved from one that was painted.
+    std::uint64_t surfaceVersion = 0;
 
     // Layered windows
     bool layeredByUpdate = false;  // UpdateLayeredWindow gave the content
@@ -174,6 +177,8 @@ void ForgetWindowDCs(HWND h);
 bool AnyPaintPending(DWORD threadId, HWND filter, HWND* out);
 void DoNcPaint(Wnd* w, HRGN updateRgn);
 void MarkScreenDirty(const RECT& screenRect);
+// The top-level window's surface pixels may have changed (drawn on, scrolled, given new pixels).
+void MarkSurfaceChanged(Wnd* top);
 void PaintDefaultFrame(Wnd* w, HDC dc);
 // Visible region of w (window coordinates), clipped by parents, siblings and children as the styles ask.
 Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings);

@@ -432,6 +432,7 @@ int ReleaseDC(HWND hwnd, HDC dc) {
     // Only what the DC could reach may have changed on the screen.
     if (Wnd* w = Find(info.hwnd))
         if (Wnd* top = TopLevelOf(w)) {
+            if (!info.reach.Empty()) MarkSurfaceChanged(top);
             POINT o = WindowOriginOnScreen(top);
             for (RECT r : info.reach.Rects()) MarkScreenDirty(RectOffset(r, o.x, o.y));
         }
@@ -660,6 +661,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
                         }
                     }
                 }
+                MarkSurfaceChanged(top);
                 MarkScreenDirty(WindowRectScreen(top));
             }
         }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct TopLevelView {
     int width = 0;
     int height = 0;
     int stride = 0;
+    // Changes whenever the pixels may have changed (painted, scrolled, given new ones); a window
+    // that only moved keeps it.
+    std::uint64_t contentVersion = 0;
     bool perPixelAlpha = false;  // layered through UpdateLayeredWindow with ULW_ALPHA
     BYTE constantAlpha = 255;    // layered constant alpha
     bool colorKeyed = false;     // LWA_COLORKEY: pixels equal to `colorKey` are not shown
@@ -44,6 +48,35 @@ std::vector<TopLevelView> VisibleTopLevels();
 // With `cutOut` (the display cuts the fully transparent pixels of a window with per-pixel alpha
 // out of its shape) those pixels are left 0 instead of being composed.
 std::vector<std::uint32_t> BlendOverBelow(HWND hwnd, bool cutOut = false);
+
+// A layered window's pixels blended over what lies below it (as BlendOverBelow makes them), kept
+// between calls together with what they were made from, so that only what changed is blended
+// again: a window that moves over the bare desktop, or whose lower windows stay as they were, is
+// not blended again at all; a lower window that moved, was painted, shown or hidden has only the
+// part it covers (or covered) blended again.
+class BlendCache {
+public:
+    BlendCache();
+    ~BlendCache();
+    BlendCache(BlendCache&&) noexcept;
+    BlendCache& operator=(BlendCache&&) noexcept;
+
+    // Brings the blend of `hwnd` up to date (cutOut as BlendOverBelow). Returns the rectangles
+    // (window coordinates) whose blended pixels may have changed since the last call: the whole
+    // window the first time, after Clear, or when the window's own pixels, size, layered
+    // attributes or region changed. Pixels() is empty (and nothing returned) when the window is
+    // not shown.
+    std::vector<RECT> Update(HWND hwnd, bool cutOut);
+    // The view's width x height blended words (valid until the next Update or Clear).
+    const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+    // Forgets the blend: the next Update blends the whole window.
+    void Clear();
+
+private:
+    struct Made;
+    std::vector<std::uint32_t> pixels_;
+    std::unique_ptr<Made> made_;
+};
 
 // Screen rectangles whose pixels changed since the last call (windows painted, moved, shown,
 // hidden). Coalesced; may over-report.

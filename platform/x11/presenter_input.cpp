@@ -369,7 +369,11 @@ void ProcessEvents() {
     while (g.running && XPending(g.dpy)) {
         XEvent ev;
         XNextEvent(g.dpy, &ev);
-        ++g.eventsHandled;
+        // A property of one of our own windows (its title, opacity or state as set for it) changes
+        // nothing that is shown: it leaves the windows as they were reconciled.
+        const bool ownProperty = ev.type == PropertyNotify && ev.xproperty.window != g.root &&
+                                 ById(ev.xproperty.window) != nullptr;
+        if (!ownProperty) ++g.eventsHandled;
         // A key before any window showed: the input method opens now, to see this key already.
         if ((ev.type == KeyPress || ev.type == KeyRelease) && !g.imAsked) OpenInputMethod(ev.xkey.window);
         if (XFilterEvent(&ev, None)) continue;

@@ -66,19 +66,23 @@ struct XWin {
     XShmSegmentInfo shm{};
     bool shmImage = false;
     bool sentOnce = false;          // the image went to the server at least once
-    std::vector<RECT> exposed;      // window coordinates
     unsigned long wholeSerial = 0;  // exposures older than the last whole-window put are stale
-    // Its pixels last blended over what lay below (no compositing manager), the screen version they
-    // were made at and where the window stood: a repaint the server asks for while nothing changed
-    // reuses them.
-    std::vector<std::uint32_t> blended;
-    std::uint64_t blendedAt = 0;
-    RECT blendedRect{};
+    std::vector<RECT> exposed;  // window coordinates
+    // Its pixels blended over what lies below (no compositing manager), kept with what they were
+    // made from: only what changed is blended again.
+    presenter::BlendCache blend;
+    bool blendedLast = false;  // its image held blended pixels
+    // The content version of the pixels the image holds (0: unknown): a window that only moved
+    // has nothing of its own to send.
+    std::uint64_t sentVersion = 0;
     // Shape
     bool shaped = false;
     bool hadRegion = false;
     std::vector<RECT> region;
     bool pixelMask = false;
+    // The pixel mask last sent (empty when none), and its size.
+    std::vector<char> maskBits;
+    int maskWidth = 0, maskHeight = 0;
 };
 
 struct State {
@@ -137,7 +141,6 @@ struct State {
     // Screen
     std::vector<RECT> monitors;
     bool listChanged = true;
-    std::uint64_t screenVersion = 1;  // counts the reconciles that found something changed
     std::uint64_t eventsHandled = 0;
     std::uint64_t eventsAtReconcile = 0;
 };

@@ -115,7 +115,6 @@ void UpdateFocus() {
 
 void Reconcile() {
     State& g = G();
-    const bool listChanged = g.listChanged;
     g.listChanged = false;
     g.eventsAtReconcile = g.eventsHandled;
     std::vector<presenter::TopLevelView> first = presenter::VisibleTopLevels();
@@ -129,31 +128,26 @@ void Reconcile() {
         facts[v.hwnd] = std::move(f);
     }
     std::vector<RECT> dirty = presenter::TakeDirtyRects();
-    if (listChanged || !dirty.empty()) ++g.screenVersion;
     // From here on only X calls: the pixels stay valid until the next call into the windowing layer.
     std::vector<presenter::TopLevelView> views = presenter::VisibleTopLevels();
     // Without a compositing manager nobody blends a translucent window over what lies below it: it
     // goes out blended over the program's own windows below it and the desktop colour, its fully
-    // transparent pixels still cut out by the shape. A window is blended only when its pixels are
-    // read below: it is new or resized, something changed under or in it, the server asked for a
-    // repaint, or its shape is made again. A blend made while the screen stayed as it is now (a
-    // repaint the server asks for after a move) is used again.
+    // transparent pixels still cut out by the shape. The blend is kept between rounds and made
+    // again only where its window or the windows below it changed; the rectangles (window
+    // coordinates) whose blended pixels may have changed are returned.
+    auto blended = [&](const presenter::TopLevelView& v) {
+        return !g.compositing && v.pixels && (v.perPixelAlpha || v.constantAlpha != 255);
+    };
     auto blend = [&](presenter::TopLevelView& v, XWin* xw) {
-        if (g.compositing || !v.pixels || (!v.perPixelAlpha && v.constantAlpha == 255)) return;
+        std::vector<RECT> changed = xw->blend.Update(v.hwnd, g.shapeAvailable);
         const std::size_t size = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
-        if (xw->blendedAt != g.screenVersion || !SameRect(xw->blendedRect, v.screenRect) ||
-            xw->blended.size() != size) {
-            // Fully transparent pixels are cut out of the shape (see below), so need no blend.
-            xw->blended = presenter::BlendOverBelow(v.hwnd, g.shapeAvailable);
-            xw->blendedAt = g.screenVersion;
-            xw->blendedRect = v.screenRect;
+        if (xw->blend.Pixels().size() != size) {
+            xw->blend.Clear();
+            return std::vector<RECT>{};
         }
-        if (xw->blended.size() != size) {
-            xw->blendedAt = 0;
-            return;
-        }
-        v.pixels = xw->blended.data();
+        v.pixels = xw->blend.Pixels().data();
         v.stride = v.width;
+        return changed;
     };
     auto touched = [&](const presenter::TopLevelView& v) {
         return std::any_of(dirty.begin(), dirty.end(), [&](const RECT& d) {
@@ -207,7 +201,15 @@ void Reconcile() {
         if (!xw->image) continue;
         const bool shapeAgain = v.hasRegion != xw->hadRegion || (v.hasRegion && v.region != xw->region) ||
                                 (v.colorKeyed || v.perPixelAlpha) != xw->pixelMask;
-        if (fresh || !xw->exposed.empty() || shapeAgain || touched(v)) blend(v, xw);
+        // The window's own pixels changed since they were last sent (or nobody knows), or they go
+        // out blended now and did not before, or the other way round.
+        const bool isBlended = blended(v);
+        const bool ownChanged = fresh || xw->sentVersion == 0 || xw->sentVersion != v.contentVersion ||
+                                isBlended != xw->blendedLast;
+        if (!isBlended) xw->blend.Clear();
+        std::vector<RECT> blendChanged;
+        if (isBlended && (fresh || !xw->blendedLast || !xw->exposed.empty() || shapeAgain || touched(v)))
+            blendChanged = blend(v, xw);
         // Properties
         if (!xw->titleSet || xw->title != f.title) SetTitle(xw, f.title);
         Window transient = 0;
@@ -230,7 +232,17 @@ void Reconcile() {
             // nothing to send while it is away
         } else if (fresh) {
             areas.push_back(all);
-        } else {
+        } else if (isBlended) {
+            // What the blend says changed, and only that: a blended window that only moved over
+            // what it lay over before has nothing to send.
+            for (const RECT& d : blendChanged) {
+                RECT c, changed;
+                if (IntersectRect(&c, &d, &all) && ChangedPart(xw, v, c, &changed)) {
+                    CopyArea(xw, v, changed);
+                    areas.push_back(changed);
+                }
+            }
+        } else if (ownChanged) {
             for (const RECT& d : dirty) {
                 RECT local{d.left - v.screenRect.left, d.top - v.screenRect.top, d.right - v.screenRect.left,
                            d.bottom - v.screenRect.top};
@@ -241,7 +253,15 @@ void Reconcile() {
                 }
             }
         }
-        bool contentChanged = !areas.empty();
+        // The image holds the window's own pixels as they are now where the server shows them;
+        // what lies off the screen or under other programs' windows comes with its exposure,
+        // copied afresh.
+        if (!frozen) {
+            xw->sentVersion = v.contentVersion;
+            xw->blendedLast = isBlended;
+        }
+        // The shape follows the window's own pixels, not what they are blended over.
+        bool contentChanged = ownChanged && (!areas.empty() || isBlended);
         if (!frozen) {
             for (const RECT& e : xw->exposed) {
                 RECT c;

@@ -377,7 +377,12 @@ void DestroyXWindow(XWin* xw) {
     xw->transientFor = 0;
     xw->shaped = xw->hadRegion = xw->pixelMask = false;
     xw->region.clear();
+    xw->maskBits.clear();
+    xw->maskWidth = xw->maskHeight = 0;
     xw->exposed.clear();
+    xw->blend.Clear();
+    xw->blendedLast = false;
+    xw->sentVersion = 0;
     g.stacking.erase(std::remove(g.stacking.begin(), g.stacking.end(), xw->hwnd), g.stacking.end());
 }
 
@@ -490,6 +495,30 @@ void OpenInputMethod(Window focused) {
 
 // ---- Shapes -----------------------------------------------------------------------------------------------
 
+// The window's pixel mask: one bit per pixel, least significant bit first, every row padded to
+// whole 32-bit units as the server pads a bitmap's rows, padding bits clear (the image goes out as
+// it stands, every byte of it set).
+static std::vector<char> PixelMask(const presenter::TopLevelView& v) {
+    const int w = v.width, h = v.height;
+    const std::size_t bpl = (static_cast<std::size_t>(w) + 31) / 32 * 4;
+    std::vector<char> bits(bpl * static_cast<std::size_t>(h), 0);
+    const std::uint32_t key =
+        ((v.colorKey & 0xFF) << 16) | (v.colorKey & 0xFF00) | ((v.colorKey >> 16) & 0xFF);
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row =
+            v.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(v.stride);
+        char* out = bits.data() + static_cast<std::size_t>(y) * bpl;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = row[x];
+            bool shown = true;
+            if (v.colorKeyed && (p & 0xFFFFFF) == key) shown = false;
+            if (v.perPixelAlpha && (p >> 24) == 0) shown = false;
+            if (shown) out[x / 8] |= static_cast<char>(1 << (x % 8));
+        }
+    }
+    return bits;
+}
+
 void ApplyShape(XWin* xw, const presenter::TopLevelView& v, bool needMask, bool contentChanged) {
     State& g = G();
     if (!g.shapeAvailable) return;
@@ -497,6 +526,15 @@ void ApplyShape(XWin* xw, const presenter::TopLevelView& v, bool needMask, bool 
     if (!regionChanged && !needMask && !xw->pixelMask) return;
     if (!regionChanged && needMask == xw->pixelMask && !contentChanged) return;
     int w = v.width, h = v.height;
+    const bool withMask = needMask && v.pixels && w > 0 && h > 0;
+    std::vector<char> bits;
+    if (withMask) {
+        bits = PixelMask(v);
+        // New pixels with the same mask (a fade's next frame, a repaint) leave the shape as it is.
+        if (!regionChanged && xw->pixelMask && xw->maskWidth == w && xw->maskHeight == h &&
+            bits == xw->maskBits)
+            return;
+    }
     if (!v.hasRegion && !needMask) {
         XShapeCombineMask(g.dpy, xw->id, ShapeBounding, 0, 0, None, ShapeSet);
     } else {
@@ -515,26 +553,7 @@ void ApplyShape(XWin* xw, const presenter::TopLevelView& v, bool needMask, bool 
         }
         XShapeCombineRectangles(g.dpy, xw->id, ShapeBounding, 0, 0, rects.data(),
                                 static_cast<int>(rects.size()), ShapeSet, Unsorted);
-        if (needMask && v.pixels && w > 0 && h > 0) {
-            // One bit per pixel, least significant bit first, every row padded to whole 32-bit units
-            // as the server pads a bitmap's rows, padding bits clear: the image goes out as it
-            // stands, every byte of it set.
-            const std::size_t bpl = (static_cast<std::size_t>(w) + 31) / 32 * 4;
-            std::vector<char> bits(bpl * static_cast<std::size_t>(h), 0);
-            std::uint32_t key =
-                ((v.colorKey & 0xFF) << 16) | (v.colorKey & 0xFF00) | ((v.colorKey >> 16) & 0xFF);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    std::uint32_t p =
-                        v.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(v.stride) +
-                                 static_cast<std::size_t>(x)];
-                    bool shown = true;
-                    if (v.colorKeyed && (p & 0xFFFFFF) == key) shown = false;
-                    if (v.perPixelAlpha && (p >> 24) == 0) shown = false;
-                    if (shown)
-                        bits[static_cast<std::size_t>(y) * bpl + static_cast<std::size_t>(x) / 8] |=
-                            static_cast<char>(1 << (x % 8));
-                }
+        if (withMask) {
             XImage image{};
             image.width = w;
             image.height = h;
@@ -545,7 +564,7 @@ void ApplyShape(XWin* xw, const presenter::TopLevelView& v, bool needMask, bool 
             image.bitmap_bit_order = LSBFirst;
             image.bitmap_pad = 32;
             image.depth = 1;
-            image.bytes_per_line = static_cast<int>(bpl);
+            image.bytes_per_line = static_cast<int>((static_cast<std::size_t>(w) + 31) / 32 * 4);
             image.bits_per_pixel = 1;
             Pixmap pm = XCreatePixmap(g.dpy, xw->id, static_cast<unsigned>(w), static_cast<unsigned>(h), 1);
             GC gc = XCreateGC(g.dpy, pm, 0, nullptr);
@@ -561,6 +580,9 @@ void ApplyShape(XWin* xw, const presenter::TopLevelView& v, bool needMask, bool 
     xw->region = v.region;
     xw->pixelMask = needMask;
     xw->shaped = v.hasRegion || needMask;
+    xw->maskBits = std::move(bits);
+    xw->maskWidth = withMask ? w : 0;
+    xw->maskHeight = withMask ? h : 0;
 }
 
 }  // namespace win::x11::detail

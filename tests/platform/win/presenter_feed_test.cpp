@@ -127,6 +127,134 @@ TEST_F(Feed, TopLevelChangesReachTheChangeListener) {
     }
 }
 
+// A top-level window's content version follows its pixels: every way of changing them changes it,
+// and a window that only moves or is restacked keeps it, so a presenter sends nothing for it.
+TEST_F(Feed, ContentVersionChangesWithThePixelsOnly) {
+    auto version = [](HWND h) {
+        for (const presenter::TopLevelView& v : presenter::VisibleTopLevels())
+            if (v.hwnd == h) return v.contentVersion;
+        return std::uint64_t{0};
+    };
+    HWND other = CreateWindowEx(0, "FeedWnd", "other", WS_POPUP | WS_VISIBLE, 600, 100, 50, 50, nullptr,
+                                nullptr, nullptr, nullptr);
+    t::Pump();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool pixelsChange;
+    };
+    const Case cases[] = {
+        {"moved",
+         [&] { SetWindowPos(top, nullptr, 130, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+         false},
+        {"moved partly off the screen",
+         [&] { SetWindowPos(top, nullptr, -200, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+         false},
+        {"raised",
+         [&] { SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }, false},
+        {"drawn on through a child's DC",
+         [&] {
+             HDC dc = GetDC(child);
+             RECT r{0, 0, 10, 10};
+             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+             ReleaseDC(child, dc);
+         },
+         true},
+        {"repainted", [&] { RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }, true},
+        {"scrolled", [&] { ScrollWindowEx(top, 0, 5, nullptr, nullptr, nullptr, nullptr, 0); }, true},
+        {"resized", [&] { SetWindowPos(top, nullptr, 0, 0, 420, 310, SWP_NOMOVE | SWP_NOZORDER); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = version(top);
+        ASSERT_NE(before, 0u);
+        c.change();
+        t::Pump();
+        EXPECT_EQ(version(top) != before, c.pixelsChange);
+    }
+    DestroyWindow(other);
+}
+
+// A translucent window's blend is kept between updates: moved over the bare desktop it is not made
+// again, a change below it makes again only the part that the window below reaches, and a change
+// of its own pixels or alpha makes it all again; the pixels are always those blended anew.
+TEST_F(Feed, BlendCacheBlendsAgainOnlyWhatChanged) {
+    HWND far = CreateWindowEx(0, "FeedWnd", "far", WS_POPUP | WS_VISIBLE, 900, 500, 50, 50, nullptr, nullptr,
+                              nullptr, nullptr);
+    HWND shade = CreateWindowEx(WS_EX_LAYERED, "FeedWnd", "shade", WS_POPUP | WS_VISIBLE, 600, 100, 80, 60,
+                                nullptr, nullptr, nullptr, nullptr);
+    // Its top 20 rows fully transparent, the rest premultiplied half red (the given alpha scaled).
+    auto give = [&](BYTE constantAlpha, std::uint32_t colour) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = 80;
+        bi.bmiHeader.biHeight = -60;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        auto* px = static_cast<std::uint32_t*>(bits);
+        for (int i = 0; i < 80 * 60; ++i) px[i] = i < 80 * 20 ? 0u : colour;
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, dib);
+        RECT r{};
+        GetWindowRect(shade, &r);
+        POINT at{r.left, r.top}, src{0, 0};
+        SIZE size{80, 60};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
+        UpdateLayeredWindow(shade, nullptr, &at, &size, mem, &src, 0, &blend, ULW_ALPHA);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(dib);
+    };
+    give(255, 0x80400000u);
+    t::Pump();
+    const RECT whole{0, 0, 80, 60};
+    presenter::BlendCache cache;
+    std::vector<RECT> first = cache.Update(shade, true);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0], whole);
+    EXPECT_EQ(cache.Pixels(), presenter::BlendOverBelow(shade, true));
+
+    // `top` (100..500 x 100..400, painted black) reaches 40 columns into the shade moved to 460,150;
+    // only its shown rows (from 20 down) are blended.
+    const RECT reach{0, 20, 40, 60};
+    const RECT nothing{};
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        RECT blendedAgain;  // empty: nothing
+    };
+    const Case cases[] = {
+        {"moved over the bare desktop",
+         [&] { SetWindowPos(shade, nullptr, 650, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+         nothing},
+        {"moved partly over the window below",
+         [&] { SetWindowPos(shade, nullptr, 460, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+         reach},
+        {"the window below repainted",
+         [&] { RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }, reach},
+        {"a lower window that does not reach it repainted",
+         [&] { RedrawWindow(far, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }, nothing},
+        {"the window below hidden", [&] { ShowWindow(top, SW_HIDE); }, reach},
+        {"the window below shown again", [&] { ShowWindow(top, SW_SHOWNA); }, reach},
+        {"its own pixels given anew", [&] { give(255, 0x80004000u); }, whole},
+        {"its constant alpha changed", [&] { give(128, 0x80004000u); }, whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        t::Pump();
+        std::vector<RECT> again = cache.Update(shade, true);
+        RECT bounds{};
+        for (const RECT& r : again) UnionRect(&bounds, &bounds, &r);
+        EXPECT_EQ(bounds, c.blendedAgain);
+        EXPECT_EQ(cache.Pixels(), presenter::BlendOverBelow(shade, true));
+    }
+    DestroyWindow(shade);
+    DestroyWindow(far);
+}
+
 TEST_F(Feed, CursorListenerHearsShapeAndVisibilityChanges) {
     int calls = 0;
     presenter::SetCursorListener([&] { ++calls; });

@@ -179,6 +179,15 @@ protected:
         }
         return id;
     }
+    // Another client fills an area of our X window (window coordinates) with red.
+    void ScribbleRed(Window id, RECT r) {
+        GC gc = XCreateGC(Other().dpy(), id, 0, nullptr);
+        XSetForeground(Other().dpy(), gc, 0xFF0000);
+        XFillRectangle(Other().dpy(), id, gc, r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                       static_cast<unsigned>(r.bottom - r.top));
+        XFreeGC(Other().dpy(), gc);
+        XSync(Other().dpy(), False);
+    }
     // The window's own surface as the platform painted it (0xRRGGBB).
     std::uint32_t SurfacePixel(HWND h, int x, int y) {
         for (const auto& v : presenter::VisibleTopLevels())
@@ -228,6 +237,11 @@ protected:
     HWND LayeredWithAlpha(const char* title, POINT at) {
         HWND h = Create(title, WS_POPUP | WS_VISIBLE, RECT{at.x, at.y, at.x + 80, at.y + 60}, nullptr,
                         WS_EX_LAYERED);
+        return GiveHalfRed(h, at, 255) ? h : nullptr;
+    }
+    // Gives the layered window its picture (as above) at `at` with a constant alpha, as each frame
+    // of a fade does.
+    static bool GiveHalfRed(HWND h, POINT at, BYTE constantAlpha) {
         BITMAPINFO bi{};
         bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         bi.bmiHeader.biWidth = 80;
@@ -237,7 +251,7 @@ protected:
         bi.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
         HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!dib) return nullptr;
+        if (!dib) return false;
         auto* px = static_cast<std::uint32_t*>(bits);
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 80; ++x) px[y * 80 + x] = y < 20 ? 0u : kHalfRed;
@@ -245,12 +259,12 @@ protected:
         HGDIOBJ old = SelectObject(mem, dib);
         POINT src{0, 0};
         SIZE size{80, 60};
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
         BOOL ok = UpdateLayeredWindow(h, nullptr, &at, &size, mem, &src, 0, &blend, ULW_ALPHA);
         SelectObject(mem, old);
         DeleteDC(mem);
         DeleteObject(dib);
-        return ok ? h : nullptr;
+        return ok != FALSE;
     }
 
     std::unique_ptr<OtherClient> other_;
@@ -340,11 +354,7 @@ TEST_F(PresenterTest, RepaintSendsOnlyTheChangedArea) {
     Window id = Shown(h);
     ASSERT_NE(id, 0u);
     // Another client scribbles red over the bottom right corner of our window.
-    GC gc = XCreateGC(Other().dpy(), id, 0, nullptr);
-    XSetForeground(Other().dpy(), gc, 0xFF0000);
-    XFillRectangle(Other().dpy(), id, gc, 150, 100, 40, 40);
-    XFreeGC(Other().dpy(), gc);
-    XSync(Other().dpy(), False);
+    ScribbleRed(id, RECT{150, 100, 190, 140});
     // The program repaints a patch at the top left.
     g_rec.patch = RECT{5, 5, 45, 35};
     g_rec.patchColor = RGB(0, 0xFF, 0);
@@ -388,6 +398,37 @@ TEST_F(PresenterTest, WindowRepaintedWhileHiddenShowsItsNewPixelsWhenShownAgain)
             << std::hex << shot.At(30 + 100, 30 + 75);
         EXPECT_TRUE(PumpUntilScreenShows(h));
     }
+}
+
+// A window that only moves sends nothing of its own (the server moves its pixels along), and one
+// painted while partly off the screen shows what was painted there once it is back.
+TEST_F(PresenterTest, MovedWindowSendsOnlyWhatWasPaintedMeanwhile) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Moving", WS_POPUP | WS_VISIBLE, RECT{10, 10, 210, 160});
+    Window id = Shown(h);
+    ASSERT_NE(id, 0u);
+    // Another client scribbles red over the bottom right corner of our window.
+    ScribbleRed(id, RECT{150, 100, 190, 140});
+    SetWindowPos(h, nullptr, 30, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Screenshot shot;
+    // The part the move uncovered on the server comes from the program; the scribble moved along.
+    EXPECT_TRUE(PumpUntil([&] {
+        return TakeScreenshot(&shot) && shot.At(30 + 195, 20 + 145) == kClientPixel;
+    })) << std::hex
+        << shot.At(30 + 195, 20 + 145);
+    EXPECT_EQ(shot.At(30 + 160, 20 + 110), 0xFF0000u) << "the moved window was sent again";
+
+    // Partly off the screen the window is painted anew, and comes back.
+    const SIZE screen = GetScreenSize();
+    SetWindowPos(h, nullptr, screen.cx - 100, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntilScreenShows(h));
+    g_rec.fill = RGB(0, 0xFF, 0);
+    InvalidateRect(h, nullptr, FALSE);
+    EXPECT_TRUE(PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(screen.cx - 50, 50) == 0x00FF00u; }));
+    SetWindowPos(h, nullptr, 30, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntilScreenShows(h)) << "the part painted off the screen did not come";
+    EXPECT_TRUE(TakeScreenshot(&shot));
+    EXPECT_EQ(shot.At(30 + 195, 20 + 145), 0x00FF00u);
 }
 
 TEST_F(PresenterTest, ClickAndTypedTextReachTheWindow) {
@@ -979,6 +1020,40 @@ TEST_F(PresenterTest, PerPixelAlphaIsBlendedOverTheWindowsBelowWithoutACompositi
         << shot.At(150 + 40, 150 + 40);
     EXPECT_EQ(shot.At(150 + 40, 150 + 5), 0x00FF00u);
     EXPECT_EQ(shot.At(100 + 5, 100 + 5), 0x00FF00u);
+}
+
+// The frames of a fade (the same picture given again at another constant alpha) reach the screen
+// each blended over the window below at its own alpha, the shape left as the picture keeps it.
+TEST_F(PresenterTest, FadeFramesAreBlendedAtTheirAlpha) {
+    ASSERT_TRUE(Start());
+    ASSERT_FALSE(x11::Facts().compositing);
+    g_rec.patch = RECT{0, 0, 200, 150};
+    g_rec.patchColor = RGB(0, 0, 0xFF);
+    HWND below = Create("Below", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 250});
+    Shown(below);
+    const POINT at{150, 150};
+    HWND fade = LayeredWithAlpha("Fade", at);
+    ASSERT_NE(fade, nullptr);
+    Shown(fade);
+    // Premultiplied half red at constant alpha ca over the blue below: each channel
+    // (own x ca + 127) / 255 + (below x (255 - (128 x ca + 127) / 255) + 127) / 255.
+    auto over = [](unsigned ca) {
+        const unsigned keep = 255 - (0x80 * ca + 127) / 255;
+        const unsigned red = (0x40 * ca + 127) / 255, blue = (0xFF * keep + 127) / 255;
+        return static_cast<std::uint32_t>(red << 16 | blue);
+    };
+    Screenshot shot;
+    for (const unsigned ca : {64u, 200u, 128u, 255u}) {
+        SCOPED_TRACE(ca);
+        ASSERT_TRUE(GiveHalfRed(fade, at, static_cast<BYTE>(ca)));
+        EXPECT_TRUE(PumpUntil([&] {
+            return TakeScreenshot(&shot) && shot.At(at.x + 40, at.y + 40) == over(ca);
+        })) << std::hex
+            << shot.At(at.x + 40, at.y + 40);
+        EXPECT_EQ(shot.At(at.x + 79, at.y + 59), over(ca)) << std::hex << shot.At(at.x + 79, at.y + 59);
+        EXPECT_EQ(shot.At(at.x + 40, at.y + 5), 0x0000FFu)
+            << "the fully transparent rows show the window below";
+    }
 }
 
 // A translucent window with a colour key: the keyed pixels show what lies below, the others go out

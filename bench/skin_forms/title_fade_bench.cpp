@@ -1,0 +1,153 @@
+// One frame of a title button's fade (the hover fade of the close button) on a real X server (a
+// private Xvfb): a skinned 1341x733 form with extended borders, the frame made as the fade's timer
+// makes it (the picture given to its layered window at the frame's alpha) and presented: the
+// program's loop until it has nothing left to do. Compared in turn (bench/support/compare.h) with
+// the frame's own pixel work: its picture alpha-blended at the same alpha onto a bitmap of its
+// size (goal: a frame at most 10 times that).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "framework/graphics/graphics.h"
+#include "framework/vcl/forms.h"
+#include "platform/win/presenter.h"
+#include "platform/win/winuser.h"
+#include "skin/core/fast32.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/forms/glow.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/forms/title_buttons.h"
+#include "support/compare.h"
+#include "tests/support/x11_fixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The program's loop until it has nothing left to do.
+void Serve() {
+    do {
+        win::loop::PumpPending();
+        win::x11::Sync();
+    } while (win::x11::WaitForEvents(0));
+}
+
+// A skinned 1341x733 form with extended borders shown on a private X server, its close button
+// fading toward its hot picture; the fade's timer is stopped, so that each frame is made by the
+// benchmark.
+class FadingForm {
+public:
+    bool Start() {
+        if (!qorvel::x11test::ProgramExists("Xvfb") || !xvfb_.Start(1920, 1080))
+            return Fail("Xvfb did not start");
+        if (!qorvel::x11test::StartTestPresenter()) return Fail("the presenter did not start");
+        fw::InitApplicationObjects();
+        skin::MessagesStartup();
+        skin::SetSkinNoticeHandler([](int, const std::string&) {});
+        manager_ = std::make_unique<skin::TsSkinManager>(nullptr);
+        manager_->SetExtendedBorders(true);
+        manager_->SetSkinDirectory(std::string(QORVEL_SOURCE_DIR) + "/resources/skins");
+        manager_->SetSkinName("Daylight");
+        if (!manager_->Active()) return Fail("the skin did not load");
+        form_ = new fw::TForm(fw::Application);
+        form_->SetBorderStyle(fw::bsSizeable);
+        form_->SetCaption("Fading");
+        form_->SetBounds(80, 120, 1341, 733);
+        auto* provider = new skin::TsSkinProvider(form_);
+        form_->Show();
+        if (!qorvel::x11test::PumpUntil([&] { return form_->Showing(); }))
+            return Fail("the form did not show");
+        // Hovered: the close button's fade toward its hot picture starts.
+        skin::StartSBAnimation(&provider->CloseButton, 1, 10, true, provider);
+        Serve();
+        anim_ = dynamic_cast<skin::TmvSBAnimation*>(provider->CloseButton.FadeTimer.get());
+        if (anim_ == nullptr || anim_->FadeImage == nullptr)
+            return Fail("the close button did not start fading");
+        anim_->SetEnabled(false);
+        return true;
+    }
+    ~FadingForm() {
+        delete form_;
+        skin::ClearGlows();
+        manager_.reset();
+        skin::MessagesShutdown();
+        win::x11::Sync();
+        win::x11::StopPresenter();
+        xvfb_.Stop();
+    }
+    const std::string& Error() const { return error_; }
+    skin::TmvSBAnimation* Animation() const { return anim_; }
+    // One frame at the next alpha, made and presented.
+    void Frame() {
+        alpha_ = (alpha_ + 25) % 256;
+        anim_->UpdateForm(alpha_);
+        Serve();
+    }
+    int Alpha() const { return alpha_; }
+
+private:
+    bool Fail(const char* why) {
+        error_ = why;
+        return false;
+    }
+    qorvel::x11test::Xvfb xvfb_;
+    std::unique_ptr<skin::TsSkinManager> manager_;
+    fw::TForm* form_ = nullptr;
+    skin::TmvSBAnimation* anim_ = nullptr;
+    int alpha_ = 0;
+    std::string error_;
+};
+
+void BM_TitleButtonFadeFrameAgainstItsPixels(benchmark::State& state) {
+    FadingForm screen;
+    if (!screen.Start()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    fw::TBitmap* picture = screen.Animation()->FadeImage.get();
+    const int w = picture->Width(), h = picture->Height();
+    std::unique_ptr<fw::TBitmap> target = skin::CreateBmp32(w, h);
+    auto frame = [&] {
+        const auto t0 = Clock::now();
+        screen.Frame();
+        return Since(t0);
+    };
+    auto pixels = [&] {
+        const auto t0 = Clock::now();
+        win::BLENDFUNCTION blend{win::AC_SRC_OVER, 0, static_cast<win::BYTE>(screen.Alpha()),
+                                 win::AC_SRC_ALPHA};
+        win::AlphaBlend(target->Canvas()->Handle(), 0, 0, w, h, picture->Canvas()->Handle(), 0, 0, w, h,
+                        blend);
+        return Since(t0);
+    };
+    bench::Comparison c;
+    for (auto _ : state) c = bench::CompareReported(frame, pixels, {21, 20, 5});
+    bench::Publish(state, c, "frame", "blend", "frame_over_blend");
+    state.counters["picture_pixels"] = static_cast<double>(w) * h;
+    const std::string what = "title-button fade frame on X (" + std::to_string(w) + "x" + std::to_string(h) +
+                             ") against blending its pixels";
+    bench::Print(what.c_str(), "frame", "blend", c, "(goal: at most 10)");
+}
+BENCHMARK(BM_TitleButtonFadeFrameAgainstItsPixels)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Fade frames alone (for profiling).
+void BM_TitleButtonFadeFrame(benchmark::State& state) {
+    FadingForm screen;
+    if (!screen.Start()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    for (auto _ : state) screen.Frame();
+}
+BENCHMARK(BM_TitleButtonFadeFrame)->Unit(benchmark::kMicrosecond)->Iterations(5000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
