@@ -34,6 +34,8 @@ struct FormMessagesImpl {
     void NCCreate();
     void CopyData();
     void ParentNotify();
+    // The adapter, the skin state and the scroll bars meet windows made (Created) or gone below the form.
+    void MeetNewWindows(bool Created);
     void Notify();
     void ControlListChange();
     void Float();

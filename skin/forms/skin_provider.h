@@ -435,6 +435,10 @@ public:
     bool ShowPending = false;
     /// Set while the form routes a wheel turn: the box's handling may send the wheel back to it.
     bool RoutingWheel = false;
+    /// Set while the form comes up and its controls' windows are made: the adapter and the skin
+    /// state meet the new windows once afterwards (NewWindowsOwed), not the whole tree after each.
+    bool HoldingNewWindows = false;
+    bool NewWindowsOwed = false;
     /// What runs on the form right now (animations, blend on moving, a skin change, activation).
     TsFormStates StateBits;
     /// True while the window region is being set (the resulting messages are ignored).
