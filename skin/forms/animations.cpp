@@ -128,6 +128,12 @@ void AnimStepPause() {
     if (!win::clock::IsManual()) std::this_thread::sleep_for(std::chrono::milliseconds(kAnimStep));
 }
 
+void AnimWaitUntil(std::uint64_t DueMs) {
+    if (win::clock::IsManual()) return;
+    const std::uint64_t now = win::clock::NowMs();
+    if (DueMs > now) std::this_thread::sleep_for(std::chrono::milliseconds(DueMs - now));
+}
+
 fw::TForm* MakeAnimWindow(const win::RECT& r) {
     fw::TForm* f = fw::TForm::CreateNew(fw::Application);
     f->SetTag(-98);
@@ -143,20 +149,34 @@ fw::TForm* MakeAnimWindow(const win::RECT& r) {
 
 void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& steps,
                   const std::function<void(int)>& EachStep) {
-    std::unique_ptr<fw::TBitmap> work(CreateBmp32(image->Width(), image->Height()));
-    win::HDC wdc = work->Canvas()->Handle();
-    win::SetStretchBltMode(wdc, win::COLORONCOLOR);
+    // Step i falls due i steps after the start, whatever the steps before cost: a step whose
+    // successor is due already is left out (never the first or the last), so the animation ends
+    // when its duration says. A fade shows one image throughout: its pixels go to the window once,
+    // the later steps change its alpha only.
+    const std::uint64_t start = win::clock::NowMs();
+    auto due = [&](int i) { return start + static_cast<std::uint64_t>(i) * kAnimStep; };
+    std::unique_ptr<fw::TBitmap> work;
+    if (steps.Type == atAero) {
+        work = CreateBmp32(image->Width(), image->Height());
+        win::SetStretchBltMode(work->Canvas()->Handle(), win::COLORONCOLOR);
+    }
     for (int i = 0; i <= steps.N; ++i) {
-        const win::RECT r = steps.DrawRect(i);
-        if (steps.Type == atAero || i == 0) {
+        if (i > 0 && i < steps.N && win::clock::NowMs() >= due(i + 1)) continue;
+        if (work != nullptr) {
+            const win::RECT r = steps.DrawRect(i);
+            win::HDC wdc = work->Canvas()->Handle();
             FillAlphaRect(work.get(), win::RECT{0, 0, work->Width(), work->Height()}, 0, false);
             win::BitBlt(wdc, 0, 0, work->Width(), work->Height(), nullptr, 0, 0, win::BLACKNESS);
             win::StretchBlt(wdc, r.left, r.top, r.right - r.left, r.bottom - r.top, image->Canvas()->Handle(),
                             0, 0, image->Width(), image->Height(), win::SRCCOPY);
+            SetFormBlendValue(window, work.get(), steps.Alpha(i), nullptr);
+        } else if (i == 0) {
+            SetFormBlendValue(window, image, steps.Alpha(i), nullptr);
+        } else {
+            SetFormBlendAlpha(window, steps.Alpha(i));
         }
-        SetFormBlendValue(window, work.get(), steps.Alpha(i), nullptr);
         if (EachStep) EachStep(steps.Alpha(i));
-        AnimStepPause();
+        if (i < steps.N) AnimWaitUntil(due(i + 1));
     }
 }
 

@@ -104,6 +104,8 @@ extern TmvHideTimer* mvHideTimer;
 
 // One step's pause; a test clock does not sleep.
 void AnimStepPause();
+// Waits until the clock reads DueMs (not at all with a manual clock, or when it is past).
+void AnimWaitUntil(std::uint64_t DueMs);
 // A window that only shows a layered image: no border, no activation, never in the taskbar.
 fw::TForm* MakeAnimWindow(const win::RECT& r);
 // The show step routine: frames 0 .. N of Image into Window. Each step, after its frame, calls
