@@ -109,12 +109,14 @@ void AnimWaitUntil(std::uint64_t DueMs);
 // A window that only shows a layered image: no border, no activation, never in the taskbar.
 fw::TForm* MakeAnimWindow(const win::RECT& r);
 // The show step routine: frames 0 .. N of Image into Window. Each step, after its frame, calls
-// EachStep with the frame's alpha when given.
+// EachStep with the frame's alpha when given. Step i falls due i steps after StartMs (0: now).
 void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& steps,
-                  const std::function<void(int)>& EachStep = {});
+                  const std::function<void(int)>& EachStep = {}, std::uint64_t StartMs = 0);
 
 void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
-void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
+// Fades Control's new look in over Duration ms counted from StartMs (0: now).
+void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType,
+                     std::uint64_t StartMs = 0);
 void PrepareForAnimation(fw::TWinControl* Control);
 
 // Window and Image are freed by the animation, or at once when it cannot run.
