@@ -4,7 +4,7 @@
 //   of the framework's plain controls (goal: at most 2 times);
 // - changing the skin while it is shown, with the change animation on (goal: at most its set
 //   duration plus 20 ms) and off (goal: at most 2 times a skin load plus one repaint of the form);
-// - the memory a control takes, skinned against plain (goal: at most 2 times).
+// - the heap a control takes on a shown form, skinned against plain (goal: at most 2 times).
 // Sides that are compared run in turn in one process (bench/support/compare.h).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -69,10 +69,10 @@ const Kinds kPlain{Make<fw::TEdit>,  Make<fw::TButton>, Make<fw::TCheckBox>, Mak
 
 // Places the controls on the form: each row of ten holds the same mix, in the order a form lists
 // them (a label before its edit, a group of options, a pair of buttons).
-void Populate(fw::TForm* form, const Kinds& k) {
+void Populate(fw::TForm* form, const Kinds& k, int controls) {
     // Of each 20: 4 edits, 3 labels, 3 check boxes, 3 radio buttons, 3 buttons, 2 combo boxes, 2 panels.
     static const char kMix[] = "LELECCRRBBEELCRBOOPP";
-    for (int i = 0; i < kControls; ++i) {
+    for (int i = 0; i < controls; ++i) {
         const int col = i % kColumns, row = i / kColumns;
         const char kind = kMix[i % 20];
         fw::TControl* c = nullptr;
@@ -139,14 +139,14 @@ public:
     skin::TsSkinManager& Manager() { return *manager_; }
 
     // A form of 200 controls, not shown yet: skinned (with a provider) or plain (kept from the skin).
-    static fw::TForm* NewForm(bool skinned) {
+    static fw::TForm* NewForm(bool skinned, int controls = kControls) {
         auto* f = new fw::TForm(fw::Application);
         // A tag of -98 keeps the skin's automatic hook off the plain form.
         if (!skinned) f->SetTag(-98);
         f->SetBorderStyle(fw::bsSizeable);
         f->SetCaption(skinned ? "Skinned" : "Plain");
         f->SetBounds(20, 20, 8 + kColumns * 98 + 24, 8 + (kControls / kColumns) * 30 + 60);
-        Populate(f, skinned ? kSkinned : kPlain);
+        Populate(f, skinned ? kSkinned : kPlain, controls);
         f->HandleNeeded();
         if (skinned) new skin::TsSkinProvider(f);
         return f;
@@ -156,7 +156,9 @@ public:
     // window waits for its paint.
     static void Settle(fw::TForm* form) {
         qorvel::test::PumpUntil(
-            [&] { return !win::x11::WaitForEvents(0) && win::GetUpdateRect(form->Handle(), nullptr, 0) == 0; },
+            [&] {
+                return !win::x11::WaitForEvents(0) && win::GetUpdateRect(form->Handle(), nullptr, 0) == 0;
+            },
             [] {
                 win::loop::PumpPending();
                 win::x11::Sync();
@@ -265,12 +267,13 @@ void BM_SkinChangeAnimated(benchmark::State& state) {
     const double wall = bench::detail::Median(walls), cpu = bench::detail::Median(cpus);
     state.counters["wall_ms"] = wall;
     state.counters["cpu_ms"] = cpu;
-    std::printf("skin change with a %d ms animation, 200-control form: wall %s (%s-%s), cpu %s "
-                "(goal: wall at most %d ms)\n",
-                anim->Time, bench::FormatMs(wall).c_str(),
-                bench::FormatMs(*std::min_element(walls.begin(), walls.end())).c_str(),
-                bench::FormatMs(*std::max_element(walls.begin(), walls.end())).c_str(),
-                bench::FormatMs(cpu).c_str(), anim->Time + 20);
+    std::printf(
+        "skin change with a %d ms animation, 200-control form: wall %s (%s-%s), cpu %s "
+        "(goal: wall at most %d ms)\n",
+        anim->Time, bench::FormatMs(wall).c_str(),
+        bench::FormatMs(*std::min_element(walls.begin(), walls.end())).c_str(),
+        bench::FormatMs(*std::max_element(walls.begin(), walls.end())).c_str(), bench::FormatMs(cpu).c_str(),
+        anim->Time + 20);
     std::fflush(stdout);
 }
 BENCHMARK(BM_SkinChangeAnimated)->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -308,18 +311,24 @@ void BM_SkinChangeAgainstLoadAndRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_SkinChangeAgainstLoadAndRepaint)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The heap a form's controls hold once the form is shown: the heap in use after showing the form
-// less the heap in use before making it, per control.
-double HeapPerControl(bool skinned, double* wholeForm) {
+// The heap a shown form holds: the heap in use after showing it less the heap in use before making it.
+double ShownFormHeap(bool skinned, int controls) {
     const auto before = mallinfo2().uordblks;
-    std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned));
+    std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned, controls));
     Screen::ShowMs(form.get());
     const auto after = mallinfo2().uordblks;
     form.reset();
     win::loop::PumpPending();
-    const double bytes = static_cast<double>(after) - static_cast<double>(before);
-    if (wholeForm != nullptr) *wholeForm = bytes;
-    return bytes / kControls;
+    return static_cast<double>(after) - static_cast<double>(before);
+}
+
+// The heap the controls of a shown form take, per control: the form with its 200 controls less the
+// same form without them (its window, frame and caches).
+double HeapPerControl(bool skinned, double* wholeForm) {
+    const double empty = ShownFormHeap(skinned, 0);
+    const double full = ShownFormHeap(skinned, kControls);
+    if (wholeForm != nullptr) *wholeForm = full;
+    return (full - empty) / kControls;
 }
 
 void BM_ControlMemorySkinnedAgainstPlain(benchmark::State& state) {
@@ -328,7 +337,7 @@ void BM_ControlMemorySkinnedAgainstPlain(benchmark::State& state) {
         state.SkipWithError(screen.Error().c_str());
         return;
     }
-    // Warm-up: the first form of each side makes what every later form shares.
+    // Warm-up: the first forms of each side make what every later form shares.
     HeapPerControl(true, nullptr);
     HeapPerControl(false, nullptr);
     double skinnedForm = 0, plainForm = 0, skinned = 0, plain = 0;
@@ -339,9 +348,10 @@ void BM_ControlMemorySkinnedAgainstPlain(benchmark::State& state) {
     state.counters["skinned_bytes"] = skinned;
     state.counters["plain_bytes"] = plain;
     state.counters["skinned_over_plain"] = plain > 0 ? skinned / plain : 0;
-    std::printf("heap per control of a shown 200-control form: skinned %.0f B, plain %.0f B, ratio %.2f; "
-                "whole form: skinned %.1f kB, plain %.1f kB (goal: at most 2)\n",
-                skinned, plain, plain > 0 ? skinned / plain : 0, skinnedForm / 1024, plainForm / 1024);
+    std::printf(
+        "heap per control on a shown form: skinned %.0f B, plain %.0f B, ratio %.2f (goal: at most 2); "
+        "whole 200-control form: skinned %.1f kB, plain %.1f kB\n",
+        skinned, plain, plain > 0 ? skinned / plain : 0, skinnedForm / 1024, plainForm / 1024);
     std::fflush(stdout);
 }
 BENCHMARK(BM_ControlMemorySkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
