@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "skin/controls/controls_state.h"
 #include "skin/controls/skinned_control.h"
+#include "skin/controls/skinned_edit.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -201,23 +202,23 @@ void TsCheckCore::PaintHandler(win::HDC DC) {
     const win::HWND h = Host->Handle();
     win::PAINTSTRUCT ps{};
     const bool own = DC == nullptr;
-    if (own) win::BeginPaint(h, &ps);
-    win::HDC dc = own ? win::GetDC(h) : DC;
+    // The paint's own device context serves: the whole image is copied, the update region takes
+    // what it needs of it.
+    win::HDC dc = own ? win::BeginPaint(h, &ps) : DC;
     struct Release {
         win::HWND h;
-        win::HDC dc;
         bool own;
         win::PAINTSTRUCT* ps;
         ~Release() {
-            if (!own) return;
-            win::ReleaseDC(h, dc);
-            win::EndPaint(h, ps);
+            if (own) win::EndPaint(h, ps);
         }
-    } release{h, dc, own, &ps};
+    } release{h, own, &ps};
     const int saved = win::SaveDC(dc);
     if (SkinData->GetUpdating()) {
         SkinData->SetUpdating(true);
     } else if (!(FadeTimer != nullptr && FadeTimer->Enabled())) {
+        // A box wholly inside its parent keeps its image when the parent repaints around it.
+        RefreshClipped(SkinData.get(), Host);
         PrepareCache();
         UpdateCorners(SkinData.get(), 0);
         win::BitBlt(dc, 0, 0, Host->Width(), Host->Height(), SkinData->CacheBitmap->Canvas()->Handle(), 0, 0,
@@ -373,9 +374,11 @@ void TsCheckCore::ReleasePress(fw::TMessage& m) {
 bool TsCheckCore::SkinnedMessage(fw::TMessage& m) {
     const bool live = Host->Enabled() && !Designing();
     if (m.Msg == SM_MORVANTCMD) {
+        // The parent's new background shows through on the box's next paint, which follows the
+        // parent's in the loop's order: never a paint inside the parent's.
         if (SkinCommandOf(m.WParam) == SKC_PARENTUPDATED && (SkinData->GetUpdating() || SkinData->Clipped)) {
             SkinData->SetUpdating(false);
-            if (!Designing()) Host->Repaint();
+            if (!Designing()) Host->Invalidate();
         }
         return false;
     }

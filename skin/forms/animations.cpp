@@ -49,8 +49,8 @@ std::unique_ptr<fw::TBitmap> FormImage(TsSkinProvider* p) {
 
 // A skin change of a form with extended borders: a new border window fades the new look in while
 // the old one, showing the old look, fades out; then the new one takes the old one's place.
-void CrossFadeBorders(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlpha,
-                      TmvAnimType AnimType) {
+void CrossFadeBorders(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType,
+                      std::uint64_t StartMs) {
     TmvBorderForm* border = Provider->ExBorder.get();
     fw::TCustomForm* form = Provider->HostForm;
     const win::HWND wnd = form->Handle();
@@ -94,13 +94,14 @@ void CrossFadeBorders(TsSkinProvider* Provider, std::uint16_t Duration, int Fina
     win::ShowWindow(aw, win::SW_SHOWNOACTIVATE);
     win::SetWindowPos(aw, after, at.x, at.y, image->Width(), image->Height(), kAnimPlaceFlags);
     if (old != nullptr && oldImage != nullptr) win::SetWindowRgn(old, nullptr, win::FALSE);
-    RunShowSteps(aw, image.get(),
-                 TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()),
-                 [&](int alpha) {
-                     if (old != nullptr && oldImage != nullptr)
-                         SetFormBlendValue(old, oldImage.get(),
-                                           std::min(255, std::max(0, (FinalAlpha - alpha) * 3)), nullptr);
-                 });
+    RunShowSteps(
+        aw, image.get(), TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()),
+        [&](int alpha) {
+            if (old != nullptr && oldImage != nullptr)
+                SetFormBlendValue(old, oldImage.get(), std::min(255, std::max(0, (FinalAlpha - alpha) * 3)),
+                                  nullptr);
+        },
+        StartMs);
     win::SetWindowRgn(aw, border->MakeRgn(), win::TRUE);
     border->UpdateExBordersPos(false, 255);
     oldWindow.reset();
@@ -128,6 +129,12 @@ void AnimStepPause() {
     if (!win::clock::IsManual()) std::this_thread::sleep_for(std::chrono::milliseconds(kAnimStep));
 }
 
+void AnimWaitUntil(std::uint64_t DueMs) {
+    if (win::clock::IsManual()) return;
+    const std::uint64_t now = win::clock::NowMs();
+    if (DueMs > now) std::this_thread::sleep_for(std::chrono::milliseconds(DueMs - now));
+}
+
 fw::TForm* MakeAnimWindow(const win::RECT& r) {
     fw::TForm* f = fw::TForm::CreateNew(fw::Application);
     f->SetTag(-98);
@@ -142,21 +149,35 @@ fw::TForm* MakeAnimWindow(const win::RECT& r) {
 }
 
 void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& steps,
-                  const std::function<void(int)>& EachStep) {
-    std::unique_ptr<fw::TBitmap> work(CreateBmp32(image->Width(), image->Height()));
-    win::HDC wdc = work->Canvas()->Handle();
-    win::SetStretchBltMode(wdc, win::COLORONCOLOR);
+                  const std::function<void(int)>& EachStep, std::uint64_t StartMs) {
+    // Step i falls due i steps after the start, whatever the steps before cost: a step whose
+    // successor is due already is left out (never the first or the last), so the animation ends
+    // when its duration says. A fade shows one image throughout: its pixels go to the window once,
+    // the later steps change its alpha only.
+    const std::uint64_t start = StartMs != 0 ? StartMs : win::clock::NowMs();
+    auto due = [&](int i) { return start + static_cast<std::uint64_t>(i) * kAnimStep; };
+    std::unique_ptr<fw::TBitmap> work;
+    if (steps.Type == atAero) {
+        work = CreateBmp32(image->Width(), image->Height());
+        win::SetStretchBltMode(work->Canvas()->Handle(), win::COLORONCOLOR);
+    }
     for (int i = 0; i <= steps.N; ++i) {
-        const win::RECT r = steps.DrawRect(i);
-        if (steps.Type == atAero || i == 0) {
+        if (i > 0 && i < steps.N && win::clock::NowMs() >= due(i + 1)) continue;
+        if (work != nullptr) {
+            const win::RECT r = steps.DrawRect(i);
+            win::HDC wdc = work->Canvas()->Handle();
             FillAlphaRect(work.get(), win::RECT{0, 0, work->Width(), work->Height()}, 0, false);
             win::BitBlt(wdc, 0, 0, work->Width(), work->Height(), nullptr, 0, 0, win::BLACKNESS);
             win::StretchBlt(wdc, r.left, r.top, r.right - r.left, r.bottom - r.top, image->Canvas()->Handle(),
                             0, 0, image->Width(), image->Height(), win::SRCCOPY);
+            SetFormBlendValue(window, work.get(), steps.Alpha(i), nullptr);
+        } else if (i == 0) {
+            SetFormBlendValue(window, image, steps.Alpha(i), nullptr);
+        } else {
+            SetFormBlendAlpha(window, steps.Alpha(i));
         }
-        SetFormBlendValue(window, work.get(), steps.Alpha(i), nullptr);
         if (EachStep) EachStep(steps.Alpha(i));
-        AnimStepPause();
+        if (i < steps.N) AnimWaitUntil(due(i + 1));
     }
 }
 
@@ -352,7 +373,8 @@ void PrepareForAnimation(fw::TWinControl* Control) {
     }
 }
 
-void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType) {
+void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType,
+                     std::uint64_t StartMs) {
     if (Control == nullptr || !Control->HandleAllocated()) return;
     CoreState().InAnimationProcess = true;
     TsSkinProvider* provider =
@@ -360,7 +382,7 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
             ? reinterpret_cast<TsSkinProvider*>(SendAMessage(Control->Handle(), SKC_GETPROVIDER, 0))
             : nullptr;
     if (provider != nullptr && provider->ExBorder != nullptr && mvLayered()) {
-        CrossFadeBorders(provider, Duration, FinalAlpha, AnimType);
+        CrossFadeBorders(provider, Duration, FinalAlpha, AnimType, StartMs);
     } else if (provider != nullptr && provider->ExBorder == nullptr) {
         // A skinned form: its new image fades in over it in a layered window.
         provider->PaintAll();
@@ -373,7 +395,8 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
             SetFormBlendValue(aw, image.get(), 0, nullptr);
             win::SetWindowPos(aw, win::HWND_TOP, 0, 0, 0, 0, kAnimZOrderFlags | win::SWP_SHOWWINDOW);
             RunShowSteps(aw, image.get(),
-                         TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()));
+                         TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()), {},
+                         StartMs);
         }
     } else {
         // A control (or a form without a provider): a cross-fade from the screen under it.

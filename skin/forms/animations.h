@@ -131,20 +131,23 @@ extern TmvHideTimer* mvHideTimer;
 
 /// One step's pause; a test clock does not sleep.
 void AnimStepPause();
+/// Waits until the clock reads DueMs (not at all with a manual clock, or when it is past).
+void AnimWaitUntil(std::uint64_t DueMs);
 /// A window that only shows a layered image: no border, no activation, never in the taskbar.
 /// The caller owns it.
 fw::TForm* MakeAnimWindow(const win::RECT& r);
 /// The show step routine: frames 0 .. N of Image into Window. Each step, after its frame, calls
-/// EachStep with the frame's alpha when given.
+/// EachStep with the frame's alpha when given. Step i falls due i steps after StartMs (0: now).
 void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& steps,
-                  const std::function<void(int)>& EachStep = {});
+                  const std::function<void(int)>& EachStep = {}, std::uint64_t StartMs = 0);
 
 /// Shows the provider's form animated: its frame image grows in alpha (and size, atAero) to FinalAlpha over
 /// Duration milliseconds in a layered window, then the form shows.
 void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
 /// Shows Control animated: its image fades in over the screen under it, or the form's way for a form with a
-/// provider.
-void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
+/// provider, over Duration ms counted from StartMs (0: now).
+void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType,
+                     std::uint64_t StartMs = 0);
 /// Takes the screen under Control (ScreenImage) and puts the hidden output window (ow) over it.
 void PrepareForAnimation(fw::TWinControl* Control);
 

@@ -220,6 +220,16 @@ void SetFormBlendValue(win::HWND Wnd, fw::TBitmap* Bmp, int Value, win::POINT* N
     win::ReleaseDC(nullptr, screen);
 }
 
+void SetFormBlendAlpha(win::HWND Wnd, int Value) {
+    if (Wnd == nullptr || !win::IsWindow(Wnd)) return;
+    win::BLENDFUNCTION blend;
+    blend.BlendOp = win::AC_SRC_OVER;
+    blend.SourceConstantAlpha = static_cast<win::BYTE>(std::clamp(Value, 0, 255));
+    blend.AlphaFormat = win::AC_SRC_ALPHA;
+    win::UpdateLayeredWindow(Wnd, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             static_cast<win::COLORREF>(fw::clNone), &blend, win::ULW_ALPHA);
+}
+
 fw::TForm* MakeCoverForm(win::HWND Wnd) {
     win::RECT r{};
     win::GetWindowRect(Wnd, &r);

@@ -36,6 +36,8 @@ win::SIZE ThumbFit(int W, int H, int ImageWidth, int ImageHeight);
 // ---- Layered output and covers ----
 /// Shows Bmp as Wnd's layered image at constant alpha Value (Bmp null: nothing visible).
 void SetFormBlendValue(win::HWND Wnd, fw::TBitmap* Bmp, int Value, win::POINT* NewPos = nullptr);
+/// A new constant alpha for the image SetFormBlendValue gave Wnd last; its pixels stay.
+void SetFormBlendAlpha(win::HWND Wnd, int Value);
 /// A borderless window laid over Wnd showing a screenshot of it; the caller frees it.
 fw::TForm* MakeCoverForm(win::HWND Wnd);
 /// The taskbar's window, or null.

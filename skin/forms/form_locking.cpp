@@ -1,7 +1,10 @@
 #include "skin/forms/form_locking.h"
 
+#include <cstdint>
+
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/forms.h"
+#include "platform/sys/clock.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/core_state.h"
@@ -21,6 +24,10 @@
 namespace skin {
 
 namespace {
+
+// The clock time when the forms were last locked for a skin change: the change's animation runs
+// its course from then, so the work before it falls within its duration.
+std::uint64_t lockedMs = 0;
 
 bool FormDestroying(const fw::TComponent* c) {
     return c != nullptr && c->HasState(fw::csDestroying);
@@ -102,6 +109,7 @@ void CopyExForms(fw::TComponent* Manager) {
 
 void LockForms(fw::TComponent* Manager) {
     if (Manager == nullptr || ApplicationMinimized()) return;
+    lockedMs = win::clock::NowMs();
     if (SkinChangingActive(Manager)) CoreState().InAnimationProcess = true;
     for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
         fw::TCustomForm* form = HookedComponents[i];
@@ -147,7 +155,7 @@ void UnLockForms(fw::TComponent* Manager, bool Animate) {
         if (TmvAnimEffects* fx = static_cast<TsSkinManager*>(Manager)->AnimEffects();
             fx != nullptr && fx->SkinChanging != nullptr && fx->SkinChanging->Active) {
             if (provider->DrawNonClientArea())
-                AnimShowControl(form, fx->SkinChanging->Time, 255, fx->SkinChanging->Mode);
+                AnimShowControl(form, fx->SkinChanging->Time, 255, fx->SkinChanging->Mode, lockedMs);
             else
                 AnimShowControl(form, 0, 255, atFading);
             // The animation may have ended the form's life (a handler closed it).

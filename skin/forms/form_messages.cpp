@@ -230,10 +230,17 @@ void FormMessagesImpl::ParentNotify() {
         return;
     }
     PassOn();
+    if ((M.WParam & 0xFFFF) == win::WM_CREATE && P.HoldingNewWindows) {
+        P.NewWindowsOwed = true;
+        return;
+    }
+    MeetNewWindows((M.WParam & 0xFFFF) == win::WM_CREATE);
+}
+
+void FormMessagesImpl::MeetNewWindows(bool Created) {
     // A window made below the form after it was skinned (a new control, or one whose
     // window was re-created) is attached to the adapter like the ones there before.
-    if ((M.WParam & 0xFFFF) == win::WM_CREATE && P.CtrlAdapter != nullptr)
-        P.CtrlAdapter->AddAllItems(nullptr);
+    if (Created && P.CtrlAdapter != nullptr) P.CtrlAdapter->AddAllItems(nullptr);
     SkinStateToTree(F);
     if (P.DrawNonClientArea()) UpdateScrolls(P.ScrollHandler.get(), true);
 }

@@ -5,7 +5,9 @@
 #include "skin/forms/forms_state.h"
 
 #include <cstdint>
+#include <utility>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/messages.h"
 #include "platform/controls/tabctrl.h"
@@ -234,7 +236,19 @@ void FormMessagesImpl::ShowingChanged() {
 }
 
 void FormMessagesImpl::VisibleChanged() {
-    PassOn();
+    if (M.WParam != 0 && !P.HoldingNewWindows) {
+        // Coming up, the form makes its controls' windows one after the other; they are met
+        // together after the last one.
+        P.HoldingNewWindows = true;
+        P.NewWindowsOwed = false;
+        {
+            auto release = fw::OnScopeExit([this] { P.HoldingNewWindows = false; });
+            PassOn();
+        }
+        if (std::exchange(P.NewWindowsOwed, false) && !P.FormDestroying()) MeetNewWindows(true);
+    } else {
+        PassOn();
+    }
     if (M.WParam == 0) {
         // The emptied image is made anew before it is shown again.
         if (SD()->CacheBitmap != nullptr && !P.FormDestroying()) {

@@ -46,6 +46,8 @@ struct FormMessagesImpl {
     /// Answers WM_PARENTNOTIFY: a child window made after the form was skinned is adapted, the scroll bars
     /// refreshed.
     void ParentNotify();
+    /// The adapter, the skin state and the scroll bars meet windows made (Created) or gone below the form.
+    void MeetNewWindows(bool Created);
     /// Answers WM_NOTIFY.
     void Notify();
     /// Answers CM_CONTROLLISTCHANGE: a windowed control added to the form is adapted and takes the skin

@@ -451,6 +451,11 @@ public:
     };
     /// A watch on this provider's life.
     TLifeWatch WatchLife() const { return TLifeWatch(alive_); }
+    /// Set while the form comes up and its controls' windows are made: the adapter and the skin
+    /// state meet the new windows once afterwards (NewWindowsOwed), not the whole tree after each.
+    bool HoldingNewWindows = false;
+    /// Set when a window was made while HoldingNewWindows held: the meeting is owed.
+    bool NewWindowsOwed = false;
     /// What runs on the form right now (animations, blend on moving, a skin change, activation).
     TsFormStates StateBits;
     /// True while the window region is being set (the resulting messages are ignored).

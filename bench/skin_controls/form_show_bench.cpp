@@ -1,0 +1,361 @@
+// A form of 200 controls (a mix of edits, buttons, check boxes, radio buttons, labels, panels and
+// combo boxes, as a data-entry form holds them) on a real X server (a private Xvfb):
+// - showing it: the library's skinned controls on a form with a skin provider against the same form
+//   of the framework's plain controls (goal: at most 2 times);
+// - changing the skin while it is shown, with the change animation on (goal: at most its set
+//   duration plus 20 ms) and off (goal: at most 2 times a skin load plus one repaint of the form);
+// - the heap a control takes on a shown form, skinned against plain (goal: at most 2 times).
+// Sides that are compared run in turn in one process (bench/support/compare.h).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "framework/vcl/forms.h"
+#include "framework/vcl/panels.h"
+#include "framework/vcl/stdctrls.h"
+#include "platform/win/winuser.h"
+#include "skin/controls/check_box.h"
+#include "skin/controls/labels.h"
+#include "skin/controls/panel.h"
+#include "skin/controls/skinned_button.h"
+#include "skin/controls/skinned_combo.h"
+#include "skin/controls/skinned_edit.h"
+#include "skin/core/effects.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/forms/glow.h"
+#include "skin/forms/skin_provider.h"
+#include "support/compare.h"
+#include "tests/support/x11_fixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kControls = 200;
+constexpr int kColumns = 10;
+
+double MsSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// The classes of one side's controls.
+struct Kinds {
+    std::function<fw::TControl*(fw::TForm*)> Edit, Button, Check, Radio, Label, Panel, Combo;
+};
+
+template <class T>
+fw::TControl* Make(fw::TForm* f) {
+    return new T(f);
+}
+
+const Kinds kSkinned{Make<skin::TsEdit>,        Make<skin::TsButton>, Make<skin::TsCheckBox>,
+                     Make<skin::TsRadioButton>, Make<skin::TsLabel>,  Make<skin::TsPanel>,
+                     Make<skin::TsComboBox>};
+const Kinds kPlain{Make<fw::TEdit>,  Make<fw::TButton>, Make<fw::TCheckBox>, Make<fw::TRadioButton>,
+                   Make<fw::TLabel>, Make<fw::TPanel>,  Make<fw::TComboBox>};
+
+// Places the controls on the form: each row of ten holds the same mix, in the order a form lists
+// them (a label before its edit, a group of options, a pair of buttons).
+void Populate(fw::TForm* form, const Kinds& k, int controls) {
+    // Of each 20: 4 edits, 3 labels, 3 check boxes, 3 radio buttons, 3 buttons, 2 combo boxes, 2 panels.
+    static const char kMix[] = "LELECCRRBBEELCRBOOPP";
+    for (int i = 0; i < controls; ++i) {
+        const int col = i % kColumns, row = i / kColumns;
+        const char kind = kMix[i % 20];
+        fw::TControl* c = nullptr;
+        const std::string n = std::to_string(i + 1);
+        switch (kind) {
+            case 'E':
+                c = k.Edit(form);
+                static_cast<fw::TCustomEdit*>(c)->SetText("Edit " + n);
+                break;
+            case 'B':
+                c = k.Button(form);
+                c->SetCaption("Button " + n);
+                break;
+            case 'C':
+                c = k.Check(form);
+                c->SetCaption("Check " + n);
+                break;
+            case 'R':
+                c = k.Radio(form);
+                c->SetCaption("Option " + n);
+                break;
+            case 'L':
+                c = k.Label(form);
+                c->SetCaption("Label " + n);
+                break;
+            case 'P':
+                c = k.Panel(form);
+                c->SetCaption("Panel " + n);
+                break;
+            default:
+                c = k.Combo(form);
+                static_cast<fw::TCustomComboBox*>(c)->Items()->Add("Item " + n);
+                break;
+        }
+        c->SetParent(form);
+        c->SetBounds(8 + col * 98, 8 + row * 30, 92, 24);
+    }
+}
+
+class Screen {
+public:
+    bool Start() {
+        if (!qorvel::x11test::ProgramExists("Xvfb")) return Fail("Xvfb is not installed");
+        if (!xvfb_.Start(1280, 1024)) return Fail("Xvfb did not start");
+        if (!qorvel::x11test::StartTestPresenter()) return Fail("the presenter did not start");
+        fw::InitApplicationObjects();
+        skin::MessagesStartup();
+        skin::SetSkinNoticeHandler([](int, const std::string&) {});
+        manager_ = std::make_unique<skin::TsSkinManager>(nullptr);
+        manager_->SetSkinDirectory(std::string(QORVEL_SOURCE_DIR) + "/resources/skins");
+        manager_->SetSkinName("Daylight");
+        if (!manager_->Active()) return Fail("the skin did not load");
+        return true;
+    }
+    ~Screen() {
+        manager_.reset();
+        skin::ClearGlows();
+        skin::MessagesShutdown();
+        win::x11::Sync();
+        win::x11::StopPresenter();
+        xvfb_.Stop();
+    }
+    const std::string& Error() const { return error_; }
+    skin::TsSkinManager& Manager() { return *manager_; }
+
+    // A form of 200 controls, not shown yet: skinned (with a provider) or plain (kept from the skin).
+    static fw::TForm* NewForm(bool skinned, int controls = kControls) {
+        auto* f = new fw::TForm(fw::Application);
+        // A tag of -98 keeps the skin's automatic hook off the plain form.
+        if (!skinned) f->SetTag(-98);
+        f->SetBorderStyle(fw::bsSizeable);
+        f->SetCaption(skinned ? "Skinned" : "Plain");
+        f->SetBounds(20, 20, 8 + kColumns * 98 + 24, 8 + (kControls / kColumns) * 30 + 60);
+        Populate(f, skinned ? kSkinned : kPlain, controls);
+        f->HandleNeeded();
+        if (skinned) new skin::TsSkinProvider(f);
+        return f;
+    }
+
+    // The loop until everything the server and the program have to do is done: no event waits, no
+    // window waits for its paint.
+    static void Settle(fw::TForm* form) {
+        qorvel::test::PumpUntil(
+            [&] {
+                return !win::x11::WaitForEvents(0) && win::GetUpdateRect(form->Handle(), nullptr, 0) == 0;
+            },
+            [] {
+                win::loop::PumpPending();
+                win::x11::Sync();
+            });
+    }
+
+    // The time from Show until the form stands painted on the server.
+    static double ShowMs(fw::TForm* form) {
+        const auto t0 = Clock::now();
+        form->Show();
+        Settle(form);
+        return MsSince(t0);
+    }
+
+private:
+    bool Fail(const char* why) {
+        error_ = why;
+        return false;
+    }
+    qorvel::x11test::Xvfb xvfb_;
+    std::unique_ptr<skin::TsSkinManager> manager_;
+    std::string error_;
+};
+
+void BM_ShowSkinnedAgainstPlain(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    // Each call makes its form, times its show and frees it; only the show counts.
+    auto side = [](bool skinned) {
+        std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned));
+        const double ms = Screen::ShowMs(form.get());
+        form.reset();
+        win::loop::PumpPending();
+        return ms;
+    };
+    bench::Comparison c;
+    for (auto _ : state)
+        c = bench::CompareReported([&] { return side(true); }, [&] { return side(false); }, {11, 2, 2});
+    bench::Publish(state, c, "skinned", "plain", "skinned_over_plain");
+    bench::Print("showing a form of 200 controls, skinned against plain", "skinned", "plain", c,
+                 "(goal: at most 2)");
+}
+BENCHMARK(BM_ShowSkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The skinned side alone, for profiling.
+void BM_ShowSkinned(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<fw::TForm> form(Screen::NewForm(true));
+        state.ResumeTiming();
+        Screen::ShowMs(form.get());
+        state.PauseTiming();
+        form.reset();
+        win::loop::PumpPending();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowSkinned)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// One skin change while the skinned form is shown: its wall time (and the process's processor time)
+// until the form stands repainted. The change goes back and forth between two skins.
+struct Change {
+    Screen& screen;
+    fw::TForm* form;
+    bool daylight = true;
+    double lastCpu = 0;
+    double operator()() {
+        daylight = !daylight;
+        const double cpu0 = CpuMs();
+        const auto t0 = Clock::now();
+        screen.Manager().SetSkinName(daylight ? "Daylight" : "Nightfall");
+        Screen::Settle(form);
+        const double ms = MsSince(t0);
+        lastCpu = CpuMs() - cpu0;
+        return ms;
+    }
+};
+
+void BM_SkinChangeAnimated(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    skin::TmvSkinChanging* anim = screen.Manager().AnimEffects()->SkinChanging.get();
+    anim->Active = true;
+    anim->Time = 100;
+    std::unique_ptr<fw::TForm> form(Screen::NewForm(true));
+    Screen::ShowMs(form.get());
+    Change change{screen, form.get()};
+    change();
+    change();
+    std::vector<double> walls, cpus;
+    for (auto _ : state) {
+        walls.push_back(change());
+        cpus.push_back(change.lastCpu);
+    }
+    const double wall = bench::detail::Median(walls), cpu = bench::detail::Median(cpus);
+    state.counters["wall_ms"] = wall;
+    state.counters["cpu_ms"] = cpu;
+    std::printf(
+        "skin change with a %d ms animation, 200-control form: wall %s (%s-%s), cpu %s "
+        "(goal: wall at most %d ms)\n",
+        anim->Time, bench::FormatMs(wall).c_str(),
+        bench::FormatMs(*std::min_element(walls.begin(), walls.end())).c_str(),
+        bench::FormatMs(*std::max_element(walls.begin(), walls.end())).c_str(), bench::FormatMs(cpu).c_str(),
+        anim->Time + 20);
+    std::fflush(stdout);
+}
+BENCHMARK(BM_SkinChangeAnimated)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_SkinChangeAgainstLoadAndRepaint(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    screen.Manager().AnimEffects()->SkinChanging->Active = false;
+    std::unique_ptr<fw::TForm> form(Screen::NewForm(true));
+    Screen::ShowMs(form.get());
+    Change change{screen, form.get()};
+    // The reference: the same skins loaded by a second manager (which skins no window) and one
+    // repaint of the whole form with its controls.
+    skin::TsSkinManager loader(nullptr);
+    loader.SetSkinDirectory(screen.Manager().SkinDirectory());
+    bool daylight = true;
+    auto reference = [&] {
+        daylight = !daylight;
+        const auto t0 = Clock::now();
+        loader.SetSkinName(daylight ? "Daylight" : "Nightfall");
+        win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                          win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN |
+                              win::RDW_UPDATENOW);
+        Screen::Settle(form.get());
+        return MsSince(t0);
+    };
+    bench::Comparison c;
+    for (auto _ : state) c = bench::CompareReported(change, reference, {11, 1, 2});
+    bench::Publish(state, c, "change", "load_and_repaint", "change_over_load_and_repaint");
+    bench::Print("skin change without animation, 200-control form, against a skin load and one repaint",
+                 "change", "load+repaint", c, "(goal: at most 2)");
+}
+BENCHMARK(BM_SkinChangeAgainstLoadAndRepaint)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The heap a shown form holds: the heap in use after showing it less the heap in use before making it.
+double ShownFormHeap(bool skinned, int controls) {
+    const auto before = mallinfo2().uordblks;
+    std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned, controls));
+    Screen::ShowMs(form.get());
+    const auto after = mallinfo2().uordblks;
+    form.reset();
+    win::loop::PumpPending();
+    return static_cast<double>(after) - static_cast<double>(before);
+}
+
+// The heap the controls of a shown form take, per control: the form with its 200 controls less the
+// same form without them (its window, frame and caches).
+double HeapPerControl(bool skinned, double* wholeForm) {
+    const double empty = ShownFormHeap(skinned, 0);
+    const double full = ShownFormHeap(skinned, kControls);
+    if (wholeForm != nullptr) *wholeForm = full;
+    return (full - empty) / kControls;
+}
+
+void BM_ControlMemorySkinnedAgainstPlain(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    // Warm-up: the first forms of each side make what every later form shares.
+    HeapPerControl(true, nullptr);
+    HeapPerControl(false, nullptr);
+    double skinnedForm = 0, plainForm = 0, skinned = 0, plain = 0;
+    for (auto _ : state) {
+        skinned = HeapPerControl(true, &skinnedForm);
+        plain = HeapPerControl(false, &plainForm);
+    }
+    state.counters["skinned_bytes"] = skinned;
+    state.counters["plain_bytes"] = plain;
+    state.counters["skinned_over_plain"] = plain > 0 ? skinned / plain : 0;
+    std::printf(
+        "heap per control on a shown form: skinned %.0f B, plain %.0f B, ratio %.2f (goal: at most 2); "
+        "whole 200-control form: skinned %.1f kB, plain %.1f kB\n",
+        skinned, plain, plain > 0 ? skinned / plain : 0, skinnedForm / 1024, plainForm / 1024);
+    std::fflush(stdout);
+}
+BENCHMARK(BM_ControlMemorySkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
