@@ -145,6 +145,8 @@ constexpr int dmStretch = 1;   // edges and centre stretched instead of tiled (i
 constexpr int dmNoNormal = 2;  // nothing in state 0
 constexpr int dmCentre = 4;    // the centre piece is painted
 
+struct TsTintedTile;
+
 // One skin image: a rectangle of the master bitmap (Bmp null) or an own 32-bit bitmap.
 struct TsMaskData {
     std::shared_ptr<fw::TBitmap> Bmp;  // the own bitmap (owned by the manager's arrays), or null
@@ -162,6 +164,9 @@ struct TsMaskData {
     std::int16_t WT = 0;
     std::int16_t WR = 0;
     std::int16_t WB = 0;
+    // The texture's tile as a background painter last tinted it, kept for the next paint (the
+    // painter owns its contents and checks them against the image before each use).
+    mutable std::shared_ptr<TsTintedTile> Tinted;
 };
 using TsMaskArray = std::vector<TsMaskData>;
 
