@@ -1259,6 +1259,8 @@ HWND SetParent(HWND hwnd, HWND newParent) {
     (void)screen;
     LinkAtTop(w);
     RecalcClient(w);
+    // What the window's tree has left to paint is now found under its new top-level window.
+    NotePaintPending(w);
     if (visible) ShowWindow(hwnd, SW_SHOWNA);
     NotifyWindowListChanged();
     return old;
