@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/win/winuser.h"
 #include "support/compare.h"
@@ -121,6 +123,21 @@ void BM_RepaintOf640Vs160Controls(benchmark::State& state) {
     bench::Print("repaint of 640 controls against 160", "640", "160", c, "(linear growth gives 4)");
 }
 BENCHMARK(BM_RepaintOf640Vs160Controls)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with 16 forms alive, as in a program with many windows open: the two measured forms
+// and 14 others of 160 controls each. A repaint touches only its own form's windows, so the ratio
+// should stay near the one form's 4.
+void BM_RepaintOf640Vs160ControlsAmong16Forms(benchmark::State& state) {
+    ControlGrid small(160), large(640);
+    std::vector<std::unique_ptr<ControlGrid>> others;
+    for (int i = 0; i < 14; ++i) others.push_back(std::make_unique<ControlGrid>(160));
+    bench::Comparison c;
+    for (auto _ : state) c = bench::Compare([&] { large.Repaint(); }, [&] { small.Repaint(); }, {15, 3, 1});
+    bench::Publish(state, c, "640", "160", "ratio_640_vs_160");
+    bench::Print("repaint of 640 controls against 160, 16 forms alive", "640", "160", c,
+                 "(goal: ratio at most 4.5)");
+}
+BENCHMARK(BM_RepaintOf640Vs160ControlsAmong16Forms)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A 32-bit top-down bitmap selected into a memory DC.
 struct Dib {

@@ -225,8 +225,13 @@ RegionData RegionData::Combine(const RegionData& a, const RegionData& b, int mod
         const Band* bb = (ib < b.bands.size() && b.bands[ib].top <= y0) ? &b.bands[ib] : nullptr;
         if (!ba && !bb) continue;
         spans.clear();
-        CombineSpans(ba ? a.xs.data() + ba->first : nullptr, ba ? ba->count : 0,
-                     bb ? b.xs.data() + bb->first : nullptr, bb ? bb->count : 0, mode, spans);
+        if (!bb && mode != RGN_AND) {
+            // Only a here: a's own spans (most bands, when a small b is taken out of a large a).
+            spans.assign(a.xs.begin() + ba->first, a.xs.begin() + ba->first + ba->count);
+        } else {
+            CombineSpans(ba ? a.xs.data() + ba->first : nullptr, ba ? ba->count : 0,
+                         bb ? b.xs.data() + bb->first : nullptr, bb ? bb->count : 0, mode, spans);
+        }
         if (spans.empty()) continue;
         if (!out.bands.empty()) {
             Band& last = out.bands.back();

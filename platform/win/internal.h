@@ -175,6 +175,11 @@ void EnsureSurface(Wnd* top);
 void ReleaseSurface(Wnd* w);
 void ForgetWindowDCs(HWND h);
 bool AnyPaintPending(DWORD threadId, HWND filter, HWND* out);
+// Notes that w may have something to paint (an update area, a frame or an internal paint), so that
+// AnyPaintPending looks into w's top-level window: every change that gives a window something to
+// paint or moves it to another top-level window calls it. Top-level windows with nothing to paint
+// are never searched.
+void NotePaintPending(Wnd* w);
 void DoNcPaint(Wnd* w, HRGN updateRgn);
 void MarkScreenDirty(const RECT& screenRect);
 // The top-level window's surface pixels may have changed (drawn on, scrolled, given new pixels).

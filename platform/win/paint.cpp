@@ -1,7 +1,10 @@
 // Update regions, visible regions, window DCs, BeginPaint/EndPaint, RedrawWindow, window regions
 // and scrolling of window contents.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 #include "platform/gdi/surface_dc.h"
 #include "platform/win/internal.h"
@@ -141,6 +144,18 @@ Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblin
 
 namespace {
 
+bool HasPaintPending(const Wnd* w) {
+    return !w->update.Empty() || w->needNcPaint || w->internalPaint;
+}
+
+// Whether a window of w's tree, shown or not, has something to paint.
+bool AnyInTree(const Wnd* w) {
+    if (HasPaintPending(w)) return true;
+    for (HWND c : w->children)
+        if (const Wnd* k = Find(c); k && AnyInTree(k)) return true;
+    return false;
+}
+
 // Adds or removes `area` (window coordinates of w) and recurses into children as the flags say.
 void Invalidate(Wnd* w, Region area, UINT flags, bool top) {
     if (!w) return;
@@ -158,6 +173,7 @@ void Invalidate(Wnd* w, Region area, UINT flags, bool top) {
                 w->needNcPaint = true;
             }
             if ((flags & RDW_ERASE) && !inClient.Empty()) w->needErase = true;
+            if (HasPaintPending(w)) NotePaintPending(w);
             if (!inClient.Empty() || w->needNcPaint) WakeGuiQueue();
         }
     } else if (flags & RDW_VALIDATE) {
@@ -171,6 +187,7 @@ void Invalidate(Wnd* w, Region area, UINT flags, bool top) {
         w->internalPaint = false;
     } else if ((flags & RDW_INTERNALPAINT) && !DrawingOff(w) && IsVisibleChain(w)) {
         w->internalPaint = true;
+        NotePaintPending(w);
         WakeGuiQueue();
     }
     bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
@@ -231,17 +248,39 @@ void PaintNow(HWND h, UINT flags, bool top) {
     for (HWND c : kids) PaintNow(c, flags, false);
 }
 
-bool FindPaintRec(HWND h, DWORD tid, HWND filter, bool inFilter, HWND* out) {
+// The first window of h's tree (h, then its children front first, each with its own tree) that is
+// shown with its parents, belongs to the thread, passes the filter and has something to paint.
+// Without one, `anyLeft` tells whether any window of the tree, shown or not, has something to paint.
+bool FindPaintRec(HWND h, DWORD tid, HWND filter, bool inFilter, HWND* out, bool& anyLeft) {
     Wnd* w = Find(h);
-    if (!w || !(w->style & WS_VISIBLE)) return false;
+    if (!w) return false;
+    if (!(w->style & WS_VISIBLE)) {
+        if (!anyLeft) anyLeft = AnyInTree(w);
+        return false;
+    }
     bool match = inFilter || !filter || h == filter;
-    if (match && w->threadId == tid && (!w->update.Empty() || w->needNcPaint || w->internalPaint)) {
-        *out = h;
-        return true;
+    if (HasPaintPending(w)) {
+        if (match && w->threadId == tid) {
+            *out = h;
+            return true;
+        }
+        anyLeft = true;
     }
     for (HWND c : w->children)
-        if (FindPaintRec(c, tid, filter, match && filter, out)) return true;
+        if (FindPaintRec(c, tid, filter, match && filter, out, anyLeft)) return true;
     return false;
+}
+
+// The top-level windows that may hold a window with something to paint (see NotePaintPending).
+struct PaintTops {
+    std::mutex mutex;
+    std::unordered_set<HWND> tops;
+    std::uint64_t notes = 0;  // notes taken so far: a search drops a window only if none came since
+};
+
+PaintTops& ThePaintTops() {
+    static PaintTops* p = new PaintTops;  // never destroyed: windows may be painted during exit
+    return *p;
 }
 
 HDC MakeWindowDC(Wnd* w, bool windowArea, bool clipChildren, bool clipSiblings, const Region* extraIntersect,
@@ -276,10 +315,40 @@ void InvalidateWindowArea(Wnd* w, const Region& windowArea, UINT flags) {
     Invalidate(w, windowArea, flags, true);
 }
 
+void NotePaintPending(Wnd* w) {
+    Wnd* top = TopLevelOf(w);
+    if (!top) return;
+    PaintTops& p = ThePaintTops();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.tops.insert(top->handle);
+    ++p.notes;
+}
+
+// Only the top-level windows noted are searched, front first as before; one found with nothing to
+// paint anywhere in its tree is dropped from the note until something there needs painting again.
+// So a paint message is found without a walk through every window of the program.
 bool AnyPaintPending(DWORD tid, HWND filter, HWND* out) {
-    std::vector<HWND> tops = TopLevels();
-    for (HWND t : tops)
-        if (FindPaintRec(t, tid, filter, false, out)) return true;
+    PaintTops& p = ThePaintTops();
+    std::vector<HWND> tops;
+    std::uint64_t notes = 0;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        if (p.tops.empty()) return false;
+        notes = p.notes;
+        for (HWND t : TopLevels())
+            if (p.tops.count(t) != 0) tops.push_back(t);
+        // Notes of windows that are no top-level window any more (destroyed, made children or
+        // message-only windows) are dropped once they outnumber the live ones.
+        if (p.tops.size() > 2 * tops.size() + 16) p.tops = std::unordered_set<HWND>(tops.begin(), tops.end());
+    }
+    for (HWND t : tops) {
+        bool anyLeft = false;
+        if (FindPaintRec(t, tid, filter, false, out, anyLeft)) return true;
+        if (!anyLeft) {
+            std::lock_guard<std::mutex> lock(p.mutex);
+            if (p.notes == notes) p.tops.erase(t);
+        }
+    }
     return false;
 }
 
@@ -674,6 +743,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
         inside.Offset(dx, dy);
         inside.Intersect(clipW);
         w->update.Union(inside);
+        NotePaintPending(w);
     }
     Region exposed(RectIntersect(srcW, clipW));
     exposed.Subtract(moved);

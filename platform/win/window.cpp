@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -138,11 +141,33 @@ void CheckWindowThread(const Wnd* w, const char* call) {
 }
 #endif
 
+namespace {
+
+// Windows destroyed so far: a window found once is remembered per thread (a paint walks the same
+// windows again and again) until any window is destroyed.
+std::atomic<std::uint64_t> g_windowsDestroyed{0};
+
+struct FoundWindow {
+    std::uintptr_t key = 0;
+    Wnd* wnd = nullptr;
+    std::uint64_t destroyed = 0;
+};
+
+}  // namespace
+
 Wnd* Find(HWND h) {
     if (!h) return nullptr;
+    const std::uintptr_t k = Key(h);
+    // Handles are handed out in steps of 4, so recent windows fall into different places.
+    thread_local std::array<FoundWindow, 1024> found;
+    FoundWindow& f = found[(k >> 2) % found.size()];
+    const std::uint64_t destroyed = g_windowsDestroyed.load(std::memory_order_acquire);
+    if (f.key == k && f.destroyed == destroyed) return f.wnd;
     auto& w = T().windows;
-    auto it = w.find(Key(h));
-    return it == w.end() ? nullptr : it->second.get();
+    auto it = w.find(k);
+    if (it == w.end()) return nullptr;
+    f = FoundWindow{k, it->second.get(), destroyed};
+    return f.wnd;
 }
 
 Wnd* FindAny(HWND h) {
@@ -274,6 +299,7 @@ void FreeWindow(HWND h) {
     ForgetWindowDCs(h);
     UnregisterWindowThread(h);
     T().windows.erase(Key(h));
+    g_windowsDestroyed.fetch_add(1, std::memory_order_acq_rel);
 }
 
 // WM_DESTROY top-down, WM_NCDESTROY bottom-up.
@@ -1259,6 +1285,8 @@ HWND SetParent(HWND hwnd, HWND newParent) {
     (void)screen;
     LinkAtTop(w);
     RecalcClient(w);
+    // What the window's tree has left to paint is now found under its new top-level window.
+    NotePaintPending(w);
     if (visible) ShowWindow(hwnd, SW_SHOWNA);
     NotifyWindowListChanged();
     return old;

@@ -191,6 +191,8 @@ constexpr int dmStretch = 1;   ///< Edges and centre stretched instead of tiled 
 constexpr int dmNoNormal = 2;  ///< Nothing in state 0.
 constexpr int dmCentre = 4;    ///< The centre piece is painted.
 
+struct TsTintedTile;
+
 /// One skin image: a rectangle of the master bitmap (Bmp null) or an own 32-bit bitmap.
 /// The skin manager owns it (in its array of images).
 struct TsMaskData {
@@ -213,6 +215,9 @@ struct TsMaskData {
     std::int16_t WR = 0;
     /// Bottom.
     std::int16_t WB = 0;
+    /// The texture's tile as a background painter last tinted it, kept for the next paint (the
+    /// painter owns its contents and checks them against the image before each use).
+    mutable std::shared_ptr<TsTintedTile> Tinted;
 };
 /// The images of a skin, by index.
 using TsMaskArray = std::vector<TsMaskData>;

@@ -27,6 +27,15 @@
 
 namespace skin {
 
+// A texture's tile tinted once and kept with its image (see TintedTexture below).
+struct TsTintedTile {
+    std::unique_ptr<fw::TBitmap> Copied;  // the tile as copied from the image for the kept tint
+    std::unique_ptr<fw::TBitmap> Fresh;   // the tile as copied for this paint, to compare
+    int Blend = -1;
+    fw::TColor Colour = 0;
+    TsMaskData Image;  // the tinted tile as an image of its own, in the image's fill mode
+};
+
 namespace {
 
 // Everything the background of one state needs.
@@ -74,6 +83,66 @@ bool GradientHasBandStop(const TsGradArray& g) {
     return std::any_of(g.begin(), g.end(), [](const TsGradPie& p) { return p.Mode < 2; });
 }
 
+// The least width and height of a kept tinted tile that is plainly tiled.
+constexpr int kWideTile = 256;
+
+bool SamePixels(fw::TBitmap* a, fw::TBitmap* b) {
+    if (a->Width() != b->Width() || a->Height() != b->Height()) return false;
+    const auto row = static_cast<std::size_t>(a->Width()) * 4;
+    for (int y = 0; y < a->Height(); ++y)
+        if (std::memcmp(scan::At(a, 0, y), scan::At(b, 0, y), row) != 0) return false;
+    return true;
+}
+
+// The image's tile tinted by Blend percent towards Colour, as an image to tile in its place; null
+// where that would not give the pixels of tiling the image and tinting the area afterwards (modes
+// that stretch or leave part of the area uncovered, a tile reaching out of its bitmap). A tint is per pixel,
+// and tiling copies the 32-bit tile unchanged, so the tinted tile tiled is the tiled area tinted, at the cost
+// of one tile instead of the whole area. The tint is kept with the image and made again when the tile's
+// pixels (images can be recoloured in place), the blend or the colour differ from its own.
+const TsMaskData* TintedTexture(const TsMaskData& image, int Blend, fw::TColor Colour) {
+    const int mode = image.DrawMode;
+    // Stretching changes the pixels; fmDisTiled leaves a last band of the area uncovered.
+    if (mode == fmStretched || mode == fmStretchHorz || mode == fmStretchVert || mode == fmDisTiled)
+        return nullptr;
+    fw::TBitmap* src = ImageSource(image);
+    if (src == nullptr) return nullptr;
+    win::RECT tile = image.R;
+    if ((tile.right <= tile.left || tile.bottom <= tile.top) && image.Bmp)
+        tile = win::RECT{0, 0, src->Width(), src->Height()};
+    const int tw = tile.right - tile.left, th = tile.bottom - tile.top;
+    if (tw <= 0 || th <= 0 || !InsideBitmap(tile, src)) return nullptr;
+    if (!image.Tinted) image.Tinted = std::make_shared<TsTintedTile>();
+    TsTintedTile& t = *image.Tinted;
+    if (!t.Fresh || t.Fresh->Width() != tw || t.Fresh->Height() != th) t.Fresh = CreateBmp32(tw, th);
+    win::BitBlt(t.Fresh->Canvas()->Handle(), 0, 0, tw, th, src->Canvas()->Handle(), tile.left, tile.top,
+                win::SRCCOPY);
+    if (t.Copied && t.Image.Bmp && t.Blend == Blend && t.Colour == Colour &&
+        SamePixels(t.Copied.get(), t.Fresh.get()))
+        return &t.Image;
+    std::swap(t.Copied, t.Fresh);
+    std::shared_ptr<fw::TBitmap> tinted(CreateBmp32(tw, th));
+    win::BitBlt(tinted->Canvas()->Handle(), 0, 0, tw, th, t.Copied->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+    BlendColorRect(tinted.get(), win::RECT{0, 0, tw - 1, th - 1}, Blend, Colour);
+    // Plainly tiled, a small tile repeated into a larger one of whole tiles tiles the same pixels
+    // with far fewer copies.
+    if (mode == fmTiled && (tw < kWideTile || th < kWideTile)) {
+        const int kx = (kWideTile + tw - 1) / tw, ky = (kWideTile + th - 1) / th;
+        std::shared_ptr<fw::TBitmap> wide(CreateBmp32(tw * kx, th * ky));
+        const win::HDC from = tinted->Canvas()->Handle(), to = wide->Canvas()->Handle();
+        for (int j = 0; j < ky; ++j)
+            for (int i = 0; i < kx; ++i) win::BitBlt(to, i * tw, j * th, tw, th, from, 0, 0, win::SRCCOPY);
+        tinted = std::move(wide);
+    }
+    t.Blend = Blend;
+    t.Colour = Colour;
+    t.Image = TsMaskData{};
+    t.Image.R = win::RECT{0, 0, tinted->Width(), tinted->Height()};
+    t.Image.Bmp = std::move(tinted);
+    t.Image.DrawMode = image.DrawMode;
+    return &t.Image;
+}
+
 // The opaque body of a background into Rt of target.
 void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, const TCacheInfo& CI,
                bool fast) {
@@ -84,17 +153,30 @@ void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, co
         return;
     }
     bool textured = false;
+    // A texture alone, tinted afterwards, is tiled from a tile tinted beforehand.
+    bool tinted = false;
     if (I > 0 && (v.Image != nullptr || v.Pattern != nullptr)) {
         win::RECT left = Rt;
+        const TsMaskData* pretinted = nullptr;
+        if (v.Pattern == nullptr && v.Image->MaskType == 0 && G == 0 && I < 100 && scan::Is32(target))
+            pretinted = TintedTexture(*v.Image, I, v.Colour);
         if (v.Pattern != nullptr) {
             TsMaskData none;
             TileBitmap(target->Canvas(), left, v.Pattern->Img.get(), none, fmTiled);
+        } else if (pretinted != nullptr) {
+            TileBitmap(target->Canvas(), left, nullptr, *pretinted, pretinted->DrawMode);
+            tinted = true;
         } else if (v.Image->MaskType > 0) {
             TileMasked(target, left, CI, v.Image->DrawMode, *v.Image);
         } else {
             TileBitmap(target->Canvas(), left, nullptr, *v.Image, v.Image->DrawMode);
         }
-        if (left.right != -1) Fill(target, left, v.Colour);
+        if (left.right != -1) {
+            Fill(target, left, v.Colour);
+            if (tinted)
+                BlendColorRect(target, win::RECT{left.left, left.top, left.right - 1, left.bottom - 1}, I,
+                               v.Colour);
+        }
         textured = true;
     } else if (I > 0) {
         Fill(target, Rt, v.Colour);
@@ -119,6 +201,7 @@ void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, co
     }
     if (fast) {
         // The scroll-bar variant: a total of 100 stops, anything but 1 .. 99 is covered with the colour.
+        if (tinted) return;
         if (I + G > 0 && I + G < 100 && scan::Is32(target))
             BlendColorRect(target, win::RECT{Rt.left, Rt.top, Rt.right - 1, Rt.bottom - 1}, I + G, v.Colour);
         else if (I + G != 100)
@@ -130,7 +213,7 @@ void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, co
         if (!CI.Ready && v.T != 0)
             c = v.T == 100 ? CI.FallbackColor : MixColors(CI.FallbackColor, v.Colour, v.T / 100.0);
         Fill(target, Rt, c);
-    } else if (I + G < 100 && scan::Is32(target)) {
+    } else if (I + G < 100 && scan::Is32(target) && !tinted) {
         // BlendColorRect takes inclusive corners.
         BlendColorRect(target, win::RECT{Rt.left, Rt.top, Rt.right - 1, Rt.bottom - 1}, I + G, v.Colour);
     }

@@ -566,4 +566,52 @@ TEST_F(Paint, InvalidatingDuringPaintAsksForAnotherFrameButIgnoringPaintDoesNotS
     (void)b;
 }
 
+// Among many top-level windows, each window with something to paint is found, front first, once
+// per paint: one passed over by a message filter or hidden with its top-level window is found when
+// asked for again, and nothing is left once all are painted.
+TEST_F(Paint, PaintMessagesFindEveryWindowToPaintAmongManyTopLevels) {
+    std::vector<HWND> tops, kids;
+    for (int i = 0; i < 12; ++i) {
+        tops.push_back(CreateWindowEx(0, "PaintWnd", "", WS_POPUP | WS_VISIBLE, i * 10, 0, 100, 80, nullptr,
+                                      nullptr, nullptr, nullptr));
+        kids.push_back(CreateWindowEx(0, "PaintWnd", "", WS_CHILD | WS_VISIBLE, 5, 5, 30, 30, tops.back(),
+                                      nullptr, nullptr, nullptr));
+    }
+    t::Pump();
+    MSG m;
+    ASSERT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    auto paintOne = [&](HWND filter) -> HWND {
+        if (!PeekMessage(&m, filter, WM_PAINT, WM_PAINT, PM_REMOVE)) return nullptr;
+        DispatchMessage(&m);
+        return m.hwnd;
+    };
+    // The backmost and the frontmost top-level window's children (the last made is in front).
+    HWND back = kids.front(), front = kids.back();
+    InvalidateRect(back, nullptr, TRUE);
+    InvalidateRect(front, nullptr, TRUE);
+    InvalidateRect(kids[5], nullptr, TRUE);
+    EXPECT_EQ(paintOne(kids[5]), kids[5]);
+    EXPECT_EQ(paintOne(kids[5]), nullptr);
+    EXPECT_EQ(paintOne(nullptr), front);
+    EXPECT_EQ(paintOne(nullptr), back);
+    EXPECT_EQ(paintOne(nullptr), nullptr);
+    // A window whose top-level window is hidden waits for it and is found once it shows again.
+    InvalidateRect(back, nullptr, TRUE);
+    SetWindowPos(tops.front(), nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(paintOne(nullptr), nullptr);
+    SetWindowPos(tops.front(), nullptr, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    t::Pump();
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_FALSE(GetUpdateRect(back, nullptr, FALSE));
+    // A child moved to another top-level window with its paint still due is painted there.
+    InvalidateRect(kids[3], nullptr, TRUE);
+    SetParent(kids[3], tops[7]);
+    t::Pump();
+    EXPECT_FALSE(GetUpdateRect(kids[3], nullptr, FALSE));
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    for (HWND h : tops) DestroyWindow(h);
+}
+
 }  // namespace

@@ -16,7 +16,9 @@
 #include "skin/core/skin_host.h"
 #include "skin/core/skin_manager.h"
 #include "skin/graphics/blending.h"
+#include "skin/graphics/cache_paint.h"
 #include "skin/graphics/item_paint.h"
+#include "skin/graphics/mask_paint.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 
@@ -124,6 +126,62 @@ TEST_F(ItemPaintTest, ColourOverTextureKeepsTheImagePercent) {
     // One past the rectangle: untouched.
     EXPECT_EQ(Get(bmp.get(), 20, 10), kItemPaper);
     EXPECT_EQ(Get(bmp.get(), 10, 21), kItemPaper);
+}
+
+// A texture with a colour blended over it: every pixel is the texture tiled, then the colour
+// blended over it, in each fill mode, on the first paint and on the next ones, and again once the
+// texture's pixels change in place, the blend or the colour.
+TEST_F(ItemPaintTest, ColourOverTextureIsTheTextureTiledThenBlended) {
+    TsGeneralData& s = Sec("PANEL");
+    const int mask = sm_->GetMaskIndex(Index("PANEL"), "PANEL", "PATTERN");
+    ASSERT_GE(mask, 0);
+    TsMaskData& texture = sm_->Masks.at(static_cast<std::size_t>(mask));
+    fw::TBitmap* source = ImageSource(texture);
+    ASSERT_NE(source, nullptr);
+    // A texture whose every pixel differs, so that a tile out of place shows.
+    auto drawTexture = [&](std::uint32_t seed) {
+        for (int y = texture.R.top; y < texture.R.bottom; ++y)
+            for (int x = texture.R.left; x < texture.R.right; ++x)
+                gfxtest::Set(source, x, y,
+                             0xFF000000 | ((static_cast<std::uint32_t>(x * 37 + y * 101) * seed) & 0xFFFFFF));
+    };
+    // Larger than the tiles kept, so that they repeat and are cut.
+    const int w = 600, h = 300;
+    const win::RECT r{3, 2, 590, 291};
+    auto paint = [&](int percent, fw::TColor colour) {
+        s.Props[0].ImagePercent = percent;
+        s.Props[0].Color = static_cast<std::int32_t>(colour);
+        auto bmp = Bitmap32(w, h, kItemPaper);
+        PaintItemBG(Index("PANEL"), "PANEL", EmptyCI, 0, r, win::POINT{0, 0}, bmp.get(), sm_.get());
+        return bmp;
+    };
+    auto expected = [&](int percent, fw::TColor colour) {
+        auto bmp = paint(100, colour);
+        BlendColorRect(bmp.get(), win::RECT{r.left, r.top, r.right - 1, r.bottom - 1}, percent, colour);
+        return bmp;
+    };
+    const struct {
+        const char* what;
+        int seed, percent;
+        fw::TColor colour;
+    } steps[] = {
+        {"first paint", 3, 40, 0x00C08040},     {"next paint", 3, 40, 0x00C08040},
+        {"texture changed", 7, 40, 0x00C08040}, {"blend changed", 7, 75, 0x00C08040},
+        {"colour changed", 7, 75, 0x00102030},
+    };
+    for (const int mode :
+         {fmTiled, fmTiledHorz, fmTileVertRight, fmDisTiled, fmStretched, fmStretchVertRight}) {
+        texture.DrawMode = static_cast<std::int16_t>(mode);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string("mode ") + std::to_string(mode) + ", " + step.what);
+            drawTexture(static_cast<std::uint32_t>(step.seed));
+            auto want = expected(step.percent, step.colour);
+            auto got = paint(step.percent, step.colour);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(Get(got.get(), x, y), Get(want.get(), x, y)) << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(ItemPaintTest, CustomColourIsOpaque) {
