@@ -230,7 +230,7 @@ TEST_F(GalleryOnScreen, EveryControlsTextIsLegibleInEveryShippedSkin) {
             std::snprintf(ratio, sizeof ratio, "%.2f", l.contrast);
             const std::string line = l.name + ": " + ratio + ":1";
             if (l.contrast == 0) {
-                unseen.push_back(line);  // emptying the text repainted nothing here
+                unseen.push_back(line);  // emptying the text left the screen as it was
                 continue;
             }
             ++measured;
@@ -238,8 +238,7 @@ TEST_F(GalleryOnScreen, EveryControlsTextIsLegibleInEveryShippedSkin) {
         }
         EXPECT_GT(measured, 50);
         EXPECT_TRUE(poor.empty()) << ::testing::PrintToString(poor);
-        if (!unseen.empty())
-            std::printf("%s: not measured %s\n", skinName, ::testing::PrintToString(unseen).c_str());
+        EXPECT_TRUE(unseen.empty()) << ::testing::PrintToString(unseen);
         form.reset();
         EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     }
