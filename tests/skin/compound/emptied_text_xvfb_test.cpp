@@ -18,27 +18,13 @@
 #include "skin/controls/mask_edit.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/skin_provider.h"
-#include "skin/library.h"
+#include "tests/skin/compound/skin_on_screen.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/win_support.h"
-#include "tests/support/x11_fixture.h"
 
 namespace {
 
-class EmptiedTextOnScreen : public qorvel::x11test::OnScreenTest {
-protected:
-    void SetUp() override {
-        OnScreenTest::SetUp();
-        if (SetUpStopped()) return;
-        fw::InitApplicationObjects();
-        skin::SkinLibraryStartup();
-    }
-    void TearDown() override {
-        if (!ServerUp()) return;
-        skin::SkinLibraryShutdown();
-        OnScreenTest::TearDown();
-    }
-};
+using EmptiedTextOnScreen = qorvel::x11test::SkinOnScreen;
 
 // A control of one kind on a form: `make` builds it (with its text when `text` is not empty) and
 // gives back the control whose area is compared; `empty` empties its text.

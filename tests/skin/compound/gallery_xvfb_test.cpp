@@ -24,6 +24,7 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/skin_manager.h"
 #include "skin/library.h"
+#include "tests/skin/compound/skin_on_screen.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/win_support.h"
@@ -31,20 +32,9 @@
 
 namespace {
 
-class GalleryOnScreen : public qorvel::x11test::OnScreenTest {
+class GalleryOnScreen : public qorvel::x11test::SkinOnScreen {
 protected:
-    GalleryOnScreen() : OnScreenTest(qorvel::x11test::ScreenOptions().Size(1280, 1024)) {}
-    void SetUp() override {
-        OnScreenTest::SetUp();
-        if (SetUpStopped()) return;
-        fw::InitApplicationObjects();
-        skin::SkinLibraryStartup();
-    }
-    void TearDown() override {
-        if (!ServerUp()) return;
-        skin::SkinLibraryShutdown();
-        OnScreenTest::TearDown();
-    }
+    GalleryOnScreen() : SkinOnScreen(qorvel::x11test::ScreenOptions().Size(1280, 1024)) {}
 };
 
 // Every control inside `parent`, depth first.
