@@ -121,9 +121,8 @@ void Views(fw::TForm* form, Flow& flow, const std::string& prefix) {
     auto* sheet = new Sheet(form);
     sheet->SetPageControl(pages);
     sheet->SetCaption(prefix + "PageControl");
-    auto* bar = flow.Add<Bar>(form, 130, 26);
-    bar->SetAlign(fw::alNone);
-    bar->SetBounds(bar->Left(), bar->Top(), 130, 26);
+    // A tool bar sits at its parent's top by default: here it takes its place in the flow.
+    auto* bar = flow.Add<Bar>(form, 130, 26, [](Bar* b) { b->SetAlign(fw::alNone); });
     bar->SetShowCaptions(true);
     auto* tool = new fw::TToolButton(form);
     tool->SetParent(bar);
@@ -195,9 +194,8 @@ inline void StandardControls(fw::TForm* form, Flow& flow) {
     flow.Add<fw::TImage>(form, 40, 30);
     flow.Add<fw::TPaintBox>(form, 40, 30);
     flow.Add<fw::TSplitter>(form, 4, 30);
-    auto* status = flow.Add<fw::TStatusBar>(form, 150, 22);
-    status->SetAlign(fw::alNone);
-    status->SetBounds(status->Left(), status->Top(), 150, 22);
+    auto* status =
+        flow.Add<fw::TStatusBar>(form, 150, 22, [](fw::TStatusBar* bar) { bar->SetAlign(fw::alNone); });
     status->SetSimplePanel(true);
     status->SetSimpleText("TStatusBar text");
 }
@@ -248,7 +246,8 @@ inline void LibraryControls(fw::TForm* form, Flow& flow) {
     file->SetText("file.txt");
     auto* dir = flow.Add<skin::TsDirectoryEdit>(form, 130, 22);
     dir->SetText("/tmp");
-    flow.Add<skin::TsDateEdit>(form, 110, 22);
+    auto* date = flow.Add<skin::TsDateEdit>(form, 110, 22);
+    date->SetDate(fw::EncodeDate(2026, 3, 12));
     auto* spin = flow.Add<skin::TsSpinEdit>(form, 80, 22);
     spin->SetValue(7);
     auto* decimal = flow.Add<skin::TsDecimalSpinEdit>(form, 80, 22);
@@ -292,9 +291,8 @@ inline void LibraryControls(fw::TForm* form, Flow& flow) {
     // the flow.
     flow.Add<skin::TsDragBar>(form, 100, 18, [](skin::TsDragBar* bar) { bar->SetAlign(fw::alNone); });
     flow.Add<skin::TsGrip>(form, 16, 16);
-    auto* status = flow.Add<skin::TsStatusBar>(form, 150, 22);
-    status->SetAlign(fw::alNone);
-    status->SetBounds(status->Left(), status->Top(), 150, 22);
+    auto* status =
+        flow.Add<skin::TsStatusBar>(form, 150, 22, [](skin::TsStatusBar* bar) { bar->SetAlign(fw::alNone); });
     status->SetSimplePanel(true);
     status->SetSimpleText("TsStatusBar text");
 }

@@ -122,6 +122,20 @@ void TStatusBar::SetSimpleText(const std::string& v) {
         SendMessage(Handle(), SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(simpleText_.c_str()));
 }
 
+std::string TStatusBar::GetText() const {
+    return simplePanel_ ? simpleText_ : TWinControl::GetText();
+}
+
+void TStatusBar::SetText(const std::string& value) {
+    if (!simplePanel_) {
+        TWinControl::SetText(value);
+        return;
+    }
+    if (value == simpleText_) return;
+    SetSimpleText(value);
+    Perform(CM_TEXTCHANGED, 0, 0);
+}
+
 void TStatusBar::SetSizeGrip(bool v) {
     if (sizeGrip_ == v) return;
     sizeGrip_ = v;

@@ -115,6 +115,10 @@ public:
     const std::string& SimpleText() const { return simpleText_; }
     /// Sets the text of the simple panel.
     void SetSimpleText(const std::string& v);
+    /// The bar's text: the simple text while SimplePanel is on, else the window's text.
+    std::string GetText() const override;
+    /// Sets the bar's text: the simple text while SimplePanel is on, else the window's text.
+    void SetText(const std::string& value) override;
     /// True when the bar shows a size grip at its right end.
     bool SizeGrip() const { return sizeGrip_; }
     /// Sets whether the bar shows a size grip.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/actnlist.h"
 #include "framework/vcl/controls_internal.h"
 #include "framework/vcl/forms.h"
@@ -233,6 +234,8 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
 void TControl::HandleMouseMessage(TMessage& m) {
     int x = m.XPos(), y = m.YPos();
     TShiftState shift = KeysToShiftState(m.WParam);
+    // False when the press freed the control (its handler closed the form that held it, a menu it
+    // opened freed it): nothing of it may be touched then.
     auto down = [&](TMouseButton b, bool dbl) {
         // A press takes a shown hint away before anything the press starts (a message box).
         if (Application != nullptr) Application->CancelHint();
@@ -240,30 +243,32 @@ void TControl::HandleMouseMessage(TMessage& m) {
         if (b == mbLeft && (controlStyle_ & csClickEvents)) controlState_ |= csClicked;
         if (b == mbLeft) controlState_ |= csLButtonDown;
         if (dbl) shift |= ssDouble;
+        TFreeWatch watch(this);
         MouseDown(b, shift, x, y);
+        return !watch.Freed();
     };
     switch (m.Msg) {
         case WM_MOUSEMOVE:
             MouseMove(shift, x, y);
             break;
         case WM_LBUTTONDOWN:
-            down(mbLeft, false);
+            if (!down(mbLeft, false)) return;
             break;
         case WM_LBUTTONDBLCLK:
             if (controlStyle_ & csDoubleClicks) {
-                down(mbLeft, true);
+                if (!down(mbLeft, true)) return;
                 DblClick();
             } else {
-                down(mbLeft, false);
+                if (!down(mbLeft, false)) return;
             }
             break;
         case WM_RBUTTONDOWN:
         case WM_RBUTTONDBLCLK:
-            down(mbRight, m.Msg == WM_RBUTTONDBLCLK);
+            if (!down(mbRight, m.Msg == WM_RBUTTONDBLCLK)) return;
             break;
         case WM_MBUTTONDOWN:
         case WM_MBUTTONDBLCLK:
-            down(mbMiddle, m.Msg == WM_MBUTTONDBLCLK);
+            if (!down(mbMiddle, m.Msg == WM_MBUTTONDBLCLK)) return;
             break;
         case WM_LBUTTONUP: {
             bool clicked = (controlState_ & csClicked) != 0;

@@ -232,7 +232,8 @@ LRESULT StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(s.font);
         case WM_SETTEXT:
-            SetText(h, s, 0, lp);
+            // The window's text is the text it shows: the simple text in simple mode, as read back.
+            SetText(h, s, s.isSimple ? SB_SIMPLEID : 0, lp);
             return TRUE;
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>((s.isSimple ? s.simple : s.parts[0]).text.size());

@@ -139,6 +139,13 @@ bool TsMaskEdit::SkinnedMessage(fw::TMessage& m) {
         case win::WM_SETFOCUS:
             Invalidate();
             break;
+        // A text set while the edit is shown from its cache is written into a new cache image;
+        // the old image would keep the old text on the screen.
+        case win::WM_SETTEXT:
+        case fw::CM_TEXTCHANGED:
+            if (CoreState().InAnimationProcess) break;
+            skinData_->Invalidate();
+            break;
         case win::WM_SETFONT:
         case fw::CM_VISIBLECHANGED:
         case fw::CM_ENABLEDCHANGED:

@@ -1,8 +1,10 @@
 #include "skin/controls/speed_button.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/imglist.h"
 #include "platform/gdi/gdi.h"
@@ -622,7 +624,14 @@ void TsSpeedButton::WndProc(fw::TMessage& m) {
     }
     const win::UINT msg = m.Msg;
     CommonWndProc(m, data);
-    fw::TSpeedButton::WndProc(m);
+    {
+        // A press may open the drop-down menu, whose handlers may free the button.
+        const bool press = msg == win::WM_LBUTTONDOWN || msg == win::WM_LBUTTONDBLCLK;
+        std::optional<fw::TFreeWatch> watch;
+        if (press) watch.emplace(this);
+        fw::TSpeedButton::WndProc(m);
+        if (press && watch->Freed()) return;
+    }
     if (HasState(fw::csDestroying) || !data->Skinned() || !running) return;
     if (msg == win::WM_LBUTTONDOWN || msg == win::WM_LBUTTONDBLCLK)
         ChangePaint(true, EventEnabled(aeMouseDown, animatEvents_, nullptr));
@@ -668,17 +677,21 @@ void TsSpeedButton::DropDown() {
     Changed();
     Repaint();
     // The menu's loop takes the release of the press: what the release does is done on closing.
+    // The menu's handlers may free the button (close the form that holds it): the button is then
+    // left alone, and only the application's state is put back.
     struct Closing {
         TsSpeedButton* button;
+        fw::TFreeWatch watch{button};
         ~Closing() {
-            button->dropDownOpen_ = false;
-            button->droppedDown_ = false;
-            button->heldByMenu_ = false;
             if (CoreState().TempControl == button) CoreState().TempControl = nullptr;
             if (CoreState().ShowHintStored && fw::Application != nullptr) {
                 fw::Application->SetShowHint(CoreState().AppShowHint);
                 CoreState().ShowHintStored = false;
             }
+            if (watch.Freed()) return;
+            button->dropDownOpen_ = false;
+            button->droppedDown_ = false;
+            button->heldByMenu_ = false;
             win::POINT cursor{};
             win::GetCursorPos(&cursor);
             const win::POINT origin = button->ClientToScreen(win::POINT{0, 0});

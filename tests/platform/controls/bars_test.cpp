@@ -260,8 +260,15 @@ TEST_F(Status, PartsTextsAndSimpleMode) {
     EXPECT_EQ(CountCode(bar, SBN_SIMPLEMODECHANGE), 1);
     RECT s = PartRect(0);
     EXPECT_EQ(s.left, 0);
+    // The window's text is the simple text there, written and read alike; the parts keep theirs.
+    SendMessage(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("Part"));
+    SetWindowTextA(bar, "Simple");
+    EXPECT_EQ(win::GetWindowTextString(bar), "Simple");
+    SetWindowTextA(bar, "");
+    EXPECT_EQ(win::GetWindowTextString(bar), "");
     SendMessage(bar, SB_SIMPLE, FALSE, 0);
     EXPECT_EQ(PartRect(1).right, 220);
+    EXPECT_EQ(win::GetWindowTextString(bar), "Part");
 }
 
 TEST_F(Status, FramesAndGripArePaintedWhereThePartsAre) {

@@ -24,6 +24,7 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/skin_manager.h"
 #include "skin/library.h"
+#include "tests/skin/compound/skin_on_screen.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/win_support.h"
@@ -31,20 +32,9 @@
 
 namespace {
 
-class GalleryOnScreen : public qorvel::x11test::OnScreenTest {
+class GalleryOnScreen : public qorvel::x11test::SkinOnScreen {
 protected:
-    GalleryOnScreen() : OnScreenTest(qorvel::x11test::ScreenOptions().Size(1280, 1024)) {}
-    void SetUp() override {
-        OnScreenTest::SetUp();
-        if (SetUpStopped()) return;
-        fw::InitApplicationObjects();
-        skin::SkinLibraryStartup();
-    }
-    void TearDown() override {
-        if (!ServerUp()) return;
-        skin::SkinLibraryShutdown();
-        OnScreenTest::TearDown();
-    }
+    GalleryOnScreen() : SkinOnScreen(qorvel::x11test::ScreenOptions().Size(1280, 1024)) {}
 };
 
 // Every control inside `parent`, depth first.
@@ -230,7 +220,7 @@ TEST_F(GalleryOnScreen, EveryControlsTextIsLegibleInEveryShippedSkin) {
             std::snprintf(ratio, sizeof ratio, "%.2f", l.contrast);
             const std::string line = l.name + ": " + ratio + ":1";
             if (l.contrast == 0) {
-                unseen.push_back(line);  // emptying the text repainted nothing here
+                unseen.push_back(line);  // emptying the text left the screen as it was
                 continue;
             }
             ++measured;
@@ -238,8 +228,7 @@ TEST_F(GalleryOnScreen, EveryControlsTextIsLegibleInEveryShippedSkin) {
         }
         EXPECT_GT(measured, 50);
         EXPECT_TRUE(poor.empty()) << ::testing::PrintToString(poor);
-        if (!unseen.empty())
-            std::printf("%s: not measured %s\n", skinName, ::testing::PrintToString(unseen).c_str());
+        EXPECT_TRUE(unseen.empty()) << ::testing::PrintToString(unseen);
         form.reset();
         EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     }

@@ -23,6 +23,7 @@
 #include "skin/graphics/blending.h"
 #include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
+#include "tests/support/idle_script.h"
 
 namespace qorvel::test {
 namespace {
@@ -250,6 +251,62 @@ TEST_F(SkinnedSpeedButtonTest, MenuPaintingGivesTheHintsBack) {
         menu->opened = 0;
         delete b;
         Process();
+    }
+}
+
+// The drop-down menu's handlers may free the button that opened it (a command that closes the
+// form holding it): the button is not touched once the menu closes, and the application gets its
+// hints back and lets go of the button all the same. A real menu, driven by keys.
+TEST_F(SkinnedSpeedButtonTest, MenuHandlerThatFreesTheButtonLeavesItAlone) {
+    struct Case {
+        const char* name;
+        bool submenu;                 // the freeing item opens a submenu (its OnClick runs then)
+        std::vector<win::UINT> keys;  // pressed while the menu is open
+    } cases[] = {
+        {"chosen item", false, {win::VK_DOWN, win::VK_RETURN}},
+        {"item opening its submenu", true, {win::VK_DOWN, win::VK_RIGHT, win::VK_ESCAPE, win::VK_ESCAPE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* b = Add(20, 20);
+        b->SetButtonStyle(fw::tbsDropDown);
+        auto* real = new fw::TPopupMenu(form);
+        struct Freer {
+            TsSpeedButton* button;
+            bool ran = false;
+            void Free(fw::TObject*) {
+                ran = true;
+                delete button;
+            }
+        } freer{b};
+        auto* item = new fw::TMenuItem(real);
+        item->SetCaption("Close");
+        item->OnClick = fw::TNotifyEvent(&freer, &Freer::Free);
+        real->Items()->Add(item);
+        if (c.submenu) {
+            auto* sub = new fw::TMenuItem(real);
+            sub->SetCaption("Now");
+            item->Add(sub);
+        }
+        b->SetDropdownMenu(real);
+        fw::Application->SetShowHint(true);
+        Script script;
+        for (const win::UINT key : c.keys)
+            script.Then([key] {
+                win::presenter::Key(key, true);
+                win::presenter::Key(key, false);
+            });
+        const win::POINT at = Screen(b, 10, kSpeedH / 2);
+        MouseDown(at);
+        MouseUp(at);
+        Process();
+        EXPECT_TRUE(freer.ran);
+        EXPECT_FALSE(script.overran);
+        EXPECT_EQ(form->ControlCount(), 0);
+        EXPECT_EQ(CoreState().TempControl, nullptr);
+        EXPECT_TRUE(fw::Application->ShowHint());
+        EXPECT_FALSE(CoreState().ShowHintStored);
+        delete real;
     }
 }
 
