@@ -87,12 +87,17 @@ protected:
     }
 
     void StartProgram() {
+        // Everything the child needs is made before the fork: the test runs threads (the null-modem
+        // cable), and one of them may hold the allocator's lock at the fork, which the child would
+        // then wait on for ever (a sanitizer's allocator has no fork handler). Between fork and exec
+        // only async-signal-safe calls.
+        const std::string folder = dir_.string();
+        const std::string program = (dir_ / "qorvel").string();
         pid_ = ::fork();
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
             // Run from the temporary folder: the configuration's name resolves against it.
-            if (::chdir(dir_.c_str()) != 0) ::_exit(126);
-            const std::string program = (dir_ / "qorvel").string();
+            if (::chdir(folder.c_str()) != 0) ::_exit(126);
             ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -287,10 +292,11 @@ TEST_F(ProgramTest, ReadmeMasterLinesAnswerOverAPseudoTerminalPair) {
     std::string socat = here(readme.socat);
     if (socat.size() > 2 && socat.compare(socat.size() - 2, 2, " &") == 0) socat.resize(socat.size() - 2);
     socat = Replace(socat, "; socat ", "; exec socat ");
+    const std::string pairCommand = socat + " 2>/dev/null";
     const pid_t pair = ::fork();
     ASSERT_GE(pair, 0);
     if (pair == 0) {
-        ::execl("/bin/sh", "sh", "-c", (socat + " 2>/dev/null").c_str(), static_cast<char*>(nullptr));
+        ::execl("/bin/sh", "sh", "-c", pairCommand.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     struct EndPair {
