@@ -33,8 +33,12 @@ while IFS= read -r file; do
   dir="$(dirname "$file")"
   program="$(sed -n 's/.*qorvel_test(\(qorvel_[a-z0-9_]*_tests\).*/\1/p' "$root/$dir/CMakeLists.txt" | head -n1)"
   [[ -n "$program" ]] || { echo "no test program in $dir/CMakeLists.txt" >&2; exit 2; }
-  for suite in $(sed -n 's/^TEST\(_F\|_P\)\?(\([A-Za-z0-9_]*\),.*/\2/p' "$root/$file" | sort -u); do
+  for suite in $(sed -n 's/^TEST\(_F\)\?(\([A-Za-z0-9_]*\),.*/\2/p' "$root/$file" | sort -u); do
     suites[$program]+="${suites[$program]:+:}$suite.*"
+  done
+  # A parameterized suite's cases carry the name of its instantiation in front.
+  for suite in $(sed -n 's/^TEST_P(\([A-Za-z0-9_]*\),.*/\1/p' "$root/$file" | sort -u); do
+    suites[$program]+="${suites[$program]:+:}*/$suite.*"
   done
 done < <(cd "$root" && grep -rl --include='*.cpp' 'tests/support/x11_fixture.h' tests | sort)
 
