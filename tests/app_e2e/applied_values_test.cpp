@@ -19,6 +19,7 @@
 #include "framework/vcl/forms.h"
 #include "skin/graphics/png_graphic.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/scoped_env.h"
 
 // libmodbus defines TRUE and FALSE as macros; the platform's names of those come first.
 #include <modbus/modbus.h>
@@ -35,7 +36,6 @@ using apptest::FloatAt;
 class AppliedValues : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("QORVEL_HEADLESS", "1", 1);
         char pattern[] = "/tmp/qorvel-applied-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -92,6 +92,9 @@ protected:
         t.join();
     }
 
+    // Headless for this case only: the program that an on-screen case of this test program starts
+    // afterwards inherits the environment.
+    qorvel::test::ScopedEnv headless_{"QORVEL_HEADLESS", "1"};
     apptest::PtyPair programEnd_;
     apptest::PtyPair masterEnd_;
     fs::path dir_;

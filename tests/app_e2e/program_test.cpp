@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -44,6 +45,14 @@ using qorvel::test::ScopedEnv;
 // sanitizer build on a busy machine slows far more than one step of a form. Only a failing run waits
 // this long.
 constexpr std::chrono::milliseconds kProgramDeadline{120000};
+
+// How long a master waits for an answer it expects, in seconds and microseconds as libmodbus takes
+// them: the shared deadline of a wait on a condition, as the program answers at once when it works.
+void ExpectAnswersWithin(modbus_t* ctx, std::chrono::milliseconds deadline) {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(deadline).count();
+    modbus_set_response_timeout(ctx, static_cast<std::uint32_t>(us / 1000000),
+                                static_cast<std::uint32_t>(us % 1000000));
+}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,12 +96,17 @@ protected:
     }
 
     void StartProgram() {
+        // Everything the child needs is made before the fork: the test runs threads (the null-modem
+        // cable), and one of them may hold the allocator's lock at the fork, which the child would
+        // then wait on for ever (a sanitizer's allocator has no fork handler). Between fork and exec
+        // only async-signal-safe calls.
+        const std::string folder = dir_.string();
+        const std::string program = (dir_ / "qorvel").string();
         pid_ = ::fork();
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
             // Run from the temporary folder: the configuration's name resolves against it.
-            if (::chdir(dir_.c_str()) != 0) ::_exit(126);
-            const std::string program = (dir_ / "qorvel").string();
+            if (::chdir(folder.c_str()) != 0) ::_exit(126);
             ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -160,11 +174,13 @@ TEST_F(ProgramTest, MasterReadsTheLoadedConfigurationAfterThePortButtonIsClicked
     modbus_set_response_timeout(ctx, 1, 0);
 
     // Channel 1 of the scripted file is a connected probe channel: select it, read its header and
-    // its level. The line opens once the click has been handled, so the first request may go
+    // its level. The line opens once the click has been handled, so the first requests may go
     // unanswered.
     int rc = -1;
-    for (int attempt = 0; attempt < 30 && rc != 1; ++attempt) rc = modbus_write_register(ctx, 0, 1);
+    qorvel::test::PumpUntil([&] { return rc == 1; }, [&] { rc = modbus_write_register(ctx, 0, 1); },
+                            kProgramDeadline);
     ASSERT_EQ(rc, 1) << "no answer to function 06: " << modbus_strerror(errno);
+    ExpectAnswersWithin(ctx, qorvel::test::PumpDeadline());
     std::uint16_t regs[8] = {};
     ASSERT_EQ(modbus_read_input_registers(ctx, 0, 3, regs), 3) << modbus_strerror(errno);
     EXPECT_EQ(regs[0], 0x0001) << "type 0 (probe), channel 1";
@@ -287,10 +303,11 @@ TEST_F(ProgramTest, ReadmeMasterLinesAnswerOverAPseudoTerminalPair) {
     std::string socat = here(readme.socat);
     if (socat.size() > 2 && socat.compare(socat.size() - 2, 2, " &") == 0) socat.resize(socat.size() - 2);
     socat = Replace(socat, "; socat ", "; exec socat ");
+    const std::string pairCommand = socat + " 2>/dev/null";
     const pid_t pair = ::fork();
     ASSERT_GE(pair, 0);
     if (pair == 0) {
-        ::execl("/bin/sh", "sh", "-c", (socat + " 2>/dev/null").c_str(), static_cast<char*>(nullptr));
+        ::execl("/bin/sh", "sh", "-c", pairCommand.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     struct EndPair {
@@ -312,7 +329,8 @@ TEST_F(ProgramTest, ReadmeMasterLinesAnswerOverAPseudoTerminalPair) {
     };
     // The line opens once the click has been handled: the header read is repeated until it answers.
     ToolResult header;
-    for (int attempt = 0; attempt < 20 && header.exitCode != 0; ++attempt) header = run(readme.mbpoll[0]);
+    qorvel::test::PumpUntil([&] { return header.exitCode == 0; }, [&] { header = run(readme.mbpoll[0]); },
+                            kProgramDeadline);
     ASSERT_EQ(header.exitCode, 0) << header.out;
     // A probe on channel position 0; thirteen values present, none off.
     for (const char* reg : {"[0]: \t0x0000", "[1]: \t0x1FFF", "[2]: \t0x0D00"})
@@ -437,13 +455,16 @@ public:
     Master& operator=(const Master&) = delete;
 
     // Connects and waits for the program's first answer (the line opens once the port button's
-    // click has been handled).
+    // click has been handled, so the first requests may go unanswered); from then on an answer is
+    // awaited as long as the shared deadline of a wait.
     bool Connect() {
         if (ctx_ == nullptr || modbus_set_slave(ctx_, 80) != 0 || modbus_connect(ctx_) != 0) return false;
-        Timeout(1000);
-        for (int attempt = 0; attempt < 30; ++attempt)
-            if (Select(kProbe)) return true;
-        return false;
+        Timeout(std::chrono::milliseconds(1000));
+        if (!qorvel::test::PumpUntil([&] { return selected_ == kProbe; }, [&] { Select(kProbe); },
+                                     kProgramDeadline))
+            return false;
+        Timeout(qorvel::test::PumpDeadline());
+        return true;
     }
     // Function 06 selects the channel at position `kind`.
     bool Select(int kind) {
@@ -458,18 +479,21 @@ public:
         int error = 0;  // errno of a failed read
         std::vector<std::uint16_t> regs;
     };
-    Answer Read(int kind, int start, int count, int timeoutMs = 1000) {
+    // A read that expects an answer (data or an exception) waits for it as long as a wait on a
+    // condition; one that expects none passes `silence`, how long the line must stay quiet.
+    Answer Read(int kind, int start, int count, std::optional<std::chrono::milliseconds> silence = {}) {
         Answer a;
         if (!Select(kind)) {
             a.error = errno;
             return a;
         }
-        Timeout(timeoutMs);
+        Timeout(silence.value_or(qorvel::test::PumpDeadline()));
         a.regs.assign(static_cast<std::size_t>(std::max(count, 1)) + 8, 0);
         errno = 0;
         a.rc = modbus_read_input_registers(ctx_, start, count, a.regs.data());
         a.error = errno;
         a.regs.resize(a.rc > 0 ? static_cast<std::size_t>(a.rc) : 0);
+        if (silence) Timeout(qorvel::test::PumpDeadline());
         if (a.rc < 0 && a.error == ETIMEDOUT) {
             // A late answer must not be taken for the next request's.
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -479,9 +503,7 @@ public:
     }
 
 private:
-    void Timeout(int ms) {
-        modbus_set_response_timeout(ctx_, ms / 1000, static_cast<std::uint32_t>(ms % 1000) * 1000);
-    }
+    void Timeout(std::chrono::milliseconds deadline) { ExpectAnswersWithin(ctx_, deadline); }
     modbus_t* ctx_;
     int selected_ = -1;
 };
@@ -540,7 +562,7 @@ TEST_F(ProgramTest, ReadmeRegisterMapMatchesTheProgram) {
     };
     auto silent = [&](int kind, int start, const std::string& why) {
         const int count = start >= 194 && start < 256 ? 1 : 3;  // within every limit
-        const Master::Answer a = master.Read(kind, start, count, 500);
+        const Master::Answer a = master.Read(kind, start, count, std::chrono::milliseconds(500));
         EXPECT_TRUE(a.rc == -1 && a.error == ETIMEDOUT)
             << KindName(kind) << ": start " << start << " count " << count << " answered (" << a.rc << ", "
             << modbus_strerror(a.error) << ")\n  " << why;

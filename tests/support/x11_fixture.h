@@ -553,6 +553,9 @@ protected:
         for (const std::string& tool : needed)
             if (!ProgramExists(tool.c_str())) missing += (missing.empty() ? "" : ", ") + tool;
         if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+        // What the case shows goes to the screen, and so does every program it starts, whatever
+        // an earlier case of the same process left in the environment.
+        ::unsetenv("QORVEL_HEADLESS");
         ASSERT_TRUE(xvfb_.Start(options_.width, options_.height)) << "Xvfb did not start";
         serverUp_ = true;
         if (options_.windowManager) {

@@ -95,34 +95,44 @@ protected:
         // The server gets the opaque strip (and with it the window's input shape) before the press.
         ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     }
-    // Drags with the left button from `from` through `via` to `to` in another program (xdotool), while
-    // the form's move loop serves the server.
-    static pid_t StartDrag(win::POINT from, win::POINT via, win::POINT to) {
-        auto xy = [](win::POINT q) {
-            return std::vector<std::string>{std::to_string(q.x), std::to_string(q.y)};
-        };
-        std::vector<std::string> argv = {"xdotool", "mousemove"};
-        for (const std::string& v : xy(from)) argv.push_back(v);
-        for (const char* v : {"mousedown", "1", "sleep", "0.3", "mousemove"}) argv.push_back(v);
-        for (const std::string& v : xy(via)) argv.push_back(v);
-        for (const char* v : {"sleep", "0.2", "mousemove"}) argv.push_back(v);
-        for (const std::string& v : xy(to)) argv.push_back(v);
-        for (const char* v : {"sleep", "0.3", "mouseup", "1"}) argv.push_back(v);
+    // The xdotool steps that press the left button at `from`, and those that move the pressed
+    // button through `via` to `to` and release it there.
+    static std::vector<std::string> Press(win::POINT from) {
+        return {"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"};
+    }
+    static std::vector<std::string> MoveAndRelease(win::POINT via, win::POINT to) {
+        return {"mousemove",
+                std::to_string(via.x),
+                std::to_string(via.y),
+                "sleep",
+                "0.2",
+                "mousemove",
+                std::to_string(to.x),
+                std::to_string(to.y),
+                "sleep",
+                "0.3",
+                "mouseup",
+                "1"};
+    }
+    // Runs xdotool with these steps in the background, while the form's loop serves the server.
+    static pid_t StartXdotool(std::vector<std::vector<std::string>> steps) {
+        std::vector<std::string> argv{"xdotool"};
+        for (const std::vector<std::string>& s : steps) argv.insert(argv.end(), s.begin(), s.end());
         return qorvel::x11test::StartProgram(argv);
+    }
+    // Drags with the left button from `from` through `via` to `to`.
+    static pid_t StartDrag(win::POINT from, win::POINT via, win::POINT to) {
+        return StartXdotool({Press(from), {"sleep", "0.3"}, MoveAndRelease(via, to)});
     }
     static void Save(const char* name, const Screenshot& shot) {
         ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
         qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/") + name, shot.pixels.data(),
                                shot.width, shot.height);
     }
-    // A screenshot, taken while the presenter keeps serving the server.
+    // A screenshot, taken while the presenter keeps serving the server (the loop runs until the
+    // screenshot tool gives one).
     static bool Shoot(Screenshot* shot) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            win::x11::Sync();
-            if (qorvel::x11test::TakeScreenshot(shot)) return true;
-            qorvel::x11test::PumpOnce(50);
-        }
-        return false;
+        return qorvel::x11test::PumpUntil([&] { return qorvel::x11test::TakeScreenshot(shot); });
     }
     // The pixels (0xAARRGGBB) of a 32-bit bitmap.
     static std::vector<std::uint32_t> PixelsOf(fw::TBitmap* bmp) {
@@ -281,23 +291,32 @@ TEST_F(BorderOnScreen, DraggedByTheBorderWindowsCaptionTheFrameSnapsToTheScreenE
     // The frame's left and top edges end 6 and 5 pixels inside the screen: they snap to its edges.
     const int dx = 6 - s.left - br.left, dy = 5 - s.top - br.top;
     const win::POINT to{grab.x + dx, grab.y + dy};
-    const pid_t drag = StartDrag(grab, win::POINT{grab.x + dx / 2, grab.y + dy / 2}, to);
-    ASSERT_GT(drag, 0);
-    // The move loop runs inside the press: a timer looks at the form from within it.
+    // The move loop runs inside the press: a timer looks at the form from within it, and only then
+    // are the button's moves and release sent (sent with the press, a slow loop could read them all
+    // before the timer's first tick).
     static skin::TsSkinProvider* watched = nullptr;
     static bool translucent = false;
+    static pid_t rest = 0;
+    static std::vector<std::string> restSteps;
     watched = p;
     translucent = false;
+    rest = 0;
+    restSteps = MoveAndRelease(win::POINT{grab.x + dx / 2, grab.y + dy / 2}, to);
+    const pid_t press = StartXdotool({Press(grab)});
+    ASSERT_GT(press, 0);
     const win::UINT_PTR timer =
         win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
-            if (watched != nullptr && watched->StateBits.Has(skin::TsFormState::BlendMoving))
-                translucent = true;
+            if (watched == nullptr || rest != 0 || win::GetCapture() == nullptr) return;
+            translucent = watched->StateBits.Has(skin::TsFormState::BlendMoving);
+            rest = StartXdotool({restSteps});
         });
     EXPECT_TRUE(qorvel::x11test::PumpUntil(
         [&] { return RectOf(border).left == -s.left && win::GetCapture() == nullptr; }));
     win::KillTimer(nullptr, timer);
     watched = nullptr;
-    qorvel::x11test::EndProcess(drag);
+    qorvel::x11test::EndProcess(press);
+    qorvel::x11test::EndProcess(rest);
+    EXPECT_GT(rest, 0) << "the move loop held the mouse";
     EXPECT_TRUE(translucent) << "the drag ran as blend on moving";
     const win::RECT br2 = RectOf(border), fr2 = RectOf(form_->Handle());
     EXPECT_EQ(br2.left, -s.left);

@@ -51,12 +51,7 @@ protected:
         Settle();
         qorvel::x11test::Screenshot own;
         qorvel::x11test::Screenshot& s = shot != nullptr ? *shot : own;
-        bool ok = false;
-        for (int i = 0; i < 5 && !ok; ++i) {
-            ok = qorvel::x11test::TakeScreenshot(&s);
-            if (!ok) Settle();
-        }
-        if (!ok) {
+        if (!PumpUntil([&] { return qorvel::x11test::TakeScreenshot(&s); })) {
             std::printf("note: no screenshot of step %s\n", step);
             return false;
         }
