@@ -13,6 +13,7 @@ set(QORVEL_DOCS_HEADERS
   skin/controls/bound_label.h
   skin/controls/check_box.h
   skin/controls/combo_edit.h
+  skin/controls/controls_state.h
   skin/controls/gauge.h
   skin/controls/labels.h
   skin/controls/mask_edit.h
@@ -29,6 +30,7 @@ set(QORVEL_DOCS_HEADERS
   skin/controls/radio_group.h
   skin/compound/color_box.h
   skin/compound/color_dialog.h
+  skin/compound/compound_state.h
   skin/compound/dialogs.h
   skin/compound/date_edit.h
   skin/compound/list_view.h
@@ -122,12 +124,14 @@ set(QORVEL_DOCS_HEADERS
   skin/graphics/mask_paint.h
   skin/graphics/png_graphic.h
   skin/graphics/scanline.h
+  skin/graphics/graphics_state.h
   skin/graphics/stretch.h
   skin/graphics/text_paint.h
   skin/graphics/tool_glyph.h
   skin/core/bg_request.h
   skin/core/composition.h
   skin/core/core_state.h
+  skin/core/loader_state.h
   skin/core/dc_fills.h
   skin/core/defaults.h
   skin/core/description_index.h

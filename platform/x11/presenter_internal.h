@@ -67,7 +67,7 @@ struct XWin {
     bool shmImage = false;
     bool sentOnce = false;          // the image went to the server at least once
     unsigned long wholeSerial = 0;  // exposures older than the last whole-window put are stale
-    std::vector<RECT> exposed;  // window coordinates
+    std::vector<RECT> exposed;      // window coordinates
     // Its pixels blended over what lies below (no compositing manager), kept with what they were
     // made from: only what changed is blended again.
     presenter::BlendCache blend;

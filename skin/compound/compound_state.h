@@ -16,26 +16,28 @@ namespace skin {
 class TPathDialogForm;
 class TsColorDialogForm;
 
+/// The compound folder's share of the library's mutable state (see the file's head).
 struct TsCompoundState {
-    // Whether a shell folder's first question for its attributes asks for all of them.
+    /// Whether a shell folder's first question for its attributes asks for all of them.
     bool UseAllFolderAttributes = true;
-    // When set, shell trees and lists fill no folders.
+    /// When set, shell trees and lists fill no folders.
     bool DontFoldersGenerate = false;
-    // The context menu of a shell item while it is tracked: its owner-drawn items' messages go to it.
+    /// The context menu of a shell item while it is tracked: its owner-drawn items' messages go to it.
     std::shared_ptr<win::IContextMenu2> ActiveContextMenu2;
-    // The large system image list of the folder chooser's root buttons, asked once (a null answer
-    // is asked again).
+    /// The large system image list of the folder chooser's root buttons, asked once (a null answer
+    /// is asked again).
     win::HIMAGELIST LargeShellImages = nullptr;
-    // The folder chooser's and the colour chooser's forms while they show, else null.
+    /// The folder chooser's form while it shows, else null.
     TPathDialogForm* PathDialogForm = nullptr;
+    /// The colour chooser's form while it shows, else null.
     TsColorDialogForm* ColorDialogForm = nullptr;
 };
 
-// The compound state of the library's record; before the record is first made, a default one of
-// the folder's own.
+/// The compound state of the library's record; before the record is first made, a default one of
+/// the folder's own.
 TsCompoundState& CompoundState();
-// Binds the compound part of a newly made record (null: the folder's default again). The library's
-// start-up and ResetLibraryState call it; nothing else does.
+/// Binds the compound part of a newly made record (null: the folder's default again). The library's
+/// start-up and ResetLibraryState call it; nothing else does.
 void BindCompoundState(TsCompoundState* State);
 
 }  // namespace skin

@@ -7,24 +7,25 @@
 
 namespace skin {
 
+/// The controls folder's share of the library's mutable state (see the file's head).
 struct TsControlsState {
-    // The drawn state every skinned check box paints in place of its own (0 unchecked, 1 checked,
-    // 2 grayed; -1: each its own).
+    /// The drawn state every skinned check box paints in place of its own (0 unchecked, 1 checked,
+    /// 2 grayed; -1: each its own).
     int PaintState = -1;
-    // One focus guard per button class (TsButtonCore::FocusGuard): set while a button passes a
-    // focus message on with its redrawing off, so that a nested CM_FOCUSCHANGED does not switch
-    // redrawing on again in the middle. It is one per class on purpose: while one button takes the
-    // focus, the CM_FOCUSCHANGED that reaches the other buttons passes with their redrawing on, so
-    // that a Default button losing its role repaints.
+    /// One focus guard per button class (TsButtonCore::FocusGuard): set while a button passes a
+    /// focus message on with its redrawing off, so that a nested CM_FOCUSCHANGED does not switch
+    /// redrawing on again in the middle. It is one per class on purpose: while one button takes the
+    /// focus, the CM_FOCUSCHANGED that reaches the other buttons passes with their redrawing on, so
+    /// that a Default button losing its role repaints.
     bool ButtonFocusGuard = false;
-    bool BitBtnFocusGuard = false;
+    bool BitBtnFocusGuard = false;  ///< The same for the bitmap buttons.
 };
 
-// The controls state of the library's record; before the record is first made, a default one of
-// the folder's own.
+/// The controls state of the library's record; before the record is first made, a default one of
+/// the folder's own.
 TsControlsState& ControlsState();
-// Binds the controls part of a newly made record (null: the folder's default again). The library's
-// start-up and ResetLibraryState call it; nothing else does.
+/// Binds the controls part of a newly made record (null: the folder's default again). The library's
+/// start-up and ResetLibraryState call it; nothing else does.
 void BindControlsState(TsControlsState* State);
 
 }  // namespace skin

@@ -21,55 +21,57 @@ class TDescriptionIndex;
 struct TmvImageItem;
 class TmvSkinConvertor;
 
+/// The skin loader's working state (see the file's head).
 struct TsLoaderState {
-    // An entry of the listed skin folder: the name as it is on disk and whether it is a regular
-    // file (not a link, a folder or of a kind the listing cannot tell).
+    /// An entry of the listed skin folder: the name as it is on disk and whether it is a regular
+    /// file (not a link, a folder or of a kind the listing cannot tell).
     struct TEntry {
-        std::string Name;
-        bool Regular = false;
+        std::string Name;      ///< The name as it is on disk.
+        bool Regular = false;  ///< A regular file (not a link, a folder or of an unknown kind).
     };
-    // What one load has used and found so far: bytes read from a skin folder's files and pixel
-    // memory of decoded images (both bounded), the description's index and the packed entries by
-    // upper-case name, each with the source it was made from.
+    /// What one load has used and found so far: bytes read from a skin folder's files and pixel
+    /// memory of decoded images (both bounded), the description's index and the packed entries by
+    /// upper-case name, each with the source it was made from.
     struct TWork {
-        std::int64_t FileBytes = 0;
-        std::int64_t PixelBytes = 0;
-        std::unique_ptr<TDescriptionIndex> Text;
-        const fw::TMemIniFile* TextOf = nullptr;
-        std::unordered_map<std::string, TmvImageItem*> Entries;
-        const TmvSkinConvertor* EntriesOf = nullptr;
-        // The skin folder's entries, listed once: a name the description gives is found there
-        // instead of by a search of its path per image.
-        std::string ListedFolder;  // the folder as the names are joined to it; empty: none listed yet
-        std::string ListedPath;    // where it is on disk, with a closing '/'
-        bool Listed = false;
-        std::unordered_map<std::string, TEntry> ByName;   // exact names
-        std::unordered_map<std::string, TEntry> ByUpper;  // upper-cased names met once (not twice)
-        // Image files read whole while their headers were checked, by path: their loading step
-        // takes them from here rather than reading them again. Bounded together like the files of
-        // a load.
+        std::int64_t FileBytes = 0;                              ///< Bytes read from the skin folder's files.
+        std::int64_t PixelBytes = 0;                             ///< Pixel memory of the decoded images.
+        std::unique_ptr<TDescriptionIndex> Text;                 ///< The description's index.
+        const fw::TMemIniFile* TextOf = nullptr;                 ///< The description the index was made from.
+        std::unordered_map<std::string, TmvImageItem*> Entries;  ///< Packed entries by upper-case name.
+        const TmvSkinConvertor* EntriesOf = nullptr;  ///< The packed skin the entries were taken from.
+        /// The folder the listing below is of, as the names are joined to it (empty: none listed
+        /// yet): a name the description gives is found there instead of by a search of its path
+        /// per image.
+        std::string ListedFolder;
+        std::string ListedPath;  ///< Where the listed folder is on disk, with a closing '/'.
+        bool Listed = false;     ///< The folder could be listed.
+        std::unordered_map<std::string, TEntry> ByName;   ///< Its entries by exact name.
+        std::unordered_map<std::string, TEntry> ByUpper;  ///< By upper-cased name, for names met once.
+        /// Image files read whole while their headers were checked, by path: their loading step
+        /// takes them from here rather than reading them again. Bounded together like the files of
+        /// a load.
         std::unordered_map<std::string, std::unique_ptr<fw::TMemoryStream>> ReadAhead;
-        std::int64_t ReadAheadBytes = 0;
+        std::int64_t ReadAheadBytes = 0;  ///< The bytes ReadAhead holds.
 
-        TWork();
-        ~TWork();
-        TWork(TWork&&) noexcept;
-        TWork& operator=(TWork&&) noexcept;
+        TWork();                             ///< An empty record of work.
+        ~TWork();                            ///< Frees what the record holds.
+        TWork(TWork&&) noexcept;             ///< Takes another record's contents.
+        TWork& operator=(TWork&&) noexcept;  ///< Takes another record's contents.
     };
 
-    TsLoaderState();
-    ~TsLoaderState();
+    TsLoaderState();   ///< An empty state, as between loads.
+    ~TsLoaderState();  ///< Frees what a load left.
     TsLoaderState(const TsLoaderState&) = delete;
     TsLoaderState& operator=(const TsLoaderState&) = delete;
 
-    // The description text of a skin pushed by an editor, read by the next load in place of the
-    // folder's Options.dat (null otherwise; not owned).
+    /// The description text of a skin pushed by an editor, read by the next load in place of the
+    /// folder's Options.dat (null otherwise; not owned).
     fw::TStringList* MemSkinFile = nullptr;
-    // The description being loaded (null between loads).
+    /// The description being loaded (null between loads).
     std::unique_ptr<fw::TMemIniFile> SkinFile;
-    // The unpacked entries of the packed or stored skin being loaded (null otherwise).
+    /// The unpacked entries of the packed or stored skin being loaded (null otherwise).
     std::unique_ptr<TmvSkinConvertor> Packed;
-    TWork Work;
+    TWork Work;  ///< What the load running has used and found.
 };
 
 }  // namespace skin

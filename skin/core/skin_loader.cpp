@@ -142,7 +142,8 @@ const TsLoaderState::TEntry* FolderEntry(const std::string& folder, const std::s
         Loader().Work.ByName.clear();
         Loader().Work.ByUpper.clear();
         Loader().Work.ListedPath = LocalPath(folder);
-        if (!Loader().Work.ListedPath.empty() && Loader().Work.ListedPath.back() != '/') Loader().Work.ListedPath += '/';
+        if (!Loader().Work.ListedPath.empty() && Loader().Work.ListedPath.back() != '/')
+            Loader().Work.ListedPath += '/';
         std::error_code ec;
         std::filesystem::directory_iterator it(Loader().Work.ListedPath, ec);
         Loader().Work.Listed = !ec;
@@ -393,8 +394,8 @@ std::string ImageHeader(TsSkinManager* sm, const std::string& name, bool fromPac
     // A file small enough is read whole and kept for its loading step, which would read it again.
     const std::string path = ImagePath(folder, name);
     constexpr std::int64_t kReadAheadFileBytes = 4 * 1024 * 1024;
-    const std::int64_t room =
-        std::min(kReadAheadFileBytes, kMaxInflatedSkinBytes - Loader().Work.FileBytes - Loader().Work.ReadAheadBytes);
+    const std::int64_t room = std::min(
+        kReadAheadFileBytes, kMaxInflatedSkinBytes - Loader().Work.FileBytes - Loader().Work.ReadAheadBytes);
     if (room > 0 && Loader().Work.ReadAhead.count(path) == 0) {
         auto whole = std::make_unique<fw::TMemoryStream>();
         std::size_t got = 0;

@@ -7,16 +7,17 @@
 
 namespace skin {
 
+/// The graphics folder's share of the library's mutable state (see the file's head).
 struct TsGraphicsState {
-    // When false, TPNGGraphic::CanLoad answers false for every stream and file.
+    /// When false, TPNGGraphic::CanLoad answers false for every stream and file.
     bool UseMVPng = true;
 };
 
-// The graphics state of the library's record; before the record is first made, a default one of
-// the folder's own.
+/// The graphics state of the library's record; before the record is first made, a default one of
+/// the folder's own.
 TsGraphicsState& GraphicsState();
-// Binds the graphics part of a newly made record (null: the folder's default again). The library's
-// start-up and ResetLibraryState call it; nothing else does.
+/// Binds the graphics part of a newly made record (null: the folder's default again). The library's
+/// start-up and ResetLibraryState call it; nothing else does.
 void BindGraphicsState(TsGraphicsState* State);
 
 }  // namespace skin
