@@ -87,7 +87,7 @@ struct TsCoreState {
     /// Set while PaintControls runs (a nested call does nothing).
     bool mvGraphPainting = false;
 
-    // The skin loader's working state: empty between loads.
+    /// The skin loader's working state: empty between loads.
     TsLoaderState Loader;
 };
 
