@@ -32,6 +32,7 @@
 #include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
 #include "support/compare.h"
+#include "support/skinned_screen.h"
 #include "tests/support/x11_fixture.h"
 
 namespace {
@@ -115,16 +116,8 @@ void Populate(fw::TForm* form, const Kinds& k, int controls) {
 class Screen {
 public:
     bool Start() {
-        if (!qorvel::x11test::ProgramExists("Xvfb")) return Fail("Xvfb is not installed");
-        if (!xvfb_.Start(1280, 1024)) return Fail("Xvfb did not start");
-        if (!qorvel::x11test::StartTestPresenter()) return Fail("the presenter did not start");
-        fw::InitApplicationObjects();
-        skin::MessagesStartup();
-        skin::SetSkinNoticeHandler([](int, const std::string&) {});
-        manager_ = std::make_unique<skin::TsSkinManager>(nullptr);
-        manager_->SetSkinDirectory(std::string(QORVEL_SOURCE_DIR) + "/resources/skins");
-        manager_->SetSkinName("Daylight");
-        if (!manager_->Active()) return Fail("the skin did not load");
+        error_ = bench::StartSkinnedScreen(xvfb_, 1280, 1024, false, manager_);
+        if (!error_.empty()) return false;
         return true;
     }
     ~Screen() {
@@ -174,10 +167,6 @@ public:
     }
 
 private:
-    bool Fail(const char* why) {
-        error_ = why;
-        return false;
-    }
     qorvel::x11test::Xvfb xvfb_;
     std::unique_ptr<skin::TsSkinManager> manager_;
     std::string error_;

@@ -27,6 +27,7 @@
 #include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
 #include "support/compare.h"
+#include "support/skinned_screen.h"
 #include "tests/support/x11_fixture.h"
 
 namespace {
@@ -61,19 +62,10 @@ struct Layout {
 class Screen {
 public:
     bool Start(const Layout& layout) {
-        if (!qorvel::x11test::ProgramExists("Xvfb")) return Fail("Xvfb is not installed");
-        if (!xvfb_.Start(layout.screenW, layout.screenH)) return Fail("Xvfb did not start");
-        if (!qorvel::x11test::StartTestPresenter()) return Fail("the presenter did not start");
+        error_ = bench::StartSkinnedScreen(xvfb_, layout.screenW, layout.screenH, true, manager_);
+        if (!error_.empty()) return false;
         probe_ = XOpenDisplay(nullptr);
         if (probe_ == nullptr) return Fail("no second connection");
-        fw::InitApplicationObjects();
-        skin::MessagesStartup();
-        skin::SetSkinNoticeHandler([](int, const std::string&) {});
-        manager_ = std::make_unique<skin::TsSkinManager>(nullptr);
-        manager_->SetExtendedBorders(true);
-        manager_->SetSkinDirectory(std::string(QORVEL_SOURCE_DIR) + "/resources/skins");
-        manager_->SetSkinName("Daylight");
-        if (!manager_->Active()) return Fail("the skin did not load");
 
         if (layout.plain) {
             plain_ = NewForm("Plain", 80 + layout.formW + 120, 300, layout.formW, layout.formH);

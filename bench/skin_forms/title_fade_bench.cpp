@@ -21,6 +21,7 @@
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/title_buttons.h"
 #include "support/compare.h"
+#include "support/skinned_screen.h"
 #include "tests/support/x11_fixture.h"
 
 namespace {
@@ -45,17 +46,8 @@ void Serve() {
 class FadingForm {
 public:
     bool Start() {
-        if (!qorvel::x11test::ProgramExists("Xvfb") || !xvfb_.Start(1920, 1080))
-            return Fail("Xvfb did not start");
-        if (!qorvel::x11test::StartTestPresenter()) return Fail("the presenter did not start");
-        fw::InitApplicationObjects();
-        skin::MessagesStartup();
-        skin::SetSkinNoticeHandler([](int, const std::string&) {});
-        manager_ = std::make_unique<skin::TsSkinManager>(nullptr);
-        manager_->SetExtendedBorders(true);
-        manager_->SetSkinDirectory(std::string(QORVEL_SOURCE_DIR) + "/resources/skins");
-        manager_->SetSkinName("Daylight");
-        if (!manager_->Active()) return Fail("the skin did not load");
+        error_ = bench::StartSkinnedScreen(xvfb_, 1920, 1080, true, manager_);
+        if (!error_.empty()) return false;
         form_ = new fw::TForm(fw::Application);
         form_->SetBorderStyle(fw::bsSizeable);
         form_->SetCaption("Fading");
