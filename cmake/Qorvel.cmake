@@ -105,12 +105,13 @@ function(qorvel_test name)
   add_executable(${name} ${_sources})
   if(QORVEL_UNITY)
     # The X11 headers define macros and types (None, Bool, Font, Status ...) that would change the
-    # meaning of every file after them in a unit: a test that talks to the X server directly is
-    # compiled on its own.
+    # meaning of every file after them in a unit: a test that talks to the X server directly (it
+    # includes them, or a fixture of ours that does, or is named as an on-screen test) is compiled
+    # on its own.
     foreach(src IN LISTS _sources)
       file(STRINGS "${src}" _x11 LIMIT_COUNT 1
-           REGEX "#include [<\"](X11/|.*x11_fixture\\.h|.*xdnd_source\\.h|.*presenter_internal\\.h)")
-      if(_x11)
+           REGEX "#include [<\"](X11/|.*x11_fixture\\.h|.*_on_screen\\.h|.*xdnd_source\\.h|.*presenter_internal\\.h)")
+      if(_x11 OR src MATCHES "_xvfb_test\\.cpp$")
         set_source_files_properties("${src}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
