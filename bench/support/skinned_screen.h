@@ -15,8 +15,8 @@ namespace bench {
 // Starts the server (width x height), the presenter and the framework, then makes `manager` with
 // the Daylight skin (its extended borders on when asked). Returns an empty string, or why it could
 // not start.
-inline std::string StartSkinnedScreen(qorvel::x11test::Xvfb& xvfb, int width, int height, bool extendedBorders,
-                                      std::unique_ptr<skin::TsSkinManager>& manager) {
+inline std::string StartSkinnedScreen(qorvel::x11test::Xvfb& xvfb, int width, int height,
+                                      bool extendedBorders, std::unique_ptr<skin::TsSkinManager>& manager) {
     if (!qorvel::x11test::ProgramExists("Xvfb")) return "Xvfb is not installed";
     if (!xvfb.Start(width, height)) return "Xvfb did not start";
     if (!qorvel::x11test::StartTestPresenter()) return "the presenter did not start";
