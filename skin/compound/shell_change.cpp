@@ -188,7 +188,8 @@ void TmvCustomShellChangeNotifier::SetWatchSubTree(bool Value) {
 }
 
 void TmvCustomShellChangeNotifier::SetRoot(const TmvRoot& Value) {
-    if (fw::AnsiSameText(Value, FRoot)) return;
+    // File names are case-sensitive here: roots that differ only in case are two folders.
+    if (Value == FRoot) return;
     FRoot = Value;
     Change();
 }

@@ -93,7 +93,7 @@ TEST_F(ShellChange, NewOptionsAreTakenWhileTheWorkerWaits) {
     fw::CheckSynchronize(20);
     EXPECT_EQ(first.calls, 1);
 
-    // Same root in other letters is no change; a folder-only filter ignores files.
+    // The same root again is no change; a folder-only filter ignores files.
     n.SetRoot(fs::path(b).string());
     n.SetFilters(1u << nfDirNameChange);
     ASSERT_TRUE(Ready(n));
@@ -105,6 +105,20 @@ TEST_F(ShellChange, NewOptionsAreTakenWhileTheWorkerWaits) {
     const int before = first.calls;
     fs::create_directory(tmp / "b/sub/deeper");
     ASSERT_TRUE(Pump([&] { return first.calls > before; })) << "a folder below the root, with the subtree";
+}
+
+TEST_F(ShellChange, RootInOtherLettersIsAnotherFolder) {
+    const std::string upper = tmp / "A";
+    fs::create_directories(upper);
+    TmvShellChangeNotifier n(nullptr);
+    n.SetRoot(a);
+    n.SetOnChange(first.Handler());
+    ASSERT_TRUE(Ready(n));
+    n.SetRoot(upper);
+    EXPECT_EQ(n.Root(), upper);
+    ASSERT_TRUE(Ready(n)) << "the worker watches the folder named in capitals";
+    tmp.Write("A/seen.txt", "x");
+    ASSERT_TRUE(Pump([&] { return first.calls > 0; }));
 }
 
 TEST_F(ShellChange, RootThatCannotBeWatchedWaitsForABetterOne) {
