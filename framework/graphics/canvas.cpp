@@ -454,6 +454,10 @@ void TCanvas::SetHandle(win::HDC dc) {
     state_ = dc ? static_cast<unsigned>(csHandleValid) : 0u;
 }
 
+void TCanvas::Refresh() {
+    DeselectHandles();
+}
+
 void TCanvas::DeselectHandles() {
     if (!handle_) return;
     if (oldFont_) win::SelectObject(handle_, oldFont_);

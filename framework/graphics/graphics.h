@@ -458,6 +458,10 @@ public:
     win::HDC HandleAllocated() const { return handle_; }
     /// Draws on dc from now on (null: none); the canvas does not own it.
     void SetHandle(win::HDC dc);
+    /// Takes the font, pen and brush out of the device context, so that the next drawing selects them
+    /// again with their colours. Call it after restoring a saved state of the context (RestoreDC),
+    /// which puts back what was selected before, under the canvas.
+    void Refresh();
 
     /// The font of text output.
     TFont* Font() const { return font_.get(); }

@@ -93,6 +93,7 @@ void TileBitmap(fw::TCanvas* Canvas, const win::RECT& R, fw::TGraphic* Graphic) 
             for (int column = 0; column < columns; ++column)
                 Canvas->Draw(R.left + column * tw, R.top + row * th, Graphic);
         win::RestoreDC(dc, saved);
+        Canvas->Refresh();
     }
 }
 

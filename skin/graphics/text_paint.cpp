@@ -143,6 +143,9 @@ void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win
         Embossed(Canvas, *Text, R, Flags);
     }
     win::RestoreDC(Canvas->Handle(), saved);
+    // The restored context holds the text colour from before the save, while the font keeps the
+    // last colour written: the next writer setting that same colour must select it again.
+    Canvas->Refresh();
 }
 
 void mvWriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win::RECT R, win::UINT Flags,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/graphics/graphics.h"
+#include "skin/core/common_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/graphics/text_paint.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
@@ -77,6 +78,31 @@ TEST(TextPaint, ContoursSurroundTheTextAndTheMainColourComesLast) {
                                mix((font >> 16) & 0xFF, (back >> 16) & 0xFF);
     EXPECT_EQ(Get(off.get(), mx, my) & 0xFFFFFF, grey);
     EXPECT_EQ(Get(off.get(), x0 - 1, my) & 0xFFFFFF, 0u);
+}
+
+// A handler writes its caption into the same cache canvas paint after paint, in the same colour: the
+// second paint must not fall back to the context's default black.
+TEST(TextPaint, TextWrittenAgainOnTheSameCanvasKeepsTheSectionColour) {
+    auto sm = diag::LoadDiagnostic();
+    TsCommonData sd(nullptr, false);
+    sd.SetSkinManager(sm.get());
+    sd.SetSkinSection("CHECKBOX");
+    ASSERT_TRUE(sd.Skinned());
+    const std::uint32_t font = diag::Code(sd.SectionIndex + 1, 0, diag::Font, diag::Colours);
+    auto bmp = Bitmap32(60, 60, 0xFF000000);
+    fw::TCanvas* c = bmp->Canvas();
+    CrispFont(c, "DejaVu Sans", -40);
+    const std::string text = "I";
+    for (int paint = 1; paint <= 3; ++paint) {
+        SCOPED_TRACE(paint);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) gfxtest::Set(bmp.get(), x, y, 0xFF000000);
+        mvWriteTextEx(c, &text, true, win::RECT{10, 5, 50, 55}, 0, &sd, false);
+        int inFont = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) inFont += (Get(bmp.get(), x, y) & 0xFFFFFF) == font ? 1 : 0;
+        EXPECT_GT(inFont, 20) << "the stem is not in the section's font colour";
+    }
 }
 
 TEST(TextPaint, CutTextWithAFixedFace) {

@@ -5,6 +5,7 @@
 // its handler's section.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "platform/controls/commctrl.h"
 #include "platform/controls/dialog.h"
 #include "platform/x11/presenter_x11.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
@@ -162,6 +164,25 @@ TEST_F(DialogOnScreen, FileDialogIsSkinnedChildByChild) {
             EXPECT_NE(at(0, 492, 305), faceRgb);
             for (int id : {win::IDOK, win::IDCANCEL})
                 EXPECT_NE(at(id, 4, middle(id)), faceRgb) << "item " << id;
+            // The labels' text is legible on the dialog's background after the dialog was painted
+            // twice (its first paint and the redraw above).
+            if (std::string(skinName) != "Diagnostic") {
+                for (int id : {int{fw::fdiFolderLabel}, int{fw::fdiFileNameLabel}, int{fw::fdiFilterLabel}}) {
+                    win::RECT r{};
+                    win::GetWindowRect(win::GetDlgItem(dlg, id), &r);
+                    auto colour = [&](int x, int y) {
+                        const std::uint32_t rgb = shot.At(x, y);
+                        return static_cast<fw::TColor>((rgb >> 16 & 0xFF) | (rgb & 0xFF00) |
+                                                       (rgb & 0xFF) << 16);
+                    };
+                    const fw::TColor back = colour(r.right - 1, r.bottom - 1);
+                    double best = 0;
+                    for (int y = r.top; y < r.bottom; ++y)
+                        for (int x = r.left; x < r.right; ++x)
+                            best = std::max(best, ContrastRatio(colour(x, y), back));
+                    EXPECT_GE(best, 4.5) << "label " << id << " is not legible";
+                }
+            }
             if (std::string(skinName) == "Diagnostic") {
                 auto section = [&](int id, int x, int y) { return static_cast<int>(at(id, x, y) >> 16); };
                 EXPECT_EQ(section(0, 4, 242), 7);  // DIALOG
