@@ -436,6 +436,11 @@ public:
     bool ShowPending = false;
     /// Set while the form routes a wheel turn: the box's handling may send the wheel back to it.
     bool RoutingWheel = false;
+    /// Set while UpdateMenu rebuilds the form's menu line: the rebuild may ask for it again.
+    bool UpdatingMenu = false;
+    /// Set while a press on an edge or the caption sends the command that starts an outline drag:
+    /// that command then leaves the system's own move or size loop out.
+    bool StartingOutline = false;
     /// Set while the form comes up and its controls' windows are made: the adapter and the skin
     /// state meet the new windows once afterwards (NewWindowsOwed), not the whole tree after each.
     bool HoldingNewWindows = false;

@@ -100,4 +100,56 @@ TEST(ReentryFlags, AThrowingUserHandlerLeavesTheSectionOpenForTheNextCall) {
     delete form;
 }
 
+// The menu line's re-entry flag belongs to one provider: while one form rebuilds its menu line,
+// a rebuild that asks again for that form is refused, and another form's rebuild still runs.
+TEST(ReentryFlags, OneFormsMenuRebuildLeavesAnotherFormsAlone) {
+    std::unique_ptr<TsSkinManager> sm = diag::LoadDiagnostic();
+    struct FormWithMenu {
+        fw::TForm* form;
+        fw::TMainMenu* menu;
+        TsSkinProvider* provider;
+    };
+    auto make = [](int left) {
+        auto* form = new fw::TForm(fw::Application);
+        form->SetBounds(left, 40, 300, 200);
+        auto* menu = new fw::TMainMenu(form);
+        auto* file = new fw::TMenuItem(menu);
+        file->SetCaption("File");
+        menu->Items()->Add(file);
+        form->SetMenu(menu);
+        form->HandleNeeded();
+        return FormWithMenu{form, menu, new TsSkinProvider(form)};
+    };
+    const FormWithMenu a = make(40);
+    const FormWithMenu b = make(360);
+
+    struct Asker : fw::TObject {
+        TsSkinProvider* self = nullptr;
+        TsSkinProvider* other = nullptr;
+        int calls = 0;
+        bool selfAgain = true;
+        bool otherRan = false;
+        void Changed(fw::TObject*) {
+            if (calls++ != 0) return;
+            selfAgain = self->UpdateMenu();
+            otherRan = other->UpdateMenu();
+        }
+    } asker;
+    asker.self = a.provider;
+    asker.other = b.provider;
+    a.menu->OnChange = fw::TNotifyEvent(&asker, &Asker::Changed);
+
+    EXPECT_TRUE(a.provider->UpdateMenu());
+    EXPECT_EQ(asker.calls, 1);
+    EXPECT_FALSE(asker.selfAgain) << "the same form's rebuild is asked again while it runs";
+    EXPECT_TRUE(asker.otherRan) << "another form's rebuild runs meanwhile";
+    // Both flags are down again.
+    EXPECT_TRUE(a.provider->UpdateMenu());
+    EXPECT_TRUE(b.provider->UpdateMenu());
+
+    a.menu->OnChange = nullptr;
+    delete b.form;
+    delete a.form;
+}
+
 }  // namespace
