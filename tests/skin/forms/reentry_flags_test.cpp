@@ -39,6 +39,25 @@ struct UserHandler : fw::TObject {
     void Changed(fw::TObject*) { Hit(); }
 };
 
+// A skinned form with a menu line of one item; the form owns the menu and the provider.
+struct FormWithMenu {
+    fw::TForm* form;
+    fw::TMainMenu* menu;
+    TsSkinProvider* provider;
+};
+
+FormWithMenu MakeFormWithMenu(int left) {
+    auto* form = new fw::TForm(fw::Application);
+    form->SetBounds(left, 40, 300, 200);
+    auto* menu = new fw::TMainMenu(form);
+    auto* file = new fw::TMenuItem(menu);
+    file->SetCaption("File");
+    menu->Items()->Add(file);
+    form->SetMenu(menu);
+    form->HandleNeeded();
+    return FormWithMenu{form, menu, new TsSkinProvider(form)};
+}
+
 TEST(ReentryFlags, AThrowingUserHandlerLeavesTheSectionOpenForTheNextCall) {
     std::unique_ptr<TsSkinManager> sm = diag::LoadDiagnostic();
     fw::TComponent owner{nullptr};
@@ -53,15 +72,10 @@ TEST(ReentryFlags, AThrowingUserHandlerLeavesTheSectionOpenForTheNextCall) {
     sm->OnGetMenuExtraLineData = TmvGetExtraLineData(&asker, &UserHandler::ExtraLine);
 
     // The menu line's update, which lets the main menu tell its change.
-    auto* form = new fw::TForm(fw::Application);
-    form->SetBounds(40, 40, 300, 200);
-    auto* mainMenu = new fw::TMainMenu(form);
-    auto* file = new fw::TMenuItem(mainMenu);
-    file->SetCaption("File");
-    mainMenu->Items()->Add(file);
-    form->SetMenu(mainMenu);
-    form->HandleNeeded();
-    auto* provider = new TsSkinProvider(form);
+    const FormWithMenu skinned = MakeFormWithMenu(40);
+    fw::TForm* form = skinned.form;
+    fw::TMainMenu* mainMenu = skinned.menu;
+    TsSkinProvider* provider = skinned.provider;
     UserHandler changed;
     mainMenu->OnChange = fw::TNotifyEvent(&changed, &UserHandler::Changed);
 
@@ -104,24 +118,8 @@ TEST(ReentryFlags, AThrowingUserHandlerLeavesTheSectionOpenForTheNextCall) {
 // a rebuild that asks again for that form is refused, and another form's rebuild still runs.
 TEST(ReentryFlags, OneFormsMenuRebuildLeavesAnotherFormsAlone) {
     std::unique_ptr<TsSkinManager> sm = diag::LoadDiagnostic();
-    struct FormWithMenu {
-        fw::TForm* form;
-        fw::TMainMenu* menu;
-        TsSkinProvider* provider;
-    };
-    auto make = [](int left) {
-        auto* form = new fw::TForm(fw::Application);
-        form->SetBounds(left, 40, 300, 200);
-        auto* menu = new fw::TMainMenu(form);
-        auto* file = new fw::TMenuItem(menu);
-        file->SetCaption("File");
-        menu->Items()->Add(file);
-        form->SetMenu(menu);
-        form->HandleNeeded();
-        return FormWithMenu{form, menu, new TsSkinProvider(form)};
-    };
-    const FormWithMenu a = make(40);
-    const FormWithMenu b = make(360);
+    const FormWithMenu a = MakeFormWithMenu(40);
+    const FormWithMenu b = MakeFormWithMenu(360);
 
     struct Asker : fw::TObject {
         TsSkinProvider* self = nullptr;
