@@ -36,9 +36,13 @@ struct TsCompoundState {
     /// custom colours picked in one box for the others.
     std::unique_ptr<TsColorDialog> ColorBoxDialog;
 
+    /// The state as the start-up leaves it (the reset).
     TsCompoundState();
+    /// Frees the shared colour dialog; defined where the dialog's class is complete.
     ~TsCompoundState();
+    /// Not copied: the part owns the shared colour dialog.
     TsCompoundState(const TsCompoundState&) = delete;
+    /// Not assigned: the part owns the shared colour dialog.
     TsCompoundState& operator=(const TsCompoundState&) = delete;
 };
 
