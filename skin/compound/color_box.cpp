@@ -12,6 +12,7 @@
 #include "platform/controls/combobox.h"
 #include "platform/gdi/gdi.h"
 #include "skin/compound/color_dialog.h"
+#include "skin/compound/compound_state.h"
 #include "skin/core/fast32.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -34,8 +35,7 @@ constexpr int kExtendedEnd = 20;
 const char* const kCustomCaption = "Custom...";
 
 std::unique_ptr<TsColorDialog>& SharedDialog() {
-    static std::unique_ptr<TsColorDialog> dialog;
-    return dialog;
+    return CompoundState().ColorBoxDialog;
 }
 
 void* ColorData(fw::TColor c) {

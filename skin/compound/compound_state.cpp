@@ -1,5 +1,6 @@
 #include "skin/compound/compound_state.h"
 
+#include "skin/compound/color_dialog.h"
 #include "skin/core/state_slot.h"
 
 namespace skin {
@@ -9,6 +10,9 @@ namespace {
 TsStateSlot<TsCompoundState> g_slot;
 
 }  // namespace
+
+TsCompoundState::TsCompoundState() = default;
+TsCompoundState::~TsCompoundState() = default;
 
 TsCompoundState& CompoundState() {
     return g_slot.Get();

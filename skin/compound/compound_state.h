@@ -1,10 +1,10 @@
 // The compound folder's share of the library's mutable state: the shell views' switches and the
-// context menu they track, the large system images of the folder chooser, and the dialog forms
-// while they show. Its constructor is the reset; the library's state record (skin/library.cpp)
-// holds one and binds it at start-up and at every ResetLibraryState. Code reaches it through
-// CompoundState(). The desktop folder, the small system images and the change lock are made by the
-// shell views' start-up and freed by their shutdown, and the calendar's texts are loaded with the
-// library's texts; they stay with their units.
+// context menu they track, the large system images of the folder chooser, the dialog forms while
+// they show and the colour dialog the colour boxes share. Its constructor is the reset; the
+// library's state record (skin/library.cpp) holds one and binds it at start-up and at every
+// ResetLibraryState. Code reaches it through CompoundState(). The desktop folder, the small system
+// images and the change lock are made by the shell views' start-up and freed by their shutdown,
+// and the calendar's texts are loaded with the library's texts; they stay with their units.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,7 @@
 namespace skin {
 
 class TPathDialogForm;
+class TsColorDialog;
 class TsColorDialogForm;
 
 /// The compound folder's share of the library's mutable state (see the file's head).
@@ -31,6 +32,18 @@ struct TsCompoundState {
     TPathDialogForm* PathDialogForm = nullptr;
     /// The colour chooser's form while it shows, else null.
     TsColorDialogForm* ColorDialogForm = nullptr;
+    /// The colour dialog the colour boxes share, made on the first "Custom..." pick: it keeps the
+    /// custom colours picked in one box for the others.
+    std::unique_ptr<TsColorDialog> ColorBoxDialog;
+
+    /// The state as the start-up leaves it (the reset).
+    TsCompoundState();
+    /// Frees the shared colour dialog; defined where the dialog's class is complete.
+    ~TsCompoundState();
+    /// Not copied: the part owns the shared colour dialog.
+    TsCompoundState(const TsCompoundState&) = delete;
+    /// Not assigned: the part owns the shared colour dialog.
+    TsCompoundState& operator=(const TsCompoundState&) = delete;
 };
 
 /// The compound state of the library's record; before the record is first made, a default one of

@@ -23,6 +23,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_anim.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/blending.h"
@@ -643,10 +644,10 @@ bool AnimateMainWindow(TsSkinManager* Manager, fw::TMessage& Message) {
                 main != nullptr && main->HandleAllocated() && win::IsWindowVisible(main->Handle());
             // Minimizing or restoring the application sends the command to its window again: that
             // one takes the ordinary way.
-            static bool busy = false;
+            bool& busy = FormsState().MainWindowCommandBusy;
             if (busy || (cmd != win::SC_MINIMIZE && cmd != win::SC_RESTORE)) return false;
             busy = true;
-            const auto done = fw::OnScopeExit([] { busy = false; });
+            const auto done = fw::OnScopeExit([] { FormsState().MainWindowCommandBusy = false; });
             TsSkinProvider* p = MainFormProvider();
             if (cmd == win::SC_MINIMIZE) {
                 if (AppMinimized() || !mainVisible || p == nullptr || !p->DrawNonClientArea() ||

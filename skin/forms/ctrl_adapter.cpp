@@ -11,6 +11,7 @@
 #include "skin/core/services.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 
@@ -181,15 +182,15 @@ void TmvCtrlAdapter::AdaptLabel(fw::TControl* Label) {
 }
 
 void TmvCtrlAdapter::AddAllItems(fw::TWinControl* Parent) {
-    if (Adding || OwnerProvider == nullptr) return;
+    if (FormsState().AdapterAdding || OwnerProvider == nullptr) return;
     TsSkinManager* manager = OwnerProvider->SkinData()->GetSkinManager();
     if (manager == nullptr || (manager->SkinningRules() & (1u << srThirdParty)) == 0) return;
     fw::TWinControl* p = Parent != nullptr ? Parent : OwnerProvider->Form();
     if (p == nullptr) return;
     // Attaching a handler may make windows, and the form then asks for this again: that request is
     // answered by the run in progress, which goes on below the control it just adapted.
-    Adding = true;
-    auto leave = fw::OnScopeExit([] { Adding = false; });
+    FormsState().AdapterAdding = true;
+    auto leave = fw::OnScopeExit([] { FormsState().AdapterAdding = false; });
     AddItemsBelow(p);
 }
 

@@ -159,9 +159,8 @@ private:
     void DropWinItem(const TmvAdapterItem* Item);
     void DropBtnItem(const TmvGraphItem* Item);
 
-    // Re-entry guards: AddAllItems runs (in any adapter: two providers of one form must not both
-    // take a control while one of them attaches handlers); RemoveAllItems runs.
-    static inline bool Adding = false;
+    // Re-entry guard: RemoveAllItems runs. The guard of AddAllItems is the forms state's
+    // AdapterAdding, as it holds in any adapter.
     bool Removing = false;
 };
 

@@ -17,6 +17,7 @@
 #include "skin/forms/animations.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_anim.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/blending.h"
@@ -24,10 +25,6 @@
 namespace skin {
 
 namespace {
-
-// The clock time when the forms were last locked for a skin change: the change's animation runs
-// its course from then, so the work before it falls within its duration.
-std::uint64_t lockedMs = 0;
 
 bool FormDestroying(const fw::TComponent* c) {
     return c != nullptr && c->HasState(fw::csDestroying);
@@ -109,7 +106,7 @@ void CopyExForms(fw::TComponent* Manager) {
 
 void LockForms(fw::TComponent* Manager) {
     if (Manager == nullptr || ApplicationMinimized()) return;
-    lockedMs = win::clock::NowMs();
+    FormsState().FormsLockedMs = win::clock::NowMs();
     if (SkinChangingActive(Manager)) CoreState().InAnimationProcess = true;
     for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
         fw::TCustomForm* form = HookedComponents[i];
@@ -155,7 +152,8 @@ void UnLockForms(fw::TComponent* Manager, bool Animate) {
         if (TmvAnimEffects* fx = static_cast<TsSkinManager*>(Manager)->AnimEffects();
             fx != nullptr && fx->SkinChanging != nullptr && fx->SkinChanging->Active) {
             if (provider->DrawNonClientArea())
-                AnimShowControl(form, fx->SkinChanging->Time, 255, fx->SkinChanging->Mode, lockedMs);
+                AnimShowControl(form, fx->SkinChanging->Time, 255, fx->SkinChanging->Mode,
+                                FormsState().FormsLockedMs);
             else
                 AnimShowControl(form, 0, 255, atFading);
             // The animation may have ended the form's life (a handler closed it).

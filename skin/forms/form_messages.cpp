@@ -5,6 +5,7 @@
 #include "skin/core/core_state.h"
 #include "skin/forms/forms_state.h"
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/typinfo.h"
 #include "framework/vcl/forms.h"
@@ -284,9 +285,9 @@ void FormMessages::MouseWheel(TsSkinProvider& P, fw::TMessage& Message) {
     if (P.RoutingWheel || Message.Result != 0 || P.HostForm == nullptr) return;
     P.RoutingWheel = true;
     // The box's handler may free the form, and the provider with it.
-    const TsSkinProvider::TLifeWatch watch = P.WatchLife();
+    const fw::TFreeWatch watch(&P);
     auto done = fw::OnScopeExit([&P, &watch] {
-        if (watch.Lives()) P.RoutingWheel = false;
+        if (!watch.Freed()) P.RoutingWheel = false;
     });
     win::POINT pos{};
     mvMousePos(pos);

@@ -103,7 +103,8 @@ void FormMessagesImpl::SysCommand() {
         }
     }
     // The outline drag replaces the system's own move or size loop for the press that started it.
-    if (StartingOutline && ((command & 0xFFF0) == win::SC_MOVE || (command & 0xFFF0) == win::SC_SIZE)) return;
+    if (P.StartingOutline && ((command & 0xFFF0) == win::SC_MOVE || (command & 0xFFF0) == win::SC_SIZE))
+        return;
     if (P.IsMDIChild()) {
         ChildCommand(command);
         return;

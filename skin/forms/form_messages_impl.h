@@ -189,9 +189,6 @@ struct FormMessagesImpl {
     static constexpr int HTSIZELAST = win::HTBOTTOMRIGHT;
     ///@}
 
-    /// Set while the press on an edge or the caption sends the command that starts an outline drag.
-    static bool StartingOutline;
-
     /// The x coordinate of a mouse message's LParam.
     static short XOf(win::LPARAM l) { return static_cast<short>(l & 0xFFFF); }
     /// The y coordinate of a mouse message's LParam.

@@ -3,6 +3,7 @@
 #include "skin/forms/form_messages_impl.h"
 #include "skin/forms/forms_state.h"
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/messages.h"
 #include "platform/controls/ctltypes.h"
@@ -24,8 +25,6 @@
 #include "skin/forms/system_menu.h"
 
 namespace skin {
-
-bool FormMessagesImpl::StartingOutline = false;
 
 void TsSkinProvider::StartMove(int X, int Y) {
     if (ResizeMode != rmBorder || HostForm == nullptr || !HostForm->Enabled()) return;
@@ -174,9 +173,11 @@ void FormMessagesImpl::NCLButtonDown() {
         // The default handling of a caption press would start the system's own move loop beside
         // the outline drag: it is not asked.
         FormsState().OutlineDrag.MoveMode = !IsSizing(code);
-        StartingOutline = true;
-        Send(F, win::WM_SYSCOMMAND, FormsState().OutlineDrag.MoveMode ? win::SC_MOVE : win::SC_SIZE, 0);
-        StartingOutline = false;
+        {
+            P.StartingOutline = true;
+            const auto started = fw::OnScopeExit([this] { P.StartingOutline = false; });
+            Send(F, win::WM_SYSCOMMAND, FormsState().OutlineDrag.MoveMode ? win::SC_MOVE : win::SC_SIZE, 0);
+        }
         // The edge pressed is the edge dragged (the capture step above has zeroed the one the
         // hit test recorded, which may also be stale from an earlier hover).
         if (!FormsState().OutlineDrag.MoveMode) FormsState().OutlineDrag.Direction = code;

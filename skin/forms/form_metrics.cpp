@@ -21,10 +21,6 @@ namespace skin {
 
 namespace {
 
-// The system caption heights, read on first use (a cached 0 is read again) and kept for the run.
-int FSysWndCaptHeight = 0;
-int FSysToolCaptHeight = 0;
-
 win::DWORD WindowStyleOf(win::HWND wnd) {
     return static_cast<win::DWORD>(win::GetWindowLong(wnd, win::GWL_STYLE));
 }
@@ -57,11 +53,13 @@ int SysBorderHeight(win::HWND Wnd, const TmvBorderForm* BorderForm, bool CheckSk
 
 int SysCaptHeight(fw::TCustomForm* Form) {
     if (Form != nullptr && IsToolWindow(Form) && !win::IsIconic(Form->Handle())) {
-        if (FSysToolCaptHeight == 0) FSysToolCaptHeight = win::GetSystemMetrics(win::SM_CYSMCAPTION);
-        return FSysToolCaptHeight;
+        int& height = FormsState().SysToolCaptHeight;
+        if (height == 0) height = win::GetSystemMetrics(win::SM_CYSMCAPTION);
+        return height;
     }
-    if (FSysWndCaptHeight == 0) FSysWndCaptHeight = win::GetSystemMetrics(win::SM_CYCAPTION);
-    return FSysWndCaptHeight;
+    int& height = FormsState().SysWndCaptHeight;
+    if (height == 0) height = win::GetSystemMetrics(win::SM_CYCAPTION);
+    return height;
 }
 
 int SkinTitleHeight(const TmvBorderForm* BorderForm) {

@@ -1,11 +1,13 @@
 // The forms folder's share of the library's mutable state: the menu painter's cache and answers,
-// the providers of MDI forms, the scroll-bar engine's drag, the outline drag of a form and the
-// dialog mode. Its constructor is the reset; the library's state record (skin/library.cpp) holds
-// one and binds it at start-up and at every ResetLibraryState. Code reaches it through
-// FormsState(). Glow windows, the hide animation and the MDI child's icon form are windows and
-// timers with their own clean-up; they stay with their units.
+// the providers of MDI forms, the scroll-bar engine's drag, the outline drag of a form, the dialog
+// mode, the moment the forms were locked for a skin change, the system's caption heights and the
+// re-entry flags that hold across providers. Its constructor is the reset; the library's state
+// record (skin/library.cpp) holds one and binds it at start-up and at every ResetLibraryState.
+// Code reaches it through FormsState(). Glow windows, the hide animation and the MDI child's icon
+// form are windows and timers with their own clean-up; they stay with their units.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +64,22 @@ struct TsFormsState {
     TOutlineDrag OutlineDrag;
     /// Longest wait for running animations when the session ends (milliseconds).
     int EndSessionWaitLimit = 2000;
+    /// The clock time when the forms were last locked for a skin change (milliseconds): the
+    /// change's animation runs its course from then, so the work before it falls within its time.
+    std::uint64_t FormsLockedMs = 0;
+    /// The system's caption heights of a window and of a tool window, read on first use (a 0 is
+    /// read again).
+    ///@{
+    int SysWndCaptHeight = 0;
+    int SysToolCaptHeight = 0;
+    ///@}
+    /// Set while a control adapter attaches handlers (AddAllItems): a request of any adapter made
+    /// meanwhile is answered by the run in progress, so two providers of one form never both take
+    /// a control.
+    bool AdapterAdding = false;
+    /// Set while the main window's animation handles a minimize or restore command: the command
+    /// the application then sends its window again takes the ordinary way.
+    bool MainWindowCommandBusy = false;
 };
 
 /// The forms state of the library's record; before the record is first made, a default one of the

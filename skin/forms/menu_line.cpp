@@ -32,9 +32,6 @@ namespace skin {
 
 namespace {
 
-// Set while UpdateMenu runs: a menu rebuild must not start another.
-bool fUpdatingMenu = false;
-
 // The menu item's "menu changed" notice (the framework rebuilds the menu), reached through a
 // pointer to the inherited member.
 struct MenuChangedAccess : fw::TMenuItem {
@@ -240,9 +237,9 @@ void TsSkinProvider::RepaintMenu() {
 }
 
 bool TsSkinProvider::UpdateMenu() {
-    if (fUpdatingMenu) return false;
-    fUpdatingMenu = true;
-    const auto done = fw::OnScopeExit([] { fUpdatingMenu = false; });
+    if (UpdatingMenu) return false;
+    UpdatingMenu = true;
+    const auto done = fw::OnScopeExit([this] { UpdatingMenu = false; });
     bool result = false;
     fw::TMainMenu* menu = HostForm != nullptr ? HostForm->Menu() : nullptr;
     if (menu != nullptr && menu->Items()->Count() > 0) {

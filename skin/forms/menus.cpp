@@ -47,14 +47,6 @@ constexpr int kMenuPaintingCmd = 675;
 constexpr win::UINT kMeasureFlags =
     win::DT_CALCRECT | win::DT_NOCLIP | win::DT_EXPANDTABS | win::DT_SINGLELINE;
 
-// Frees the cache and the extra line's glyph when the program ends.
-struct CacheFinalizer {
-    ~CacheFinalizer() {
-        ClearCache();
-        FormsState().ExtraLineGlyph.reset();
-    }
-} cacheFinalizer;
-
 int MenuRW(const win::RECT& r) {
     return r.right - r.left;
 }

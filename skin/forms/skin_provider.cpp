@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
@@ -143,7 +144,6 @@ void TsScrollHandlerFree::operator()(TmvScrollWnd* Handler) const {
 }
 
 TsSkinProvider::~TsSkinProvider() {
-    *alive_ = false;
     // The animation's ticks and the MDI handler use the provider: they go first, and so does the
     // child-icon window that this provider paints.
     FreeFormAnimations(this);
@@ -372,9 +372,9 @@ void TsSkinProvider::NewWndProc(fw::TMessage& Message) {
     if (Message.Msg == SM_MORVANTCMD && CommandsInEveryState(Message)) return;
     if (Message.Msg == fw::CM_MOUSEWHEEL) {
         // The form's own handler may free the form, and this provider with it.
-        const TLifeWatch watch = WatchLife();
+        const fw::TFreeWatch watch(this);
         CallSaved(Message);
-        if (watch.Lives()) FormMessages::MouseWheel(*this, Message);
+        if (!watch.Freed()) FormMessages::MouseWheel(*this, Message);
         return;
     }
     if (!IsSkinned()) {

@@ -436,21 +436,11 @@ public:
     bool ShowPending = false;
     /// Set while the form routes a wheel turn: the box's handling may send the wheel back to it.
     bool RoutingWheel = false;
-    /// Tells whether the provider still lives after a call that may free it (a handler of the
-    /// message that frees the form, and with it the provider): code that touches the provider after
-    /// such a call takes a watch before it and asks Lives() after it.
-    class TLifeWatch {
-    public:
-        /// False once the provider has been destroyed.
-        bool Lives() const { return *alive_; }
-
-    private:
-        friend class TsSkinProvider;
-        explicit TLifeWatch(std::shared_ptr<const bool> Alive) : alive_(std::move(Alive)) {}
-        std::shared_ptr<const bool> alive_;
-    };
-    /// A watch on this provider's life.
-    TLifeWatch WatchLife() const { return TLifeWatch(alive_); }
+    /// Set while UpdateMenu rebuilds the form's menu line: the rebuild may ask for it again.
+    bool UpdatingMenu = false;
+    /// Set while a press on an edge or the caption sends the command that starts an outline drag:
+    /// that command then leaves the system's own move or size loop out.
+    bool StartingOutline = false;
     /// Set while the form comes up and its controls' windows are made: the adapter and the skin
     /// state meet the new windows once afterwards (NewWindowsOwed), not the whole tree after each.
     bool HoldingNewWindows = false;
@@ -548,8 +538,6 @@ private:
     bool drawNonClientArea_ = true;
     bool hooked_ = false;
     fw::TWndMethod savedWndProc_;
-    // True until the destructor runs; shared with the life watches.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // ---- Frame metrics of a window (also used by the dialog handler) ----

@@ -39,6 +39,25 @@ struct UserHandler : fw::TObject {
     void Changed(fw::TObject*) { Hit(); }
 };
 
+// A skinned form with a menu line of one item; the form owns the menu and the provider.
+struct FormWithMenu {
+    fw::TForm* form;
+    fw::TMainMenu* menu;
+    TsSkinProvider* provider;
+};
+
+FormWithMenu MakeFormWithMenu(int left) {
+    auto* form = new fw::TForm(fw::Application);
+    form->SetBounds(left, 40, 300, 200);
+    auto* menu = new fw::TMainMenu(form);
+    auto* file = new fw::TMenuItem(menu);
+    file->SetCaption("File");
+    menu->Items()->Add(file);
+    form->SetMenu(menu);
+    form->HandleNeeded();
+    return FormWithMenu{form, menu, new TsSkinProvider(form)};
+}
+
 TEST(ReentryFlags, AThrowingUserHandlerLeavesTheSectionOpenForTheNextCall) {
     std::unique_ptr<TsSkinManager> sm = diag::LoadDiagnostic();
     fw::TComponent owner{nullptr};
@@ -53,15 +72,10 @@ TEST(ReentryFlags, AThrowingUserHandlerLeavesTheSectionOpenForTheNextCall) {
     sm->OnGetMenuExtraLineData = TmvGetExtraLineData(&asker, &UserHandler::ExtraLine);
 
     // The menu line's update, which lets the main menu tell its change.
-    auto* form = new fw::TForm(fw::Application);
-    form->SetBounds(40, 40, 300, 200);
-    auto* mainMenu = new fw::TMainMenu(form);
-    auto* file = new fw::TMenuItem(mainMenu);
-    file->SetCaption("File");
-    mainMenu->Items()->Add(file);
-    form->SetMenu(mainMenu);
-    form->HandleNeeded();
-    auto* provider = new TsSkinProvider(form);
+    const FormWithMenu skinned = MakeFormWithMenu(40);
+    fw::TForm* form = skinned.form;
+    fw::TMainMenu* mainMenu = skinned.menu;
+    TsSkinProvider* provider = skinned.provider;
     UserHandler changed;
     mainMenu->OnChange = fw::TNotifyEvent(&changed, &UserHandler::Changed);
 
@@ -98,6 +112,42 @@ TEST(ReentryFlags, AThrowingUserHandlerLeavesTheSectionOpenForTheNextCall) {
     mainMenu->OnChange = nullptr;
     ClearCache();
     delete form;
+}
+
+// The menu line's re-entry flag belongs to one provider: while one form rebuilds its menu line,
+// a rebuild that asks again for that form is refused, and another form's rebuild still runs.
+TEST(ReentryFlags, OneFormsMenuRebuildLeavesAnotherFormsAlone) {
+    std::unique_ptr<TsSkinManager> sm = diag::LoadDiagnostic();
+    const FormWithMenu a = MakeFormWithMenu(40);
+    const FormWithMenu b = MakeFormWithMenu(360);
+
+    struct Asker : fw::TObject {
+        TsSkinProvider* self = nullptr;
+        TsSkinProvider* other = nullptr;
+        int calls = 0;
+        bool selfAgain = true;
+        bool otherRan = false;
+        void Changed(fw::TObject*) {
+            if (calls++ != 0) return;
+            selfAgain = self->UpdateMenu();
+            otherRan = other->UpdateMenu();
+        }
+    } asker;
+    asker.self = a.provider;
+    asker.other = b.provider;
+    a.menu->OnChange = fw::TNotifyEvent(&asker, &Asker::Changed);
+
+    EXPECT_TRUE(a.provider->UpdateMenu());
+    EXPECT_EQ(asker.calls, 1);
+    EXPECT_FALSE(asker.selfAgain) << "the same form's rebuild is asked again while it runs";
+    EXPECT_TRUE(asker.otherRan) << "another form's rebuild runs meanwhile";
+    // Both flags are down again.
+    EXPECT_TRUE(a.provider->UpdateMenu());
+    EXPECT_TRUE(b.provider->UpdateMenu());
+
+    a.menu->OnChange = nullptr;
+    delete b.form;
+    delete a.form;
 }
 
 }  // namespace
