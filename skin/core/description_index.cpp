@@ -1,5 +1,7 @@
 #include "skin/core/description_index.h"
 
+#include <algorithm>
+
 #include "framework/rtl/classes.h"
 #include "framework/rtl/inifiles.h"
 #include "framework/rtl/sysutils.h"
@@ -19,9 +21,16 @@ TDescriptionIndex::TDescriptionIndex(fw::TMemIniFile& ini) {
             const std::size_t eq = line.find('=');
             if (eq == std::string::npos) continue;
             std::string key = line.substr(0, eq);
-            if (!key.empty()) current.Keys.push_back(key);
-            current.Values.emplace(std::move(key), line.substr(eq + 1));
+            const int id = keyIds_.emplace(key, static_cast<int>(keyIds_.size())).first->second;
+            if (!key.empty()) current.Keys.push_back(std::move(key));
+            current.Values.emplace_back(id, line.substr(eq + 1));
         }
+        // By key number, the first line of each key kept.
+        std::stable_sort(current.Values.begin(), current.Values.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        current.Values.erase(std::unique(current.Values.begin(), current.Values.end(),
+                                         [](const auto& a, const auto& b) { return a.first == b.first; }),
+                             current.Values.end());
     });
 }
 
@@ -30,11 +39,22 @@ int TDescriptionIndex::IndexOf(const std::string& name) const {
     return it == byName_.end() ? -1 : it->second;
 }
 
+int TDescriptionIndex::KeyId(const std::string& key) const {
+    const auto it = keyIds_.find(key);
+    return it == keyIds_.end() ? -1 : it->second;
+}
+
+const std::string* TDescriptionIndex::Find(int section, int keyId) const {
+    if (keyId < 0 || section < 0 || section >= SectionCount()) return nullptr;
+    const auto& values = sections_[Slot(section)].Values;
+    const auto it = std::lower_bound(values.begin(), values.end(), keyId,
+                                     [](const auto& v, int id) { return v.first < id; });
+    return it == values.end() || it->first != keyId ? nullptr : &it->second;
+}
+
 const std::string* TDescriptionIndex::Find(int section, const std::string& key) const {
     if (section < 0 || section >= SectionCount()) return nullptr;
-    const auto& values = sections_[Slot(section)].Values;
-    const auto it = values.find(key);
-    return it == values.end() ? nullptr : &it->second;
+    return Find(section, KeyId(key));
 }
 
 std::string TDescriptionIndex::ReadString(int section, const std::string& key, const std::string& def) const {
@@ -43,7 +63,11 @@ std::string TDescriptionIndex::ReadString(int section, const std::string& key, c
 }
 
 int TDescriptionIndex::ReadInteger(int section, const std::string& key, int def) const {
-    const std::string* v = Find(section, key);
+    return ReadInteger(section, KeyId(key), def);
+}
+
+int TDescriptionIndex::ReadInteger(int section, int keyId, int def) const {
+    const std::string* v = Find(section, keyId);
     if (v == nullptr) return def;
     if (v->size() > 2 && (*v)[0] == '0' && ((*v)[1] == 'x' || (*v)[1] == 'X'))
         return fw::StrToIntDef("$" + v->substr(2), def);

@@ -3,15 +3,19 @@
 // form shadows.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <concepts>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "framework/graphics/colors.h"
 #include "framework/graphics/graphics.h"
@@ -67,6 +71,12 @@ std::string Upper(const std::string& s) {
 
 bool Contains(const std::string& s, const char* what) {
     return s.find(what) != std::string::npos;
+}
+
+// Whether a value may name an image file: every name the loader reads has an extension, so a value
+// without a dot names none and is passed over without being upper-cased.
+bool MayNameFile(const std::string& v) {
+    return v.find('.') != std::string::npos;
 }
 
 // The substring of the 1-based columns from .. to (shorter or empty past the end).
@@ -144,23 +154,36 @@ const TsLoaderState::TEntry* FolderEntry(const std::string& folder, const std::s
         Loader().Work.ListedPath = LocalPath(folder);
         if (!Loader().Work.ListedPath.empty() && Loader().Work.ListedPath.back() != '/')
             Loader().Work.ListedPath += '/';
-        std::error_code ec;
-        std::filesystem::directory_iterator it(Loader().Work.ListedPath, ec);
-        Loader().Work.Listed = !ec;
+        bool failed = false;
+        DIR* dir = ::opendir(Loader().Work.ListedPath.c_str());
+        Loader().Work.Listed = dir != nullptr;
         std::unordered_map<std::string, int> seen;
-        for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-            std::error_code tec;
-            // The kind as the listing gives it (a link is a link here, never what it points to).
-            const bool regular = it->is_regular_file(tec) && !it->is_symlink(tec) && !tec;
-            TsLoaderState::TEntry entry{it->path().filename().string(), regular};
-            const std::string upper = Upper(entry.Name);
+        while (dir != nullptr) {
+            errno = 0;
+            const dirent* e = ::readdir(dir);
+            if (e == nullptr) {
+                failed = errno != 0;
+                break;
+            }
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            // The kind as the listing gives it (a link is a link here, never what it points to);
+            // a file system that does not give it is asked without following a link.
+            bool regular = e->d_type == DT_REG;
+            if (e->d_type == DT_UNKNOWN) {
+                struct stat st {};
+                regular =
+                    ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+            }
+            TsLoaderState::TEntry entry{e->d_name, regular};
+            std::string upper = Upper(entry.Name);
             if (++seen[upper] == 1)
-                Loader().Work.ByUpper.emplace(upper, entry);
+                Loader().Work.ByUpper.emplace(std::move(upper), entry);
             else
                 Loader().Work.ByUpper.erase(upper);
             Loader().Work.ByName.emplace(entry.Name, std::move(entry));
         }
-        if (ec) {
+        if (dir != nullptr) ::closedir(dir);
+        if (failed) {
             Loader().Work.Listed = false;
             Loader().Work.ByName.clear();
             Loader().Work.ByUpper.clear();
@@ -366,7 +389,7 @@ bool ChargeDeclared(fw::TMemoryStream* data) {
 // bitmap and for values that name no image.
 std::string NamedImage(const std::string& section, const std::string& key, const std::string& v) {
     if (section == "GLOBALINFO" && key == "MASTERBITMAP") return v;
-    if (v.empty() || v[0] == '^' || v[0] == '@' || v[0] == '~') return std::string();
+    if (v.empty() || v[0] == '^' || v[0] == '@' || v[0] == '~' || !MayNameFile(v)) return std::string();
     if (v[0] == '!') {
         const std::string file = ExtractWord(1, v, CharSet("!"));
         return Contains(file, ".BMP") || Contains(file, ".PNG") ? file : std::string();
@@ -611,6 +634,7 @@ void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::st
         AddMask(sm, std::move(m));
         return;
     }
+    if (!MayNameFile(v)) return;
     const std::string upper = Upper(v);
     if (Contains(upper, ".BMP")) {
         const TNamedBy by{section, key};
@@ -690,29 +714,32 @@ public:
     explicit TInheritReader(const TDescriptionIndex& text) : text_(text) {
         const int n = text.SectionCount();
         parent_.assign(static_cast<std::size_t>(n), -1);
+        const int parentKey = text.KeyId("PARENTCLASS");
         for (int s = 0; s < n; ++s) {
-            const std::string* p = text.Find(s, "PARENTCLASS");
+            const std::string* p = text.Find(s, parentKey);
             if (p == nullptr || p->empty() || *p == "?" || *p == text.SectionName(s)) continue;
             parent_[static_cast<std::size_t>(s)] = text.IndexOf(*p);
         }
     }
 
-    int Int(int s, const std::string& k, int def) {
-        const int v = Resolve<int>(ints_, s, k, -1, [&](int sec, int& out) {
-            out = text_.ReadInteger(sec, k, -1);
+    int Int(int s, const char* k, int def) {
+        Memo<int>& m = MemoOf(ints_, k, -1);
+        const int v = Resolve<int>(m, s, -1, [&](int sec, int& out) {
+            out = text_.ReadInteger(sec, m.KeyId, -1);
             return out != -1;
         });
         return v == -1 ? def : v;
     }
-    std::string Text(int s, const std::string& k, const std::string& def) {
+    std::string Text(int s, const char* k, const std::string& def) {
+        Memo<const std::string*>& m = MemoOf<const std::string*>(texts_, k, nullptr);
         const std::string* v =
-            Resolve<const std::string*>(texts_, s, k, nullptr, [&](int sec, const std::string*& out) {
-                out = text_.Find(sec, k);
+            Resolve<const std::string*>(m, s, nullptr, [&](int sec, const std::string*& out) {
+                out = text_.Find(sec, m.KeyId);
                 return out != nullptr && *out != "?";
             });
         return v == nullptr ? def : *v;
     }
-    bool Bool(int s, const std::string& k) {
+    bool Bool(int s, const char* k) {
         const std::string v = Upper(Text(s, k, "0"));
         return v == "1" || v == "TRUE";
     }
@@ -720,18 +747,27 @@ public:
 private:
     template <typename T>
     struct Memo {
+        int KeyId = -1;  // the key's number in the description
         std::vector<T> Value;
         std::vector<std::uint8_t> State;  // 0 unknown, 1 known, 2 on the chain being walked
     };
 
-    template <typename T, typename Own>
-    T Resolve(std::unordered_map<std::string, Memo<T>>& memos, int s, const std::string& k, T absent,
-              Own own) {
-        Memo<T>& m = memos[k];
-        if (m.State.empty()) {
+    // The answers kept for a key, by the text naming it (the same name under two texts is only
+    // resolved twice).
+    template <typename T>
+    Memo<T>& MemoOf(std::unordered_map<const char*, Memo<T>>& memos, const char* k, T absent) {
+        const auto [it, made] = memos.try_emplace(k);
+        Memo<T>& m = it->second;
+        if (made) {
+            m.KeyId = text_.KeyId(k);
             m.Value.assign(parent_.size(), absent);
             m.State.assign(parent_.size(), 0);
         }
+        return m;
+    }
+
+    template <typename T, typename Own>
+    T Resolve(Memo<T>& m, int s, T absent, Own own) {
         path_.clear();
         T found = absent;
         int cur = s;
@@ -768,8 +804,8 @@ private:
     const TDescriptionIndex& text_;
     std::vector<int> parent_;
     std::vector<int> path_;
-    std::unordered_map<std::string, Memo<int>> ints_;
-    std::unordered_map<std::string, Memo<const std::string*>> texts_;
+    std::unordered_map<const char*, Memo<int>> ints_;
+    std::unordered_map<const char*, Memo<const std::string*>> texts_;
 };
 
 void SetGradient(std::string text, std::string& data, TsGradArray& array, std::int32_t& percent) {
@@ -1091,7 +1127,9 @@ void TsSkinManager::LoadAllPatterns() {
         for (int i = 0; i < text.SectionCount(); ++i) {
             const std::string& s = text.SectionName(i);
             for (const std::string& key : text.Keys(i)) {
-                const std::string v = Upper(text.ReadString(i, key, "-"));
+                const std::string* value = text.Find(i, key);
+                if (value == nullptr || !MayNameFile(*value)) continue;
+                const std::string v = Upper(*value);
                 if (!Contains(v, ".JPG") && !Contains(v, ".JPEG")) continue;
                 InContext([&] { return ValuePlace(s, key); },
                           [&] {

@@ -128,6 +128,26 @@ TEST_F(SkinDescriptionTest, InheritanceFollowsParentClass) {
     EXPECT_EQ(sm_->GetSkinIndex("a"), -1);
 }
 
+// A section named twice is one section and a key given twice reads its first value, whatever
+// order the sections give their keys in.
+TEST_F(SkinDescriptionTest, RepeatedSectionsAndKeysReadTheirFirstValues) {
+    Load(
+        "[GLOBALINFO]\nVERSION=7\n"
+        "[A]\nCOLOR=1\nGLOW=2\nCOLOR=3\n"
+        "[B]\nGLOW=5\nPARENTCLASS=A\n"
+        "[A]\nGLOW=9\nFONTCOLOR=4\n"
+        "[C]\nFONTCOLOR=7\nCOLOR=8\nFONTCOLOR=6\n");
+    EXPECT_EQ(sm_->Sections.size(), 4u);
+    EXPECT_EQ(Section("A").Color, 1);
+    EXPECT_EQ(Section("A").Glow, 2);
+    EXPECT_EQ(Section("A").FontColor.Color, 4);
+    EXPECT_EQ(Section("B").Glow, 5);
+    EXPECT_EQ(Section("B").Color, 1);  // inherited
+    EXPECT_EQ(Section("B").FontColor.Color, 4);
+    EXPECT_EQ(Section("C").FontColor.Color, 7);
+    EXPECT_EQ(Section("C").Color, 8);
+}
+
 TEST_F(SkinDescriptionTest, StatesAndGradientsShapeTheHotState) {
     Load(
         "[GLOBALINFO]\nVERSION=7\n"
