@@ -11,27 +11,66 @@ namespace skin {
 TDescriptionIndex::TDescriptionIndex(fw::TMemIniFile& ini) {
     // The reader's sections hold "key=value" lines and lines without "=" (which name no key).
     ini.ForEachSection([&](const std::string& name, const fw::TStringList& lines) {
-        sections_.push_back(Section{name, {}, {}});
-        Section& current = sections_.back();
-        byName_.emplace(current.Name, static_cast<int>(sections_.size() - 1));
+        Section& current = sections_[Slot(SectionNamed(name))];
         current.Keys.reserve(static_cast<std::size_t>(lines.Count()));
         current.Values.reserve(static_cast<std::size_t>(lines.Count()));
         for (int i = 0; i < lines.Count(); ++i) {
-            const std::string& line = lines.StringRef(i);
+            const std::string_view line = lines.StringRef(i);
             const std::size_t eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            std::string key = line.substr(0, eq);
-            const int id = keyIds_.emplace(key, static_cast<int>(keyIds_.size())).first->second;
-            if (!key.empty()) current.Keys.push_back(std::move(key));
-            current.Values.emplace_back(id, line.substr(eq + 1));
+            if (eq != std::string_view::npos) AddValue(current, line.substr(0, eq), line.substr(eq + 1));
         }
-        // By key number, the first line of each key kept.
-        std::stable_sort(current.Values.begin(), current.Values.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        current.Values.erase(std::unique(current.Values.begin(), current.Values.end(),
-                                         [](const auto& a, const auto& b) { return a.first == b.first; }),
-                             current.Values.end());
     });
+    SortValues();
+}
+
+TDescriptionIndex::TDescriptionIndex(std::string_view text) {
+    // Read as the case-sensitive INI reader reads a file: lines trimmed of spaces and control
+    // characters, ";" lines are comments, "[name]" starts (or continues) a section, lines before
+    // the first section are ignored, and the key and the value of a line are trimmed.
+    auto trim = [](std::string_view v) {
+        while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
+        while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
+        return v;
+    };
+    int current = -1;
+    fw::ForEachLine(text, [&](std::string_view raw) {
+        const std::string_view line = trim(raw);
+        if (line.empty() || line[0] == ';') return;
+        if (line[0] == '[' && line.back() == ']') {
+            current = SectionNamed(std::string(trim(line.substr(1, line.size() - 2))));
+            return;
+        }
+        if (current < 0) return;
+        const std::size_t eq = line.find('=');
+        if (eq != std::string_view::npos)
+            AddValue(sections_[Slot(current)], trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+    });
+    SortValues();
+}
+
+int TDescriptionIndex::SectionNamed(const std::string& name) {
+    const auto [it, made] = byName_.emplace(name, static_cast<int>(sections_.size()));
+    if (made) sections_.push_back(Section{name, {}, {}});
+    return it->second;
+}
+
+void TDescriptionIndex::AddValue(Section& section, std::string_view key, std::string_view value) {
+    std::string name(key);
+    const int id = keyIds_.emplace(name, static_cast<int>(keyIds_.size())).first->second;
+    if (!name.empty()) section.Keys.push_back(std::move(name));
+    section.Values.emplace_back(id, std::string(value));
+}
+
+void TDescriptionIndex::SortValues() {
+    // By key number, the first line of each key kept.
+    for (Section& section : sections_) {
+        auto& values = section.Values;
+        std::stable_sort(values.begin(), values.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        values.erase(std::unique(values.begin(), values.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     values.end());
+    }
 }
 
 int TDescriptionIndex::IndexOf(const std::string& name) const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -23,6 +24,9 @@ class TDescriptionIndex {
 public:
     /// Builds the index of ini's sections and keys.
     explicit TDescriptionIndex(fw::TMemIniFile& ini);
+    /// Builds the index of a description's text (decoded) as a case-sensitive INI reader given
+    /// the same text would hold it, without making the reader.
+    explicit TDescriptionIndex(std::string_view text);
 
     /// The number of sections.
     int SectionCount() const { return static_cast<int>(sections_.size()); }
@@ -53,6 +57,12 @@ private:
         std::vector<std::pair<int, std::string>> Values;  // first value of each key, by key number
     };
     static std::size_t Slot(int section) { return static_cast<std::size_t>(section); }
+    /// The index of the section of this name, added at the end when there is none yet.
+    int SectionNamed(const std::string& name);
+    /// A "key=value" line of a section.
+    void AddValue(Section& section, std::string_view key, std::string_view value);
+    /// Orders every section's values by key number, each key's first value kept.
+    void SortValues();
     std::vector<Section> sections_;
     std::unordered_map<std::string, int> byName_;
     std::unordered_map<std::string, int> keyIds_;  // every key name of the description

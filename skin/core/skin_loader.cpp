@@ -119,6 +119,13 @@ void ResetLoadState() {
     Loader().Work = TsLoaderState::TWork{};
 }
 
+// Whether the load has a skin description: an INI reader (an editor's push or a stored skin), or
+// the text of a folder's or packed skin's description.
+bool HasDescription() {
+    return Loader().SkinFile != nullptr || Loader().Work.Text != nullptr;
+}
+
+// The description's index: made from its text when it was read, or from its INI reader.
 const TDescriptionIndex& DescriptionText() {
     TsLoaderState& load = Loader();
     if (!load.Work.Text || load.Work.TextOf != load.SkinFile.get()) {
@@ -126,6 +133,23 @@ const TDescriptionIndex& DescriptionText() {
         load.Work.TextOf = load.SkinFile.get();
     }
     return *load.Work.Text;
+}
+
+// A GLOBALINFO value of the description read as the INI reader reads it: as text, as an integer
+// (hexadecimal after "$" or "0x"), or as a number with a fraction.
+std::string GlobalString(const char* key, const std::string& def) {
+    const TDescriptionIndex& text = DescriptionText();
+    return text.ReadString(text.IndexOf("GLOBALINFO"), key, def);
+}
+
+int GlobalInteger(const char* key, int def) {
+    const TDescriptionIndex& text = DescriptionText();
+    return text.ReadInteger(text.IndexOf("GLOBALINFO"), key, def);
+}
+
+double GlobalFloat(const char* key, double def) {
+    const std::string v = GlobalString(key, "");
+    return v.empty() ? def : fw::StrToFloatDef(v, def);
 }
 
 TmvImageItem* PackedEntry(const std::string& upperName) {
@@ -1003,9 +1027,9 @@ void AddCommonSections(TsSkinManager* sm) {
 }
 
 // A GLOBALINFO value read as text and converted strictly; an error names the key.
-int GlobalStrict(fw::TMemIniFile* ini, const char* key, const char* def) {
+int GlobalStrict(const char* key, const char* def) {
     return InContext([&] { return ValuePlace("GLOBALINFO", key); },
-                     [&] { return SkinStrToInt(ini->ReadString("GLOBALINFO", key, def)); });
+                     [&] { return SkinStrToInt(GlobalString(key, def)); });
 }
 
 std::int16_t Trunc16(int v) {
@@ -1015,7 +1039,15 @@ std::int16_t Trunc16(int v) {
 }  // namespace
 
 fw::TMemIniFile* CurrentSkinFile() {
-    return Loader().SkinFile.get();
+    TsLoaderState& load = Loader();
+    if (!load.SkinFile && load.Work.Text && load.Work.TextOf == nullptr) {
+        // A description read from text: its reader is made now, and the index stays that of the
+        // same text.
+        load.SkinFile = NewIni(nullptr);
+        load.SkinFile->SetText(load.Work.Source);
+        load.Work.TextOf = load.SkinFile.get();
+    }
+    return load.SkinFile.get();
 }
 
 namespace {
@@ -1061,9 +1093,9 @@ void TsSkinManager::LoadAllMasks() {
     load.Work.PixelBytes = 0;
     ForgetFolder();
     MasterBmp = std::make_unique<fw::TBitmap>();
-    if (load.SkinFile) {
+    if (HasDescription()) {
         CheckDeclaredPixels(this);
-        const std::string master = load.SkinFile->ReadString("GLOBALINFO", "MASTERBITMAP", "");
+        const std::string master = GlobalString("MASTERBITMAP", "");
         if (!master.empty()) {
             InContext([&] { return ValuePlace("GLOBALINFO", "MASTERBITMAP"); },
                       [&] {
@@ -1141,7 +1173,7 @@ void TsSkinManager::LoadAllPatterns() {
             }
         }
     };
-    if (Loader().SkinFile) scan(DescriptionText(), false);
+    if (HasDescription()) scan(DescriptionText(), false);
     if (commonSections_->Count() > 0) {
         auto common = NewIni(commonSections_.get());
         scan(TDescriptionIndex(*common), true);
@@ -1149,38 +1181,36 @@ void TsSkinManager::LoadAllPatterns() {
 }
 
 void TsSkinManager::LoadAllGeneralData() {
-    if (Loader().SkinFile) {
-        fw::TMemIniFile* ini = Loader().SkinFile.get();
+    if (HasDescription()) {
         TsSkinData& d = *skinGlobals_;
-        d.Version = ini->ReadFloat("GLOBALINFO", "VERSION", 0);
-        d.Author = ini->ReadString("GLOBALINFO", "AUTHOR", "");
-        d.Description = ini->ReadString("GLOBALINFO", "DESCRIPTION", "");
-        d.BorderWidth = Trunc16(ini->ReadInteger("GLOBALINFO", "BORDERWIDTH", 4));
-        d.TitleHeight = Trunc16(ini->ReadInteger("GLOBALINFO", "TITLEHEIGHT", 30));
-        d.MaxHeight = Trunc16(ini->ReadInteger("GLOBALINFO", "MAXHEIGHT", 0));
+        d.Version = GlobalFloat("VERSION", 0);
+        d.Author = GlobalString("AUTHOR", "");
+        d.Description = GlobalString("DESCRIPTION", "");
+        d.BorderWidth = Trunc16(GlobalInteger("BORDERWIDTH", 4));
+        d.TitleHeight = Trunc16(GlobalInteger("TITLEHEIGHT", 30));
+        d.MaxHeight = Trunc16(GlobalInteger("MAXHEIGHT", 0));
         if (d.MaxHeight == 0) d.MaxHeight = d.TitleHeight;
-        d.FormOffset =
-            Trunc16(ini->ReadInteger("GLOBALINFO", "FORMOFFSET", win::GetSystemMetrics(win::SM_CXFRAME)));
-        d.AlignOffset = Trunc16(ini->ReadInteger("GLOBALINFO", "ALIGNOFFSET", 0));
-        d.CenterOffset = Trunc16(ini->ReadInteger("GLOBALINFO", "CENTEROFFSET", 0));
-        d.BorderMode = Trunc16(ini->ReadInteger("GLOBALINFO", "BORDERMODE", 0));
-        d.Shadow1Color = ini->ReadInteger("GLOBALINFO", "SHADOW1COLOR", 0);
-        d.Shadow1Offset = Trunc16(GlobalStrict(ini, "SHADOW1OFFSET", "0"));
-        d.Shadow1Blur = Trunc16(GlobalStrict(ini, "SHADOW1BLUR", "-1"));
-        d.Shadow1Transparency = Trunc16(GlobalStrict(ini, "SHADOW1TRANSPARENCY", "0"));
-        d.BISpace = Trunc16(ini->ReadInteger("GLOBALINFO", "BISPACE", 0));
-        d.BIVAlign = Trunc16(ini->ReadInteger("GLOBALINFO", "BIVALIGN", 0));
-        d.BIRight = Trunc16(ini->ReadInteger("GLOBALINFO", "BIRIGHT", 0));
-        d.BILeft = Trunc16(ini->ReadInteger("GLOBALINFO", "BILEFT", 0));
-        d.BITop = Trunc16(ini->ReadInteger("GLOBALINFO", "BITOP", 0));
-        d.BorderColor = ini->ReadInteger("GLOBALINFO", "BORDERCOLOR", 0);
-        d.BIKeepHue = Trunc16(ini->ReadInteger("GLOBALINFO", "BIKEEPHUE", 0));
-        d.BIConCloseGlow = Trunc16(GlobalStrict(ini, "BICONCLOSEGLOW", "0"));
-        d.BIConCloseGlowMargin = Trunc16(GlobalStrict(ini, "BICONCLOSEGLOWMARGIN", "0"));
-        d.BIConMaxGlow = Trunc16(GlobalStrict(ini, "BICONMAXGLOW", "0"));
-        d.BIConMaxGlowMargin = Trunc16(GlobalStrict(ini, "BICONMAXGLOWMARGIN", "0"));
-        d.BIConMinGlow = Trunc16(GlobalStrict(ini, "BICONMINGLOW", "0"));
-        d.BIConMinGlowMargin = Trunc16(GlobalStrict(ini, "BICONMINGLOWMARGIN", "0"));
+        d.FormOffset = Trunc16(GlobalInteger("FORMOFFSET", win::GetSystemMetrics(win::SM_CXFRAME)));
+        d.AlignOffset = Trunc16(GlobalInteger("ALIGNOFFSET", 0));
+        d.CenterOffset = Trunc16(GlobalInteger("CENTEROFFSET", 0));
+        d.BorderMode = Trunc16(GlobalInteger("BORDERMODE", 0));
+        d.Shadow1Color = GlobalInteger("SHADOW1COLOR", 0);
+        d.Shadow1Offset = Trunc16(GlobalStrict("SHADOW1OFFSET", "0"));
+        d.Shadow1Blur = Trunc16(GlobalStrict("SHADOW1BLUR", "-1"));
+        d.Shadow1Transparency = Trunc16(GlobalStrict("SHADOW1TRANSPARENCY", "0"));
+        d.BISpace = Trunc16(GlobalInteger("BISPACE", 0));
+        d.BIVAlign = Trunc16(GlobalInteger("BIVALIGN", 0));
+        d.BIRight = Trunc16(GlobalInteger("BIRIGHT", 0));
+        d.BILeft = Trunc16(GlobalInteger("BILEFT", 0));
+        d.BITop = Trunc16(GlobalInteger("BITOP", 0));
+        d.BorderColor = GlobalInteger("BORDERCOLOR", 0);
+        d.BIKeepHue = Trunc16(GlobalInteger("BIKEEPHUE", 0));
+        d.BIConCloseGlow = Trunc16(GlobalStrict("BICONCLOSEGLOW", "0"));
+        d.BIConCloseGlowMargin = Trunc16(GlobalStrict("BICONCLOSEGLOWMARGIN", "0"));
+        d.BIConMaxGlow = Trunc16(GlobalStrict("BICONMAXGLOW", "0"));
+        d.BIConMaxGlowMargin = Trunc16(GlobalStrict("BICONMAXGLOWMARGIN", "0"));
+        d.BIConMinGlow = Trunc16(GlobalStrict("BICONMINGLOW", "0"));
+        d.BIConMinGlowMargin = Trunc16(GlobalStrict("BICONMINGLOWMARGIN", "0"));
         CheckVersion();
 
         Sections.clear();
@@ -1434,11 +1464,14 @@ struct TLoadScope {
     TLoadScope& operator=(const TLoadScope&) = delete;
 };
 
-std::unique_ptr<fw::TMemIniFile> IniFromStream(fw::TStream* stream) {
+// Takes a description's bytes as the load's description: decoded and indexed, with no INI reader.
+void DescriptionFromStream(fw::TStream* stream) {
+    TsLoaderState& load = Loader();
     stream->SetPosition(0);
-    auto ini = NewIni(nullptr);
-    ini->SetText(fw::DecodeText(stream->ReadAllRemaining()));
-    return ini;
+    load.SkinFile.reset();
+    load.Work.Source = fw::DecodeText(stream->ReadAllRemaining());
+    load.Work.Text = std::make_unique<TDescriptionIndex>(load.Work.Source);
+    load.Work.TextOf = nullptr;
 }
 
 }  // namespace
@@ -1493,7 +1526,7 @@ void TsSkinManager::ReloadSkin() {
             IsPacked = false;
             auto bytes = ReadSkinFile(local, kMaxInflatedSkinBytes);
             if (!bytes) throw fw::EFOpenError("Cannot open file \"" + EscapeName(local) + "\"");
-            load.SkinFile = IniFromStream(bytes.get());
+            DescriptionFromStream(bytes.get());
         } else {
             skinGlobals_->SkinPath.clear();
             int index = internalSkins_->IndexOf(skinName_);
@@ -1522,7 +1555,7 @@ void TsSkinManager::ReloadSkin() {
                 ExtractPackedData(load.Packed, false);
                 if (!load.Packed || !load.Packed->Options) throw fw::Exception(sNotPackedData);
                 IsPacked = true;
-                load.SkinFile = IniFromStream(load.Packed->Options.get());
+                DescriptionFromStream(load.Packed->Options.get());
             } else {
                 IsPacked = false;
             }
@@ -1545,7 +1578,7 @@ void TsSkinManager::ReloadPackedSkin() {
     auto dropImages = fw::OnScopeExit([&load] {
         if (load.Packed) DropEntryData(*load.Packed);
     });
-    load.SkinFile = IniFromStream(load.Packed->Options.get());
+    DescriptionFromStream(load.Packed->Options.get());
     skinGlobals_->SkinPath = GetFullSkinDirectory() + "/";
     IsPacked = true;
     RunLoadSteps();
