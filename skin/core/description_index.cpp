@@ -13,6 +13,7 @@ TDescriptionIndex::TDescriptionIndex(fw::TMemIniFile& ini) {
     ini.ForEachSection([&](const std::string& name, const fw::TStringList& lines) {
         Section& current = sections_[Slot(SectionNamed(name))];
         current.Keys.reserve(static_cast<std::size_t>(lines.Count()));
+        current.KeyIds.reserve(static_cast<std::size_t>(lines.Count()));
         current.Values.reserve(static_cast<std::size_t>(lines.Count()));
         for (int i = 0; i < lines.Count(); ++i) {
             const std::string_view line = lines.StringRef(i);
@@ -50,14 +51,17 @@ TDescriptionIndex::TDescriptionIndex(std::string_view text) {
 
 int TDescriptionIndex::SectionNamed(const std::string& name) {
     const auto [it, made] = byName_.emplace(name, static_cast<int>(sections_.size()));
-    if (made) sections_.push_back(Section{name, {}, {}});
+    if (made) sections_.push_back(Section{name, {}, {}, {}});
     return it->second;
 }
 
 void TDescriptionIndex::AddValue(Section& section, std::string_view key, std::string_view value) {
     std::string name(key);
     const int id = keyIds_.emplace(name, static_cast<int>(keyIds_.size())).first->second;
-    if (!name.empty()) section.Keys.push_back(std::move(name));
+    if (!name.empty()) {
+        section.Keys.push_back(std::move(name));
+        section.KeyIds.push_back(id);
+    }
     section.Values.emplace_back(id, std::string(value));
 }
 

@@ -38,6 +38,11 @@ public:
     const std::vector<std::string>& Keys(int section) const { return sections_[Slot(section)].Keys; }
     /// The first value of the key in the section, or null when the section has no such key.
     const std::string* Find(int section, const std::string& key) const;
+    /// The first value of the section's key listed at `k` in Keys(section): Find for that key,
+    /// without looking its name up.
+    const std::string* KeyValue(int section, std::size_t k) const {
+        return Find(section, sections_[Slot(section)].KeyIds[k]);
+    }
     /// The number of a key name in this description, or -1 when no section has the key.
     int KeyId(const std::string& key) const;
     /// The same look-up as Find by the key's number (null for -1).
@@ -54,6 +59,7 @@ private:
     struct Section {
         std::string Name;
         std::vector<std::string> Keys;
+        std::vector<int> KeyIds;                          // the number of each key of Keys
         std::vector<std::pair<int, std::string>> Values;  // first value of each key, by key number
     };
     static std::size_t Slot(int section) { return static_cast<std::size_t>(section); }

@@ -424,20 +424,23 @@ std::string NamedImage(const std::string& section, const std::string& key, const
     return Contains(upper, ".BMP") ? upper : std::string();
 }
 
-// The first bytes of an image named by the description (enough for its header), without a
-// notice: a name that leaves the skin's folder is left to the loading step, which refuses it.
-std::string ImageHeader(TsSkinManager* sm, const std::string& name, bool fromPack) {
+// The size an image named by the description declares in its first bytes (its header), without
+// a notice; false when it cannot be told. A name that leaves the skin's folder is left to the
+// loading step, which refuses it.
+bool ImageDeclaredSize(TsSkinManager* sm, const std::string& name, bool fromPack, std::int64_t& w,
+                       std::int64_t& h) {
     constexpr std::size_t kHeaderBytes = 64 * 1024;
+    auto declared = [&](const void* bytes, std::size_t n) {
+        return DeclaredSize(static_cast<const std::uint8_t*>(bytes), std::min(n, kHeaderBytes), w, h);
+    };
     if (fromPack) {
         TmvImageItem* item = PackedEntry(name);
         fw::TMemoryStream* data =
             item != nullptr && Loader().Packed ? EntryData(*Loader().Packed, *item) : nullptr;
-        if (data == nullptr) return std::string();
-        return std::string(static_cast<const char*>(data->Memory()),
-                           static_cast<std::size_t>(std::min<std::int64_t>(data->Size(), kHeaderBytes)));
+        return data != nullptr && declared(data->Memory(), static_cast<std::size_t>(data->Size()));
     }
     const std::string& folder = sm->SkinGlobals()->SkinPath;
-    if (!Outside(folder, name).empty()) return std::string();
+    if (!Outside(folder, name).empty()) return false;
     // A file small enough is read whole and kept for its loading step, which would read it again.
     const std::string path = ImagePath(folder, name);
     constexpr std::int64_t kReadAheadFileBytes = 4 * 1024 * 1024;
@@ -453,20 +456,19 @@ std::string ImageHeader(TsSkinManager* sm, const std::string& name, bool fromPac
                 return static_cast<char*>(whole->Memory());
             },
             got);
-        if (err != 0) return std::string();
-        std::string header(static_cast<const char*>(whole->Memory()),
-                           std::min<std::size_t>(got, kHeaderBytes));
+        if (err != 0) return false;
+        const bool known = declared(whole->Memory(), got);
         if (static_cast<std::int64_t>(got) <= room) {
             whole->SetSizeForOverwrite(static_cast<std::int64_t>(got));
             whole->SetPosition(0);
             Loader().Work.ReadAheadBytes += static_cast<std::int64_t>(got);
             Loader().Work.ReadAhead.emplace(path, std::move(whole));
         }
-        return header;
+        return known;
     }
     std::string bytes;
-    if (win::files::ReadWhole(path, bytes, kHeaderBytes) != 0) bytes.clear();
-    return bytes;
+    if (win::files::ReadWhole(path, bytes, kHeaderBytes) != 0) return false;
+    return declared(bytes.data(), bytes.size());
 }
 
 // The pixel memory that the images of the description declare in their headers, checked against
@@ -477,15 +479,15 @@ void CheckDeclaredPixels(TsSkinManager* sm) {
     std::int64_t total = 0;
     for (int i = 0; i < text.SectionCount(); ++i) {
         const std::string& s = text.SectionName(i);
-        for (const std::string& key : text.Keys(i)) {
-            const std::string* v = text.Find(i, key);
+        const std::vector<std::string>& keys = text.Keys(i);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const std::string& key = keys[k];
+            const std::string* v = text.KeyValue(i, k);
             if (v == nullptr) continue;
             const std::string name = NamedImage(s, key, *v);
             if (name.empty()) continue;
-            const std::string header = ImageHeader(sm, name, sm->IsPacked);
             std::int64_t w = 0, h = 0;
-            if (!DeclaredSize(reinterpret_cast<const std::uint8_t*>(header.data()), header.size(), w, h) ||
-                TooLarge(w, h) || w <= 0 || h <= 0)
+            if (!ImageDeclaredSize(sm, name, sm->IsPacked, w, h) || TooLarge(w, h) || w <= 0 || h <= 0)
                 continue;
             total += w * h * 4;
         }
@@ -1115,9 +1117,11 @@ void TsSkinManager::LoadAllMasks() {
         const TDescriptionIndex& text = DescriptionText();
         for (int i = 0; i < text.SectionCount(); ++i) {
             const std::string& s = text.SectionName(i);
-            for (const std::string& key : text.Keys(i)) {
+            const std::vector<std::string>& keys = text.Keys(i);
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                const std::string& key = keys[k];
                 if (s == "GLOBALINFO" && key == "MASTERBITMAP") continue;
-                const std::string* v = text.Find(i, key);
+                const std::string* v = text.KeyValue(i, k);
                 if (v == nullptr || v->empty()) continue;
                 InContext([&] { return ValuePlace(s, key); }, [&] { LoadImageValue(this, s, key, *v); });
             }
@@ -1158,8 +1162,10 @@ void TsSkinManager::LoadAllPatterns() {
     auto scan = [&](const TDescriptionIndex& text, bool common) {
         for (int i = 0; i < text.SectionCount(); ++i) {
             const std::string& s = text.SectionName(i);
-            for (const std::string& key : text.Keys(i)) {
-                const std::string* value = text.Find(i, key);
+            const std::vector<std::string>& keys = text.Keys(i);
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                const std::string& key = keys[k];
+                const std::string* value = text.KeyValue(i, k);
                 if (value == nullptr || !MayNameFile(*value)) continue;
                 const std::string v = Upper(*value);
                 if (!Contains(v, ".JPG") && !Contains(v, ".JPEG")) continue;
