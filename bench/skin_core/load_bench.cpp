@@ -5,6 +5,12 @@
 // loads' times divided by the time of their image work (goal: at most 1.5 each, the loader adds
 // little beyond the image work); the absolute times stand beside them.
 //
+// How the goal is checked: nine runs of the program in a row, while other work loads the machine,
+// each printing its two medians with the least and largest ratio of its rounds; every median of
+// every run must be at most 1.5. From the build folder's parent (in bash):
+//   b=build/default/bench/skin_core_load_bench
+//   for run in $(seq 9); do taskset -c 2-7 $b --benchmark_filter=LoadOverDecode | grep '^skin load'; done
+//
 // Both sides run under the same allocator settings: freed memory stays with the process. With the
 // allocator's defaults, whichever side happens to free a large block back to the kernel pays for
 // fresh zero pages on its next round, and the ratio then measures the allocator's heuristics (it
