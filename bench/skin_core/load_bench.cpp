@@ -248,14 +248,24 @@ void BM_LoadOverDecode(benchmark::State& state) {
     Manager m;
     const auto files = DescribedImages();
     Decoded decoded, decodedPacked;
-    bench::Comparison folder, packed;
+    bench::Comparison folder, packed, folderClock, packedClock;
     // Many short rounds: a load takes a few milliseconds, and a round the machine's other work
-    // falls on moves the median of fifteen rounds, not of forty-one.
-    const bench::CompareOptions options{41, 3, 3};
+    // falls on moves the median of fifteen rounds, not of forty-one. Both sides are work in this
+    // thread alone, from files in the page cache: the goal's ratios take the thread's processor
+    // time, which the machine's other work does not change by taking the processor away; the
+    // ratios by the clock are printed beside them.
+    bench::CompareOptions options{41, 3, 3};
+    options.ThreadTime = true;
+    const bench::CompareOptions byClock{41, 3, 3};
     for (auto _ : state) {
-        folder = bench::Compare([&] { LoadFolder(m); }, [&] { DecodeImages(files, decoded); }, options);
-        packed = bench::Compare([&] { LoadPacked(m); }, [&] { DecodePackedImages(files, decodedPacked); },
-                                options);
+        auto loadFolder = [&] { LoadFolder(m); };
+        auto decodeFolder = [&] { DecodeImages(files, decoded); };
+        auto loadPacked = [&] { LoadPacked(m); };
+        auto decodePacked = [&] { DecodePackedImages(files, decodedPacked); };
+        folder = bench::Compare(loadFolder, decodeFolder, options);
+        packed = bench::Compare(loadPacked, decodePacked, options);
+        folderClock = bench::Compare(loadFolder, decodeFolder, byClock);
+        packedClock = bench::Compare(loadPacked, decodePacked, byClock);
     }
     int withBitmap = 0;
     for (const auto& mask : m.sm.Masks) withBitmap += mask.Bmp ? 1 : 0;
@@ -264,10 +274,16 @@ void BM_LoadOverDecode(benchmark::State& state) {
     state.counters["patterns"] = static_cast<double>(m.sm.Patterns.size());
     bench::Publish(state, folder, "load", "decode", "load_over_decode");
     bench::Publish(state, packed, "packed", "decode_packed", "packed_over_decode");
-    bench::Print("skin load from a folder against decoding its images", "load", "decode", folder,
-                 "(goal: at most 1.5)");
-    bench::Print("skin load from a packed file against decoding its images", "load", "decode", packed,
-                 "(goal: at most 1.5)");
+    bench::Publish(state, folderClock, "load_clock", "decode_clock", "load_over_decode_clock");
+    bench::Publish(state, packedClock, "packed_clock", "decode_packed_clock", "packed_over_decode_clock");
+    bench::Print("skin load from a folder against decoding its images, processor time", "load", "decode",
+                 folder, "(goal: at most 1.5)");
+    bench::Print("skin load from a packed file against decoding its images, processor time", "load",
+                 "decode", packed, "(goal: at most 1.5)");
+    bench::Print("skin load from a folder against decoding its images, by the clock", "load", "decode",
+                 folderClock);
+    bench::Print("skin load from a packed file against decoding its images, by the clock", "load", "decode",
+                 packedClock);
 }
 BENCHMARK(BM_LoadOverDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -57,7 +57,10 @@ int TDescriptionIndex::SectionNamed(const std::string& name) {
 
 void TDescriptionIndex::AddValue(Section& section, std::string_view key, std::string_view value) {
     std::string name(key);
-    const int id = keyIds_.emplace(name, static_cast<int>(keyIds_.size())).first->second;
+    const auto known = keyIds_.find(name);
+    const int id = known != keyIds_.end()
+                       ? known->second
+                       : keyIds_.emplace(name, static_cast<int>(keyIds_.size())).first->second;
     if (!name.empty()) {
         section.Keys.push_back(std::move(name));
         section.KeyIds.push_back(id);
@@ -69,6 +72,11 @@ void TDescriptionIndex::SortValues() {
     // By key number, the first line of each key kept.
     for (Section& section : sections_) {
         auto& values = section.Values;
+        // Keys met in the order of their numbers are already in place (each once).
+        if (std::adjacent_find(values.begin(), values.end(), [](const auto& a, const auto& b) {
+                return a.first >= b.first;
+            }) == values.end())
+            continue;
         std::stable_sort(values.begin(), values.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         values.erase(std::unique(values.begin(), values.end(),
