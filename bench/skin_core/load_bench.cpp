@@ -6,8 +6,9 @@
 // little beyond the image work); the absolute times stand beside them.
 //
 // How the goal is checked: nine runs of the program in a row, while other work loads the machine,
-// each printing its two medians with the least and largest ratio of its rounds; every median of
-// every run must be at most 1.5. From the build folder's parent (in bash):
+// each printing its medians with the least and largest ratio of its rounds, by the thread's
+// processor time (the goal's) and by the clock; every processor-time median of every run must be
+// at most 1.5. From the build folder's parent (in bash):
 //   b=build/default/bench/skin_core_load_bench
 //   for run in $(seq 9); do taskset -c 2-7 $b --benchmark_filter=LoadOverDecode | grep '^skin load'; done
 //
@@ -278,8 +279,8 @@ void BM_LoadOverDecode(benchmark::State& state) {
     bench::Publish(state, packedClock, "packed_clock", "decode_packed_clock", "packed_over_decode_clock");
     bench::Print("skin load from a folder against decoding its images, processor time", "load", "decode",
                  folder, "(goal: at most 1.5)");
-    bench::Print("skin load from a packed file against decoding its images, processor time", "load",
-                 "decode", packed, "(goal: at most 1.5)");
+    bench::Print("skin load from a packed file against decoding its images, processor time", "load", "decode",
+                 packed, "(goal: at most 1.5)");
     bench::Print("skin load from a folder against decoding its images, by the clock", "load", "decode",
                  folderClock);
     bench::Print("skin load from a packed file against decoding its images, by the clock", "load", "decode",
