@@ -5,6 +5,13 @@
 // loads' times divided by the time of their image work (goal: at most 1.5 each, the loader adds
 // little beyond the image work); the absolute times stand beside them.
 //
+// How the goal is checked: nine runs of the program in a row, while other work loads the machine,
+// each printing its medians with the least and largest ratio of its rounds, by the thread's
+// processor time (the goal's) and by the clock; every processor-time median of every run must be
+// at most 1.5. From the build folder's parent (in bash):
+//   b=build/default/bench/skin_core_load_bench
+//   for run in $(seq 9); do taskset -c 2-7 $b --benchmark_filter=LoadOverDecode | grep '^skin load'; done
+//
 // Both sides run under the same allocator settings: freed memory stays with the process. With the
 // allocator's defaults, whichever side happens to free a large block back to the kernel pays for
 // fresh zero pages on its next round, and the ratio then measures the allocator's heuristics (it
@@ -242,14 +249,24 @@ void BM_LoadOverDecode(benchmark::State& state) {
     Manager m;
     const auto files = DescribedImages();
     Decoded decoded, decodedPacked;
-    bench::Comparison folder, packed;
+    bench::Comparison folder, packed, folderClock, packedClock;
     // Many short rounds: a load takes a few milliseconds, and a round the machine's other work
-    // falls on moves the median of fifteen rounds, not of forty-one.
-    const bench::CompareOptions options{41, 3, 3};
+    // falls on moves the median of fifteen rounds, not of forty-one. Both sides are work in this
+    // thread alone, from files in the page cache: the goal's ratios take the thread's processor
+    // time, which the machine's other work does not change by taking the processor away; the
+    // ratios by the clock are printed beside them.
+    bench::CompareOptions options{41, 3, 3};
+    options.ThreadTime = true;
+    const bench::CompareOptions byClock{41, 3, 3};
     for (auto _ : state) {
-        folder = bench::Compare([&] { LoadFolder(m); }, [&] { DecodeImages(files, decoded); }, options);
-        packed = bench::Compare([&] { LoadPacked(m); }, [&] { DecodePackedImages(files, decodedPacked); },
-                                options);
+        auto loadFolder = [&] { LoadFolder(m); };
+        auto decodeFolder = [&] { DecodeImages(files, decoded); };
+        auto loadPacked = [&] { LoadPacked(m); };
+        auto decodePacked = [&] { DecodePackedImages(files, decodedPacked); };
+        folder = bench::Compare(loadFolder, decodeFolder, options);
+        packed = bench::Compare(loadPacked, decodePacked, options);
+        folderClock = bench::Compare(loadFolder, decodeFolder, byClock);
+        packedClock = bench::Compare(loadPacked, decodePacked, byClock);
     }
     int withBitmap = 0;
     for (const auto& mask : m.sm.Masks) withBitmap += mask.Bmp ? 1 : 0;
@@ -258,10 +275,16 @@ void BM_LoadOverDecode(benchmark::State& state) {
     state.counters["patterns"] = static_cast<double>(m.sm.Patterns.size());
     bench::Publish(state, folder, "load", "decode", "load_over_decode");
     bench::Publish(state, packed, "packed", "decode_packed", "packed_over_decode");
-    bench::Print("skin load from a folder against decoding its images", "load", "decode", folder,
-                 "(goal: at most 1.5)");
-    bench::Print("skin load from a packed file against decoding its images", "load", "decode", packed,
-                 "(goal: at most 1.5)");
+    bench::Publish(state, folderClock, "load_clock", "decode_clock", "load_over_decode_clock");
+    bench::Publish(state, packedClock, "packed_clock", "decode_packed_clock", "packed_over_decode_clock");
+    bench::Print("skin load from a folder against decoding its images, processor time", "load", "decode",
+                 folder, "(goal: at most 1.5)");
+    bench::Print("skin load from a packed file against decoding its images, processor time", "load", "decode",
+                 packed, "(goal: at most 1.5)");
+    bench::Print("skin load from a folder against decoding its images, by the clock", "load", "decode",
+                 folderClock);
+    bench::Print("skin load from a packed file against decoding its images, by the clock", "load", "decode",
+                 packedClock);
 }
 BENCHMARK(BM_LoadOverDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
 

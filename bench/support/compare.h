@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct CompareOptions {
     int Rounds = 15;        // rounds of one block per side
     int CallsPerBlock = 3;  // calls timed together in one block
     int WarmUpCalls = 2;    // untimed calls per side before the first round
+    // Time each block by the processor time of the calling thread (its own and the system's work
+    // for it) instead of the clock: for work done wholly in that thread without waiting, so that
+    // the time the machine's other work takes the processor away is counted on neither side.
+    bool ThreadTime = false;
 };
 
 struct Comparison {
@@ -35,8 +40,20 @@ inline double Median(std::vector<double> v) {
     return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The processor time the calling thread has used, in milliseconds.
+inline double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 template <class F>
-double BlockMs(F& f, int calls) {
+double BlockMs(F& f, int calls, bool threadTime = false) {
+    if (threadTime) {
+        const double t0 = ThreadMs();
+        for (int i = 0; i < calls; ++i) f();
+        return (ThreadMs() - t0) / calls;
+    }
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < calls; ++i) f();
     const auto t1 = std::chrono::steady_clock::now();
@@ -94,8 +111,8 @@ Comparison Compare(A&& a, B&& b, const CompareOptions& o = {}) {
         b();
     }
     const int calls = std::max(o.CallsPerBlock, 1);
-    return detail::InTurn([&] { return detail::BlockMs(a, calls); },
-                          [&] { return detail::BlockMs(b, calls); }, o.Rounds);
+    return detail::InTurn([&] { return detail::BlockMs(a, calls, o.ThreadTime); },
+                          [&] { return detail::BlockMs(b, calls, o.ThreadTime); }, o.Rounds);
 }
 
 // The same for sides that time themselves: each call returns its own time in milliseconds (for work

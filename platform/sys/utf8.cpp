@@ -70,7 +70,14 @@ std::u32string Decode(std::string_view s) {
 
 bool IsValid(std::string_view s) {
     bool ok = true;
-    for (std::size_t i = 0; i < s.size() && ok;) Step(s, i, ok);
+    for (std::size_t i = 0; i < s.size() && ok;) {
+        // Plain ASCII, most of any text, needs no decoding.
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        Step(s, i, ok);
+    }
     return ok;
 }
 

@@ -1,5 +1,7 @@
 #include "skin/core/description_index.h"
 
+#include <algorithm>
+
 #include "framework/rtl/classes.h"
 #include "framework/rtl/inifiles.h"
 #include "framework/rtl/sysutils.h"
@@ -9,20 +11,78 @@ namespace skin {
 TDescriptionIndex::TDescriptionIndex(fw::TMemIniFile& ini) {
     // The reader's sections hold "key=value" lines and lines without "=" (which name no key).
     ini.ForEachSection([&](const std::string& name, const fw::TStringList& lines) {
-        sections_.push_back(Section{name, {}, {}});
-        Section& current = sections_.back();
-        byName_.emplace(current.Name, static_cast<int>(sections_.size() - 1));
+        Section& current = sections_[Slot(SectionNamed(name))];
         current.Keys.reserve(static_cast<std::size_t>(lines.Count()));
+        current.KeyIds.reserve(static_cast<std::size_t>(lines.Count()));
         current.Values.reserve(static_cast<std::size_t>(lines.Count()));
         for (int i = 0; i < lines.Count(); ++i) {
-            const std::string& line = lines.StringRef(i);
+            const std::string_view line = lines.StringRef(i);
             const std::size_t eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            std::string key = line.substr(0, eq);
-            if (!key.empty()) current.Keys.push_back(key);
-            current.Values.emplace(std::move(key), line.substr(eq + 1));
+            if (eq != std::string_view::npos) AddValue(current, line.substr(0, eq), line.substr(eq + 1));
         }
     });
+    SortValues();
+}
+
+TDescriptionIndex::TDescriptionIndex(std::string_view text) {
+    // Read as the case-sensitive INI reader reads a file: lines trimmed of spaces and control
+    // characters, ";" lines are comments, "[name]" starts (or continues) a section, lines before
+    // the first section are ignored, and the key and the value of a line are trimmed.
+    auto trim = [](std::string_view v) {
+        while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
+        while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
+        return v;
+    };
+    int current = -1;
+    fw::ForEachLine(text, [&](std::string_view raw) {
+        const std::string_view line = trim(raw);
+        if (line.empty() || line[0] == ';') return;
+        if (line[0] == '[' && line.back() == ']') {
+            current = SectionNamed(std::string(trim(line.substr(1, line.size() - 2))));
+            return;
+        }
+        if (current < 0) return;
+        const std::size_t eq = line.find('=');
+        if (eq != std::string_view::npos)
+            AddValue(sections_[Slot(current)], trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+    });
+    SortValues();
+}
+
+int TDescriptionIndex::SectionNamed(const std::string& name) {
+    const auto [it, made] = byName_.emplace(name, static_cast<int>(sections_.size()));
+    if (made) sections_.push_back(Section{name, {}, {}, {}});
+    return it->second;
+}
+
+void TDescriptionIndex::AddValue(Section& section, std::string_view key, std::string_view value) {
+    std::string name(key);
+    const auto known = keyIds_.find(name);
+    const int id = known != keyIds_.end()
+                       ? known->second
+                       : keyIds_.emplace(name, static_cast<int>(keyIds_.size())).first->second;
+    if (!name.empty()) {
+        section.Keys.push_back(std::move(name));
+        section.KeyIds.push_back(id);
+    }
+    section.Values.emplace_back(id, std::string(value));
+}
+
+void TDescriptionIndex::SortValues() {
+    // By key number, the first line of each key kept.
+    for (Section& section : sections_) {
+        auto& values = section.Values;
+        // Keys met in the order of their numbers are already in place (each once).
+        if (std::adjacent_find(values.begin(), values.end(), [](const auto& a, const auto& b) {
+                return a.first >= b.first;
+            }) == values.end())
+            continue;
+        std::stable_sort(values.begin(), values.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        values.erase(std::unique(values.begin(), values.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     values.end());
+    }
 }
 
 int TDescriptionIndex::IndexOf(const std::string& name) const {
@@ -30,11 +90,22 @@ int TDescriptionIndex::IndexOf(const std::string& name) const {
     return it == byName_.end() ? -1 : it->second;
 }
 
+int TDescriptionIndex::KeyId(const std::string& key) const {
+    const auto it = keyIds_.find(key);
+    return it == keyIds_.end() ? -1 : it->second;
+}
+
+const std::string* TDescriptionIndex::Find(int section, int keyId) const {
+    if (keyId < 0 || section < 0 || section >= SectionCount()) return nullptr;
+    const auto& values = sections_[Slot(section)].Values;
+    const auto it = std::lower_bound(values.begin(), values.end(), keyId,
+                                     [](const auto& v, int id) { return v.first < id; });
+    return it == values.end() || it->first != keyId ? nullptr : &it->second;
+}
+
 const std::string* TDescriptionIndex::Find(int section, const std::string& key) const {
     if (section < 0 || section >= SectionCount()) return nullptr;
-    const auto& values = sections_[Slot(section)].Values;
-    const auto it = values.find(key);
-    return it == values.end() ? nullptr : &it->second;
+    return Find(section, KeyId(key));
 }
 
 std::string TDescriptionIndex::ReadString(int section, const std::string& key, const std::string& def) const {
@@ -43,7 +114,11 @@ std::string TDescriptionIndex::ReadString(int section, const std::string& key, c
 }
 
 int TDescriptionIndex::ReadInteger(int section, const std::string& key, int def) const {
-    const std::string* v = Find(section, key);
+    return ReadInteger(section, KeyId(key), def);
+}
+
+int TDescriptionIndex::ReadInteger(int section, int keyId, int def) const {
+    const std::string* v = Find(section, keyId);
     if (v == nullptr) return def;
     if (v->size() > 2 && (*v)[0] == '0' && ((*v)[1] == 'x' || (*v)[1] == 'X'))
         return fw::StrToIntDef("$" + v->substr(2), def);

@@ -33,10 +33,14 @@ struct TsLoaderState {
     /// memory of decoded images (both bounded), the description's index and the packed entries by
     /// upper-case name, each with the source it was made from.
     struct TWork {
-        std::int64_t FileBytes = 0;                              ///< Bytes read from the skin folder's files.
-        std::int64_t PixelBytes = 0;                             ///< Pixel memory of the decoded images.
-        std::unique_ptr<TDescriptionIndex> Text;                 ///< The description's index.
-        const fw::TMemIniFile* TextOf = nullptr;                 ///< The description the index was made from.
+        std::int64_t FileBytes = 0;               ///< Bytes read from the skin folder's files.
+        std::int64_t PixelBytes = 0;              ///< Pixel memory of the decoded images.
+        std::unique_ptr<TDescriptionIndex> Text;  ///< The description's index.
+        const fw::TMemIniFile* TextOf = nullptr;  ///< The description the index was made from.
+        /// The decoded text of a description read from a file or a packed skin, which the index
+        /// above is made from directly (null TextOf); an INI reader is made of it only when one
+        /// is asked for.
+        std::string Source;
         std::unordered_map<std::string, TmvImageItem*> Entries;  ///< Packed entries by upper-case name.
         const TmvSkinConvertor* EntriesOf = nullptr;  ///< The packed skin the entries were taken from.
         /// The folder the listing below is of, as the names are joined to it (empty: none listed
@@ -67,7 +71,8 @@ struct TsLoaderState {
     /// The description text of a skin pushed by an editor, read by the next load in place of the
     /// folder's Options.dat (null otherwise; not owned).
     fw::TStringList* MemSkinFile = nullptr;
-    /// The description being loaded (null between loads).
+    /// The description being loaded as an INI reader (null between loads, and while a description
+    /// read from text has not been asked for as one: see TWork::Source).
     std::unique_ptr<fw::TMemIniFile> SkinFile;
     /// The unpacked entries of the packed or stored skin being loaded (null otherwise).
     std::unique_ptr<TmvSkinConvertor> Packed;

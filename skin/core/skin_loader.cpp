@@ -3,15 +3,19 @@
 // form shadows.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <concepts>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "framework/graphics/colors.h"
 #include "framework/graphics/graphics.h"
@@ -69,6 +73,12 @@ bool Contains(const std::string& s, const char* what) {
     return s.find(what) != std::string::npos;
 }
 
+// Whether a value may name an image file: every name the loader reads has an extension, so a value
+// without a dot names none and is passed over without being upper-cased.
+bool MayNameFile(const std::string& v) {
+    return v.find('.') != std::string::npos;
+}
+
 // The substring of the 1-based columns from .. to (shorter or empty past the end).
 std::string Columns(const std::string& v, int from, int to) {
     const auto start = static_cast<std::size_t>(from - 1);
@@ -109,6 +119,13 @@ void ResetLoadState() {
     Loader().Work = TsLoaderState::TWork{};
 }
 
+// Whether the load has a skin description: an INI reader (an editor's push or a stored skin), or
+// the text of a folder's or packed skin's description.
+bool HasDescription() {
+    return Loader().SkinFile != nullptr || Loader().Work.Text != nullptr;
+}
+
+// The description's index: made from its text when it was read, or from its INI reader.
 const TDescriptionIndex& DescriptionText() {
     TsLoaderState& load = Loader();
     if (!load.Work.Text || load.Work.TextOf != load.SkinFile.get()) {
@@ -116,6 +133,23 @@ const TDescriptionIndex& DescriptionText() {
         load.Work.TextOf = load.SkinFile.get();
     }
     return *load.Work.Text;
+}
+
+// A GLOBALINFO value of the description read as the INI reader reads it: as text, as an integer
+// (hexadecimal after "$" or "0x"), or as a number with a fraction.
+std::string GlobalString(const char* key, const std::string& def) {
+    const TDescriptionIndex& text = DescriptionText();
+    return text.ReadString(text.IndexOf("GLOBALINFO"), key, def);
+}
+
+int GlobalInteger(const char* key, int def) {
+    const TDescriptionIndex& text = DescriptionText();
+    return text.ReadInteger(text.IndexOf("GLOBALINFO"), key, def);
+}
+
+double GlobalFloat(const char* key, double def) {
+    const std::string v = GlobalString(key, "");
+    return v.empty() ? def : fw::StrToFloatDef(v, def);
 }
 
 TmvImageItem* PackedEntry(const std::string& upperName) {
@@ -144,23 +178,36 @@ const TsLoaderState::TEntry* FolderEntry(const std::string& folder, const std::s
         Loader().Work.ListedPath = LocalPath(folder);
         if (!Loader().Work.ListedPath.empty() && Loader().Work.ListedPath.back() != '/')
             Loader().Work.ListedPath += '/';
-        std::error_code ec;
-        std::filesystem::directory_iterator it(Loader().Work.ListedPath, ec);
-        Loader().Work.Listed = !ec;
+        bool failed = false;
+        DIR* dir = ::opendir(Loader().Work.ListedPath.c_str());
+        Loader().Work.Listed = dir != nullptr;
         std::unordered_map<std::string, int> seen;
-        for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-            std::error_code tec;
-            // The kind as the listing gives it (a link is a link here, never what it points to).
-            const bool regular = it->is_regular_file(tec) && !it->is_symlink(tec) && !tec;
-            TsLoaderState::TEntry entry{it->path().filename().string(), regular};
-            const std::string upper = Upper(entry.Name);
+        while (dir != nullptr) {
+            errno = 0;
+            const dirent* e = ::readdir(dir);
+            if (e == nullptr) {
+                failed = errno != 0;
+                break;
+            }
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            // The kind as the listing gives it (a link is a link here, never what it points to);
+            // a file system that does not give it is asked without following a link.
+            bool regular = e->d_type == DT_REG;
+            if (e->d_type == DT_UNKNOWN) {
+                struct stat st {};
+                regular =
+                    ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+            }
+            TsLoaderState::TEntry entry{e->d_name, regular};
+            std::string upper = Upper(entry.Name);
             if (++seen[upper] == 1)
-                Loader().Work.ByUpper.emplace(upper, entry);
+                Loader().Work.ByUpper.emplace(std::move(upper), entry);
             else
                 Loader().Work.ByUpper.erase(upper);
             Loader().Work.ByName.emplace(entry.Name, std::move(entry));
         }
-        if (ec) {
+        if (dir != nullptr) ::closedir(dir);
+        if (failed) {
             Loader().Work.Listed = false;
             Loader().Work.ByName.clear();
             Loader().Work.ByUpper.clear();
@@ -366,7 +413,7 @@ bool ChargeDeclared(fw::TMemoryStream* data) {
 // bitmap and for values that name no image.
 std::string NamedImage(const std::string& section, const std::string& key, const std::string& v) {
     if (section == "GLOBALINFO" && key == "MASTERBITMAP") return v;
-    if (v.empty() || v[0] == '^' || v[0] == '@' || v[0] == '~') return std::string();
+    if (v.empty() || v[0] == '^' || v[0] == '@' || v[0] == '~' || !MayNameFile(v)) return std::string();
     if (v[0] == '!') {
         const std::string file = ExtractWord(1, v, CharSet("!"));
         return Contains(file, ".BMP") || Contains(file, ".PNG") ? file : std::string();
@@ -377,20 +424,23 @@ std::string NamedImage(const std::string& section, const std::string& key, const
     return Contains(upper, ".BMP") ? upper : std::string();
 }
 
-// The first bytes of an image named by the description (enough for its header), without a
-// notice: a name that leaves the skin's folder is left to the loading step, which refuses it.
-std::string ImageHeader(TsSkinManager* sm, const std::string& name, bool fromPack) {
+// The size an image named by the description declares in its first bytes (its header), without
+// a notice; false when it cannot be told. A name that leaves the skin's folder is left to the
+// loading step, which refuses it.
+bool ImageDeclaredSize(TsSkinManager* sm, const std::string& name, bool fromPack, std::int64_t& w,
+                       std::int64_t& h) {
     constexpr std::size_t kHeaderBytes = 64 * 1024;
+    auto declared = [&](const void* bytes, std::size_t n) {
+        return DeclaredSize(static_cast<const std::uint8_t*>(bytes), std::min(n, kHeaderBytes), w, h);
+    };
     if (fromPack) {
         TmvImageItem* item = PackedEntry(name);
         fw::TMemoryStream* data =
             item != nullptr && Loader().Packed ? EntryData(*Loader().Packed, *item) : nullptr;
-        if (data == nullptr) return std::string();
-        return std::string(static_cast<const char*>(data->Memory()),
-                           static_cast<std::size_t>(std::min<std::int64_t>(data->Size(), kHeaderBytes)));
+        return data != nullptr && declared(data->Memory(), static_cast<std::size_t>(data->Size()));
     }
     const std::string& folder = sm->SkinGlobals()->SkinPath;
-    if (!Outside(folder, name).empty()) return std::string();
+    if (!Outside(folder, name).empty()) return false;
     // A file small enough is read whole and kept for its loading step, which would read it again.
     const std::string path = ImagePath(folder, name);
     constexpr std::int64_t kReadAheadFileBytes = 4 * 1024 * 1024;
@@ -406,20 +456,19 @@ std::string ImageHeader(TsSkinManager* sm, const std::string& name, bool fromPac
                 return static_cast<char*>(whole->Memory());
             },
             got);
-        if (err != 0) return std::string();
-        std::string header(static_cast<const char*>(whole->Memory()),
-                           std::min<std::size_t>(got, kHeaderBytes));
+        if (err != 0) return false;
+        const bool known = declared(whole->Memory(), got);
         if (static_cast<std::int64_t>(got) <= room) {
             whole->SetSizeForOverwrite(static_cast<std::int64_t>(got));
             whole->SetPosition(0);
             Loader().Work.ReadAheadBytes += static_cast<std::int64_t>(got);
             Loader().Work.ReadAhead.emplace(path, std::move(whole));
         }
-        return header;
+        return known;
     }
     std::string bytes;
-    if (win::files::ReadWhole(path, bytes, kHeaderBytes) != 0) bytes.clear();
-    return bytes;
+    if (win::files::ReadWhole(path, bytes, kHeaderBytes) != 0) return false;
+    return declared(bytes.data(), bytes.size());
 }
 
 // The pixel memory that the images of the description declare in their headers, checked against
@@ -430,15 +479,15 @@ void CheckDeclaredPixels(TsSkinManager* sm) {
     std::int64_t total = 0;
     for (int i = 0; i < text.SectionCount(); ++i) {
         const std::string& s = text.SectionName(i);
-        for (const std::string& key : text.Keys(i)) {
-            const std::string* v = text.Find(i, key);
+        const std::vector<std::string>& keys = text.Keys(i);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const std::string& key = keys[k];
+            const std::string* v = text.KeyValue(i, k);
             if (v == nullptr) continue;
             const std::string name = NamedImage(s, key, *v);
             if (name.empty()) continue;
-            const std::string header = ImageHeader(sm, name, sm->IsPacked);
             std::int64_t w = 0, h = 0;
-            if (!DeclaredSize(reinterpret_cast<const std::uint8_t*>(header.data()), header.size(), w, h) ||
-                TooLarge(w, h) || w <= 0 || h <= 0)
+            if (!ImageDeclaredSize(sm, name, sm->IsPacked, w, h) || TooLarge(w, h) || w <= 0 || h <= 0)
                 continue;
             total += w * h * 4;
         }
@@ -611,6 +660,7 @@ void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::st
         AddMask(sm, std::move(m));
         return;
     }
+    if (!MayNameFile(v)) return;
     const std::string upper = Upper(v);
     if (Contains(upper, ".BMP")) {
         const TNamedBy by{section, key};
@@ -690,29 +740,32 @@ public:
     explicit TInheritReader(const TDescriptionIndex& text) : text_(text) {
         const int n = text.SectionCount();
         parent_.assign(static_cast<std::size_t>(n), -1);
+        const int parentKey = text.KeyId("PARENTCLASS");
         for (int s = 0; s < n; ++s) {
-            const std::string* p = text.Find(s, "PARENTCLASS");
+            const std::string* p = text.Find(s, parentKey);
             if (p == nullptr || p->empty() || *p == "?" || *p == text.SectionName(s)) continue;
             parent_[static_cast<std::size_t>(s)] = text.IndexOf(*p);
         }
     }
 
-    int Int(int s, const std::string& k, int def) {
-        const int v = Resolve<int>(ints_, s, k, -1, [&](int sec, int& out) {
-            out = text_.ReadInteger(sec, k, -1);
+    int Int(int s, const char* k, int def) {
+        Memo<int>& m = MemoOf(ints_, k, -1);
+        const int v = Resolve<int>(m, s, -1, [&](int sec, int& out) {
+            out = text_.ReadInteger(sec, m.KeyId, -1);
             return out != -1;
         });
         return v == -1 ? def : v;
     }
-    std::string Text(int s, const std::string& k, const std::string& def) {
+    std::string Text(int s, const char* k, const std::string& def) {
+        Memo<const std::string*>& m = MemoOf<const std::string*>(texts_, k, nullptr);
         const std::string* v =
-            Resolve<const std::string*>(texts_, s, k, nullptr, [&](int sec, const std::string*& out) {
-                out = text_.Find(sec, k);
+            Resolve<const std::string*>(m, s, nullptr, [&](int sec, const std::string*& out) {
+                out = text_.Find(sec, m.KeyId);
                 return out != nullptr && *out != "?";
             });
         return v == nullptr ? def : *v;
     }
-    bool Bool(int s, const std::string& k) {
+    bool Bool(int s, const char* k) {
         const std::string v = Upper(Text(s, k, "0"));
         return v == "1" || v == "TRUE";
     }
@@ -720,18 +773,27 @@ public:
 private:
     template <typename T>
     struct Memo {
+        int KeyId = -1;  // the key's number in the description
         std::vector<T> Value;
         std::vector<std::uint8_t> State;  // 0 unknown, 1 known, 2 on the chain being walked
     };
 
-    template <typename T, typename Own>
-    T Resolve(std::unordered_map<std::string, Memo<T>>& memos, int s, const std::string& k, T absent,
-              Own own) {
-        Memo<T>& m = memos[k];
-        if (m.State.empty()) {
+    // The answers kept for a key, by the text naming it (the same name under two texts is only
+    // resolved twice).
+    template <typename T>
+    Memo<T>& MemoOf(std::unordered_map<const char*, Memo<T>>& memos, const char* k, T absent) {
+        const auto [it, made] = memos.try_emplace(k);
+        Memo<T>& m = it->second;
+        if (made) {
+            m.KeyId = text_.KeyId(k);
             m.Value.assign(parent_.size(), absent);
             m.State.assign(parent_.size(), 0);
         }
+        return m;
+    }
+
+    template <typename T, typename Own>
+    T Resolve(Memo<T>& m, int s, T absent, Own own) {
         path_.clear();
         T found = absent;
         int cur = s;
@@ -768,8 +830,8 @@ private:
     const TDescriptionIndex& text_;
     std::vector<int> parent_;
     std::vector<int> path_;
-    std::unordered_map<std::string, Memo<int>> ints_;
-    std::unordered_map<std::string, Memo<const std::string*>> texts_;
+    std::unordered_map<const char*, Memo<int>> ints_;
+    std::unordered_map<const char*, Memo<const std::string*>> texts_;
 };
 
 void SetGradient(std::string text, std::string& data, TsGradArray& array, std::int32_t& percent) {
@@ -967,9 +1029,9 @@ void AddCommonSections(TsSkinManager* sm) {
 }
 
 // A GLOBALINFO value read as text and converted strictly; an error names the key.
-int GlobalStrict(fw::TMemIniFile* ini, const char* key, const char* def) {
+int GlobalStrict(const char* key, const char* def) {
     return InContext([&] { return ValuePlace("GLOBALINFO", key); },
-                     [&] { return SkinStrToInt(ini->ReadString("GLOBALINFO", key, def)); });
+                     [&] { return SkinStrToInt(GlobalString(key, def)); });
 }
 
 std::int16_t Trunc16(int v) {
@@ -979,7 +1041,15 @@ std::int16_t Trunc16(int v) {
 }  // namespace
 
 fw::TMemIniFile* CurrentSkinFile() {
-    return Loader().SkinFile.get();
+    TsLoaderState& load = Loader();
+    if (!load.SkinFile && load.Work.Text && load.Work.TextOf == nullptr) {
+        // A description read from text: its reader is made now, and the index stays that of the
+        // same text.
+        load.SkinFile = NewIni(nullptr);
+        load.SkinFile->SetText(load.Work.Source);
+        load.Work.TextOf = load.SkinFile.get();
+    }
+    return load.SkinFile.get();
 }
 
 namespace {
@@ -1025,9 +1095,9 @@ void TsSkinManager::LoadAllMasks() {
     load.Work.PixelBytes = 0;
     ForgetFolder();
     MasterBmp = std::make_unique<fw::TBitmap>();
-    if (load.SkinFile) {
+    if (HasDescription()) {
         CheckDeclaredPixels(this);
-        const std::string master = load.SkinFile->ReadString("GLOBALINFO", "MASTERBITMAP", "");
+        const std::string master = GlobalString("MASTERBITMAP", "");
         if (!master.empty()) {
             InContext([&] { return ValuePlace("GLOBALINFO", "MASTERBITMAP"); },
                       [&] {
@@ -1047,9 +1117,11 @@ void TsSkinManager::LoadAllMasks() {
         const TDescriptionIndex& text = DescriptionText();
         for (int i = 0; i < text.SectionCount(); ++i) {
             const std::string& s = text.SectionName(i);
-            for (const std::string& key : text.Keys(i)) {
+            const std::vector<std::string>& keys = text.Keys(i);
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                const std::string& key = keys[k];
                 if (s == "GLOBALINFO" && key == "MASTERBITMAP") continue;
-                const std::string* v = text.Find(i, key);
+                const std::string* v = text.KeyValue(i, k);
                 if (v == nullptr || v->empty()) continue;
                 InContext([&] { return ValuePlace(s, key); }, [&] { LoadImageValue(this, s, key, *v); });
             }
@@ -1090,8 +1162,12 @@ void TsSkinManager::LoadAllPatterns() {
     auto scan = [&](const TDescriptionIndex& text, bool common) {
         for (int i = 0; i < text.SectionCount(); ++i) {
             const std::string& s = text.SectionName(i);
-            for (const std::string& key : text.Keys(i)) {
-                const std::string v = Upper(text.ReadString(i, key, "-"));
+            const std::vector<std::string>& keys = text.Keys(i);
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                const std::string& key = keys[k];
+                const std::string* value = text.KeyValue(i, k);
+                if (value == nullptr || !MayNameFile(*value)) continue;
+                const std::string v = Upper(*value);
                 if (!Contains(v, ".JPG") && !Contains(v, ".JPEG")) continue;
                 InContext([&] { return ValuePlace(s, key); },
                           [&] {
@@ -1103,7 +1179,7 @@ void TsSkinManager::LoadAllPatterns() {
             }
         }
     };
-    if (Loader().SkinFile) scan(DescriptionText(), false);
+    if (HasDescription()) scan(DescriptionText(), false);
     if (commonSections_->Count() > 0) {
         auto common = NewIni(commonSections_.get());
         scan(TDescriptionIndex(*common), true);
@@ -1111,38 +1187,36 @@ void TsSkinManager::LoadAllPatterns() {
 }
 
 void TsSkinManager::LoadAllGeneralData() {
-    if (Loader().SkinFile) {
-        fw::TMemIniFile* ini = Loader().SkinFile.get();
+    if (HasDescription()) {
         TsSkinData& d = *skinGlobals_;
-        d.Version = ini->ReadFloat("GLOBALINFO", "VERSION", 0);
-        d.Author = ini->ReadString("GLOBALINFO", "AUTHOR", "");
-        d.Description = ini->ReadString("GLOBALINFO", "DESCRIPTION", "");
-        d.BorderWidth = Trunc16(ini->ReadInteger("GLOBALINFO", "BORDERWIDTH", 4));
-        d.TitleHeight = Trunc16(ini->ReadInteger("GLOBALINFO", "TITLEHEIGHT", 30));
-        d.MaxHeight = Trunc16(ini->ReadInteger("GLOBALINFO", "MAXHEIGHT", 0));
+        d.Version = GlobalFloat("VERSION", 0);
+        d.Author = GlobalString("AUTHOR", "");
+        d.Description = GlobalString("DESCRIPTION", "");
+        d.BorderWidth = Trunc16(GlobalInteger("BORDERWIDTH", 4));
+        d.TitleHeight = Trunc16(GlobalInteger("TITLEHEIGHT", 30));
+        d.MaxHeight = Trunc16(GlobalInteger("MAXHEIGHT", 0));
         if (d.MaxHeight == 0) d.MaxHeight = d.TitleHeight;
-        d.FormOffset =
-            Trunc16(ini->ReadInteger("GLOBALINFO", "FORMOFFSET", win::GetSystemMetrics(win::SM_CXFRAME)));
-        d.AlignOffset = Trunc16(ini->ReadInteger("GLOBALINFO", "ALIGNOFFSET", 0));
-        d.CenterOffset = Trunc16(ini->ReadInteger("GLOBALINFO", "CENTEROFFSET", 0));
-        d.BorderMode = Trunc16(ini->ReadInteger("GLOBALINFO", "BORDERMODE", 0));
-        d.Shadow1Color = ini->ReadInteger("GLOBALINFO", "SHADOW1COLOR", 0);
-        d.Shadow1Offset = Trunc16(GlobalStrict(ini, "SHADOW1OFFSET", "0"));
-        d.Shadow1Blur = Trunc16(GlobalStrict(ini, "SHADOW1BLUR", "-1"));
-        d.Shadow1Transparency = Trunc16(GlobalStrict(ini, "SHADOW1TRANSPARENCY", "0"));
-        d.BISpace = Trunc16(ini->ReadInteger("GLOBALINFO", "BISPACE", 0));
-        d.BIVAlign = Trunc16(ini->ReadInteger("GLOBALINFO", "BIVALIGN", 0));
-        d.BIRight = Trunc16(ini->ReadInteger("GLOBALINFO", "BIRIGHT", 0));
-        d.BILeft = Trunc16(ini->ReadInteger("GLOBALINFO", "BILEFT", 0));
-        d.BITop = Trunc16(ini->ReadInteger("GLOBALINFO", "BITOP", 0));
-        d.BorderColor = ini->ReadInteger("GLOBALINFO", "BORDERCOLOR", 0);
-        d.BIKeepHue = Trunc16(ini->ReadInteger("GLOBALINFO", "BIKEEPHUE", 0));
-        d.BIConCloseGlow = Trunc16(GlobalStrict(ini, "BICONCLOSEGLOW", "0"));
-        d.BIConCloseGlowMargin = Trunc16(GlobalStrict(ini, "BICONCLOSEGLOWMARGIN", "0"));
-        d.BIConMaxGlow = Trunc16(GlobalStrict(ini, "BICONMAXGLOW", "0"));
-        d.BIConMaxGlowMargin = Trunc16(GlobalStrict(ini, "BICONMAXGLOWMARGIN", "0"));
-        d.BIConMinGlow = Trunc16(GlobalStrict(ini, "BICONMINGLOW", "0"));
-        d.BIConMinGlowMargin = Trunc16(GlobalStrict(ini, "BICONMINGLOWMARGIN", "0"));
+        d.FormOffset = Trunc16(GlobalInteger("FORMOFFSET", win::GetSystemMetrics(win::SM_CXFRAME)));
+        d.AlignOffset = Trunc16(GlobalInteger("ALIGNOFFSET", 0));
+        d.CenterOffset = Trunc16(GlobalInteger("CENTEROFFSET", 0));
+        d.BorderMode = Trunc16(GlobalInteger("BORDERMODE", 0));
+        d.Shadow1Color = GlobalInteger("SHADOW1COLOR", 0);
+        d.Shadow1Offset = Trunc16(GlobalStrict("SHADOW1OFFSET", "0"));
+        d.Shadow1Blur = Trunc16(GlobalStrict("SHADOW1BLUR", "-1"));
+        d.Shadow1Transparency = Trunc16(GlobalStrict("SHADOW1TRANSPARENCY", "0"));
+        d.BISpace = Trunc16(GlobalInteger("BISPACE", 0));
+        d.BIVAlign = Trunc16(GlobalInteger("BIVALIGN", 0));
+        d.BIRight = Trunc16(GlobalInteger("BIRIGHT", 0));
+        d.BILeft = Trunc16(GlobalInteger("BILEFT", 0));
+        d.BITop = Trunc16(GlobalInteger("BITOP", 0));
+        d.BorderColor = GlobalInteger("BORDERCOLOR", 0);
+        d.BIKeepHue = Trunc16(GlobalInteger("BIKEEPHUE", 0));
+        d.BIConCloseGlow = Trunc16(GlobalStrict("BICONCLOSEGLOW", "0"));
+        d.BIConCloseGlowMargin = Trunc16(GlobalStrict("BICONCLOSEGLOWMARGIN", "0"));
+        d.BIConMaxGlow = Trunc16(GlobalStrict("BICONMAXGLOW", "0"));
+        d.BIConMaxGlowMargin = Trunc16(GlobalStrict("BICONMAXGLOWMARGIN", "0"));
+        d.BIConMinGlow = Trunc16(GlobalStrict("BICONMINGLOW", "0"));
+        d.BIConMinGlowMargin = Trunc16(GlobalStrict("BICONMINGLOWMARGIN", "0"));
         CheckVersion();
 
         Sections.clear();
@@ -1396,11 +1470,14 @@ struct TLoadScope {
     TLoadScope& operator=(const TLoadScope&) = delete;
 };
 
-std::unique_ptr<fw::TMemIniFile> IniFromStream(fw::TStream* stream) {
+// Takes a description's bytes as the load's description: decoded and indexed, with no INI reader.
+void DescriptionFromStream(fw::TStream* stream) {
+    TsLoaderState& load = Loader();
     stream->SetPosition(0);
-    auto ini = NewIni(nullptr);
-    ini->SetText(fw::DecodeText(stream->ReadAllRemaining()));
-    return ini;
+    load.SkinFile.reset();
+    load.Work.Source = fw::DecodeText(stream->ReadAllRemaining());
+    load.Work.Text = std::make_unique<TDescriptionIndex>(load.Work.Source);
+    load.Work.TextOf = nullptr;
 }
 
 }  // namespace
@@ -1455,7 +1532,7 @@ void TsSkinManager::ReloadSkin() {
             IsPacked = false;
             auto bytes = ReadSkinFile(local, kMaxInflatedSkinBytes);
             if (!bytes) throw fw::EFOpenError("Cannot open file \"" + EscapeName(local) + "\"");
-            load.SkinFile = IniFromStream(bytes.get());
+            DescriptionFromStream(bytes.get());
         } else {
             skinGlobals_->SkinPath.clear();
             int index = internalSkins_->IndexOf(skinName_);
@@ -1484,7 +1561,7 @@ void TsSkinManager::ReloadSkin() {
                 ExtractPackedData(load.Packed, false);
                 if (!load.Packed || !load.Packed->Options) throw fw::Exception(sNotPackedData);
                 IsPacked = true;
-                load.SkinFile = IniFromStream(load.Packed->Options.get());
+                DescriptionFromStream(load.Packed->Options.get());
             } else {
                 IsPacked = false;
             }
@@ -1507,7 +1584,7 @@ void TsSkinManager::ReloadPackedSkin() {
     auto dropImages = fw::OnScopeExit([&load] {
         if (load.Packed) DropEntryData(*load.Packed);
     });
-    load.SkinFile = IniFromStream(load.Packed->Options.get());
+    DescriptionFromStream(load.Packed->Options.get());
     skinGlobals_->SkinPath = GetFullSkinDirectory() + "/";
     IsPacked = true;
     RunLoadSteps();

@@ -10,6 +10,8 @@
 
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/classes.h"
+#include "framework/rtl/inifiles.h"
+#include "skin/core/description_index.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/stored_skins.h"
 #include "tests/skin/core/skin_files.h"
@@ -126,6 +128,71 @@ TEST_F(SkinDescriptionTest, InheritanceFollowsParentClass) {
     // Parents are named case-sensitively.
     EXPECT_EQ(Section("lower").Glow, 0);
     EXPECT_EQ(sm_->GetSkinIndex("a"), -1);
+}
+
+// A section named twice is one section and a key given twice reads its first value, whatever
+// order the sections give their keys in.
+TEST_F(SkinDescriptionTest, RepeatedSectionsAndKeysReadTheirFirstValues) {
+    Load(
+        "[GLOBALINFO]\nVERSION=7\n"
+        "[A]\nCOLOR=1\nGLOW=2\nCOLOR=3\n"
+        "[B]\nGLOW=5\nPARENTCLASS=A\n"
+        "[A]\nGLOW=9\nFONTCOLOR=4\n"
+        "[C]\nFONTCOLOR=7\nCOLOR=8\nFONTCOLOR=6\n");
+    EXPECT_EQ(sm_->Sections.size(), 4u);
+    EXPECT_EQ(Section("A").Color, 1);
+    EXPECT_EQ(Section("A").Glow, 2);
+    EXPECT_EQ(Section("A").FontColor.Color, 4);
+    EXPECT_EQ(Section("B").Glow, 5);
+    EXPECT_EQ(Section("B").Color, 1);  // inherited
+    EXPECT_EQ(Section("B").FontColor.Color, 4);
+    EXPECT_EQ(Section("C").FontColor.Color, 7);
+    EXPECT_EQ(Section("C").Color, 8);
+}
+
+// A description's text is indexed directly, without the INI reader; the index must hold what the
+// case-sensitive reader given the same text holds, line ends, spacing, comments and repeats
+// included.
+TEST(DescriptionIndex, TextIsReadAsTheIniReaderReadsIt) {
+    const std::vector<std::string> texts = {
+        "",
+        "x=1\nnoeq\n[S]\ny=2",
+        "  [ A ]  \r\n key = v \r\n;c=1\n  ;d=2\n[A]\nkey=w\nk2==x\n=empty\nnoeq\n[B]\nkey=b\n",
+        "[]\n=\n[ ]\nk=\n[\t]\nk=tab\n",
+        "[S]\rk=1\r\rk=2\r\nj=3\n\rj=4",
+        "\t[T]\t\n\tk\t=\tv\t\n\x01k2\x01=\x01w\n",
+        "[S]\n[S2\nk=1\n]\n[x]]\nk=2\n[[y]\nk=3\n",
+        "[a]\nK=1\n[A]\nk=2\nK=3\n[a]\nk=4\nK=5\n",
+        "[S]\nk=1=2\nk2=\xc3\xa9t\xc3\xa9 \n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        fw::TMemIniFile ini("");
+        ini.SetCaseSensitive(true);
+        ini.SetText(text);
+        const TDescriptionIndex fromIni(ini), fromText{std::string_view(text)};
+        ASSERT_EQ(fromText.SectionCount(), fromIni.SectionCount());
+        for (int i = 0; i < fromIni.SectionCount(); ++i) {
+            EXPECT_EQ(fromText.SectionName(i), fromIni.SectionName(i));
+            EXPECT_EQ(fromText.IndexOf(fromIni.SectionName(i)), i);
+            EXPECT_EQ(fromText.Keys(i), fromIni.Keys(i));
+            std::vector<std::string> keys = fromIni.Keys(i);
+            keys.insert(keys.end(), {"", "absent", "K", "k", "k2", "j"});
+            for (const std::string& key : keys) {
+                const std::string* a = fromIni.Find(i, key);
+                const std::string* b = fromText.Find(i, key);
+                ASSERT_EQ(a == nullptr, b == nullptr) << key;
+                if (a != nullptr) {
+                    EXPECT_EQ(*b, *a) << key;
+                }
+                EXPECT_EQ(fromText.ReadInteger(i, key, -7), fromIni.ReadInteger(i, key, -7)) << key;
+                // The reader's own answer, which the index stands in for.
+                EXPECT_EQ(fromText.ReadString(i, key, "def"),
+                          ini.ReadString(fromIni.SectionName(i), key, "def"))
+                    << key;
+            }
+        }
+    }
 }
 
 TEST_F(SkinDescriptionTest, StatesAndGradientsShapeTheHotState) {
