@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gdi/surface_dc.h"
 #include "platform/sys/optional_entries.h"
 #include "platform/win/internal.h"
@@ -362,6 +366,43 @@ void ComposeBelow(std::uint32_t* below, const TopLevelView& v, const std::vector
     ComposeArea(below, screen, views, v.hwnd, &onScreen);
 }
 
+#if defined(__SSE2__)
+// (x + 127) / 255 on 16-bit lanes, each at most 255 * 255: the same sums as Div255Pair.
+inline __m128i Div255Lanes(__m128i x) {
+    const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Blend() of pixels [x, right) of a row, four at a time, each pixel's alpha (255 when the window
+// has none per pixel) put in its top byte; returns where it stopped (fewer than four were left).
+int BlendRowSse2(std::uint32_t* dst, const std::uint32_t* under, const std::uint32_t* src, int x, int right,
+                 bool perPixel, unsigned constantAlpha) {
+    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(0xFF),
+                  ca = _mm_set1_epi16(static_cast<short>(constantAlpha)),
+                  alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // The alpha of each pixel (16-bit lanes, two pixels a register) over its four lanes.
+    auto alphaLanes = [&](__m128i px16) {
+        if (!perPixel) return ff;
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)),
+                                   _MM_SHUFFLE(3, 3, 3, 3));
+    };
+    auto half = [&](__m128i s16, __m128i d16) {
+        const __m128i keep = _mm_sub_epi16(ff, Div255Lanes(_mm_mullo_epi16(alphaLanes(s16), ca)));
+        return _mm_add_epi16(Div255Lanes(_mm_mullo_epi16(s16, ca)), Div255Lanes(_mm_mullo_epi16(d16, keep)));
+    };
+    for (; x + 4 <= right; x += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
+        const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        const __m128i colour = _mm_andnot_si128(alphaByte, _mm_packus_epi16(lo, hi));  // each at most 255
+        const __m128i alpha = perPixel ? _mm_and_si128(sv, alphaByte) : alphaByte;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(colour, alpha));
+    }
+    return x;
+}
+#endif
+
 // Blends the window's own pixels over `below` into `out` (both its width x height words; they may
 // be the same) within `area` (window coordinates), its alpha kept in the top byte.
 void BlendOwn(std::uint32_t* out, const std::uint32_t* below, const TopLevelView& v, const Region& area) {
@@ -374,7 +415,11 @@ void BlendOwn(std::uint32_t* out, const std::uint32_t* below, const TopLevelView
             const std::uint32_t* src = v.pixels + static_cast<std::size_t>(y) * stride;
             const std::uint32_t* under = below + static_cast<std::size_t>(y) * width;
             std::uint32_t* dst = out + static_cast<std::size_t>(y) * width;
-            for (int x = q.left; x < q.right; ++x) {
+            int x = q.left;
+#if defined(__SSE2__)
+            if (!keyed) x = BlendRowSse2(dst, under, src, x, q.right, perPixel, constantAlpha);
+#endif
+            for (; x < q.right; ++x) {
                 const std::uint32_t p = src[x];
                 const unsigned a = perPixel ? (p >> 24) : 255;
                 if (keyed && (p & 0x00FFFFFF) == key) {

@@ -255,6 +255,73 @@ TEST_F(Feed, BlendCacheBlendsAgainOnlyWhatChanged) {
     DestroyWindow(far);
 }
 
+LRESULT GroundProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        HBRUSH b = CreateSolidBrush(RGB(0x30, 0x60, 0x90));
+        FillRect(dc, &ps.rcPaint, b);
+        DeleteObject(b);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+// Each channel of a translucent window is its premultiplied value at the constant alpha plus what
+// lies below at what the pixel's alpha at the constant alpha leaves, each rounded, the sum at most
+// 255; the pixel's own alpha stays in the top byte. Pixels of every kind, eleven in a row (whole
+// groups and the rest of a row alike), at several constant alphas.
+TEST_F(Feed, TranslucentPixelsBlendChannelByChannelOverWhatLiesBelow) {
+    RegisterTestClass("FeedGround", GroundProc);
+    HWND ground = CreateWindowEx(0, "FeedGround", "ground", WS_POPUP | WS_VISIBLE, 600, 100, 40, 20, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND glass = CreateWindowEx(WS_EX_LAYERED, "FeedWnd", "glass", WS_POPUP | WS_VISIBLE, 610, 105, 11, 2,
+                                nullptr, nullptr, nullptr, nullptr);
+    t::Pump();
+    const std::uint32_t below = 0x00306090u;
+    const std::uint32_t pixels[11] = {0x00000000u, 0xFF102030u, 0x80404040u, 0x01010000u,
+                                      0xFFFFFFFFu, 0x7F7F0000u, 0xC0C08040u, 0x00000000u,
+                                      0xFE00FE01u, 0x40004000u, 0x10080402u};
+    for (unsigned constantAlpha : {255u, 200u, 128u, 1u, 0u}) {
+        SCOPED_TRACE(constantAlpha);
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = 11;
+        bi.bmiHeader.biHeight = -2;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        auto* px = static_cast<std::uint32_t*>(bits);
+        for (int i = 0; i < 22; ++i) px[i] = pixels[i % 11];
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, dib);
+        POINT at{610, 105}, src{0, 0};
+        SIZE size{11, 2};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(constantAlpha), AC_SRC_ALPHA};
+        ASSERT_TRUE(UpdateLayeredWindow(glass, nullptr, &at, &size, mem, &src, 0, &blend, ULW_ALPHA));
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(dib);
+        t::Pump();
+        const std::vector<std::uint32_t> out = presenter::BlendOverBelow(glass, false);
+        ASSERT_EQ(out.size(), 22u);
+        for (int i = 0; i < 22; ++i) {
+            const std::uint32_t p = pixels[i % 11], a = p >> 24;
+            const std::uint32_t keep = 255 - (a * constantAlpha + 127) / 255;
+            std::uint32_t want = a << 24;
+            for (int shift : {0, 8, 16}) {
+                const std::uint32_t s = (p >> shift) & 0xFF, d = (below >> shift) & 0xFF;
+                want |= std::min(255u, (s * constantAlpha + 127) / 255 + (d * keep + 127) / 255) << shift;
+            }
+            EXPECT_EQ(out[static_cast<std::size_t>(i)], want) << "pixel " << i << std::hex << " " << p;
+        }
+    }
+    DestroyWindow(glass);
+    DestroyWindow(ground);
+}
+
 TEST_F(Feed, CursorListenerHearsShapeAndVisibilityChanges) {
     int calls = 0;
     presenter::SetCursorListener([&] { ++calls; });
