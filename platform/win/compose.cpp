@@ -540,9 +540,14 @@ std::vector<RECT> BlendCache::Update(HWND hwnd, bool cutOut) {
     }
     if (!(m.own == own) || pixels_.size() != size) {
         // The window itself changed: all of it is blended again, over what is known to lie below.
+        // Where it shows follows its pixels, not its constant alpha or the desktop colour.
+        Made::Own sameShape = own;
+        sameShape.constantAlpha = m.own.constantAlpha;
+        sameShape.desktop = m.own.desktop;
+        const bool shapeKept = pixels_.size() == size && m.own == sameShape;
         if (m.own.desktop != own.desktop) m.underKnown.Clear();
         m.own = std::move(own);
-        m.blended = BlendedPart(v, cutOut);
+        if (!shapeKept) m.blended = BlendedPart(v, cutOut);
         Region unknown = m.blended;
         unknown.Subtract(m.underKnown);
         ComposeBelow(m.under.data(), v, views, unknown);
@@ -586,6 +591,37 @@ void ComposeScreen(std::vector<std::uint32_t>& out, int* width, int* height) {
 
 // ---- Layered windows --------------------------------------------------------------------------------------
 
+namespace {
+
+// True when the window's surface already holds what copying `cx` x `cy` pixels from `src` at `at`
+// would give it (a fade's picture given again at another alpha): its pixels, and so its content
+// version, stay as they are. Known only for a 32-bit top-down DIB section in a DC whose origins
+// were not moved; false otherwise.
+bool SurfaceHolds(const Wnd* w, HDC src, POINT at, int cx, int cy) {
+    if (!w->surfaceBits || w->surfaceW != cx || w->surfaceH != cy || IsSurfaceDC(src)) return false;
+    POINT org{};
+    if (!GetWindowOrgEx(src, &org) || org.x != 0 || org.y != 0) return false;
+    if (!GetViewportOrgEx(src, &org) || org.x != 0 || org.y != 0) return false;
+    HBITMAP bmp = GetDCSurface(src);
+    DIBSECTION ds{};
+    if (!bmp || GetObject(bmp, sizeof ds, &ds) != static_cast<int>(sizeof ds) || !ds.dsBm.bmBits ||
+        ds.dsBm.bmBitsPixel != 32 || ds.dsBmih.biHeight >= 0)
+        return false;
+    if (at.x < 0 || at.y < 0 || at.x + cx > ds.dsBm.bmWidth || at.y + cy > ds.dsBm.bmHeight) return false;
+    const auto* bits = static_cast<const unsigned char*>(ds.dsBm.bmBits);
+    for (int y = 0; y < cy; ++y) {
+        const unsigned char* row =
+            bits + static_cast<std::size_t>(at.y + y) * static_cast<std::size_t>(ds.dsBm.bmWidthBytes) +
+            static_cast<std::size_t>(at.x) * 4;
+        if (std::memcmp(row, w->surfaceBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(cx),
+                        static_cast<std::size_t>(cx) * 4) != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPt, SIZE* size, HDC srcDc, POINT* srcPt, COLORREF key,
                          BLENDFUNCTION* blend, DWORD flags) {
     Wnd* w = Find(hwnd);
@@ -610,9 +646,10 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPt, SIZE* size, HDC srcDc, PO
     if (blend && !(blend->AlphaFormat & AC_SRC_ALPHA)) w->layeredFlags &= ~ULW_ALPHA;
     if (srcDc) {
         EnsureSurface(w);
-        HDC dst = CreateSurfaceDC(w->surface, POINT{0, 0}, nullptr);
+        const POINT sp = srcPt ? *srcPt : POINT{0, 0};
+        HDC dst =
+            SurfaceHolds(w, srcDc, sp, cx, cy) ? nullptr : CreateSurfaceDC(w->surface, POINT{0, 0}, nullptr);
         if (dst) {
-            POINT sp = srcPt ? *srcPt : POINT{0, 0};
             BitBlt(dst, 0, 0, cx, cy, srcDc, sp.x, sp.y, SRCCOPY);
             DeleteDC(dst);
             MarkSurfaceChanged(w);

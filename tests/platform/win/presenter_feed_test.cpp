@@ -173,6 +173,62 @@ TEST_F(Feed, ContentVersionChangesWithThePixelsOnly) {
         EXPECT_EQ(version(top) != before, c.pixelsChange);
     }
     DestroyWindow(other);
+
+    // A layered window given its picture: the same picture again (a fade's next frame at another
+    // alpha) keeps the version, from the same or another bitmap; another picture, or the same one
+    // from another place of the bitmap, changes it.
+    HWND layered = CreateWindowEx(WS_EX_LAYERED, "FeedWnd", "layered", WS_POPUP | WS_VISIBLE, 700, 300, 8, 6,
+                                  nullptr, nullptr, nullptr, nullptr);
+    struct Picture {
+        HBITMAP dib = nullptr;
+        std::uint32_t* px = nullptr;
+        explicit Picture(std::uint32_t colour) {
+            BITMAPINFO bi{};
+            bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            bi.bmiHeader.biWidth = 10;
+            bi.bmiHeader.biHeight = -6;
+            bi.bmiHeader.biPlanes = 1;
+            bi.bmiHeader.biBitCount = 32;
+            void* bits = nullptr;
+            dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+            px = static_cast<std::uint32_t*>(bits);
+            for (int i = 0; i < 60; ++i) px[i] = colour;
+        }
+        ~Picture() { DeleteObject(dib); }
+    };
+    auto give = [&](const Picture& p, int fromX, BYTE alpha) {
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, p.dib);
+        POINT at{700, 300}, src{fromX, 0};
+        SIZE size{8, 6};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
+        EXPECT_TRUE(UpdateLayeredWindow(layered, nullptr, &at, &size, mem, &src, 0, &blend, ULW_ALPHA));
+        SelectObject(mem, old);
+        DeleteDC(mem);
+    };
+    Picture red(0x80400000u), again(0x80400000u), green(0x80004000u);
+    again.px[9] = 0xFF0000FFu;  // outside the part given from column 0
+    give(red, 0, 255);
+    const struct {
+        const char* name;
+        const Picture& picture;
+        int fromX;
+        BYTE alpha;
+        bool pixelsChange;
+    } gifts[] = {
+        {"the same picture at another alpha", red, 0, 100, false},
+        {"an equal picture from another bitmap", again, 0, 50, false},
+        {"another picture", green, 0, 50, true},
+        {"the first picture again", red, 0, 50, true},
+        {"another part of a bitmap", again, 2, 50, true},
+    };
+    for (const auto& g : gifts) {
+        SCOPED_TRACE(g.name);
+        const std::uint64_t before = version(layered);
+        give(g.picture, g.fromX, g.alpha);
+        EXPECT_EQ(version(layered) != before, g.pixelsChange);
+    }
+    DestroyWindow(layered);
 }
 
 // A translucent window's blend is kept between updates: moved over the bare desktop it is not made
