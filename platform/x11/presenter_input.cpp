@@ -382,7 +382,12 @@ void ProcessEvents() {
     if (!g.running) return;
     if (focus.gained) {
         HWND h = focus.gained;
+        // The focus came to the window we last gave it to, but the program has activated another
+        // window since (not yet given the focus): this is the server answering our own request,
+        // older than the program's choice, which goes to the server next (UpdateFocus).
+        const bool ourOwnAnswer = focus.gainedId == g.xFocus && GetActiveWindow() != g.lastActive;
         g.xFocus = focus.gainedId;
+        if (ourOwnAnswer) return;
         if (IsWindow(h) && IsWindowEnabled(h) && GetActiveWindow() != h &&
             !(GetWindowLong(h, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
             SetActiveWindow(h);
