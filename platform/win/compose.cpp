@@ -595,8 +595,8 @@ namespace {
 
 // True when the window's surface already holds what copying `cx` x `cy` pixels from `src` at `at`
 // would give it (a fade's picture given again at another alpha): its pixels, and so its content
-// version, stay as they are. Known only for a 32-bit top-down DIB section in a DC whose origins
-// were not moved; false otherwise.
+// version, stay as they are. Known only for a 32-bit DIB section in a DC whose origins were not
+// moved; false otherwise.
 bool SurfaceHolds(const Wnd* w, HDC src, POINT at, int cx, int cy) {
     if (!w->surfaceBits || w->surfaceW != cx || w->surfaceH != cy || IsSurfaceDC(src)) return false;
     POINT org{};
@@ -605,13 +605,15 @@ bool SurfaceHolds(const Wnd* w, HDC src, POINT at, int cx, int cy) {
     HBITMAP bmp = GetDCSurface(src);
     DIBSECTION ds{};
     if (!bmp || GetObject(bmp, sizeof ds, &ds) != static_cast<int>(sizeof ds) || !ds.dsBm.bmBits ||
-        ds.dsBm.bmBitsPixel != 32 || ds.dsBmih.biHeight >= 0)
+        ds.dsBm.bmBitsPixel != 32)
         return false;
+    const bool topDown = ds.dsBmih.biHeight < 0;
     if (at.x < 0 || at.y < 0 || at.x + cx > ds.dsBm.bmWidth || at.y + cy > ds.dsBm.bmHeight) return false;
     const auto* bits = static_cast<const unsigned char*>(ds.dsBm.bmBits);
     for (int y = 0; y < cy; ++y) {
+        const int line = topDown ? at.y + y : ds.dsBm.bmHeight - 1 - (at.y + y);
         const unsigned char* row =
-            bits + static_cast<std::size_t>(at.y + y) * static_cast<std::size_t>(ds.dsBm.bmWidthBytes) +
+            bits + static_cast<std::size_t>(line) * static_cast<std::size_t>(ds.dsBm.bmWidthBytes) +
             static_cast<std::size_t>(at.x) * 4;
         if (std::memcmp(row, w->surfaceBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(cx),
                         static_cast<std::size_t>(cx) * 4) != 0)

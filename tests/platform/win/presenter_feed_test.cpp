@@ -182,11 +182,11 @@ TEST_F(Feed, ContentVersionChangesWithThePixelsOnly) {
     struct Picture {
         HBITMAP dib = nullptr;
         std::uint32_t* px = nullptr;
-        explicit Picture(std::uint32_t colour) {
+        Picture(std::uint32_t colour, bool topDown) {
             BITMAPINFO bi{};
             bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
             bi.bmiHeader.biWidth = 10;
-            bi.bmiHeader.biHeight = -6;
+            bi.bmiHeader.biHeight = topDown ? -6 : 6;
             bi.bmiHeader.biPlanes = 1;
             bi.bmiHeader.biBitCount = 32;
             void* bits = nullptr;
@@ -206,8 +206,12 @@ TEST_F(Feed, ContentVersionChangesWithThePixelsOnly) {
         SelectObject(mem, old);
         DeleteDC(mem);
     };
-    Picture red(0x80400000u), again(0x80400000u), green(0x80004000u);
-    again.px[9] = 0xFF0000FFu;  // outside the part given from column 0
+    // `again` holds the same picture as `red` in columns 0-7 and differs in column 9; `upward`
+    // (rows stored bottom first) has one other pixel in its top row.
+    Picture red(0x80400000u, true), again(0x80400000u, true), upward(0x80400000u, false),
+        green(0x80004000u, true);
+    again.px[9] = 0xFF0000FFu;
+    upward.px[5 * 10 + 3] = 0xFF0000FFu;
     give(red, 0, 255);
     const struct {
         const char* name;
@@ -221,6 +225,9 @@ TEST_F(Feed, ContentVersionChangesWithThePixelsOnly) {
         {"another picture", green, 0, 50, true},
         {"the first picture again", red, 0, 50, true},
         {"another part of a bitmap", again, 2, 50, true},
+        {"a picture stored bottom first", upward, 0, 80, true},
+        {"that again at another alpha", upward, 0, 90, false},
+        {"its other part", upward, 1, 90, true},
     };
     for (const auto& g : gifts) {
         SCOPED_TRACE(g.name);
