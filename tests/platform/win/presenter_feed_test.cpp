@@ -3,6 +3,7 @@
 // and the keyboard layout that translates keys with their scan codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "tests/support/win_support.h"
@@ -29,6 +30,39 @@ LRESULT FeedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         return 0;
     }
     return DefWindowProc(h, m, w, l);
+}
+
+// A 32-bit DIB section (rows stored top first unless `topDown` is false), every pixel `colour`.
+struct Picture {
+    HBITMAP dib = nullptr;
+    std::uint32_t* px = nullptr;
+    Picture(int width, int height, std::uint32_t colour, bool topDown = true) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = topDown ? -height : height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        px = static_cast<std::uint32_t*>(bits);
+        std::fill(px, px + static_cast<std::ptrdiff_t>(width) * height, colour);
+    }
+    ~Picture() { DeleteObject(dib); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+};
+
+// Gives a layered window `size` pixels of the picture from `from`, placed at `at`, at a constant
+// alpha (as each frame of a fade does).
+BOOL GiveLayered(HWND h, POINT at, SIZE size, const Picture& p, POINT from, BYTE constantAlpha) {
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, p.dib);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
+    const BOOL ok = UpdateLayeredWindow(h, nullptr, &at, &size, mem, &from, 0, &blend, ULW_ALPHA);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    return ok;
 }
 
 class Feed : public t::WindowTest {
@@ -179,37 +213,13 @@ TEST_F(Feed, ContentVersionChangesWithThePixelsOnly) {
     // from another place of the bitmap, changes it.
     HWND layered = CreateWindowEx(WS_EX_LAYERED, "FeedWnd", "layered", WS_POPUP | WS_VISIBLE, 700, 300, 8, 6,
                                   nullptr, nullptr, nullptr, nullptr);
-    struct Picture {
-        HBITMAP dib = nullptr;
-        std::uint32_t* px = nullptr;
-        Picture(std::uint32_t colour, bool topDown) {
-            BITMAPINFO bi{};
-            bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-            bi.bmiHeader.biWidth = 10;
-            bi.bmiHeader.biHeight = topDown ? -6 : 6;
-            bi.bmiHeader.biPlanes = 1;
-            bi.bmiHeader.biBitCount = 32;
-            void* bits = nullptr;
-            dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-            px = static_cast<std::uint32_t*>(bits);
-            for (int i = 0; i < 60; ++i) px[i] = colour;
-        }
-        ~Picture() { DeleteObject(dib); }
-    };
     auto give = [&](const Picture& p, int fromX, BYTE alpha) {
-        HDC mem = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(mem, p.dib);
-        POINT at{700, 300}, src{fromX, 0};
-        SIZE size{8, 6};
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
-        EXPECT_TRUE(UpdateLayeredWindow(layered, nullptr, &at, &size, mem, &src, 0, &blend, ULW_ALPHA));
-        SelectObject(mem, old);
-        DeleteDC(mem);
+        EXPECT_TRUE(GiveLayered(layered, POINT{700, 300}, SIZE{8, 6}, p, POINT{fromX, 0}, alpha));
     };
     // `again` holds the same picture as `red` in columns 0-7 and differs in column 9; `upward`
     // (rows stored bottom first) has one other pixel in its top row.
-    Picture red(0x80400000u, true), again(0x80400000u, true), upward(0x80400000u, false),
-        green(0x80004000u, true);
+    Picture red(10, 6, 0x80400000u), again(10, 6, 0x80400000u), upward(10, 6, 0x80400000u, false),
+        green(10, 6, 0x80004000u);
     again.px[9] = 0xFF0000FFu;
     upward.px[5 * 10 + 3] = 0xFF0000FFu;
     give(red, 0, 255);
@@ -248,27 +258,11 @@ TEST_F(Feed, BlendCacheBlendsAgainOnlyWhatChanged) {
                                 nullptr, nullptr, nullptr, nullptr);
     // Its top 20 rows fully transparent, the rest premultiplied half red (the given alpha scaled).
     auto give = [&](BYTE constantAlpha, std::uint32_t colour) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = 80;
-        bi.bmiHeader.biHeight = -60;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        auto* px = static_cast<std::uint32_t*>(bits);
-        for (int i = 0; i < 80 * 60; ++i) px[i] = i < 80 * 20 ? 0u : colour;
-        HDC mem = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(mem, dib);
+        Picture p(80, 60, colour);
+        std::fill(p.px, p.px + 80 * 20, 0u);
         RECT r{};
         GetWindowRect(shade, &r);
-        POINT at{r.left, r.top}, src{0, 0};
-        SIZE size{80, 60};
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
-        UpdateLayeredWindow(shade, nullptr, &at, &size, mem, &src, 0, &blend, ULW_ALPHA);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        DeleteObject(dib);
+        GiveLayered(shade, POINT{r.left, r.top}, SIZE{80, 60}, p, POINT{0, 0}, constantAlpha);
     };
     give(255, 0x80400000u);
     t::Pump();
@@ -348,25 +342,10 @@ TEST_F(Feed, TranslucentPixelsBlendChannelByChannelOverWhatLiesBelow) {
                                       0xFE00FE01u, 0x40004000u, 0x10080402u};
     for (unsigned constantAlpha : {255u, 200u, 128u, 1u, 0u}) {
         SCOPED_TRACE(constantAlpha);
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = 11;
-        bi.bmiHeader.biHeight = -2;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        auto* px = static_cast<std::uint32_t*>(bits);
-        for (int i = 0; i < 22; ++i) px[i] = pixels[i % 11];
-        HDC mem = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(mem, dib);
-        POINT at{610, 105}, src{0, 0};
-        SIZE size{11, 2};
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(constantAlpha), AC_SRC_ALPHA};
-        ASSERT_TRUE(UpdateLayeredWindow(glass, nullptr, &at, &size, mem, &src, 0, &blend, ULW_ALPHA));
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        DeleteObject(dib);
+        Picture picture(11, 2, 0);
+        for (int i = 0; i < 22; ++i) picture.px[i] = pixels[i % 11];
+        ASSERT_TRUE(GiveLayered(glass, POINT{610, 105}, SIZE{11, 2}, picture, POINT{0, 0},
+                                static_cast<BYTE>(constantAlpha)));
         t::Pump();
         const std::vector<std::uint32_t> out = presenter::BlendOverBelow(glass, false);
         ASSERT_EQ(out.size(), 22u);
