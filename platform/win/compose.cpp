@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gdi/surface_dc.h"
 #include "platform/sys/optional_entries.h"
 #include "platform/win/internal.h"
@@ -362,6 +366,43 @@ void ComposeBelow(std::uint32_t* below, const TopLevelView& v, const std::vector
     ComposeArea(below, screen, views, v.hwnd, &onScreen);
 }
 
+#if defined(__SSE2__)
+// (x + 127) / 255 on 16-bit lanes, each at most 255 * 255: the same sums as Div255Pair.
+inline __m128i Div255Lanes(__m128i x) {
+    const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Blend() of pixels [x, right) of a row, four at a time, each pixel's alpha (255 when the window
+// has none per pixel) put in its top byte; returns where it stopped (fewer than four were left).
+int BlendRowSse2(std::uint32_t* dst, const std::uint32_t* under, const std::uint32_t* src, int x, int right,
+                 bool perPixel, unsigned constantAlpha) {
+    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(0xFF),
+                  ca = _mm_set1_epi16(static_cast<short>(constantAlpha)),
+                  alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // The alpha of each pixel (16-bit lanes, two pixels a register) over its four lanes.
+    auto alphaLanes = [&](__m128i px16) {
+        if (!perPixel) return ff;
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)),
+                                   _MM_SHUFFLE(3, 3, 3, 3));
+    };
+    auto half = [&](__m128i s16, __m128i d16) {
+        const __m128i keep = _mm_sub_epi16(ff, Div255Lanes(_mm_mullo_epi16(alphaLanes(s16), ca)));
+        return _mm_add_epi16(Div255Lanes(_mm_mullo_epi16(s16, ca)), Div255Lanes(_mm_mullo_epi16(d16, keep)));
+    };
+    for (; x + 4 <= right; x += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
+        const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        const __m128i colour = _mm_andnot_si128(alphaByte, _mm_packus_epi16(lo, hi));  // each at most 255
+        const __m128i alpha = perPixel ? _mm_and_si128(sv, alphaByte) : alphaByte;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(colour, alpha));
+    }
+    return x;
+}
+#endif
+
 // Blends the window's own pixels over `below` into `out` (both its width x height words; they may
 // be the same) within `area` (window coordinates), its alpha kept in the top byte.
 void BlendOwn(std::uint32_t* out, const std::uint32_t* below, const TopLevelView& v, const Region& area) {
@@ -374,7 +415,11 @@ void BlendOwn(std::uint32_t* out, const std::uint32_t* below, const TopLevelView
             const std::uint32_t* src = v.pixels + static_cast<std::size_t>(y) * stride;
             const std::uint32_t* under = below + static_cast<std::size_t>(y) * width;
             std::uint32_t* dst = out + static_cast<std::size_t>(y) * width;
-            for (int x = q.left; x < q.right; ++x) {
+            int x = q.left;
+#if defined(__SSE2__)
+            if (!keyed) x = BlendRowSse2(dst, under, src, x, q.right, perPixel, constantAlpha);
+#endif
+            for (; x < q.right; ++x) {
                 const std::uint32_t p = src[x];
                 const unsigned a = perPixel ? (p >> 24) : 255;
                 if (keyed && (p & 0x00FFFFFF) == key) {
@@ -495,9 +540,14 @@ std::vector<RECT> BlendCache::Update(HWND hwnd, bool cutOut) {
     }
     if (!(m.own == own) || pixels_.size() != size) {
         // The window itself changed: all of it is blended again, over what is known to lie below.
+        // Where it shows follows its pixels, not its constant alpha or the desktop colour.
+        Made::Own sameShape = own;
+        sameShape.constantAlpha = m.own.constantAlpha;
+        sameShape.desktop = m.own.desktop;
+        const bool shapeKept = pixels_.size() == size && m.own == sameShape;
         if (m.own.desktop != own.desktop) m.underKnown.Clear();
         m.own = std::move(own);
-        m.blended = BlendedPart(v, cutOut);
+        if (!shapeKept) m.blended = BlendedPart(v, cutOut);
         Region unknown = m.blended;
         unknown.Subtract(m.underKnown);
         ComposeBelow(m.under.data(), v, views, unknown);
@@ -541,6 +591,39 @@ void ComposeScreen(std::vector<std::uint32_t>& out, int* width, int* height) {
 
 // ---- Layered windows --------------------------------------------------------------------------------------
 
+namespace {
+
+// True when the window's surface already holds what copying `cx` x `cy` pixels from `src` at `at`
+// would give it (a fade's picture given again at another alpha): its pixels, and so its content
+// version, stay as they are. Known only for a 32-bit DIB section in a DC whose origins were not
+// moved; false otherwise.
+bool SurfaceHolds(const Wnd* w, HDC src, POINT at, int cx, int cy) {
+    if (!w->surfaceBits || w->surfaceW != cx || w->surfaceH != cy || IsSurfaceDC(src)) return false;
+    POINT org{};
+    if (!GetWindowOrgEx(src, &org) || org.x != 0 || org.y != 0) return false;
+    if (!GetViewportOrgEx(src, &org) || org.x != 0 || org.y != 0) return false;
+    HBITMAP bmp = GetDCSurface(src);
+    DIBSECTION ds{};
+    if (!bmp || GetObject(bmp, sizeof ds, &ds) != static_cast<int>(sizeof ds) || !ds.dsBm.bmBits ||
+        ds.dsBm.bmBitsPixel != 32)
+        return false;
+    const bool topDown = ds.dsBmih.biHeight < 0;
+    if (at.x < 0 || at.y < 0 || at.x + cx > ds.dsBm.bmWidth || at.y + cy > ds.dsBm.bmHeight) return false;
+    const auto* bits = static_cast<const unsigned char*>(ds.dsBm.bmBits);
+    for (int y = 0; y < cy; ++y) {
+        const int line = topDown ? at.y + y : ds.dsBm.bmHeight - 1 - (at.y + y);
+        const unsigned char* row =
+            bits + static_cast<std::size_t>(line) * static_cast<std::size_t>(ds.dsBm.bmWidthBytes) +
+            static_cast<std::size_t>(at.x) * 4;
+        if (std::memcmp(row, w->surfaceBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(cx),
+                        static_cast<std::size_t>(cx) * 4) != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPt, SIZE* size, HDC srcDc, POINT* srcPt, COLORREF key,
                          BLENDFUNCTION* blend, DWORD flags) {
     Wnd* w = Find(hwnd);
@@ -565,9 +648,10 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPt, SIZE* size, HDC srcDc, PO
     if (blend && !(blend->AlphaFormat & AC_SRC_ALPHA)) w->layeredFlags &= ~ULW_ALPHA;
     if (srcDc) {
         EnsureSurface(w);
-        HDC dst = CreateSurfaceDC(w->surface, POINT{0, 0}, nullptr);
+        const POINT sp = srcPt ? *srcPt : POINT{0, 0};
+        HDC dst =
+            SurfaceHolds(w, srcDc, sp, cx, cy) ? nullptr : CreateSurfaceDC(w->surface, POINT{0, 0}, nullptr);
         if (dst) {
-            POINT sp = srcPt ? *srcPt : POINT{0, 0};
             BitBlt(dst, 0, 0, cx, cy, srcDc, sp.x, sp.y, SRCCOPY);
             DeleteDC(dst);
             MarkSurfaceChanged(w);

@@ -43,6 +43,30 @@ int Height(const RECT& r) {
     return static_cast<int>(r.bottom - r.top);
 }
 
+// ---- The connection ---------------------------------------------------------------------------------------
+
+// Xlib reads from the socket while it sends and while it waits for a reply, and keeps what it read
+// where a poll of the socket cannot see it; it hands it over when asked for events. Asking costs
+// system calls even when nothing came, so the presenter asks only when something could be there:
+// after its own requests or replies, or when the socket is readable.
+void NoteQuiet() {
+    State& g = G();
+    g.quiet = true;
+    g.quietNext = NextRequest(g.dpy);
+    g.quietRead = XLastKnownRequestProcessed(g.dpy);
+}
+
+bool StillQuiet() {
+    State& g = G();
+    return g.quiet && NextRequest(g.dpy) == g.quietNext && XLastKnownRequestProcessed(g.dpy) == g.quietRead &&
+           XEventsQueued(g.dpy, QueuedAlready) == 0;
+}
+
+bool SocketReadable() {
+    pollfd p{G().fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
 // ---- Loop integration -------------------------------------------------------------------------------------
 
 static void Shutdown();
@@ -249,13 +273,22 @@ void Sync() {
     if (g.listChanged || g.eventsHandled != g.eventsAtReconcile) Reconcile();
     if (g.cursorChanged) UpdateCursor();
     UpdateFocus();
-    XFlush(g.dpy);
+    // Sends what was asked for and takes in what the server sent meanwhile; nothing to do when no
+    // request was made since the connection was last quiet.
+    if (!StillQuiet()) {
+        XFlush(g.dpy);
+        NoteQuiet();
+    }
 }
 
 bool WaitForEvents(int timeoutMs) {
     State& g = G();
     if (!g.running) return false;
-    if (XPending(g.dpy)) return true;
+    if (XEventsQueued(g.dpy, QueuedAlready) > 0) return true;
+    if (!StillQuiet()) {
+        if (XPending(g.dpy)) return true;
+        NoteQuiet();
+    }
     int timeout = std::max(0, timeoutMs);
     std::uint64_t due = loop::NextTimerDueMs();
     if (due && !clock::IsManual()) {

@@ -365,6 +365,8 @@ static void HandleEvent(XEvent& ev, FocusBatch& focus) {
 void ProcessEvents() {
     State& g = G();
     FocusBatch focus;
+    // Nothing to read while the connection is quiet and the socket is not readable.
+    if (StillQuiet() && !SocketReadable()) return;
     // A handler runs program code, which may stop the presenter (and close the connection).
     while (g.running && XPending(g.dpy)) {
         XEvent ev;
@@ -380,9 +382,15 @@ void ProcessEvents() {
         HandleEvent(ev, focus);
     }
     if (!g.running) return;
+    NoteQuiet();  // the last XPending sent everything and found nothing more
     if (focus.gained) {
         HWND h = focus.gained;
+        // The focus came to the window we last gave it to, but the program has activated another
+        // window since (not yet given the focus): this is the server answering our own request,
+        // older than the program's choice, which goes to the server next (UpdateFocus).
+        const bool ourOwnAnswer = focus.gainedId == g.xFocus && GetActiveWindow() != g.lastActive;
         g.xFocus = focus.gainedId;
+        if (ourOwnAnswer) return;
         if (IsWindow(h) && IsWindowEnabled(h) && GetActiveWindow() != h &&
             !(GetWindowLong(h, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
             SetActiveWindow(h);

@@ -143,6 +143,10 @@ struct State {
     bool listChanged = true;
     std::uint64_t eventsHandled = 0;
     std::uint64_t eventsAtReconcile = 0;
+    // The connection was last seen quiet: everything sent and every event read handed to us, at
+    // these request numbers (see StillQuiet).
+    bool quiet = false;
+    unsigned long quietNext = 0, quietRead = 0;
 };
 
 State& G();
@@ -190,6 +194,14 @@ void ClearProgramClipboard();
 void PublishClipboard(const std::string& text);
 bool FetchClipboard(std::string* out);
 void AnswerSelectionRequest(const XSelectionRequestEvent& req);
+
+// The connection's state: NoteQuiet() once everything is sent and every event read has been
+// handed over (Xlib's queue may hold some); StillQuiet() while no request was made, no reply read
+// and no event queued since, when anything new from the server can only be waiting in the socket.
+void NoteQuiet();
+bool StillQuiet();
+// Whether the server sent anything not read yet (no wait).
+bool SocketReadable();
 
 // Input
 std::optional<std::uint32_t> TranslateKey(UINT vk, UINT scanCode, UINT group, const BYTE* keyState);

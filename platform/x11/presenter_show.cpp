@@ -24,8 +24,13 @@ static void PutArea(XWin* xw, const RECT& r, bool* usedShm) {
     // The first picture of a new image goes in the request itself: the server would first have to
     // map every page of the fresh shared segment, which costs it about twice as long, and the
     // first picture is the one a person waits for. Later puts share the memory, a few rows at a
-    // time.
-    const bool share = xw->shmImage && xw->sentOnce;
+    // time, except small ones (a fade's frame, a caret): copied into the request, they leave the
+    // shared image free at once, where a shared put would make the round wait for the server to
+    // read it (the XSync at the end of Reconcile).
+    constexpr std::size_t kInRequestBytes = 16384;
+    const std::size_t bytes =
+        static_cast<std::size_t>(r.right - r.left) * static_cast<std::size_t>(r.bottom - r.top) * 4;
+    const bool share = xw->shmImage && xw->sentOnce && bytes > kInRequestBytes;
     xw->sentOnce = true;
     if (share) {
         XShmPutImage(g.dpy, xw->id, xw->gc, xw->image, static_cast<int>(r.left), static_cast<int>(r.top),

@@ -3,6 +3,7 @@
 // and the keyboard layout that translates keys with their scan codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "tests/support/win_support.h"
@@ -29,6 +30,39 @@ LRESULT FeedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         return 0;
     }
     return DefWindowProc(h, m, w, l);
+}
+
+// A 32-bit DIB section (rows stored top first unless `topDown` is false), every pixel `colour`.
+struct Picture {
+    HBITMAP dib = nullptr;
+    std::uint32_t* px = nullptr;
+    Picture(int width, int height, std::uint32_t colour, bool topDown = true) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = topDown ? -height : height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        px = static_cast<std::uint32_t*>(bits);
+        std::fill(px, px + static_cast<std::ptrdiff_t>(width) * height, colour);
+    }
+    ~Picture() { DeleteObject(dib); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+};
+
+// Gives a layered window `size` pixels of the picture from `from`, placed at `at`, at a constant
+// alpha (as each frame of a fade does).
+BOOL GiveLayered(HWND h, POINT at, SIZE size, const Picture& p, POINT from, BYTE constantAlpha) {
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, p.dib);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
+    const BOOL ok = UpdateLayeredWindow(h, nullptr, &at, &size, mem, &from, 0, &blend, ULW_ALPHA);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    return ok;
 }
 
 class Feed : public t::WindowTest {
@@ -173,6 +207,45 @@ TEST_F(Feed, ContentVersionChangesWithThePixelsOnly) {
         EXPECT_EQ(version(top) != before, c.pixelsChange);
     }
     DestroyWindow(other);
+
+    // A layered window given its picture: the same picture again (a fade's next frame at another
+    // alpha) keeps the version, from the same or another bitmap; another picture, or the same one
+    // from another place of the bitmap, changes it.
+    HWND layered = CreateWindowEx(WS_EX_LAYERED, "FeedWnd", "layered", WS_POPUP | WS_VISIBLE, 700, 300, 8, 6,
+                                  nullptr, nullptr, nullptr, nullptr);
+    auto give = [&](const Picture& p, int fromX, BYTE alpha) {
+        EXPECT_TRUE(GiveLayered(layered, POINT{700, 300}, SIZE{8, 6}, p, POINT{fromX, 0}, alpha));
+    };
+    // `again` holds the same picture as `red` in columns 0-7 and differs in column 9; `upward`
+    // (rows stored bottom first) has one other pixel in its top row.
+    Picture red(10, 6, 0x80400000u), again(10, 6, 0x80400000u), upward(10, 6, 0x80400000u, false),
+        green(10, 6, 0x80004000u);
+    again.px[9] = 0xFF0000FFu;
+    upward.px[5 * 10 + 3] = 0xFF0000FFu;
+    give(red, 0, 255);
+    const struct {
+        const char* name;
+        const Picture& picture;
+        int fromX;
+        BYTE alpha;
+        bool pixelsChange;
+    } gifts[] = {
+        {"the same picture at another alpha", red, 0, 100, false},
+        {"an equal picture from another bitmap", again, 0, 50, false},
+        {"another picture", green, 0, 50, true},
+        {"the first picture again", red, 0, 50, true},
+        {"another part of a bitmap", again, 2, 50, true},
+        {"a picture stored bottom first", upward, 0, 80, true},
+        {"that again at another alpha", upward, 0, 90, false},
+        {"its other part", upward, 1, 90, true},
+    };
+    for (const auto& g : gifts) {
+        SCOPED_TRACE(g.name);
+        const std::uint64_t before = version(layered);
+        give(g.picture, g.fromX, g.alpha);
+        EXPECT_EQ(version(layered) != before, g.pixelsChange);
+    }
+    DestroyWindow(layered);
 }
 
 // A translucent window's blend is kept between updates: moved over the bare desktop it is not made
@@ -185,27 +258,11 @@ TEST_F(Feed, BlendCacheBlendsAgainOnlyWhatChanged) {
                                 nullptr, nullptr, nullptr, nullptr);
     // Its top 20 rows fully transparent, the rest premultiplied half red (the given alpha scaled).
     auto give = [&](BYTE constantAlpha, std::uint32_t colour) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = 80;
-        bi.bmiHeader.biHeight = -60;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        auto* px = static_cast<std::uint32_t*>(bits);
-        for (int i = 0; i < 80 * 60; ++i) px[i] = i < 80 * 20 ? 0u : colour;
-        HDC mem = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(mem, dib);
+        Picture p(80, 60, colour);
+        std::fill(p.px, p.px + 80 * 20, 0u);
         RECT r{};
         GetWindowRect(shade, &r);
-        POINT at{r.left, r.top}, src{0, 0};
-        SIZE size{80, 60};
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
-        UpdateLayeredWindow(shade, nullptr, &at, &size, mem, &src, 0, &blend, ULW_ALPHA);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        DeleteObject(dib);
+        GiveLayered(shade, POINT{r.left, r.top}, SIZE{80, 60}, p, POINT{0, 0}, constantAlpha);
     };
     give(255, 0x80400000u);
     t::Pump();
@@ -253,6 +310,58 @@ TEST_F(Feed, BlendCacheBlendsAgainOnlyWhatChanged) {
     }
     DestroyWindow(shade);
     DestroyWindow(far);
+}
+
+LRESULT GroundProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        HBRUSH b = CreateSolidBrush(RGB(0x30, 0x60, 0x90));
+        FillRect(dc, &ps.rcPaint, b);
+        DeleteObject(b);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+// Each channel of a translucent window is its premultiplied value at the constant alpha plus what
+// lies below at what the pixel's alpha at the constant alpha leaves, each rounded, the sum at most
+// 255; the pixel's own alpha stays in the top byte. Pixels of every kind, eleven in a row (whole
+// groups and the rest of a row alike), at several constant alphas.
+TEST_F(Feed, TranslucentPixelsBlendChannelByChannelOverWhatLiesBelow) {
+    RegisterTestClass("FeedGround", GroundProc);
+    HWND ground = CreateWindowEx(0, "FeedGround", "ground", WS_POPUP | WS_VISIBLE, 600, 100, 40, 20, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND glass = CreateWindowEx(WS_EX_LAYERED, "FeedWnd", "glass", WS_POPUP | WS_VISIBLE, 610, 105, 11, 2,
+                                nullptr, nullptr, nullptr, nullptr);
+    t::Pump();
+    const std::uint32_t below = 0x00306090u;
+    const std::uint32_t pixels[11] = {0x00000000u, 0xFF102030u, 0x80404040u, 0x01010000u,
+                                      0xFFFFFFFFu, 0x7F7F0000u, 0xC0C08040u, 0x00000000u,
+                                      0xFE00FE01u, 0x40004000u, 0x10080402u};
+    for (unsigned constantAlpha : {255u, 200u, 128u, 1u, 0u}) {
+        SCOPED_TRACE(constantAlpha);
+        Picture picture(11, 2, 0);
+        for (int i = 0; i < 22; ++i) picture.px[i] = pixels[i % 11];
+        ASSERT_TRUE(GiveLayered(glass, POINT{610, 105}, SIZE{11, 2}, picture, POINT{0, 0},
+                                static_cast<BYTE>(constantAlpha)));
+        t::Pump();
+        const std::vector<std::uint32_t> out = presenter::BlendOverBelow(glass, false);
+        ASSERT_EQ(out.size(), 22u);
+        for (int i = 0; i < 22; ++i) {
+            const std::uint32_t p = pixels[i % 11], a = p >> 24;
+            const std::uint32_t keep = 255 - (a * constantAlpha + 127) / 255;
+            std::uint32_t want = a << 24;
+            for (int shift : {0, 8, 16}) {
+                const std::uint32_t s = (p >> shift) & 0xFF, d = (below >> shift) & 0xFF;
+                want |= std::min(255u, (s * constantAlpha + 127) / 255 + (d * keep + 127) / 255) << shift;
+            }
+            EXPECT_EQ(out[static_cast<std::size_t>(i)], want) << "pixel " << i << std::hex << " " << p;
+        }
+    }
+    DestroyWindow(glass);
+    DestroyWindow(ground);
 }
 
 TEST_F(Feed, CursorListenerHearsShapeAndVisibilityChanges) {
