@@ -69,6 +69,9 @@ static bool PutPixels(XWin* xw, const presenter::TopLevelView& v, const std::vec
 
 void UpdateCursor() {
     State& g = G();
+    // The cursor is made once a window shows it, after that window's first picture has gone out:
+    // making it loads the cursor theme, which the first picture need not wait for.
+    if (std::none_of(g.wins.begin(), g.wins.end(), [](const auto& w) { return w.second->id != 0; })) return;
     g.cursorChanged = false;
     HCURSOR c = GetCursor();
     int count = ShowCursor(TRUE);
