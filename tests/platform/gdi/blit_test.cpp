@@ -319,14 +319,8 @@ TEST(Blit, StretchModes) {
 // enlarged, shrunk, mirrored on either axis, and partly outside the destination.
 TEST(Blit, StretchFrom24BitSourceMatchesItsThirtyTwoBitCopy) {
     constexpr int kW = 7, kH = 5;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = kW;
-    bi.bmiHeader.biHeight = -kH;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
     void* bits = nullptr;
-    HBITMAP photo = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP photo = gditest::DibSection(kW, kH, 24, &bits);
     ASSERT_NE(photo, nullptr);
     HDC photoDc = CreateCompatibleDC(nullptr);
     HGDIOBJ oldPhoto = SelectObject(photoDc, photo);

@@ -68,14 +68,8 @@ TEST(Objects, BitmapsOfEverySizeStartZeroAndKeepTheirPixels) {
                           {900, 700, 32}, {1341, 733, 32}, {1000, 1000, 32}, {1366, 767, 24}};
     for (int round = 0; round < 2; ++round)
         for (const Size& s : sizes) {
-            BITMAPINFO bi{};
-            bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-            bi.bmiHeader.biWidth = s.width;
-            bi.bmiHeader.biHeight = -s.height;
-            bi.bmiHeader.biPlanes = 1;
-            bi.bmiHeader.biBitCount = static_cast<WORD>(s.bits);
             void* bits = nullptr;
-            HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+            HBITMAP bmp = gditest::DibSection(s.width, s.height, s.bits, &bits);
             ASSERT_NE(bmp, nullptr) << s.width << "x" << s.height;
             ASSERT_NE(bits, nullptr);
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bits) % 16, 0u);
