@@ -96,6 +96,34 @@ std::uint32_t ReadPixel(const std::uint8_t* row, int x, int bpp, const std::uint
     }
 }
 
+// A bitmap of megabytes gets its own mapping, aligned to and (where that wastes little) sized in
+// huge pages, which the system is asked to back it with: the first paint of a window's surface or
+// of a photo then writes to a few pages made at once instead of a thousand small ones, each
+// costing a fault, a page-table entry and a TLB miss when first touched. The memory is zero as
+// mapped. Null when the system gives no mapping (the caller falls back to the heap).
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::uint8_t* MapLarge(std::size_t bytes, std::size_t* mapped) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::size_t length = (bytes + page - 1) / page * page;
+    const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (whole - bytes <= whole / 4) length = whole;
+    // Mapped with a huge page to spare, then trimmed to an aligned start.
+    void* raw =
+        ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const auto base = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t start = (base + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+    if (start > base) ::munmap(raw, start - base);
+    const std::uintptr_t end = base + length + kHugePage;
+    if (end > start + length) ::munmap(reinterpret_cast<void*>(start + length), end - (start + length));
+#ifdef MADV_HUGEPAGE
+    ::madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+#endif
+    *mapped = length;
+    return reinterpret_cast<std::uint8_t*>(start);
+}
+
 // A large bitmap's zero pages are made present at once: a window's surface is painted whole right
 // after it is made, and faulting its pages in one by one costs more than its first paint.
 void PrefaultLarge(std::uint8_t* p, std::size_t bytes) {
@@ -114,6 +142,13 @@ void PrefaultLarge(std::uint8_t* p, std::size_t bytes) {
 
 }  // namespace
 
+void FreeBitmapStorage::operator()(std::uint8_t* p) const {
+    if (mapped != 0)
+        ::munmap(p, mapped);
+    else
+        std::free(p);
+}
+
 std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDown, bool dib) {
     if (width <= 0 || height <= 0) return nullptr;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
@@ -130,11 +165,19 @@ std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDo
     bm->stride = static_cast<int>(stride);
     bm->bytes = static_cast<std::size_t>(total);
     // 16-byte aligned, zero-filled storage.
-    bm->storage.reset(static_cast<std::uint8_t*>(std::calloc(bm->bytes + 16, 1)));
-    if (!bm->storage) return nullptr;
-    auto addr = reinterpret_cast<std::uintptr_t>(bm->storage.get());
-    bm->bits = bm->storage.get() + ((16 - (addr & 15)) & 15);
-    PrefaultLarge(bm->storage.get(), bm->bytes + 16);
+    std::size_t mapped = 0;
+    std::uint8_t* large = bm->bytes >= kHugePage * 3 / 4 ? MapLarge(bm->bytes, &mapped) : nullptr;
+    if (large != nullptr) {
+        bm->storage = std::unique_ptr<std::uint8_t, FreeBitmapStorage>(large, FreeBitmapStorage{mapped});
+        bm->bits = large;
+        PrefaultLarge(large, mapped);
+    } else {
+        bm->storage.reset(static_cast<std::uint8_t*>(std::calloc(bm->bytes + 16, 1)));
+        if (!bm->storage) return nullptr;
+        auto addr = reinterpret_cast<std::uintptr_t>(bm->storage.get());
+        bm->bits = bm->storage.get() + ((16 - (addr & 15)) & 15);
+        PrefaultLarge(bm->storage.get(), bm->bytes + 16);
+    }
     if (bpp <= 8) bm->palette = DefaultPalette(bpp);
     return bm;
 }

@@ -534,6 +534,19 @@ void DoStretch(StretchArgs& a) {
             }
             return;
         }
+        if (D->bpp == 32 && S->bpp == 24 && a.code == 0xCC && !a.alpha && a.transparent == 0xFFFFFFFFu) {
+            // A photo's 24-bit pixels copied as they are (alpha byte 0), without a look-up per pixel.
+            std::uint32_t* drow = D->Row32(y);
+            const std::uint8_t* srow = S->Row(ys);
+            for (int x = x0; x < x1; ++x) {
+                int xs = xmap[static_cast<std::size_t>(x - vis.left)];
+                if (xs < 0) continue;
+                const std::uint8_t* p = srow + static_cast<std::ptrdiff_t>(xs) * 3;
+                drow[x] =
+                    p[0] | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+            }
+            return;
+        }
         for (int x = x0; x < x1; ++x) {
             int xs = xmap[static_cast<std::size_t>(x - vis.left)];
             if (xs < 0) continue;

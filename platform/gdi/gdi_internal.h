@@ -113,7 +113,15 @@ struct RegionObj : Object {
 };
 
 // ---------------------------------------------------------------------------------------------------
-// Bitmaps. Row y (0 = top of the image) lives at Row(y) whatever the memory order.
+// Bitmaps.
+
+// Releases a bitmap's pixel storage: heap memory, or a mapping of `mapped` bytes.
+struct FreeBitmapStorage {
+    std::size_t mapped = 0;
+    void operator()(std::uint8_t* p) const;
+};
+
+// Row y (0 = top of the image) lives at Row(y) whatever the memory order.
 struct BitmapObj : Object {
     BitmapObj() : Object(Kind::Bitmap) {}
     int width = 0, height = 0, bpp = 32;
@@ -121,11 +129,9 @@ struct BitmapObj : Object {
     bool dib = false;
     int stride = 0;  // bytes per row (multiple of 4 for DIBs, 2 for device bitmaps)
     // Zero-filled by calloc: large blocks come as fresh pages that are zero already, so a bitmap
-    // costs no memory traffic before it is drawn on.
-    struct FreeStorage {
-        void operator()(std::uint8_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<std::uint8_t, FreeStorage> storage;
+    // costs no memory traffic before it is drawn on. A bitmap of megabytes (a window's surface, a
+    // photo) is mapped on its own instead, on huge pages where the system has them.
+    std::unique_ptr<std::uint8_t, FreeBitmapStorage> storage;
     std::uint8_t* bits = nullptr;
     std::size_t bytes = 0;
     std::vector<RGBQUAD> palette;                       // 1, 4, 8 bits

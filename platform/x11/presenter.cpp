@@ -237,7 +237,6 @@ bool StartPresenter(const PresenterOptions& options) {
     if (g.randrAvailable) XRRSelectInput(dpy, g.root, RRScreenChangeNotifyMask);
     UpdateWmFacts();
     UpdateScreenFacts();
-    g.currentCursor = CursorFor(CursorShape(GetCursor()), false);
     g.running = true;
     g.cbtHook = SetWindowsHookEx(WH_CBT, &CbtProc, nullptr, 0);
     presenter::SetChangeListener([] { G().listChanged = true; });

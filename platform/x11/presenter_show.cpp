@@ -12,15 +12,16 @@ struct WindowFacts {
     std::string title;
 };
 
-// Exposures the server sent before a put of the whole window are stale once it is handled.
-static void NoteWholePut(XWin* xw, const RECT& r) {
-    if (r.left == 0 && r.top == 0 && r.right >= xw->image->width && r.bottom >= xw->image->height)
+// Exposures the server sent before a put of the whole window (`width` x `height`) are stale once
+// it is handled.
+static void NoteWholePut(XWin* xw, const RECT& r, int width, int height) {
+    if (r.left == 0 && r.top == 0 && r.right >= width && r.bottom >= height)
         xw->wholeSerial = NextRequest(G().dpy);
 }
 
 static void PutArea(XWin* xw, const RECT& r, bool* usedShm) {
     State& g = G();
-    NoteWholePut(xw, r);
+    NoteWholePut(xw, r, xw->image->width, xw->image->height);
     // The first picture of a new image goes in the request itself: the server would first have to
     // map every page of the fresh shared segment, which costs it about twice as long, and the
     // first picture is the one a person waits for. Later puts share the memory, a few rows at a
@@ -46,13 +47,15 @@ static void PutArea(XWin* xw, const RECT& r, bool* usedShm) {
 
 // The first picture of a new image, sent straight from the window's pixels where the server takes
 // them as they are: the image's fresh pages are then written while the server draws, instead of
-// before. False when the pixels need converting first (nothing is sent then).
+// before, and a new window's image (shared memory the server attaches) is made after its first
+// picture has gone out. False when the pixels need converting first (nothing is sent then).
 static bool PutPixels(XWin* xw, const presenter::TopLevelView& v, const std::vector<RECT>& areas) {
     State& g = G();
-    if (!NativeLayout(xw->image)) return false;
+    if (xw->image && !NativeLayout(xw->image)) return false;
+    const int depth = xw->image ? xw->image->depth : (xw->argb ? 32 : g.depth);
     XImage* pixels =
-        XCreateImage(g.dpy, xw->argb ? g.argbVisual : g.visual, static_cast<unsigned>(xw->image->depth),
-                     ZPixmap, 0, reinterpret_cast<char*>(const_cast<std::uint32_t*>(v.pixels)),
+        XCreateImage(g.dpy, xw->argb ? g.argbVisual : g.visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                     reinterpret_cast<char*>(const_cast<std::uint32_t*>(v.pixels)),
                      static_cast<unsigned>(v.width), static_cast<unsigned>(v.height), 32, v.stride * 4);
     if (pixels == nullptr) return false;
     if (!NativeLayout(pixels)) {
@@ -61,7 +64,7 @@ static bool PutPixels(XWin* xw, const presenter::TopLevelView& v, const std::vec
         return false;
     }
     for (const RECT& r : areas) {
-        NoteWholePut(xw, r);
+        NoteWholePut(xw, r, v.width, v.height);
         XPutImage(g.dpy, xw->id, xw->gc, pixels, static_cast<int>(r.left), static_cast<int>(r.top),
                   static_cast<int>(r.left), static_cast<int>(r.top), static_cast<unsigned>(r.right - r.left),
                   static_cast<unsigned>(r.bottom - r.top));
@@ -74,6 +77,9 @@ static bool PutPixels(XWin* xw, const presenter::TopLevelView& v, const std::vec
 
 void UpdateCursor() {
     State& g = G();
+    // The cursor is made once a window shows it, after that window's first picture has gone out:
+    // making it loads the cursor theme, which the first picture need not wait for.
+    if (std::none_of(g.wins.begin(), g.wins.end(), [](const auto& w) { return w.second->id != 0; })) return;
     g.cursorChanged = false;
     HCURSOR c = GetCursor();
     int count = ShowCursor(TRUE);
@@ -203,7 +209,9 @@ void Reconcile() {
             MakeImage(xw, Width(v.screenRect), Height(v.screenRect));
             fresh = true;
         }
-        if (!xw->image) continue;
+        // A new window's image is made with its first picture, below.
+        const bool imageLater = !xw->image && fresh && !frozen;
+        if (!xw->image && !imageLater) continue;
         const bool shapeAgain = v.hasRegion != xw->hadRegion || (v.hasRegion && v.region != xw->region) ||
                                 (v.colorKeyed || v.perPixelAlpha) != xw->pixelMask;
         // The window's own pixels changed since they were last sent (or nobody knows), or they go
@@ -232,7 +240,10 @@ void Reconcile() {
         if (v.clickThrough != xw->clickThrough) ApplyClickThrough(xw, v.clickThrough);
         // Contents: the changed areas of this window, and what the server asked to have repainted.
         std::vector<RECT> areas;
-        RECT all{0, 0, std::min(v.width, xw->image->width), std::min(v.height, xw->image->height)};
+        // (The image is as large as the window, at least one pixel.)
+        const int imageWidth = xw->image ? xw->image->width : std::max(1, Width(v.screenRect));
+        const int imageHeight = xw->image ? xw->image->height : std::max(1, Height(v.screenRect));
+        RECT all{0, 0, std::min(v.width, imageWidth), std::min(v.height, imageHeight)};
         if (frozen) {
             // nothing to send while it is away
         } else if (fresh) {
@@ -296,8 +307,10 @@ void Reconcile() {
         if (put && !xw->sentOnce && !areas.empty() && PutPixels(xw, v, areas)) {
             // The image holds what was sent, for the comparisons of later changes.
             XFlush(g.dpy);
+            if (imageLater && !MakeImage(xw, Width(v.screenRect), Height(v.screenRect))) continue;
             for (const RECT& r : areas) CopyArea(xw, v, r);
         } else {
+            if (imageLater && !MakeImage(xw, Width(v.screenRect), Height(v.screenRect))) continue;
             for (const RECT& r : areas) CopyArea(xw, v, r);
             if (put)
                 for (const RECT& r : areas) PutArea(xw, r, &usedShm);

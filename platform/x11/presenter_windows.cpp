@@ -474,7 +474,7 @@ void CreateXWindow(XWin* xw, const presenter::TopLevelView& v, bool overrideRedi
                     reinterpret_cast<unsigned char*>(&type), 1);
     if (g.currentCursor) XDefineCursor(g.dpy, xw->id, g.currentCursor);
     CreateInputContext(xw);
-    MakeImage(xw, w, h);
+    // The image is made with the first picture (Reconcile), which goes out without it.
 }
 
 void OpenInputMethod(Window focused) {

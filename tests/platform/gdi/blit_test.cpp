@@ -315,6 +315,54 @@ TEST(Blit, StretchModes) {
     EXPECT_EQ(tiny.CountNot(7), 9);
 }
 
+// A 24-bit source (a decoded photo) stretches to the same pixels as its 32-bit copy with alpha 0:
+// enlarged, shrunk, mirrored on either axis, and partly outside the destination.
+TEST(Blit, StretchFrom24BitSourceMatchesItsThirtyTwoBitCopy) {
+    constexpr int kW = 7, kH = 5;
+    void* bits = nullptr;
+    HBITMAP photo = gditest::DibSection(kW, kH, 24, &bits);
+    ASSERT_NE(photo, nullptr);
+    HDC photoDc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldPhoto = SelectObject(photoDc, photo);
+    Canvas copy(kW, kH);
+    const int stride = (kW * 3 + 3) / 4 * 4;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const std::uint32_t rgb = (0x3A5F17u * static_cast<std::uint32_t>(x * kH + y + 1)) & 0xFFFFFFu;
+            auto* p = static_cast<std::uint8_t*>(bits) + y * stride + x * 3;
+            p[0] = static_cast<std::uint8_t>(rgb);
+            p[1] = static_cast<std::uint8_t>(rgb >> 8);
+            p[2] = static_cast<std::uint8_t>(rgb >> 16);
+            copy.at(x, y) = rgb;
+        }
+    struct Case {
+        const char* name;
+        int dx, dy, dw, dh, sx, sy, sw, sh;
+    };
+    const Case cases[] = {
+        {"enlarged", 0, 0, 15, 11, 0, 0, kW, kH},
+        {"shrunk", 1, 1, 4, 3, 0, 0, kW, kH},
+        {"part of the source", 2, 0, 9, 8, 1, 1, 4, 3},
+        {"mirrored across", 0, 0, 12, 9, kW - 1, 0, -kW, kH},
+        {"mirrored upside down", 0, 0, 12, 9, 0, kH - 1, kW, -kH},
+        {"partly outside", -5, -3, 20, 14, 0, 0, kW, kH},
+    };
+    for (const Case& c : cases) {
+        Canvas fromPhoto(16, 12, 0x55AA55AA), fromCopy(16, 12, 0x55AA55AA);
+        SetStretchBltMode(fromPhoto.dc(), COLORONCOLOR);
+        SetStretchBltMode(fromCopy.dc(), COLORONCOLOR);
+        StretchBlt(fromPhoto.dc(), c.dx, c.dy, c.dw, c.dh, photoDc, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+        StretchBlt(fromCopy.dc(), c.dx, c.dy, c.dw, c.dh, copy.dc(), c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(fromPhoto.at(x, y), fromCopy.at(x, y)) << c.name << " at " << x << "," << y;
+        EXPECT_GT(fromPhoto.CountNot(0x55AA55AA), 0) << c.name;
+    }
+    SelectObject(photoDc, oldPhoto);
+    DeleteDC(photoDc);
+    DeleteObject(photo);
+}
+
 namespace {
 
 // Reference: pixman OVER of a premultiplied a8r8g8b8 source with a constant solid mask.

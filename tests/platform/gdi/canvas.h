@@ -69,6 +69,17 @@ private:
     std::uint32_t* px_ = nullptr;
 };
 
+// A top-down DIB section of `bitCount` bits a pixel; `bits` receives its pixels.
+inline win::HBITMAP DibSection(int width, int height, int bitCount, void** bits) {
+    win::BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(win::BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = static_cast<win::WORD>(bitCount);
+    return win::CreateDIBSection(nullptr, &bi, win::DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 // Pixel value (0xAARRGGBB) of a colour with alpha 0.
 constexpr std::uint32_t Px(win::COLORREF c) {
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);

@@ -1,6 +1,7 @@
 // Object descriptions, masks, pattern blits and DIB blits.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -55,6 +56,46 @@ TEST(Objects, GetObjectDescribesWhatWasCreated) {
     for (HGDIOBJ h : {static_cast<HGDIOBJ>(pen), static_cast<HGDIOBJ>(ext), static_cast<HGDIOBJ>(hatch),
                       static_cast<HGDIOBJ>(font)})
         EXPECT_TRUE(DeleteObject(h));
+}
+
+// Bitmaps from a few bytes to several megabytes (a window's surface, a photo: these get their own
+// mapping) start zero, hold what is written anywhere in them, and go again when deleted.
+TEST(Objects, BitmapsOfEverySizeStartZeroAndKeepTheirPixels) {
+    struct Size {
+        int width, height, bits;
+    };
+    const Size sizes[] = {{16, 16, 32},   {700, 500, 32},  {800, 600, 32},   {1009, 459, 24},
+                          {900, 700, 32}, {1341, 733, 32}, {1000, 1000, 32}, {1366, 767, 24}};
+    for (int round = 0; round < 2; ++round)
+        for (const Size& s : sizes) {
+            void* bits = nullptr;
+            HBITMAP bmp = gditest::DibSection(s.width, s.height, s.bits, &bits);
+            ASSERT_NE(bmp, nullptr) << s.width << "x" << s.height;
+            ASSERT_NE(bits, nullptr);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bits) % 16, 0u);
+            const std::size_t stride = (static_cast<std::size_t>(s.width) * s.bits / 8 + 3) / 4 * 4;
+            const std::size_t bytes = stride * static_cast<std::size_t>(s.height);
+            auto* p = static_cast<std::uint8_t*>(bits);
+            std::size_t nonZero = 0;
+            for (std::size_t i = 0; i < bytes; ++i) nonZero += p[i] != 0;
+            EXPECT_EQ(nonZero, 0u) << s.width << "x" << s.height;
+            // The last pixel, written in memory, reads back through a DC.
+            const int bpp = s.bits / 8;
+            std::uint8_t* last = p + stride * static_cast<std::size_t>(s.height - 1) +
+                                 static_cast<std::size_t>(s.width - 1) * static_cast<std::size_t>(bpp);
+            last[0] = 0x30;
+            last[1] = 0x20;
+            last[2] = 0x10;
+            HDC dc = CreateCompatibleDC(nullptr);
+            HGDIOBJ old = SelectObject(dc, bmp);
+            EXPECT_EQ(GetPixel(dc, s.width - 1, s.height - 1), RGB(0x10, 0x20, 0x30))
+                << s.width << "x" << s.height;
+            SetPixel(dc, 0, 0, RGB(1, 2, 3));
+            EXPECT_EQ(p[0], 3);
+            SelectObject(dc, old);
+            DeleteDC(dc);
+            EXPECT_TRUE(DeleteObject(bmp));
+        }
 }
 
 TEST(Objects, PatBltAndMaskBlt) {
