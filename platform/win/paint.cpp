@@ -128,16 +128,27 @@ Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblin
     if (clipChildren) {
         // A child shows only inside the client area: the frame (scroll bars, borders) beside a
         // child that reaches under it is the window's own to paint.
+        // All children are taken away together: one by one, each would cost a pass over a region
+        // that grows with the children already taken away.
         const RECT client = ClientLocal(w);
+        std::vector<RECT> kids;
+        kids.reserve(w->children.size());
         for (HWND c : w->children) {
             Wnd* k = Find(c);
             if (!k || !(k->style & WS_VISIBLE)) continue;
+            const int dx = k->window.left + (w->client.left - w->window.left),
+                      dy = k->window.top + (w->client.top - w->window.top);
+            if (!k->hasWindowRgn) {
+                RECT r = RectIntersect(RectOffset(WindowLocal(k), dx, dy), client);
+                if (!RectEmpty(r)) kids.push_back(r);
+                continue;
+            }
             Region ks = Shape(k);
-            ks.Offset(k->window.left + (w->client.left - w->window.left),
-                      k->window.top + (w->client.top - w->window.top));
+            ks.Offset(dx, dy);
             ks.Intersect(client);
-            vis.Subtract(ks);
+            kids.insert(kids.end(), ks.Rects().begin(), ks.Rects().end());
         }
+        vis.SubtractAll(kids);
     }
     return vis;
 }
