@@ -90,16 +90,16 @@ void BM_FullRepaintWith100Children(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaintWith100Children)->Unit(benchmark::kMillisecond);
 
-// A full repaint of a 1341x733 form holding `count` small bordered controls in a grid.
+// A full repaint of a 1341x733 form holding `count` small bordered controls in a grid. The controls
+// are the same size whatever their number (40 to a row, 16 rows fill the client area), so that two
+// grids differ in the number of controls alone.
 struct ControlGrid {
     HWND top = nullptr;
     explicit ControlGrid(int count) {
         Register("BenchGrid", PaintProc);
         top = CreateWindowEx(0, "BenchGrid", "Grid", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1341, 733,
                              nullptr, nullptr, nullptr, nullptr);
-        // 40 columns; rows as many as needed, cells shrinking to fit the client area.
-        int cols = 40, rows = (count + cols - 1) / cols;
-        int cw = 1320 / cols, ch = std::max(4, 690 / rows);
+        const int cols = 40, cw = 1320 / cols, ch = 690 / 16;
         for (int i = 0; i < count; ++i)
             CreateWindowEx(0, "BenchGrid", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPSIBLINGS,
                            (i % cols) * cw, (i / cols) * ch, cw - 2, ch - 2, top, nullptr, nullptr, nullptr);

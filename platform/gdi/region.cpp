@@ -17,29 +17,38 @@ RegionData RegionData::FromRect(int l, int t, int r, int b) {
 }
 
 RegionData RegionData::FromRects(const RECT* rects, std::size_t count) {
-    // Row breakpoints, then per-band spans from every rectangle covering the band.
+    // Row breakpoints, then per-band spans from every rectangle covering the band. The rectangles
+    // are swept from top to bottom, so that a band looks only at those covering it.
     std::vector<int> ys;
     ys.reserve(count * 2);
+    std::vector<const RECT*> byTop;
+    byTop.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const RECT& r = rects[i];
         if (r.left >= r.right || r.top >= r.bottom) continue;
         ys.push_back(r.top);
         ys.push_back(r.bottom);
+        byTop.push_back(&r);
     }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [](const RECT* a, const RECT* b) { return a->top < b->top; });
     RegionData out;
     std::vector<int> spans;
+    std::vector<const RECT*> active;
+    std::size_t next = 0;
     for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
         int y0 = ys[k], y1 = ys[k + 1];
+        // Those ending by y0 leave, those starting by y0 join: the rest cover the whole band.
+        active.erase(
+            std::remove_if(active.begin(), active.end(), [y0](const RECT* r) { return r->bottom <= y0; }),
+            active.end());
+        while (next < byTop.size() && byTop[next]->top <= y0) active.push_back(byTop[next++]);
         spans.clear();
-        for (std::size_t i = 0; i < count; ++i) {
-            const RECT& r = rects[i];
-            if (r.left >= r.right || r.top >= r.bottom) continue;
-            if (r.top <= y0 && r.bottom >= y1) {
-                spans.push_back(r.left);
-                spans.push_back(r.right);
-            }
+        for (const RECT* r : active) {
+            spans.push_back(r->left);
+            spans.push_back(r->right);
         }
         NormaliseSpans(spans);
         if (spans.empty()) continue;

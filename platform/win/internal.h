@@ -1,6 +1,7 @@
 // Internal state of the windowing layer shared by its translation units. Not for callers.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -138,6 +139,11 @@ Wnd* TopLevelOf(Wnd* w);  // the top-level ancestor (itself for a top-level)
 // Position of w's window origin inside its top-level window (surface coordinates).
 POINT OriginInTopLevel(Wnd* w);
 bool IsVisibleChain(Wnd* w);  // WS_VISIBLE on w and every ancestor
+
+// Changes whenever a window is made, destroyed, moved or sized, or a sibling list changes order:
+// what is worked out from where windows lie (see VisibleRegion) holds while it stays the same.
+std::uint64_t LayoutVersion();
+void NoteLayoutChanged();
 
 // ---- Procedures ---------------------------------------------------------------------------------------
 LRESULT CallProc(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp);

@@ -1,6 +1,7 @@
 // Update regions, visible regions, window DCs, BeginPaint/EndPaint, RedrawWindow, window regions
 // and scrolling of window contents.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -84,6 +85,169 @@ Region HrgnToRegion(HRGN rgn) {
     return r;
 }
 
+namespace {
+
+// Where a parent's children lie, so that the siblings in front of a child that overlap a given
+// rectangle are found without a walk through all of them: each child is filed under the cells of a
+// grid that its window covers. Made again when the layout version changes.
+class ChildIndex {
+public:
+    struct Entry {
+        Wnd* wnd;
+        RECT window;  // in the parent's client coordinates, as when the index was made
+    };
+
+    explicit ChildIndex(const Wnd* parent) {
+        for (HWND c : parent->children) {
+            Wnd* k = Find(c);
+            const int z = static_cast<int>(entries_.size());
+            entries_.push_back(Entry{k, k ? k->window : RECT{}});
+            if (k) place_.emplace(c, z);
+        }
+        RECT box{};
+        bool any = false;
+        for (const Entry& e : entries_) {
+            if (RectEmpty(e.window)) continue;
+            box = any ? RECT{std::min(box.left, e.window.left), std::min(box.top, e.window.top),
+                             std::max(box.right, e.window.right), std::max(box.bottom, e.window.bottom)}
+                      : e.window;
+            any = true;
+        }
+        if (!any) return;
+        box_ = box;
+        // About one cell per child, cells shaped like the area they cover.
+        const double n = static_cast<double>(entries_.size());
+        const long long w = static_cast<long long>(box.right) - box.left,
+                        h = static_cast<long long>(box.bottom) - box.top;
+        cols_ = std::clamp(static_cast<int>(std::sqrt(n * static_cast<double>(w) / static_cast<double>(h))),
+                           1, 256);
+        rows_ = std::clamp(static_cast<int>(n / cols_), 1, 256);
+        cellW_ = std::max(1LL, (w + cols_ - 1) / cols_);
+        cellH_ = std::max(1LL, (h + rows_ - 1) / rows_);
+        cells_.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), {});
+        for (std::size_t z = 0; z < entries_.size(); ++z) {
+            const RECT& r = entries_[z].window;
+            if (RectEmpty(r)) continue;
+            const CellSpan c = SpanOf(r);
+            // A child over many cells would be filed many times: it is looked at on every query.
+            if ((c.right - c.left) * (c.bottom - c.top) > 16) {
+                wide_.push_back(static_cast<int>(z));
+                continue;
+            }
+            for (int y = c.top; y < c.bottom; ++y)
+                for (int x = c.left; x < c.right; ++x) cells_[Cell(x, y)].push_back(static_cast<int>(z));
+        }
+    }
+
+    // The place of `h` among the children (0 for the front), or -1.
+    int PlaceOf(HWND h) const {
+        auto it = place_.find(h);
+        return it == place_.end() ? -1 : it->second;
+    }
+
+    // The children in front of place `before` whose windows overlap `r`, front first.
+    void InFrontOverlapping(int before, const RECT& r, std::vector<int>& out) const {
+        out.clear();
+        const RECT q = RectIntersect(r, box_);
+        if (RectEmpty(q)) return;
+        const CellSpan c = SpanOf(q);
+        auto consider = [&](int z) {
+            if (z < before && !RectEmpty(RectIntersect(entries_[static_cast<std::size_t>(z)].window, q)))
+                out.push_back(z);
+        };
+        for (int z : wide_) consider(z);
+        for (int y = c.top; y < c.bottom; ++y)
+            for (int x = c.left; x < c.right; ++x)
+                for (int z : cells_[Cell(x, y)]) consider(z);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+
+    Wnd* At(int z) const { return entries_[static_cast<std::size_t>(z)].wnd; }
+
+private:
+    struct CellSpan {
+        int left, top, right, bottom;  // cells, half-open
+    };
+    CellSpan SpanOf(const RECT& r) const {
+        auto col = [this](int x) {
+            return static_cast<int>(
+                std::clamp((static_cast<long long>(x) - box_.left) / cellW_, 0LL, cols_ - 1LL));
+        };
+        auto row = [this](int y) {
+            return static_cast<int>(
+                std::clamp((static_cast<long long>(y) - box_.top) / cellH_, 0LL, rows_ - 1LL));
+        };
+        return CellSpan{col(r.left), row(r.top), col(r.right - 1) + 1, row(r.bottom - 1) + 1};
+    }
+    std::size_t Cell(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(x);
+    }
+
+    std::vector<Entry> entries_;  // front first
+    std::unordered_map<HWND, int> place_;
+    RECT box_{};
+    int cols_ = 0, rows_ = 0;
+    long long cellW_ = 1, cellH_ = 1;
+    std::vector<std::vector<int>> cells_;
+    std::vector<int> wide_;
+};
+
+// Below this many siblings a walk through them costs less than keeping an index.
+constexpr std::size_t kIndexedSiblings = 24;
+
+// The index of w's children, kept per thread while the layout stays the same (a window and its
+// children belong to one thread; a child of another thread's window gets its own copy).
+const ChildIndex& ChildIndexOf(const Wnd* parent) {
+    struct Kept {
+        std::uint64_t version = ~std::uint64_t{0};
+        std::unordered_map<const Wnd*, std::unique_ptr<ChildIndex>> byParent;
+    };
+    thread_local Kept kept;
+    const std::uint64_t version = LayoutVersion();
+    if (kept.version != version) {
+        kept.byParent.clear();
+        kept.version = version;
+    }
+    auto& slot = kept.byParent[parent];
+    if (!slot) slot = std::make_unique<ChildIndex>(parent);
+    return *slot;
+}
+
+// Takes the visible siblings in front of cur out of vis; curOrigin is cur's window origin in vis's
+// coordinates.
+void ClipSiblings(Region& vis, Wnd* cur, POINT curOrigin) {
+    auto clipBy = [&](Wnd* o) {
+        if (!o || !(o->style & WS_VISIBLE)) return;
+        // A sibling beside what is still visible cuts nothing away.
+        RECT near = RectOffset(vis.Bounds(), cur->window.left - curOrigin.x, cur->window.top - curOrigin.y);
+        if (RectEmpty(RectIntersect(near, o->window))) return;
+        Region os = Shape(o);
+        os.Offset(curOrigin.x + (o->window.left - cur->window.left),
+                  curOrigin.y + (o->window.top - cur->window.top));
+        vis.Subtract(os);
+    };
+    auto& sib = SiblingsOf(cur);
+    Wnd* parent = ParentOf(cur);
+    if (sib.size() < kIndexedSiblings || !parent) {
+        for (HWND s : sib) {
+            if (s == cur->handle) break;
+            clipBy(Find(s));
+        }
+        return;
+    }
+    if (vis.Empty()) return;
+    const ChildIndex& index = ChildIndexOf(parent);
+    int place = index.PlaceOf(cur->handle);
+    if (place < 0) place = static_cast<int>(sib.size());
+    thread_local std::vector<int> found;
+    const RECT near = RectOffset(vis.Bounds(), cur->window.left - curOrigin.x, cur->window.top - curOrigin.y);
+    index.InFrontOverlapping(place, near, found);
+    for (int z : found) clipBy(index.At(z));
+}
+
+}  // namespace
+
 Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings) {
     if (!IsVisibleChain(w) || DrawingOff(w)) return Region();
     Region vis = Shape(w);
@@ -92,24 +256,8 @@ Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblin
     Wnd* cur = w;
     POINT curOrigin{0, 0};  // cur's window origin in w's coordinates
     while (cur) {
-        if (clipSiblings || cur != w) {
-            if ((cur->style & WS_CLIPSIBLINGS) && cur->parent) {
-                auto& sib = SiblingsOf(cur);
-                for (HWND s : sib) {
-                    if (s == cur->handle) break;
-                    Wnd* o = Find(s);
-                    if (!o || !(o->style & WS_VISIBLE)) continue;
-                    // A sibling beside what is still visible cuts nothing away.
-                    RECT near = RectOffset(vis.Bounds(), cur->window.left - curOrigin.x,
-                                           cur->window.top - curOrigin.y);
-                    if (RectEmpty(RectIntersect(near, o->window))) continue;
-                    Region os = Shape(o);
-                    os.Offset(curOrigin.x + (o->window.left - cur->window.left),
-                              curOrigin.y + (o->window.top - cur->window.top));
-                    vis.Subtract(os);
-                }
-            }
-        }
+        if ((clipSiblings || cur != w) && (cur->style & WS_CLIPSIBLINGS) && cur->parent)
+            ClipSiblings(vis, cur, curOrigin);
         Wnd* parent = ParentOf(cur);
         if (!parent) break;
         // Into the parent's window coordinates.
@@ -128,16 +276,27 @@ Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblin
     if (clipChildren) {
         // A child shows only inside the client area: the frame (scroll bars, borders) beside a
         // child that reaches under it is the window's own to paint.
+        // All children are taken away together: one by one, each would cost a pass over a region
+        // that grows with the children already taken away.
         const RECT client = ClientLocal(w);
+        std::vector<RECT> kids;
+        kids.reserve(w->children.size());
         for (HWND c : w->children) {
             Wnd* k = Find(c);
             if (!k || !(k->style & WS_VISIBLE)) continue;
+            const int dx = k->window.left + (w->client.left - w->window.left),
+                      dy = k->window.top + (w->client.top - w->window.top);
+            if (!k->hasWindowRgn) {
+                RECT r = RectIntersect(RectOffset(WindowLocal(k), dx, dy), client);
+                if (!RectEmpty(r)) kids.push_back(r);
+                continue;
+            }
             Region ks = Shape(k);
-            ks.Offset(k->window.left + (w->client.left - w->window.left),
-                      k->window.top + (w->client.top - w->window.top));
+            ks.Offset(dx, dy);
             ks.Intersect(client);
-            vis.Subtract(ks);
+            kids.insert(kids.end(), ks.Rects().begin(), ks.Rects().end());
         }
+        vis.SubtractAll(kids);
     }
     return vis;
 }

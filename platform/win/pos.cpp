@@ -255,7 +255,9 @@ bool ApplyZOrder(Wnd* w, HWND after) {
         }
     }
     sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(std::min(pos, sib.size())), w->handle);
-    return before != sib;
+    if (before == sib) return false;
+    NoteLayoutChanged();
+    return true;
 }
 
 }  // namespace
@@ -339,11 +341,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                 sib.erase(pos);
                 me = std::find(sib.begin(), sib.end(), hwnd);
                 sib.insert(me, *it);
+                NoteLayoutChanged();
                 zChanged = true;
             }
         }
     }
 
+    if (!EqualRect(&w->window, &newWindow)) NoteLayoutChanged();
     w->window = newWindow;
     if (!(flags & SWP_NOSIZE) || (flags & SWP_FRAMECHANGED)) {
         RecalcClient(w, &wp);

@@ -85,6 +85,112 @@ void Region::Subtract(const Region& o) {
     for (const RECT& r : o.rects_) Subtract(r);
 }
 
+void Region::SubtractAll(const std::vector<RECT>& rects) {
+    if (rects_.empty()) return;
+    // A few rectangles: one pass each over the region costs less than the sweep.
+    if (rects.size() <= 8) {
+        for (const RECT& r : rects) Subtract(r);
+        return;
+    }
+    // Only rectangles that meet the region matter.
+    const RECT bounds = Bounds();
+    std::vector<RECT> cut;
+    cut.reserve(rects.size());
+    for (const RECT& r : rects) {
+        const RECT i = RectIntersect(r, bounds);
+        if (!RectEmpty(i)) cut.push_back(i);
+    }
+    if (cut.empty()) return;
+    // Bands between consecutive top and bottom edges: inside a band every rectangle of either list
+    // covers the band's full height or none of it, so the band's result is a difference of spans.
+    std::vector<int> edges;
+    edges.reserve(2 * (rects_.size() + cut.size()));
+    for (const RECT& r : rects_) {
+        edges.push_back(r.top);
+        edges.push_back(r.bottom);
+    }
+    for (const RECT& r : cut) {
+        edges.push_back(r.top);
+        edges.push_back(r.bottom);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    auto byTop = [](const RECT& a, const RECT& b) { return a.top < b.top; };
+    std::vector<RECT> have = rects_;
+    std::sort(have.begin(), have.end(), byTop);
+    std::sort(cut.begin(), cut.end(), byTop);
+
+    struct Span {
+        int left, right;
+    };
+    // The rectangles of `list` from `next` on that start by y join `active`; those ending by y leave.
+    auto advance = [](const std::vector<RECT>& list, std::size_t& next, std::vector<RECT>& active, int y) {
+        active.erase(
+            std::remove_if(active.begin(), active.end(), [y](const RECT& r) { return r.bottom <= y; }),
+            active.end());
+        while (next < list.size() && list[next].top <= y) active.push_back(list[next++]);
+    };
+    // The spans the active rectangles cover in a band, sorted and joined where they touch.
+    auto spansOf = [](const std::vector<RECT>& active, std::vector<Span>& out) {
+        out.clear();
+        for (const RECT& r : active) out.push_back(Span{r.left, r.right});
+        std::sort(out.begin(), out.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
+        std::size_t n = 0;
+        for (const Span& s : out) {
+            if (n > 0 && s.left <= out[n - 1].right)
+                out[n - 1].right = std::max(out[n - 1].right, s.right);
+            else
+                out[n++] = s;
+        }
+        out.resize(n);
+    };
+
+    std::vector<RECT> result;
+    std::vector<RECT> activeHave, activeCut;
+    std::vector<Span> haveSpans, cutSpans, left;
+    // The previous band's result, still open at its bottom: a band with the same spans right below
+    // lengthens those rectangles instead of starting new ones.
+    std::vector<std::size_t> open;
+    std::vector<Span> openSpans;
+    int openBottom = 0;
+    std::size_t nextHave = 0, nextCut = 0;
+    for (std::size_t b = 0; b + 1 < edges.size(); ++b) {
+        const int y0 = edges[b], y1 = edges[b + 1];
+        advance(have, nextHave, activeHave, y0);
+        advance(cut, nextCut, activeCut, y0);
+        spansOf(activeHave, haveSpans);
+        spansOf(activeCut, cutSpans);
+        left.clear();
+        std::size_t c = 0;
+        for (const Span& h : haveSpans) {
+            int x = h.left;
+            while (c < cutSpans.size() && cutSpans[c].right <= x) ++c;
+            for (std::size_t k = c; k < cutSpans.size() && cutSpans[k].left < h.right; ++k) {
+                if (cutSpans[k].left > x) left.push_back(Span{x, cutSpans[k].left});
+                x = std::max(x, cutSpans[k].right);
+            }
+            if (x < h.right) left.push_back(Span{x, h.right});
+        }
+        const bool same =
+            openBottom == y0 && left.size() == openSpans.size() &&
+            std::equal(left.begin(), left.end(), openSpans.begin(),
+                       [](const Span& a, const Span& s) { return a.left == s.left && a.right == s.right; });
+        if (same) {
+            for (std::size_t i : open) result[i].bottom = y1;
+        } else {
+            open.clear();
+            for (const Span& s : left) {
+                open.push_back(result.size());
+                result.push_back(RECT{s.left, y0, s.right, y1});
+            }
+            openSpans = left;
+        }
+        openBottom = y1;
+    }
+    rects_.swap(result);
+    if (rects_.size() > compactAt_) Compact();
+}
+
 void Region::Intersect(const RECT& q) {
     std::vector<RECT> out;
     for (const RECT& r : rects_) {

@@ -45,6 +45,10 @@ public:
     void Union(const Region& o);
     void Subtract(const RECT& r);
     void Subtract(const Region& o);
+    // Takes away everything the rectangles cover (they may overlap one another). In one sweep from
+    // top to bottom, so that taking away many rectangles costs about as much as sorting them, not
+    // one pass over the region per rectangle.
+    void SubtractAll(const std::vector<RECT>& rects);
     void Intersect(const RECT& r);
     void Intersect(const Region& o);
     void Offset(int dx, int dy);

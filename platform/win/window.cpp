@@ -147,6 +147,8 @@ namespace {
 // windows again and again) until any window is destroyed.
 std::atomic<std::uint64_t> g_windowsDestroyed{0};
 
+std::atomic<std::uint64_t> g_layoutVersion{0};
+
 struct FoundWindow {
     std::uintptr_t key = 0;
     Wnd* wnd = nullptr;
@@ -168,6 +170,14 @@ Wnd* Find(HWND h) {
     if (it == w.end()) return nullptr;
     f = FoundWindow{k, it->second.get(), destroyed};
     return f.wnd;
+}
+
+std::uint64_t LayoutVersion() {
+    return g_layoutVersion.load(std::memory_order_acquire);
+}
+
+void NoteLayoutChanged() {
+    g_layoutVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 Wnd* FindAny(HWND h) {
@@ -258,6 +268,7 @@ void CopyText(const std::string& text, LPSTR buffer, int size, int* copied) {
 void UnlinkFromSiblings(Wnd* w) {
     auto& sib = SiblingsOf(w);
     sib.erase(std::remove(sib.begin(), sib.end(), w->handle), sib.end());
+    NoteLayoutChanged();
 }
 
 // Inserts w into its sibling list honouring topmost windows for top-levels.
@@ -273,6 +284,7 @@ void LinkAtTop(Wnd* w) {
         }
     }
     sib.insert(pos, w->handle);
+    NoteLayoutChanged();
 }
 
 void SendParentNotify(Wnd* w, UINT event) {
@@ -300,6 +312,7 @@ void FreeWindow(HWND h) {
     UnregisterWindowThread(h);
     T().windows.erase(Key(h));
     g_windowsDestroyed.fetch_add(1, std::memory_order_acq_rel);
+    NoteLayoutChanged();
 }
 
 // WM_DESTROY top-down, WM_NCDESTROY bottom-up.
@@ -330,6 +343,7 @@ void SendNcDestroy(HWND h) {
     if (!w) return;
     UnlinkFromSiblings(w);
     w->children.clear();
+    NoteLayoutChanged();
     FreeWindow(h);
 }
 
@@ -632,6 +646,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         }
         w->window = RECT{cs.x, cs.y, cs.x + std::max(0, cs.cx), cs.y + std::max(0, cs.cy)};
         w->client = w->window;
+        NoteLayoutChanged();
     }
 
     if ((w->style & WS_THICKFRAME) || !(w->style & (WS_POPUP | WS_CHILD))) {

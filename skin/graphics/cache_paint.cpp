@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -398,6 +399,7 @@ void CopyWinControlCache(fw::TWinControl* Control, TsCommonData* SkinData, const
     CopyCache(SkinData, Source, Target, DC, FixCorners, [&] {
         if (Control == nullptr) return;
         const bool designing = Control->HasState(fw::csDesigning);
+        std::vector<win::RECT> cut;
         for (int i = 0; i < Control->ControlCount(); ++i) {
             fw::TControl* child = Control->Controls(i);
             const bool windowed = AsWindowed(child) != nullptr;
@@ -408,8 +410,9 @@ void CopyWinControlCache(fw::TWinControl* Control, TsCommonData* SkinData, const
             if (!Intersects(r, Target)) continue;
             // A windowed child that does not paint opaquely shows what is copied here.
             if (!designing && windowed && (child->ControlStyle() & fw::csOpaque) == 0) continue;
-            win::ExcludeClipRect(DC, r.left, r.top, r.right, r.bottom);
+            cut.push_back(r);
         }
+        ExcludeClipRects(DC, cut);
     });
 }
 
@@ -419,6 +422,7 @@ void CopyHwndCache(win::HWND Handle, TsCommonData* SkinData, const win::RECT& So
         if (Handle == nullptr) return;
         win::RECT own{};
         win::GetWindowRect(Handle, &own);
+        std::vector<win::RECT> cut;
         for (win::HWND child = win::GetTopWindow(Handle); child != nullptr;
              child = win::GetWindow(child, win::GW_HWNDNEXT)) {
             if (!win::IsWindowVisible(child)) continue;
@@ -428,7 +432,7 @@ void CopyHwndCache(win::HWND Handle, TsCommonData* SkinData, const win::RECT& So
             const auto style = static_cast<win::DWORD>(win::GetWindowLong(child, win::GWL_STYLE));
             const auto exStyle = static_cast<win::DWORD>(win::GetWindowLong(child, win::GWL_EXSTYLE));
             if ((style & 7) != 7 || (exStyle & win::WS_EX_CLIENTEDGE) != 0) {
-                win::ExcludeClipRect(DC, r.left, r.top, r.right, r.bottom);
+                cut.push_back(r);
                 continue;
             }
             // A group box: only its frame is kept; its inside gets the background.
@@ -441,11 +445,12 @@ void CopyHwndCache(win::HWND Handle, TsCommonData* SkinData, const win::RECT& So
                 wr = DefaultManager->MaskWidthRight(mask);
                 wb = DefaultManager->MaskWidthBottom(mask);
             }
-            win::ExcludeClipRect(DC, r.left, r.top, r.right, r.top + caption);
-            win::ExcludeClipRect(DC, r.left, r.top, r.left + wl, r.bottom);
-            win::ExcludeClipRect(DC, r.right - wr, r.top, r.right, r.bottom);
-            win::ExcludeClipRect(DC, r.left, r.bottom - wb, r.right, r.bottom);
+            cut.push_back(win::RECT{r.left, r.top, r.right, r.top + caption});
+            cut.push_back(win::RECT{r.left, r.top, r.left + wl, r.bottom});
+            cut.push_back(win::RECT{r.right - wr, r.top, r.right, r.bottom});
+            cut.push_back(win::RECT{r.left, r.bottom - wb, r.right, r.bottom});
         }
+        ExcludeClipRects(DC, cut);
     });
 }
 

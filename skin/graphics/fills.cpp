@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/controls.h"
@@ -34,16 +36,47 @@ void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC
     strip(BorderWidth, Height - BorderWidth, Width - 2 * BorderWidth, BorderWidth);
 }
 
+void ExcludeClipRects(win::HDC DC, const std::vector<win::RECT>& Rects) {
+    auto oneByOne = [&] {
+        for (const win::RECT& r : Rects) win::ExcludeClipRect(DC, r.left, r.top, r.right, r.bottom);
+    };
+    if (Rects.size() <= 2) return oneByOne();
+    // The rectangles in device coordinates, each put the right way round first as ExcludeClipRect
+    // does, taken out of the clip as one region.
+    std::vector<char> data(sizeof(win::RGNDATAHEADER) + Rects.size() * sizeof(win::RECT));
+    win::RGNDATAHEADER header{};
+    header.dwSize = sizeof header;
+    header.iType = win::RDH_RECTANGLES;
+    header.nCount = static_cast<win::DWORD>(Rects.size());
+    std::memcpy(data.data(), &header, sizeof header);
+    char* out = data.data() + sizeof header;
+    for (const win::RECT& r : Rects) {
+        win::POINT corners[2] = {{std::min(r.left, r.right), std::min(r.top, r.bottom)},
+                                 {std::max(r.left, r.right), std::max(r.top, r.bottom)}};
+        if (!win::LPtoDP(DC, corners, 2)) return oneByOne();
+        const win::RECT d{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        std::memcpy(out, &d, sizeof d);
+        out += sizeof d;
+    }
+    win::HRGN area = win::ExtCreateRegion(nullptr, static_cast<win::DWORD>(data.size()),
+                                          reinterpret_cast<const win::RGNDATA*>(data.data()));
+    if (area == nullptr) return oneByOne();
+    win::ExtSelectClipRgn(DC, area, win::RGN_DIFF);
+    win::DeleteObject(area);
+}
+
 void ExcludeControls(win::HDC DC, fw::TWinControl* Control, TmvCtrlType, int OffsetX, int OffsetY) {
     if (CoreState().StdTransparency || Control == nullptr) return;
+    std::vector<win::RECT> cut;
     for (int i = 0; i < Control->ControlCount(); ++i) {
         fw::TControl* child = Control->Controls(i);
         if (child == nullptr || !child->Is<fw::TGraphicControl>() || !child->Visible() ||
             child->InheritsFrom("TsSplitter"))
             continue;
         const win::RECT b = child->BoundsRect();
-        win::ExcludeClipRect(DC, b.left + OffsetX, b.top + OffsetY, b.right + OffsetX, b.bottom + OffsetY);
+        cut.push_back(win::RECT{b.left + OffsetX, b.top + OffsetY, b.right + OffsetX, b.bottom + OffsetY});
     }
+    ExcludeClipRects(DC, cut);
 }
 
 // ---- Channels ----

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/graphics/colors.h"
 #include "platform/sys/wintypes.h"
@@ -29,6 +30,10 @@ enum TmvCtrlType { actGraphic };
 /// Copies the four border strips (BorderWidth wide) of a Width x Height area from SourceDC.
 void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC SourceDC, int SourceX,
                   int SourceY, int BorderWidth);
+/// Removes every rectangle of Rects (logical coordinates, either way round, as ExcludeClipRect takes
+/// them) from the clip region of DC: the clip that ExcludeClipRect for each in turn leaves, made in
+/// one step instead of one pass over the clip region per rectangle.
+void ExcludeClipRects(win::HDC DC, const std::vector<win::RECT>& Rects);
 /// Removes the bounds (moved by the offset) of the visible non-windowed children of Control from the
 /// clip region of DC; skinned splitters stay. Nothing while StdTransparency is set.
 void ExcludeControls(win::HDC DC, fw::TWinControl* Control, TmvCtrlType CtrlType, int OffsetX, int OffsetY);

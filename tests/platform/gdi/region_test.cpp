@@ -1,6 +1,7 @@
 // Regions: set algebra against a per-pixel oracle, shapes, data round trips, bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -256,6 +257,41 @@ TEST(Region, PolygonFillModes) {
     DeleteObject(r);
     EXPECT_EQ(CreatePolygonRgn(box, 1, ALTERNATE), nullptr);
     EXPECT_EQ(CreatePolygonRgn(box, 4, 7), nullptr);
+}
+
+TEST(Region, ExtCreateRegionFromOverlappingRectanglesIsTheirUnion) {
+    // Rectangles in any order, overlapping, touching, nested, empty or turned over (those cover
+    // nothing): the region is exactly the pixels the others cover, however many there are.
+    std::mt19937 rng(4242);
+    std::uniform_int_distribution<int> coord(-2, kAreaW + 1), side(0, 14);
+    for (int count : {1, 2, 7, 40, 300}) {
+        for (int iter = 0; iter < 12; ++iter) {
+            std::vector<RECT> rects;
+            Mask want(kMW * kMH, false);
+            for (int i = 0; i < count; ++i) {
+                int l = coord(rng), t = coord(rng);
+                // Inside the oracle's area.
+                RECT r{l, t, std::min(l + side(rng), kAreaW + kM), std::min(t + side(rng), kAreaH + kM)};
+                if (i % 9 == 4) std::swap(r.left, r.right);
+                rects.push_back(r);
+                for (int y = r.top; y < r.bottom; ++y)
+                    for (int x = r.left; x < r.right; ++x)
+                        want[static_cast<std::size_t>((y + kM) * kMW + x + kM)] = true;
+            }
+            std::vector<char> buf(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+            RGNDATAHEADER h{};
+            h.dwSize = sizeof h;
+            h.iType = RDH_RECTANGLES;
+            h.nCount = static_cast<DWORD>(rects.size());
+            std::memcpy(buf.data(), &h, sizeof h);
+            std::memcpy(buf.data() + sizeof h, rects.data(), rects.size() * sizeof(RECT));
+            HRGN made = ExtCreateRegion(nullptr, static_cast<DWORD>(buf.size()),
+                                        reinterpret_cast<RGNDATA*>(buf.data()));
+            ASSERT_NE(made, nullptr);
+            ExpectMatches(made, want, "made from rectangles");
+            DeleteObject(made);
+        }
+    }
 }
 
 TEST(Region, ExtCreateRegionRejectsCountsBeyondTheBuffer) {

@@ -165,6 +165,62 @@ TEST(Region, EveryStepCoversExactlyTheCellsOfTheGrid) {
     }
 }
 
+// Taking many rectangles away at once leaves exactly the cells that taking them away one by one
+// leaves: overlapping and touching rectangles, rectangles partly or wholly outside the region,
+// empty ones, few (one by one) and many (the sweep), from regions of one or many rectangles.
+TEST(Region, SubtractingManyRectanglesAtOnceLeavesTheCellsOfOneByOne) {
+    std::mt19937 rng(66);
+    auto randomRect = [&rng](int maxSide) {
+        int l = static_cast<int>(rng() % (kSide + 8)) - 4, t = static_cast<int>(rng() % (kSide + 8)) - 4;
+        return RECT{l, t, l + static_cast<int>(rng() % maxSide), t + static_cast<int>(rng() % maxSide)};
+    };
+    struct Start {
+        const char* name;
+        std::vector<RECT> unions;
+    };
+    std::vector<Start> starts{{"one full rectangle", {RECT{0, 0, kSide, kSide}}},
+                              {"one rectangle inside", {RECT{6, 9, 40, 31}}}};
+    Start grid{"a grid of cells", {}};
+    for (int i = 0; i < 64; ++i)
+        grid.unions.push_back(RECT{(i % 8) * 6, (i / 8) * 6, (i % 8) * 6 + 5, (i / 8) * 6 + 5});
+    starts.push_back(grid);
+    for (int n = 0; n < 4; ++n) {
+        Start mixed{"random overlapping rectangles", {}};
+        for (int i = 0; i < 40; ++i) mixed.unions.push_back(randomRect(20));
+        starts.push_back(mixed);
+    }
+    for (const Start& start : starts) {
+        for (std::size_t count :
+             {std::size_t{0}, std::size_t{3}, std::size_t{9}, std::size_t{60}, std::size_t{400}}) {
+            SCOPED_TRACE(std::string(start.name) + ", rectangles taken away: " + std::to_string(count));
+            for (int round = 0; round < 3; ++round) {
+                Region base;
+                for (const RECT& r : start.unions) base.Union(r);
+                std::vector<RECT> cuts;
+                for (std::size_t i = 0; i < count; ++i) cuts.push_back(randomRect(round == 0 ? 4 : 14));
+                if (count >= 60) {
+                    // Touching neighbours in a row and a column, and one that misses the region.
+                    cuts[0] = RECT{10, 20, 14, 22};
+                    cuts[1] = RECT{14, 20, 18, 22};
+                    cuts[2] = RECT{30, 2, 33, 10};
+                    cuts[3] = RECT{30, 10, 33, 12};
+                    cuts[4] = RECT{200, 200, 210, 210};
+                }
+                Region one = base, all = base;
+                for (const RECT& r : cuts) one.Subtract(r);
+                all.SubtractAll(cuts);
+                std::string faultOne, faultAll;
+                Cells wantCells = CellsOf(one, faultOne);
+                Cells gotCells = CellsOf(all, faultAll);
+                ASSERT_EQ(faultOne, "");
+                ASSERT_EQ(faultAll, "");
+                ASSERT_EQ(gotCells, wantCells) << "round " << round;
+                EXPECT_TRUE(all == one);
+            }
+        }
+    }
+}
+
 TEST(Region, TouchingRectanglesOfOneRowOrColumnCompactToOne) {
     struct Row {
         const char* name;

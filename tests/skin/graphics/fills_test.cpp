@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "framework/vcl/controls.h"
@@ -152,6 +154,48 @@ TEST(FillsDC, ExcludeControlsCutsVisibleGraphicChildrenOnly) {
         EXPECT_NE(win::PtVisible(dc, 76, 14), 0);  // windowed
     }
     CoreState().StdTransparency = false;
+}
+
+TEST(FillsDC, ExcludingManyRectanglesAtOnceLeavesTheClipOfOneByOne) {
+    // Overlapping, touching, empty and turned-over rectangles, partly outside the bitmap, with the
+    // logical origin moved or not and with or without a clip region before; few (one by one) and
+    // many (in one step).
+    std::mt19937 rng(66);
+    auto pick = [&rng](int lo, int hi) {
+        return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1));
+    };
+    for (int count : {0, 2, 5, 80}) {
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE("rectangles " + std::to_string(count) + ", round " + std::to_string(round));
+            std::vector<win::RECT> rects;
+            for (int i = 0; i < count; ++i) {
+                int l = pick(-10, 70), t = pick(-10, 50);
+                win::RECT r{l, t, l + pick(0, 16), t + pick(0, 16)};
+                if (i % 7 == 3) std::swap(r.left, r.right);
+                if (i % 11 == 5) std::swap(r.top, r.bottom);
+                rects.push_back(r);
+            }
+            auto one = Bitmap32(64, 48), all = Bitmap32(64, 48);
+            win::HDC a = one->Canvas()->Handle(), b = all->Canvas()->Handle();
+            for (win::HDC dc : {a, b}) {
+                if (round % 2 == 1) win::SetWindowOrgEx(dc, 3, -4, nullptr);
+                if (round % 4 >= 2) win::IntersectClipRect(dc, 5, 2, 50, 40);
+            }
+            for (const win::RECT& r : rects) win::ExcludeClipRect(a, r.left, r.top, r.right, r.bottom);
+            ExcludeClipRects(b, rects);
+            win::HRGN ra = win::CreateRectRgn(0, 0, 0, 0), rb = win::CreateRectRgn(0, 0, 0, 0);
+            const int ha = win::GetClipRgn(a, ra), hb = win::GetClipRgn(b, rb);
+            EXPECT_EQ(hb, ha);
+            if (ha == 1 && hb == 1) {
+                EXPECT_TRUE(win::EqualRgn(ra, rb));
+            }
+            for (int y = -2; y < 50; ++y)
+                for (int x = -2; x < 66; ++x)
+                    ASSERT_EQ(win::PtVisible(b, x, y), win::PtVisible(a, x, y)) << x << "," << y;
+            win::DeleteObject(ra);
+            win::DeleteObject(rb);
+        }
+    }
 }
 
 // ---- Templates ----
