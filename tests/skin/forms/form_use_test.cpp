@@ -539,6 +539,63 @@ TEST_F(FormAnimationUse, SkinChangeFadesTheNewLookInAndButtonsTakeTheNewPictures
     }
 }
 
+// After an animated skin change the form and its controls stand painted whole in the new look: a
+// full repaint afterwards changes no pixel of the window.
+TEST_F(FormAnimationUse, AnimatedSkinChangeLeavesNothingForARepaint) {
+    TmvAnimEffects* fx = sm_->AnimEffects();
+    fx->FormShow->Active = false;
+    const bool savedActive = fx->SkinChanging->Active;
+    const std::uint16_t savedTime = fx->SkinChanging->Time;
+    auto restore = fw::OnScopeExit([&] {
+        fx->SkinChanging->Active = savedActive;
+        fx->SkinChanging->Time = savedTime;
+        if (sm_->SkinName() != "Diagnostic") sm_->SetSkinName("Diagnostic");
+    });
+    fx->SkinChanging->Active = true;
+    fx->SkinChanging->Time = 48;
+    fx->SkinChanging->Mode = atFading;
+    fw::TForm* f = NewForm("Changing");
+    auto* label = new fw::TLabel(f);
+    label->SetParent(f);
+    label->SetBounds(16, 16, 120, 20);
+    label->SetCaption("Level");
+    auto* check = new fw::TCheckBox(f);
+    check->SetParent(f);
+    check->SetBounds(16, 60, 160, 24);
+    check->SetCaption("Alarm");
+    auto* panel = new fw::TPanel(f);
+    panel->SetParent(f);
+    panel->SetBounds(16, 100, 200, 60);
+    f->HandleNeeded();
+    new TsSkinProvider(f);
+    f->Show();
+    Settle();
+    win::RECT wr{};
+    win::GetWindowRect(f->Handle(), &wr);
+    const int w = wr.right - wr.left, h = wr.bottom - wr.top;
+    auto pixels = [&] {
+        std::vector<win::COLORREF> all;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) all.push_back(WindowPixel(f->Handle(), x, y));
+        return all;
+    };
+    for (const char* name : {"Daylight", "Diagnostic"}) {
+        SCOPED_TRACE(name);
+        sm_->SetSkinName(name);
+        Settle();
+        ASSERT_EQ(sm_->SkinName(), name);
+        const std::vector<win::COLORREF> changed = pixels();
+        win::RedrawWindow(f->Handle(), nullptr, nullptr,
+                          win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN |
+                              win::RDW_UPDATENOW);
+        Settle();
+        const std::vector<win::COLORREF> repainted = pixels();
+        ASSERT_EQ(changed.size(), repainted.size());
+        for (std::size_t i = 0; i < changed.size(); ++i)
+            ASSERT_EQ(changed[i], repainted[i]) << "pixel " << i % w << "," << i / w;
+    }
+}
+
 // With extended borders a skin change cross-fades: a new border window fades the new look in while
 // the old one fades out, and the new one then stays as the form's border.
 TEST_F(FormAnimationUse, SkinChangeCrossFadesTheBorderWindows) {
