@@ -25,8 +25,9 @@ namespace skin {
 
 namespace {
 
-// The clock time when the forms were last locked for a skin change: the change's animation runs
-// its course from then, so the work before it falls within its duration.
+// The clock time when the skin change that last locked the forms began (when they were locked, for
+// a repaint without a change of skin): the change's animation runs its course from then, so the
+// work before it falls within its duration.
 std::uint64_t lockedMs = 0;
 
 bool FormDestroying(const fw::TComponent* c) {
@@ -109,7 +110,7 @@ void CopyExForms(fw::TComponent* Manager) {
 
 void LockForms(fw::TComponent* Manager) {
     if (Manager == nullptr || ApplicationMinimized()) return;
-    lockedMs = win::clock::NowMs();
+    lockedMs = CoreState().SkinChangeStartMs != 0 ? CoreState().SkinChangeStartMs : win::clock::NowMs();
     if (SkinChangingActive(Manager)) CoreState().InAnimationProcess = true;
     for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
         fw::TCustomForm* form = HookedComponents[i];

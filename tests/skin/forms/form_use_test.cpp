@@ -539,6 +539,50 @@ TEST_F(FormAnimationUse, SkinChangeFadesTheNewLookInAndButtonsTakeTheNewPictures
     }
 }
 
+// A skin change's animation runs its set duration from the change's start: time the change spends
+// before the fade (its handlers, the load) is taken from the fade's first steps, not added after.
+TEST_F(FormAnimationUse, SkinChangeAnimationCountsFromTheChangesStart) {
+    TmvAnimEffects* fx = sm_->AnimEffects();
+    fx->FormShow->Active = false;
+    const bool savedActive = fx->SkinChanging->Active;
+    const std::uint16_t savedTime = fx->SkinChanging->Time;
+    struct ClockPusher : fw::TObject {
+        win::clock::ManualClock* clock = nullptr;
+        int pushMs = 0;
+        void Push(fw::TObject*) { clock->Advance(pushMs); }
+    } pusher;
+    pusher.clock = &clock_.clock();
+    auto restore = fw::OnScopeExit([&] {
+        fx->SkinChanging->Active = savedActive;
+        fx->SkinChanging->Time = savedTime;
+        sm_->OnBeforeChange = fw::TNotifyEvent();
+        if (sm_->SkinName() != "Diagnostic") sm_->SetSkinName("Diagnostic");
+    });
+    fx->SkinChanging->Active = true;
+    fx->SkinChanging->Time = 120;
+    fx->SkinChanging->Mode = atFading;
+    MakeShown(false);
+    sm_->OnBeforeChange = fw::TNotifyEvent(&pusher, &ClockPusher::Push);
+    const struct {
+        int pushMs;
+        std::vector<int> alphas;
+    } cases[] = {
+        {0, {0, 26, 51, 76, 102, 128, 153, 178, 204, 230, 255}},
+        // Three steps spent before the fade: steps 1 and 2 are overdue when it starts.
+        {3 * kAnimStep, {0, 76, 102, 128, 153, 178, 204, 230, 255}},
+    };
+    const char* names[] = {"Daylight", "Diagnostic"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].pushMs);
+        pusher.pushMs = cases[i].pushMs;
+        AnimationLog log;
+        sm_->SetSkinName(names[i % 2]);
+        Settle();
+        ASSERT_EQ(log.alphas.size(), 1u);
+        EXPECT_EQ(log.alphas.begin()->second, cases[i].alphas);
+    }
+}
+
 // After an animated skin change the form and its controls stand painted whole in the new look: a
 // full repaint afterwards changes no pixel of the window.
 TEST_F(FormAnimationUse, AnimatedSkinChangeLeavesNothingForARepaint) {
