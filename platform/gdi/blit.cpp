@@ -96,6 +96,34 @@ void ForClipped(DCObj& dc, const RECT& rc, Fn&& fn) {
     }
 }
 
+// Calls fn(y, x0, x1) for the same spans as ForClipped, row by row (each row's spans left to right):
+// from the top row down, or from the bottom row up when upwards is set.
+template <typename Fn>
+void ForClippedRows(DCObj& dc, const RECT& rc, bool upwards, Fn&& fn) {
+    if (rc.left >= rc.right || rc.top >= rc.bottom) return;
+    const RegionData& clip = dc.Clip();
+    auto band = [&](const RegionData::Band& b) {
+        if (b.bottom <= rc.top || b.top >= rc.bottom) return;
+        const int y0 = std::max(b.top, static_cast<int>(rc.top)),
+                  y1 = std::min(b.bottom, static_cast<int>(rc.bottom));
+        auto row = [&](int y) {
+            for (std::uint32_t i = 0; i < b.count; i += 2) {
+                const int x0 = std::max(clip.xs[b.first + i], static_cast<int>(rc.left));
+                const int x1 = std::min(clip.xs[b.first + i + 1], static_cast<int>(rc.right));
+                if (x1 > x0) fn(y, x0, x1);
+            }
+        };
+        if (upwards)
+            for (int y = y1 - 1; y >= y0; --y) row(y);
+        else
+            for (int y = y0; y < y1; ++y) row(y);
+    };
+    if (upwards)
+        for (auto b = clip.bands.rbegin(); b != clip.bands.rend(); ++b) band(*b);
+    else
+        for (const auto& b : clip.bands) band(b);
+}
+
 // Source pixel converter: colours of a monochrome source become the destination DC's text (0) and
 // background (1) colours; a colour source into a monochrome destination gives white where the
 // pixel equals the source DC's background colour.
@@ -194,6 +222,15 @@ void DoBlit(BlitArgs& a) {
     if (S) reader.Setup(S, D, *a.dst, *a.src);
     int offx = a.sx - a.d.left, offy = a.sy - a.d.top;
     bool fast32 = S && S->bpp == 32 && D->bpp == 32;
+    if (fast32 && a.code == 0xCC) {
+        // A plain copy between two bitmaps: rows in the order the source's lie in memory.
+        ForClippedRows(*a.dst, a.d, !S->topDown, [&](int y, int x0, int x1) {
+            std::memcpy(D->Row32(y) + x0,
+                        reinterpret_cast<const std::uint32_t*>(S->Row(y + offy)) + x0 + offx,
+                        static_cast<std::size_t>(x1 - x0) * 4);
+        });
+        return;
+    }
     std::vector<std::uint32_t> row;
     ForClipped(*a.dst, a.d, [&](int y, int x0, int x1) {
         int ys = y + offy;

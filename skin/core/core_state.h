@@ -9,6 +9,7 @@
 // (the default manager, the hooked forms).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/sys/wintypes.h"
@@ -80,6 +81,9 @@ struct TsCoreState {
     bool RestrictDrawing = false;
     /// Set by the skin manager while a skin changes (controls skip fading meanwhile).
     bool aSkinChanging = false;
+    /// The clock time (win::clock::NowMs) a change of the skin's name began, 0 when none runs: the
+    /// change's animation runs its course from then, so loading the skin falls within its duration.
+    std::uint64_t SkinChangeStartMs = 0;
     /// The upper-case name of the skin section whose data changed last (read by SKC_SECTIONCHANGED).
     std::string GlobalSectionName;
     /// Load-time state: when true a skin folder wins over a packed file of the same name.

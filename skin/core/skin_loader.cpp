@@ -24,6 +24,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/files.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
@@ -1601,6 +1602,10 @@ void TsSkinManager::SetSkinName(const std::string& value) {
     const std::string previous = skinName_;
     skinName_ = value;
     if (!active_) return;
+    // The change begins here, its handlers included; its animation ends its set duration later.
+    auto started =
+        fw::OnScopeExit([was = CoreState().SkinChangeStartMs] { CoreState().SkinChangeStartMs = was; });
+    CoreState().SkinChangeStartMs = win::clock::NowMs();
     OnBeforeChange(this);
     // Every way out of a skin change leaves the skin-change and animation flags as they were.
     struct Reset {

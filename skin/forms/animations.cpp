@@ -374,9 +374,9 @@ void PrepareForAnimation(fw::TWinControl* Control) {
     }
 }
 
-void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType,
+bool AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType,
                      std::uint64_t StartMs) {
-    if (Control == nullptr || !Control->HandleAllocated()) return;
+    if (Control == nullptr || !Control->HandleAllocated()) return false;
     CoreState().InAnimationProcess = true;
     TsSkinProvider* provider =
         Control->Is<fw::TCustomForm>()
@@ -426,7 +426,8 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
         }
     }
     CoreState().InAnimationProcess = false;
-    if (Control->Visible()) {
+    const bool repainted = Control->Visible();
+    if (repainted) {
         win::SendMessage(Control->Handle(), win::WM_SETREDRAW, 1, 0);
         win::RedrawWindow(Control->Handle(), nullptr, nullptr,
                           win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
@@ -438,6 +439,7 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
                               win::SWP_NOMOVE | win::SWP_NOSIZE);
     ow.reset();
     ScreenImage.reset();
+    return repainted;
 }
 
 // ---- Hide ----

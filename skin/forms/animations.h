@@ -145,8 +145,9 @@ void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& step
 /// Duration milliseconds in a layered window, then the form shows.
 void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
 /// Shows Control animated: its image fades in over the screen under it, or the form's way for a form with a
-/// provider, over Duration ms counted from StartMs (0: now).
-void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType,
+/// provider, over Duration ms counted from StartMs (0: now). True when it ended with the control
+/// repainted whole (frame, client and children).
+bool AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType,
                      std::uint64_t StartMs = 0);
 /// Takes the screen under Control (ScreenImage) and puts the hidden output window (ow) over it.
 void PrepareForAnimation(fw::TWinControl* Control);

@@ -106,7 +106,10 @@ void CopyExForms(fw::TComponent* Manager) {
 
 void LockForms(fw::TComponent* Manager) {
     if (Manager == nullptr || ApplicationMinimized()) return;
-    FormsState().FormsLockedMs = win::clock::NowMs();
+    // The change's animation runs its course from when the skin change began (from the lock, for a
+    // repaint without a change of skin), so the work before it falls within its duration.
+    FormsState().FormsLockedMs =
+        CoreState().SkinChangeStartMs != 0 ? CoreState().SkinChangeStartMs : win::clock::NowMs();
     if (SkinChangingActive(Manager)) CoreState().InAnimationProcess = true;
     for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
         fw::TCustomForm* form = HookedComponents[i];
@@ -149,13 +152,15 @@ void UnLockForms(fw::TComponent* Manager, bool Animate) {
             win::SendMessage(form->Handle(), win::WM_SETREDRAW, 1, 0);
             continue;
         }
+        // The animation ends with the form repainted whole in its new look.
+        bool repainted = false;
         if (TmvAnimEffects* fx = static_cast<TsSkinManager*>(Manager)->AnimEffects();
             fx != nullptr && fx->SkinChanging != nullptr && fx->SkinChanging->Active) {
             if (provider->DrawNonClientArea())
-                AnimShowControl(form, fx->SkinChanging->Time, 255, fx->SkinChanging->Mode,
-                                FormsState().FormsLockedMs);
+                repainted = AnimShowControl(form, fx->SkinChanging->Time, 255, fx->SkinChanging->Mode,
+                                            FormsState().FormsLockedMs);
             else
-                AnimShowControl(form, 0, 255, atFading);
+                repainted = AnimShowControl(form, 0, 255, atFading);
             // The animation may have ended the form's life (a handler closed it).
             if (i >= HookedComponents.size() || HookedComponents[i] != form) continue;
             provider = ProviderUsing(form, Manager);
@@ -180,7 +185,12 @@ void UnLockForms(fw::TComponent* Manager, bool Animate) {
             if (CoreState().OSVersionInfo.dwMajorVersion < 6) win::SetWindowRgn(wnd, nullptr, win::FALSE);
             FillArOR(provider);
             UpdateRgn(provider, false);
-            Redraw(form, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+            // Painted whole by the animation's end already, a form without extended borders is not
+            // painted again: what follows changes its region, not its pixels. The extended borders
+            // paint differently once the change is over.
+            if (!repainted || provider->ExBorder != nullptr)
+                Redraw(form,
+                       win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
             if (provider->ExBorder != nullptr) provider->ExBorder->UpdateExBordersPos(true, 255);
         } else {
             Redraw(form, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |

@@ -64,8 +64,9 @@ struct TsFormsState {
     TOutlineDrag OutlineDrag;
     /// Longest wait for running animations when the session ends (milliseconds).
     int EndSessionWaitLimit = 2000;
-    /// The clock time when the forms were last locked for a skin change (milliseconds): the
-    /// change's animation runs its course from then, so the work before it falls within its time.
+    /// The clock time when the skin change that last locked the forms began, or when they were
+    /// locked for a repaint without a change of skin (milliseconds): the change's animation runs
+    /// its course from then, so the work before it falls within its time.
     std::uint64_t FormsLockedMs = 0;
     /// The system's caption heights of a window and of a tool window, read on first use (a 0 is
     /// read again).

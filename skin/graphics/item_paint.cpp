@@ -164,7 +164,11 @@ void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, co
             TsMaskData none;
             TileBitmap(target->Canvas(), left, v.Pattern->Img.get(), none, fmTiled);
         } else if (pretinted != nullptr) {
-            TileBitmap(target->Canvas(), left, nullptr, *pretinted, pretinted->DrawMode);
+            // The kept tile is its own whole bitmap.
+            if (pretinted->DrawMode == fmTiled && TileRows32(target, left, pretinted->Bmp.get()))
+                left = win::RECT{-1, -1, -1, -1};
+            else
+                TileBitmap(target->Canvas(), left, nullptr, *pretinted, pretinted->DrawMode);
             tinted = true;
         } else if (v.Image->MaskType > 0) {
             TileMasked(target, left, CI, v.Image->DrawMode, *v.Image);

@@ -1,5 +1,8 @@
 // Texture tiling in the skin's fill modes.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "framework/graphics/graphics.h"
 #include "platform/gdi/gdi.h"
@@ -28,6 +31,45 @@ void Blit(win::HDC dst, int x, int y, int w, int h, fw::TBitmap* src, int sx, in
 }
 
 }  // namespace
+
+bool TileRows32(fw::TBitmap* Target, const win::RECT& R, fw::TBitmap* Tile) {
+    if (!scan::Is32(Target) || !scan::Is32(Tile)) return false;
+    const int tw = Tile->Width(), th = Tile->Height();
+    if (tw <= 0 || th <= 0) return false;
+    // The copies go through the canvas's clip and origins; the rows are written as they stand.
+    const win::HDC dc = Target->Canvas()->Handle();
+    win::POINT viewport{}, window{};
+    win::GetViewportOrgEx(dc, &viewport);
+    win::GetWindowOrgEx(dc, &window);
+    if (viewport.x != 0 || viewport.y != 0 || window.x != 0 || window.y != 0) return false;
+    const win::HRGN clip = win::CreateRectRgn(0, 0, 0, 0);
+    const int clipped = win::GetClipRgn(dc, clip);
+    win::DeleteObject(clip);
+    if (clipped != 0) return false;
+    const int x0 = std::max<int>(R.left, 0), x1 = std::min<int>(R.right, Target->Width());
+    const int y0 = std::max<int>(R.top, 0), y1 = std::min<int>(R.bottom, Target->Height());
+    if (x0 >= x1 || y0 >= y1) return true;
+    // The tile column and row at x0, y0, counted from R's top-left.
+    const int cx = (x0 - R.left) % tw;
+    auto row = [&](int y) {
+        auto* to = static_cast<std::uint8_t*>(Target->ScanLine(y));
+        const auto* from = static_cast<const std::uint8_t*>(Tile->ScanLine((y - R.top) % th));
+        int x = x0, c = cx;
+        while (x < x1) {
+            const int w = std::min(tw - c, x1 - x);
+            std::memcpy(to + static_cast<std::ptrdiff_t>(x) * 4, from + static_cast<std::ptrdiff_t>(c) * 4,
+                        static_cast<std::size_t>(w) * 4);
+            x += w;
+            c = 0;
+        }
+    };
+    const bool bottomUp = y1 - y0 > 1 && Target->ScanLine(y0 + 1) < Target->ScanLine(y0);
+    if (bottomUp)
+        for (int y = y1 - 1; y >= y0; --y) row(y);
+    else
+        for (int y = y0; y < y1; ++y) row(y);
+    return true;
+}
 
 void TileBitmap(fw::TCanvas* Canvas, win::RECT& R, fw::TGraphic* Graphic, const TsMaskData& MaskData,
                 int Mode) {

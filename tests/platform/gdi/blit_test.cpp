@@ -219,6 +219,43 @@ TEST(Blit, ClippingAndOriginsCombineOnBothSides) {
     }
 }
 
+TEST(Blit, CopyFromEitherRowOrderFillsEveryClippedSpan) {
+    // A source stored bottom-up is copied from its last row up; the pixels are those of any order.
+    for (const bool bottomUp : {false, true}) {
+        SCOPED_TRACE(bottomUp ? "bottom-up source" : "top-down source");
+        BITMAPINFO bi{};
+        bi.bmiHeader.biWidth = 24;
+        bi.bmiHeader.biHeight = bottomUp ? 16 : -16;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        const HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(bmp, nullptr);
+        auto* px = static_cast<std::uint32_t*>(bits);
+        auto srcAt = [&](int x, int y) -> std::uint32_t& { return px[(bottomUp ? 15 - y : y) * 24 + x]; };
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x)
+                srcAt(x, y) = 0x01000000u * static_cast<std::uint32_t>(y + 1) + static_cast<std::uint32_t>(x);
+        const HDC src = CreateCompatibleDC(nullptr);
+        const HGDIOBJ old = SelectObject(src, bmp);
+        // Holes give bands of one, two and three spans.
+        Canvas dst(30, 20, 0xDEADBEEF);
+        ExcludeClipRect(dst.dc(), 4, 3, 8, 9);
+        ExcludeClipRect(dst.dc(), 12, 6, 15, 12);
+        BitBlt(dst.dc(), 2, 1, 22, 15, src, 1, 0, SRCCOPY);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x) {
+                const bool hole =
+                    (x >= 4 && x < 8 && y >= 3 && y < 9) || (x >= 12 && x < 15 && y >= 6 && y < 12);
+                const bool inDst = x >= 2 && x < 24 && y >= 1 && y < 16;
+                const std::uint32_t want = inDst && !hole ? srcAt(x - 1, y - 1) : 0xDEADBEEFu;
+                ASSERT_EQ(dst.at(x, y), want) << "pixel " << x << "," << y;
+            }
+        SelectObject(src, old);
+        DeleteDC(src);
+        DeleteObject(bmp);
+    }
+}
+
 TEST(Blit, OverlappingCopyWithinOneBitmapScrolls) {
     struct Case {
         int dx, dy;  // destination offset from the source

@@ -329,6 +329,25 @@ protected:
         }
         return p;
     }
+    // Turns the skin-change animation on (a fade of Time ms) and the show animation off; the guard
+    // puts the animation back as it was and the Diagnostic skin back on.
+    [[nodiscard]] auto AnimateSkinChanges(std::uint16_t Time) {
+        TmvAnimEffects* fx = sm_->AnimEffects();
+        fx->FormShow->Active = false;
+        const bool active = fx->SkinChanging->Active;
+        const std::uint16_t time = fx->SkinChanging->Time;
+        const TmvAnimType mode = fx->SkinChanging->Mode;
+        fx->SkinChanging->Active = true;
+        fx->SkinChanging->Time = Time;
+        fx->SkinChanging->Mode = atFading;
+        return fw::OnScopeExit([fx, active, time, mode] {
+            fx->SkinChanging->Active = active;
+            fx->SkinChanging->Time = time;
+            fx->SkinChanging->Mode = mode;
+            sm_->OnBeforeChange = fw::TNotifyEvent();
+            if (sm_->SkinName() != "Diagnostic") sm_->SetSkinName("Diagnostic");
+        });
+    }
     // Runs the hide animation's steps on the test clock until it has freed its window.
     bool RunHideToTheEnd() {
         for (int i = 0; i < 40 && mvHideTimer != nullptr && mvHideTimer->HideWindow != nullptr; ++i) {
@@ -493,20 +512,7 @@ TEST_F(FormAnimationUse, BorderWindowStandsExactlyWhileTheFormShows) {
 // the new skin's pictures: in the diagnostic skin the middle of each names its picture.
 TEST_F(FormAnimationUse, SkinChangeFadesTheNewLookInAndButtonsTakeTheNewPictures) {
     constexpr int kBigClose = 32, kBigMax = 33, kBigMin = 34;
-    TmvAnimEffects* fx = sm_->AnimEffects();
-    fx->FormShow->Active = false;
-    const bool savedActive = fx->SkinChanging->Active;
-    const std::uint16_t savedTime = fx->SkinChanging->Time;
-    const TmvAnimType savedMode = fx->SkinChanging->Mode;
-    auto restore = fw::OnScopeExit([&] {
-        fx->SkinChanging->Active = savedActive;
-        fx->SkinChanging->Time = savedTime;
-        fx->SkinChanging->Mode = savedMode;
-        if (sm_->SkinName() != "Diagnostic") sm_->SetSkinName("Diagnostic");
-    });
-    fx->SkinChanging->Active = true;
-    fx->SkinChanging->Time = 120;
-    fx->SkinChanging->Mode = atFading;
+    const auto restore = AnimateSkinChanges(120);
     TsSkinProvider* p = MakeShown(false);
     TsTitleButton* user = p->TitleButtons()->Add();
     auto pictureAt = [&](const TsCaptionButton& b) {
@@ -539,21 +545,88 @@ TEST_F(FormAnimationUse, SkinChangeFadesTheNewLookInAndButtonsTakeTheNewPictures
     }
 }
 
+// A skin change's animation runs its set duration from the change's start: time the change spends
+// before the fade (its handlers, the load) is taken from the fade's first steps, not added after.
+TEST_F(FormAnimationUse, SkinChangeAnimationCountsFromTheChangesStart) {
+    const auto restore = AnimateSkinChanges(120);
+    struct ClockPusher : fw::TObject {
+        win::clock::ManualClock* clock = nullptr;
+        int pushMs = 0;
+        void Push(fw::TObject*) { clock->Advance(pushMs); }
+    } pusher;
+    pusher.clock = &clock_.clock();
+    MakeShown(false);
+    sm_->OnBeforeChange = fw::TNotifyEvent(&pusher, &ClockPusher::Push);
+    const struct {
+        int pushMs;
+        std::vector<int> alphas;
+    } cases[] = {
+        {0, {0, 26, 51, 76, 102, 128, 153, 178, 204, 230, 255}},
+        // Three steps spent before the fade: steps 1 and 2 are overdue when it starts.
+        {3 * kAnimStep, {0, 76, 102, 128, 153, 178, 204, 230, 255}},
+    };
+    const char* names[] = {"Daylight", "Diagnostic"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].pushMs);
+        pusher.pushMs = cases[i].pushMs;
+        AnimationLog log;
+        sm_->SetSkinName(names[i % 2]);
+        Settle();
+        ASSERT_EQ(log.alphas.size(), 1u);
+        EXPECT_EQ(log.alphas.begin()->second, cases[i].alphas);
+    }
+}
+
+// After an animated skin change the form and its controls stand painted whole in the new look: a
+// full repaint afterwards changes no pixel of the window.
+TEST_F(FormAnimationUse, AnimatedSkinChangeLeavesNothingForARepaint) {
+    const auto restore = AnimateSkinChanges(48);
+    fw::TForm* f = NewForm("Changing");
+    auto* label = new fw::TLabel(f);
+    label->SetParent(f);
+    label->SetBounds(16, 16, 120, 20);
+    label->SetCaption("Level");
+    auto* check = new fw::TCheckBox(f);
+    check->SetParent(f);
+    check->SetBounds(16, 60, 160, 24);
+    check->SetCaption("Alarm");
+    auto* panel = new fw::TPanel(f);
+    panel->SetParent(f);
+    panel->SetBounds(16, 100, 200, 60);
+    f->HandleNeeded();
+    new TsSkinProvider(f);
+    f->Show();
+    Settle();
+    win::RECT wr{};
+    win::GetWindowRect(f->Handle(), &wr);
+    const int w = wr.right - wr.left, h = wr.bottom - wr.top;
+    auto pixels = [&] {
+        std::vector<win::COLORREF> all;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) all.push_back(WindowPixel(f->Handle(), x, y));
+        return all;
+    };
+    for (const char* name : {"Daylight", "Diagnostic"}) {
+        SCOPED_TRACE(name);
+        sm_->SetSkinName(name);
+        Settle();
+        ASSERT_EQ(sm_->SkinName(), name);
+        const std::vector<win::COLORREF> changed = pixels();
+        win::RedrawWindow(f->Handle(), nullptr, nullptr,
+                          win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN |
+                              win::RDW_UPDATENOW);
+        Settle();
+        const std::vector<win::COLORREF> repainted = pixels();
+        ASSERT_EQ(changed.size(), repainted.size());
+        for (std::size_t i = 0; i < changed.size(); ++i)
+            ASSERT_EQ(changed[i], repainted[i]) << "pixel " << i % w << "," << i / w;
+    }
+}
+
 // With extended borders a skin change cross-fades: a new border window fades the new look in while
 // the old one fades out, and the new one then stays as the form's border.
 TEST_F(FormAnimationUse, SkinChangeCrossFadesTheBorderWindows) {
-    TmvAnimEffects* fx = sm_->AnimEffects();
-    fx->FormShow->Active = false;
-    const bool savedActive = fx->SkinChanging->Active;
-    const std::uint16_t savedTime = fx->SkinChanging->Time;
-    auto restore = fw::OnScopeExit([&] {
-        fx->SkinChanging->Active = savedActive;
-        fx->SkinChanging->Time = savedTime;
-        if (sm_->SkinName() != "Diagnostic") sm_->SetSkinName("Diagnostic");
-    });
-    fx->SkinChanging->Active = true;
-    fx->SkinChanging->Time = 120;
-    fx->SkinChanging->Mode = atFading;
+    const auto restore = AnimateSkinChanges(120);
     TsSkinProvider* p = MakeShown(true);
     ASSERT_NE(p->ExBorder, nullptr);
     ASSERT_NE(p->ExBorder->BorderWindow, nullptr);

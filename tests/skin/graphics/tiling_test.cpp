@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/graphics/graphics.h"
+#include "platform/gdi/gdi.h"
 #include "skin/core/consts.h"
 #include "skin/core/skin_data.h"
 #include "skin/core/skin_manager.h"
@@ -76,6 +77,36 @@ TEST(FillModes, ATextureWithoutRectangleUsesItsWholeBitmap) {
     TileBitmap(bmp->Canvas(), r, nullptr, md, fmTiled);
     EXPECT_EQ(Get(bmp.get(), 4, 3), 0xFF0000A0u);
     EXPECT_EQ(Get(bmp.get(), 8, 6), 0xFF0000A0u);
+}
+
+TEST(FillModes, RowsTiledInMemoryOrderMatchTheTileCopies) {
+    // A 5 x 3 tile whose pixel (x, y) is 0xFF0000A0 + y * 5 + x, laid over areas that start inside
+    // the bitmap, reach out of it on every side, or lie wholly outside it.
+    auto tile = Bitmap32(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            gfxtest::Set(tile.get(), x, y, 0xFF0000A0u + static_cast<std::uint32_t>(y * 5 + x));
+    const win::RECT areas[] = {
+        {2, 1, 12, 9}, {-3, -2, 9, 7}, {6, 4, 20, 15}, {0, 0, 14, 11}, {20, 20, 25, 25}};
+    for (const win::RECT& area : areas) {
+        SCOPED_TRACE(testing::Message()
+                     << area.left << "," << area.top << "," << area.right << "," << area.bottom);
+        auto byRows = Bitmap32(14, 11, kTilePaper), byTiles = Bitmap32(14, 11, kTilePaper);
+        ASSERT_TRUE(TileRows32(byRows.get(), area, tile.get()));
+        TileBitmap(byTiles->Canvas(), area, tile.get());
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 14; ++x)
+                ASSERT_EQ(Get(byRows.get(), x, y), Get(byTiles.get(), x, y)) << x << "," << y;
+    }
+    // A clipped canvas or a moved origin is left to the tile copies, untouched.
+    auto clipped = Bitmap32(14, 11, kTilePaper);
+    win::IntersectClipRect(clipped->Canvas()->Handle(), 0, 0, 5, 5);
+    EXPECT_FALSE(TileRows32(clipped.get(), win::RECT{0, 0, 14, 11}, tile.get()));
+    auto moved = Bitmap32(14, 11, kTilePaper);
+    win::SetViewportOrgEx(moved->Canvas()->Handle(), 2, 0, nullptr);
+    EXPECT_FALSE(TileRows32(moved.get(), win::RECT{0, 0, 14, 11}, tile.get()));
+    EXPECT_EQ(Get(clipped.get(), 0, 0), kTilePaper);
+    EXPECT_EQ(Get(moved.get(), 0, 0), kTilePaper);
 }
 
 TEST(FillModes, MaskedTilesLeaveTheLastBandsToTheBackground) {
