@@ -524,7 +524,8 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
         return;
     }
     // A control that freed its painted image after painting paints it again for the one who asks.
-    if (SkinData->CacheBitmap == nullptr && SkinData->CacheReleased && SkinData->HostControl != nullptr)
+    if (SkinData->CacheBitmap == nullptr && SkinData->CacheReleased && SkinData->HostControl != nullptr &&
+        !Destroying(SkinData->HostControl))
         SendAMessage(SkinData->HostControl, SKC_PREPARECACHE);
     const TsGeneralData* s = SectionOfData(SkinData);
     const std::size_t st = State != 0 ? 1 : 0;

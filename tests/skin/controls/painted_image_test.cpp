@@ -43,7 +43,9 @@ protected:
                           win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_UPDATENOW);
         Process();
     }
-    static std::vector<std::uint32_t> Picture(fw::TWinControl* c) { return CaptureWindow(c->Handle()).pixels; }
+    static std::vector<std::uint32_t> Picture(fw::TWinControl* c) {
+        return CaptureWindow(c->Handle()).pixels;
+    }
 };
 
 struct Kind {
@@ -189,7 +191,8 @@ TEST_F(PaintedImageTest, PanelPaintsItsImageAgainForABackgroundRequest) {
     EXPECT_EQ(win::GetPixel(panel->SkinData()->CacheBitmap->Canvas()->Handle(), 60 + 4, 40 + 3), under);
     const std::vector<std::uint32_t> withChild = Picture(panel);
     const int w = panel->Width();
-    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{59, 50}, std::pair{60 + kW, 50}, std::pair{100, 100}})
+    for (const auto& [x, y] :
+         {std::pair{5, 5}, std::pair{59, 50}, std::pair{60 + kW, 50}, std::pair{100, 100}})
         EXPECT_EQ(withChild[static_cast<std::size_t>(y * w + x)], alone[static_cast<std::size_t>(y * w + x)])
             << x << "," << y;
 }
