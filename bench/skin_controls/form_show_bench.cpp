@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/panels.h"
@@ -70,12 +71,13 @@ const Kinds kPlain{Make<fw::TEdit>,  Make<fw::TButton>, Make<fw::TCheckBox>, Mak
 
 // Places the controls on the form: each row of ten holds the same mix, in the order a form lists
 // them (a label before its edit, a group of options, a pair of buttons).
-void Populate(fw::TForm* form, const Kinds& k, int controls) {
-    // Of each 20: 4 edits, 3 labels, 3 check boxes, 3 radio buttons, 3 buttons, 2 combo boxes, 2 panels.
-    static const char kMix[] = "LELECCRRBBEELCRBOOPP";
+// Of each 20: 4 edits, 3 labels, 3 check boxes, 3 radio buttons, 3 buttons, 2 combo boxes, 2 panels.
+constexpr std::string_view kFormMix = "LELECCRRBBEELCRBOOPP";
+
+void Populate(fw::TForm* form, const Kinds& k, int controls, std::string_view mix) {
     for (int i = 0; i < controls; ++i) {
         const int col = i % kColumns, row = i / kColumns;
-        const char kind = kMix[i % 20];
+        const char kind = mix[static_cast<std::size_t>(i) % mix.size()];
         fw::TControl* c = nullptr;
         const std::string n = std::to_string(i + 1);
         switch (kind) {
@@ -132,14 +134,14 @@ public:
     skin::TsSkinManager& Manager() { return *manager_; }
 
     // A form of 200 controls, not shown yet: skinned (with a provider) or plain (kept from the skin).
-    static fw::TForm* NewForm(bool skinned, int controls = kControls) {
+    static fw::TForm* NewForm(bool skinned, int controls = kControls, std::string_view mix = kFormMix) {
         auto* f = new fw::TForm(fw::Application);
         // A tag of -98 keeps the skin's automatic hook off the plain form.
         if (!skinned) f->SetTag(-98);
         f->SetBorderStyle(fw::bsSizeable);
         f->SetCaption(skinned ? "Skinned" : "Plain");
         f->SetBounds(20, 20, 8 + kColumns * 98 + 24, 8 + (kControls / kColumns) * 30 + 60);
-        Populate(f, skinned ? kSkinned : kPlain, controls);
+        Populate(f, skinned ? kSkinned : kPlain, controls, mix);
         f->HandleNeeded();
         if (skinned) new skin::TsSkinProvider(f);
         return f;
@@ -301,9 +303,9 @@ void BM_SkinChangeAgainstLoadAndRepaint(benchmark::State& state) {
 BENCHMARK(BM_SkinChangeAgainstLoadAndRepaint)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The heap a shown form holds: the heap in use after showing it less the heap in use before making it.
-double ShownFormHeap(bool skinned, int controls) {
+double ShownFormHeap(bool skinned, int controls, std::string_view mix) {
     const auto before = mallinfo2().uordblks;
-    std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned, controls));
+    std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned, controls, mix));
     Screen::ShowMs(form.get());
     const auto after = mallinfo2().uordblks;
     form.reset();
@@ -313,9 +315,9 @@ double ShownFormHeap(bool skinned, int controls) {
 
 // The heap the controls of a shown form take, per control: the form with its 200 controls less the
 // same form without them (its window, frame and caches).
-double HeapPerControl(bool skinned, double* wholeForm) {
-    const double empty = ShownFormHeap(skinned, 0);
-    const double full = ShownFormHeap(skinned, kControls);
+double HeapPerControl(bool skinned, double* wholeForm, std::string_view mix = kFormMix) {
+    const double empty = ShownFormHeap(skinned, 0, mix);
+    const double full = ShownFormHeap(skinned, kControls, mix);
     if (wholeForm != nullptr) *wholeForm = full;
     return (full - empty) / kControls;
 }
@@ -341,6 +343,17 @@ void BM_ControlMemorySkinnedAgainstPlain(benchmark::State& state) {
         "heap per control on a shown form: skinned %.0f B, plain %.0f B, ratio %.2f (goal: at most 2); "
         "whole 200-control form: skinned %.1f kB, plain %.1f kB\n",
         skinned, plain, plain > 0 ? skinned / plain : 0, skinnedForm / 1024, plainForm / 1024);
+    // The same per kind of control: a form of 200 controls of that kind alone.
+    static const struct {
+        char code;
+        const char* name;
+    } kKinds[] = {{'E', "edit"},   {'L', "label"},     {'C', "check box"}, {'R', "radio button"},
+                  {'B', "button"}, {'O', "combo box"}, {'P', "panel"}};
+    for (const auto& kind : kKinds) {
+        const std::string_view one(&kind.code, 1);
+        const double s = HeapPerControl(true, nullptr, one), p = HeapPerControl(false, nullptr, one);
+        std::printf("  %-12s skinned %6.0f B, plain %6.0f B\n", kind.name, s, p);
+    }
     std::fflush(stdout);
 }
 BENCHMARK(BM_ControlMemorySkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);

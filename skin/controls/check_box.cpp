@@ -223,6 +223,7 @@ void TsCheckCore::PaintHandler(win::HDC DC) {
         UpdateCorners(SkinData.get(), 0);
         win::BitBlt(dc, 0, 0, Host->Width(), Host->Height(), SkinData->CacheBitmap->Canvas()->Handle(), 0, 0,
                     win::SRCCOPY);
+        ReleasePaintedCache(SkinData.get());
     }
     win::RestoreDC(dc, saved);
 }

@@ -131,6 +131,9 @@ bool TsPanel::SkinCommand(fw::TMessage& Message) {
             return true;
         case SKC_GETBGINFO:
             return AnswerChildBackground(this, skinData_.get(), Message, Inset());
+        case SKC_PREPARECACHE:
+            if (skinData_->Skinned()) PrepareCache();
+            return true;
         default:
             return AnswerPlainSkinCommand(Message, skinData_.get());
     }
@@ -202,6 +205,7 @@ void TsPanel::SkinnedWndProc(fw::TMessage& Message) {
         case win::WM_NCPAINT:
             if (BorderWidth() <= 0) break;
             PaintBorderBand();
+            ReleaseImage();
             Message.Result = 0;
             return;
         case win::WM_WINDOWPOSCHANGING:
@@ -291,10 +295,11 @@ void TsPanel::EraseMessage(fw::TMessage& Message) {
     if (dc == nullptr) return;
     if (data->BackgroundStale) PrepareCache();
     if (!data->BackgroundStale) {
-        if (IsCached(data))
+        if (IsCached(data)) {
             win::BitBlt(dc, 0, 0, Width(), Height(), data->CacheBitmap->Canvas()->Handle(), 0, 0,
                         win::SRCCOPY);
-        else
+            ReleaseImage();
+        } else
             FillDC(dc, win::RECT{0, 0, Width(), Height()}, GetControlColor(Handle()));
     }
     Message.Result = 1;
@@ -318,7 +323,8 @@ void TsPanel::OurPaint(win::HDC DC, bool SendUpdated) {
             } else {
                 data->Clipped = false;
             }
-            if (rebuild && !data->PaintNow) {
+            // A freed image is painted again even while an urgent paint holds the old one back.
+            if ((rebuild && !data->PaintNow) || data->CacheBitmap == nullptr) {
                 PrepareCache();
                 if (BorderWidth() > 0) PaintBorderBand();
             }
@@ -327,6 +333,7 @@ void TsPanel::OurPaint(win::HDC DC, bool SendUpdated) {
             CopyWinControlCache(this, data, win::RECT{bw, bw, Width(), Height()},
                                 win::RECT{0, 0, Width() - bw, Height() - bw}, DC, false, 0, 0);
             skin::PaintControls(DC, this, rebuild && data->RepaintIfMoved(), win::POINT{0, 0}, nullptr, true);
+            ReleaseImage();
         }
     } else {
         PaintDirect(DC);
@@ -430,6 +437,10 @@ void TsPanel::PaintBorderBand() {
     win::ExcludeClipRect(dc, bw, bw, Width() - bw, Height() - bw);
     FillDC(dc, win::RECT{0, 0, Width(), Height()}, GetControlColor(Handle()));
     win::RestoreDC(dc, saved);
+}
+
+void TsPanel::ReleaseImage() {
+    if (!KeepsImage()) ReleasePaintedCache(skinData_.get());
 }
 
 void TsPanel::PrepareCache() {

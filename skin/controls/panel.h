@@ -38,6 +38,11 @@ public:
     virtual void WriteText(const win::RECT& R, fw::TCanvas* Canvas, win::HDC DC = nullptr);
     /// Rebuilds the cache image.
     void PrepareCache();
+    /// Frees the cache image after it was painted, unless KeepsImage.
+    void ReleaseImage();
+    /// Whether the cache image stays between paints: while an OnPaint handler draws on it (the
+    /// handler runs once per rebuild, not once per paint), and for panels that paint more into it.
+    virtual bool KeepsImage() const { return static_cast<bool>(OnPaint); }
     /// BorderWidth plus BevelWidth for each of the bevels that is not bvNone.
     int Inset() const;
 

@@ -53,6 +53,7 @@ public:
 protected:
     void Paint() override;
     void OurPaint(win::HDC DC, bool SendUpdated) override;
+    bool KeepsImage() const override { return true; }
 
 private:
     // Paints the linked control's background when the grip is see-through; false otherwise.
@@ -87,6 +88,8 @@ public:
     void WndProc(fw::TMessage& Message) override;
     /// Paints the skinned panel and its swatches onto DC.
     void OurPaint(win::HDC DC, bool SendUpdated) override;
+    /// The swatches are painted into the cache image, which stays.
+    bool KeepsImage() const override { return true; }
 
     /// Rebuilds the swatches from Colors and the geometry; Colors grows to fill the grid.
     void GenerateColors();

@@ -135,6 +135,9 @@ bool TsCustomComboBox::SkinCommand(fw::TMessage& m) {
         case SKC_GETAPPLICATION:
             m.Result = reinterpret_cast<win::LRESULT>(fw::Application);
             return true;
+        case SKC_PREPARECACHE:
+            if (skinData_->Skinned()) PrepareCache();
+            return true;
         default:
             return CommonSkinCommand(m);
     }
@@ -336,6 +339,7 @@ void TsCustomComboBox::OurPaintHandler(win::HDC DC) {
         win::BitBlt(dc, 0, 0, Width(), cache->Height(), src, 0, 0, win::SRCCOPY);
     }
     if (own) win::ReleaseDC(Handle(), dc);
+    ReleasePaintedCache(skinData_.get());
 }
 
 void TsCustomComboBox::PrepareCache() {

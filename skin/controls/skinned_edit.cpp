@@ -140,6 +140,9 @@ bool TsEdit::SkinCommand(fw::TMessage& m) {
         case SKC_ISSKINNED:
             m.Result = 1;
             return true;
+        case SKC_PREPARECACHE:
+            if (skinData_->Skinned()) PrepareCache();
+            return true;
         case SKC_MOVENEEDSREPAINT:
             m.LParam = 0;
             return true;
@@ -252,9 +255,12 @@ void TsEdit::OurPaintHandler(win::HDC DC) {
     skinData_->SetUpdating(skinData_->GetUpdating());
     if (skinData_->UpdatingFlag) return;
     RefreshClipped(skinData_.get(), this);
-    if (skinData_->BackgroundStale && !skinData_->PaintNow) PrepareCache();
+    // A freed image is painted again even while an urgent paint holds the old one back.
+    if ((skinData_->BackgroundStale && !skinData_->PaintNow) || skinData_->CacheBitmap == nullptr)
+        PrepareCache();
     UpdateCorners(skinData_.get(), 0);
     CopyCacheTo(dc.DC(), skinData_.get(), Width(), Height());
+    ReleasePaintedCache(skinData_.get());
 }
 
 void TsEdit::PrepareCache() {
@@ -289,8 +295,9 @@ void TsEdit::PaintBorder() {
     if (skinData_->BackgroundStale) PrepareCache();
     UpdateCorners(skinData_.get(), 0);
     const int bw = BorderWidth();
-    if (bw == 0) return;
-    BitBltBorder(dc.DC(), 0, 0, Width(), Height(), skinData_->CacheBitmap->Canvas()->Handle(), 0, 0, bw);
+    if (bw != 0)
+        BitBltBorder(dc.DC(), 0, 0, Width(), Height(), skinData_->CacheBitmap->Canvas()->Handle(), 0, 0, bw);
+    ReleasePaintedCache(skinData_.get());
 }
 
 void TsEdit::Publish(fw::TPublisher<TsEdit>& p) {

@@ -11,6 +11,7 @@
 #include "skin/core/bg_request.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/fast32.h"
 #include "skin/core/services.h"
 #include "skin/core/skin_manager.h"
@@ -97,6 +98,7 @@ TCacheInfo GetParentCacheHwnd(win::HWND Handle) {
 void InitCacheBmp(TsCommonData* SkinData) {
     if (SkinData == nullptr) return;
     if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(0, 0);
+    SkinData->CacheReleased = false;
     fw::TBitmap* b = SkinData->CacheBitmap.get();
     if (b->HandleType() != fw::bmDIB) b->SetHandleType(fw::bmDIB);
     if (b->PixelFormat() != fw::pf32bit) b->SetPixelFormat(fw::pf32bit);
@@ -105,6 +107,20 @@ void InitCacheBmp(TsCommonData* SkinData) {
         if (b->Width() != w) b->SetWidth(w);
         if (b->Height() != h) b->SetHeight(h);
     }
+}
+
+bool ReleasePaintedCache(TsCommonData* SkinData) {
+    if (SkinData == nullptr || SkinData->CacheBitmap == nullptr || CoreState().InAnimationProcess)
+        return false;
+    fw::TControl* host = SkinData->HostControl;
+    if (host == nullptr) return false;
+    if (fw::TWinControl* w = AsWindowed(host); w != nullptr && w->ControlCount() != 0) return false;
+    const TsGeneralData* s = SectionOf(SkinData);
+    if (s == nullptr || s->FadingEnabled) return false;
+    SkinData->CacheBitmap.reset();
+    SkinData->BackgroundStale = true;
+    SkinData->CacheReleased = true;
+    return true;
 }
 
 int SkinBorderMaxWidth(const TsCommonData* SkinData) {

@@ -523,6 +523,10 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
             BGInfo.Color = p->SkinnedForm()->Color();
         return;
     }
+    // A control that freed its painted image after painting paints it again for the one who asks.
+    if (SkinData->CacheBitmap == nullptr && SkinData->CacheReleased && SkinData->HostControl != nullptr &&
+        !Destroying(SkinData->HostControl))
+        SendAMessage(SkinData->HostControl, SKC_PREPARECACHE);
     const TsGeneralData* s = SectionOfData(SkinData);
     const std::size_t st = State != 0 ? 1 : 0;
     const int t = s->Props[st].Transparency;

@@ -167,6 +167,9 @@ public:
     fw::TObject* HostObject = nullptr;    ///< the owner
     /// The control's painted image, null without a cache.
     std::unique_ptr<fw::TBitmap> CacheBitmap;
+    /// The painted image was freed after painting (ReleasePaintedCache); a background request
+    /// paints it again.
+    bool CacheReleased = false;
     win::HRGN WndRegion = nullptr;  ///< kept for the owner (buttons); the owner frees it
     /// The control-type code (which kind of control the owner is, for the default section and rules).
     int CtrlCode = 0;
@@ -251,6 +254,12 @@ TCacheInfo GetParentCache(TsCommonData* SkinData);
 TCacheInfo GetParentCacheHwnd(win::HWND Handle);
 /// Makes the 32-bit cache bitmap when missing and gives it the control's size.
 void InitCacheBmp(TsCommonData* SkinData);
+/// Frees the painted image of a control that needs it only while it paints, once it is on the
+/// screen: a control without child controls (none copies its background from it) whose section does
+/// not fade (a fade starts from the image painted last), outside a skin-change animation. The image
+/// is marked stale, so the next paint or print paints it again, and a background request asks the
+/// control to (SKC_PREPARECACHE). Returns whether it was freed.
+bool ReleasePaintedCache(TsCommonData* SkinData);
 /// The widest border of the section's border mask; 0 without one or when it draws no border.
 int SkinBorderMaxWidth(const TsCommonData* SkinData);
 /// Hides the skin state's hover glow (skin/forms/glow.h, through the start-up's hooks; nothing while

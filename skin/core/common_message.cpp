@@ -320,11 +320,12 @@ bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData) {
             if (Message.WParamLo() == win::WM_CREATE && w != nullptr) AddToAdapter(w);
             return false;
         case fw::CM_VISIBLECHANGED:
-            if (SkinData->CacheBitmap == nullptr) return false;
+            if (SkinData->CacheBitmap == nullptr && !SkinData->CacheReleased) return false;
             if (Message.WParam != 0) {
                 SkinData->UpdatingFlag = false;
                 SkinData->BackgroundStale = true;
-            } else if (SkinData->CacheBitmap->Width() != 0 || SkinData->CacheBitmap->Height() != 0) {
+            } else if (SkinData->CacheBitmap != nullptr &&
+                       (SkinData->CacheBitmap->Width() != 0 || SkinData->CacheBitmap->Height() != 0)) {
                 SkinData->CacheBitmap->SetSize(0, 0);
             }
             return false;

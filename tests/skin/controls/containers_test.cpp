@@ -609,7 +609,8 @@ TEST_F(ColoursPanelTest, ClickSelectsTheSwatchAndTellsOfTheChange) {
 // A see-through grip shows the bottom-right corner of its linked control's background.
 TEST_F(ContainerTest, SeeThroughGripShowsTheLinkedControlsCorner) {
     TsPanel* linked = AddPanel(form, 10, 10, 200, 120, "PANEL");
-    ASSERT_NE(linked->SkinData()->CacheBitmap.get(), nullptr);
+    // Alone, the panel keeps no painted image: the grip's request has it painted again.
+    ASSERT_EQ(linked->SkinData()->CacheBitmap.get(), nullptr);
     auto* grip = new TsGrip(form);
     grip->SetParent(linked);
     grip->SetBounds(180, 100, 20, 20);

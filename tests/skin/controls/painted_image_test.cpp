@@ -1,0 +1,201 @@
+// The painted image a skinned control keeps between its paints, on the diagnostic skin: a control
+// without children whose section does not fade frees it once it is on the screen and paints the
+// same picture each time after; a section that fades keeps it (a fade starts from it), and so does a
+// panel with children; a background request paints it again for the one who asks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/vcl/forms.h"
+#include "platform/gdi/gdi.h"
+#include "skin/controls/check_box.h"
+#include "skin/controls/panel.h"
+#include "skin/controls/skinned_combo.h"
+#include "skin/controls/skinned_edit.h"
+#include "skin/core/consts.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
+#include "tests/skin/controls/diagnostic_form_fixture.h"
+#include "tests/skin/windows/window_skin_fixture.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace skin;
+
+constexpr int kW = 120, kH = 24;
+
+class PaintedImageTest : public DiagnosticFormTest {
+protected:
+    void Populate() override { Process(); }
+    // Whether the section of the control's skin state fades its state changes.
+    void SetFading(const TsCommonData* data, bool fades) {
+        ASSERT_TRUE(manager->IsValidSkinIndex(data->SectionIndex));
+        manager->Sections[static_cast<std::size_t>(data->SectionIndex)].FadingEnabled = fades;
+    }
+    // Paints the control (frame and client) again, now.
+    static void Repaint(fw::TWinControl* c) {
+        win::RedrawWindow(c->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_UPDATENOW);
+        Process();
+    }
+    static std::vector<std::uint32_t> Picture(fw::TWinControl* c) {
+        return CaptureWindow(c->Handle()).pixels;
+    }
+};
+
+struct Kind {
+    const char* name;
+    std::function<fw::TWinControl*(fw::TForm*)> make;
+    std::function<TsCommonData*(fw::TWinControl*)> data;
+};
+
+template <class T>
+TsCommonData* DataOf(fw::TWinControl* c) {
+    return static_cast<T*>(c)->SkinData();
+}
+
+const Kind kKinds[] = {
+    {"edit",
+     [](fw::TForm* f) -> fw::TWinControl* {
+         auto* e = new TsEdit(f);
+         e->SetText("Edit");
+         return e;
+     },
+     DataOf<TsEdit>},
+    {"check box",
+     [](fw::TForm* f) -> fw::TWinControl* {
+         auto* b = new TsCheckBox(f);
+         b->SetAutoSize(false);
+         b->SetCaption("Check");
+         b->SetChecked(true);
+         return b;
+     },
+     DataOf<TsCheckBox>},
+    {"radio button",
+     [](fw::TForm* f) -> fw::TWinControl* {
+         auto* b = new TsRadioButton(f);
+         b->SetAutoSize(false);
+         b->SetCaption("Option");
+         return b;
+     },
+     DataOf<TsRadioButton>},
+    {"combo box",
+     [](fw::TForm* f) -> fw::TWinControl* {
+         auto* c = new TsComboBox(f);
+         c->Items()->Add("Item");
+         c->SetItemIndex(0);
+         return c;
+     },
+     DataOf<TsComboBox>},
+    {"panel",
+     [](fw::TForm* f) -> fw::TWinControl* {
+         auto* p = new TsPanel(f);
+         p->SetCaption("Panel");
+         return p;
+     },
+     DataOf<TsPanel>},
+};
+
+// Each kind paints the picture it painted while it kept its image, first and on every repaint
+// after it freed it, and keeps its image while its section fades.
+TEST_F(PaintedImageTest, ControlsWithoutChildrenPaintTheSamePictureWithoutKeepingTheirImage) {
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        fw::TWinControl* c = kind.make(form);
+        c->SetBounds(30, 30, kW, kH);
+        c->SetParent(form);
+        TsCommonData* data = kind.data(c);
+        SetFading(data, true);
+        Repaint(c);
+        ASSERT_NE(data->CacheBitmap, nullptr) << "a section that fades keeps the image a fade starts from";
+        const std::vector<std::uint32_t> kept = Picture(c);
+
+        SetFading(data, false);
+        for (int paint = 1; paint <= 2; ++paint) {
+            Repaint(c);
+            EXPECT_EQ(data->CacheBitmap, nullptr) << "paint " << paint;
+            EXPECT_EQ(Picture(c), kept) << "paint " << paint;
+        }
+        // Hidden and shown again, it paints the same.
+        c->SetVisible(false);
+        Process();
+        c->SetVisible(true);
+        Process();
+        EXPECT_EQ(Picture(c), kept);
+        SetFading(data, true);
+        delete c;
+        Process();
+    }
+}
+
+// A check box whose section fades starts its hover fade from the image it keeps; once its section
+// stops fading it frees the image and changes at once.
+TEST_F(PaintedImageTest, AFadeStartsOnlyFromAKeptImage) {
+    auto* box = new TsCheckBox(form);
+    box->SetAutoSize(false);
+    box->SetCaption("Check");
+    box->SetBounds(30, 30, kW, kH);
+    box->SetParent(form);
+    SetFading(box->SkinData(), true);
+    Repaint(box);
+    ASSERT_NE(box->SkinData()->CacheBitmap, nullptr);
+    box->Perform(fw::CM_MOUSEENTER, 0, 0);
+    EXPECT_NE(box->Core().FadeTimer, nullptr);
+    box->Core().StopFade();
+    box->Perform(fw::CM_MOUSELEAVE, 0, 0);
+    box->Core().StopFade();
+
+    SetFading(box->SkinData(), false);
+    Repaint(box);
+    ASSERT_EQ(box->SkinData()->CacheBitmap, nullptr);
+    box->Perform(fw::CM_MOUSEENTER, 0, 0);
+    EXPECT_EQ(box->Core().FadeTimer, nullptr);
+    Process();
+    EXPECT_EQ(box->SkinData()->CacheBitmap, nullptr);
+    SetFading(box->SkinData(), true);
+}
+
+// A panel that freed its image answers a background request from its image painted again; with a
+// child on it, it keeps the image its child copies from and paints the same picture around it.
+TEST_F(PaintedImageTest, PanelPaintsItsImageAgainForABackgroundRequest) {
+    auto* panel = new TsPanel(form);
+    panel->SetCaption("");
+    panel->SetBounds(20, 20, 200, 120);
+    panel->SetParent(form);
+    SetFading(panel->SkinData(), false);
+    Repaint(panel);
+    ASSERT_EQ(panel->SkinData()->CacheBitmap, nullptr);
+    const std::vector<std::uint32_t> alone = Picture(panel);
+    const win::COLORREF under = WindowPixel(panel->Handle(), 60 + 4, 40 + 3);
+
+    TmvBGInfo info;
+    SendAMessage(panel->Handle(), SKC_GETBGINFO, reinterpret_cast<win::LPARAM>(&info));
+    EXPECT_EQ(info.AnswerKind, btCache);
+    ASSERT_NE(panel->SkinData()->CacheBitmap, nullptr);
+    EXPECT_EQ(info.Bmp, panel->SkinData()->CacheBitmap.get());
+    EXPECT_EQ(win::GetPixel(info.Bmp->Canvas()->Handle(), 60 + 4, 40 + 3), under);
+
+    auto* child = new TsCheckBox(form);
+    child->SetAutoSize(false);
+    child->SetCaption("");
+    child->SetBounds(60, 40, kW, kH);
+    child->SetParent(panel);
+    Process();
+    Repaint(panel);
+    ASSERT_NE(panel->SkinData()->CacheBitmap, nullptr);
+    EXPECT_EQ(win::GetPixel(panel->SkinData()->CacheBitmap->Canvas()->Handle(), 60 + 4, 40 + 3), under);
+    const std::vector<std::uint32_t> withChild = Picture(panel);
+    const int w = panel->Width();
+    for (const auto& [x, y] :
+         {std::pair{5, 5}, std::pair{59, 50}, std::pair{60 + kW, 50}, std::pair{100, 100}})
+        EXPECT_EQ(withChild[static_cast<std::size_t>(y * w + x)], alone[static_cast<std::size_t>(y * w + x)])
+            << x << "," << y;
+}
+
+}  // namespace
+}  // namespace qorvel::test
