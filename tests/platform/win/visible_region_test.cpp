@@ -17,7 +17,7 @@ namespace t = qorvel::test;
 namespace {
 
 // One window as the reference reads it, through the same calls a program has.
-struct Seen {
+struct WindowSeen {
     HWND parent = nullptr;
     std::vector<HWND> front;  // siblings in front of it, front first
     std::vector<HWND> kids;
@@ -27,11 +27,11 @@ struct Seen {
     HRGN shape = nullptr;  // a copy of its window region, or null
 };
 
-class Layout {
+class ReferenceLayout {
 public:
-    explicit Layout(const std::vector<HWND>& all) {
+    explicit ReferenceLayout(const std::vector<HWND>& all) {
         for (HWND h : all) {
-            Seen s;
+            WindowSeen s;
             HWND p = GetParent(h);
             s.parent = (GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? p : nullptr;
             for (HWND o = GetWindow(h, GW_HWNDPREV); o; o = GetWindow(o, GW_HWNDPREV))
@@ -51,45 +51,45 @@ public:
             seen_[h] = s;
         }
     }
-    ~Layout() {
+    ~ReferenceLayout() {
         for (auto& [h, s] : seen_)
             if (s.shape) DeleteObject(s.shape);
     }
-    Layout(const Layout&) = delete;
-    Layout& operator=(const Layout&) = delete;
+    ReferenceLayout(const ReferenceLayout&) = delete;
+    ReferenceLayout& operator=(const ReferenceLayout&) = delete;
 
     // Whether a window DC of h (its window area, children and siblings clipped as its styles say)
     // may draw on the screen point p.
     bool Visible(HWND h, POINT p) const {
         if (!IsWindowVisible(h)) return false;
-        const Seen& s = seen_.at(h);
+        const WindowSeen& s = seen_.at(h);
         if (!InShape(s, p)) return false;
         if (s.style & WS_CLIPCHILDREN)
             for (HWND k : s.kids) {
-                const Seen& c = seen_.at(k);
+                const WindowSeen& c = seen_.at(k);
                 if ((c.style & WS_VISIBLE) && InShape(c, p) && PtInRect(&s.client, p)) return false;
             }
         for (HWND cur = h; seen_.at(cur).parent; cur = seen_.at(cur).parent) {
-            const Seen& c = seen_.at(cur);
+            const WindowSeen& c = seen_.at(cur);
             if (c.style & WS_CLIPSIBLINGS)
                 for (HWND o : c.front) {
-                    const Seen& f = seen_.at(o);
+                    const WindowSeen& f = seen_.at(o);
                     if ((f.style & WS_VISIBLE) && InShape(f, p)) return false;
                 }
-            const Seen& parent = seen_.at(c.parent);
+            const WindowSeen& parent = seen_.at(c.parent);
             if (!PtInRect(&parent.client, p) || !InShape(parent, p)) return false;
         }
         return true;
     }
 
-    const Seen& Of(HWND h) const { return seen_.at(h); }
+    const WindowSeen& Of(HWND h) const { return seen_.at(h); }
 
 private:
-    static bool InShape(const Seen& s, POINT p) {
+    static bool InShape(const WindowSeen& s, POINT p) {
         if (!PtInRect(&s.window, p)) return false;
         return !s.shape || PtInRegion(s.shape, p.x - s.window.left, p.y - s.window.top);
     }
-    std::map<HWND, Seen> seen_;
+    std::map<HWND, WindowSeen> seen_;
 };
 
 class VisibleRegion : public t::WindowTest {
@@ -106,7 +106,7 @@ protected:
 
     // Every pixel of every window's area and a margin around it, against the reference.
     void ExpectEveryPixelAsTheLayoutSays(const std::vector<HWND>& all, const std::string& when) {
-        Layout layout(all);
+        ReferenceLayout layout(all);
         for (HWND h : all) {
             const RECT& wr = layout.Of(h).window;
             HDC dc = GetWindowDC(h);
