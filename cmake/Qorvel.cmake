@@ -21,6 +21,18 @@ if(QORVEL_WERROR)
   list(APPEND QORVEL_WARNINGS -Werror)
 endif()
 
+# The programs' debug information is written compressed: a full build with tests and benchmarks
+# holds about a hundred statically linked programs, and uncompressed they take several gigabytes of
+# a machine's disk (the debugger and perf read compressed sections alike). The sanitizer builds keep
+# line tables only and leave their sections as they are, for the sanitizers' own symbolizer.
+if(PROJECT_IS_TOP_LEVEL AND NOT (QORVEL_SANITIZE OR QORVEL_TSAN OR QORVEL_FUZZ))
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" QORVEL_LINKER_COMPRESSES_DEBUG)
+  if(QORVEL_LINKER_COMPRESSES_DEBUG)
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--compress-debug-sections=zlib>)
+  endif()
+endif()
+
 if(QORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
