@@ -25,26 +25,14 @@ TDescriptionIndex::TDescriptionIndex(fw::TMemIniFile& ini) {
 }
 
 TDescriptionIndex::TDescriptionIndex(std::string_view text) {
-    // Read as the case-sensitive INI reader reads a file: lines trimmed of spaces and control
-    // characters, ";" lines are comments, "[name]" starts (or continues) a section, lines before
-    // the first section are ignored, and the key and the value of a line are trimmed.
-    auto trim = [](std::string_view v) {
-        while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
-        while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
-        return v;
-    };
+    // Read by the INI reader's own scanner, so that the index holds what the case-sensitive
+    // reader given the same text holds.
     int current = -1;
-    fw::ForEachLine(text, [&](std::string_view raw) {
-        const std::string_view line = trim(raw);
-        if (line.empty() || line[0] == ';') return;
-        if (line[0] == '[' && line.back() == ']') {
-            current = SectionNamed(std::string(trim(line.substr(1, line.size() - 2))));
-            return;
-        }
-        if (current < 0) return;
-        const std::size_t eq = line.find('=');
-        if (eq != std::string_view::npos)
-            AddValue(sections_[Slot(current)], trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+    fw::ScanIniText(text, [&](const fw::TIniLine& line) {
+        if (line.Kind == fw::TIniLine::TKind::Section)
+            current = SectionNamed(std::string(line.Name));
+        else if (line.Kind == fw::TIniLine::TKind::Value)
+            AddValue(sections_[Slot(current)], line.Name, line.Value);
     });
     SortValues();
 }
