@@ -1580,7 +1580,7 @@ void TsSkinManager::ReloadPackedSkin() {
     // Every entry is inflated as it is checked; the images the description names are kept from
     // that, and only while the description's steps read them (a later request inflates its entry
     // again).
-    LoadSkinFromFile(LocalPath(PackedFileName()), load.Packed, false, false);
+    LoadSkinFromFile(PackedFileName(), load.Packed, false, false);  // which finds the file's path
     if (!load.Packed || !load.Packed->Options) throw fw::Exception(sNotPackedData);
     auto dropImages = fw::OnScopeExit([&load] {
         if (load.Packed) DropEntryData(*load.Packed);
