@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -1227,6 +1228,7 @@ void TsSkinManager::LoadAllGeneralData() {
                                 "]: a skin holds at most " + std::to_string(kMaxSkinIndex) + " sections");
         TInheritReader rd(text);
         std::size_t gradientBytes = 0;
+        Sections.reserve(static_cast<std::size_t>(text.SectionCount()));
         for (int i = 0; i < text.SectionCount(); ++i)
             Sections.push_back(ReadSection(rd, text, i, gradientBytes));
     }
@@ -1244,12 +1246,14 @@ void TsSkinManager::InitMaskIndexes() {
     // that inherit from it, so that the whole array is resolved in linear time.
     static const char* const kKeys[5] = {"BORDERSMASK", "IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT",
                                          "IMGBTMRIGHT"};
-    std::array<std::unordered_map<std::string, int>, 5> first;
+    // The tables view the names the arrays hold (neither array changes its names here).
+    std::array<std::unordered_map<std::string_view, int>, 5> first;
     for (std::size_t i = 0; i < Masks.size(); ++i)
         for (std::size_t k = 0; k < 5; ++k)
             if (Masks[i].KeyName == kKeys[k]) first[k].emplace(Masks[i].SectionName, static_cast<int>(i));
     const std::size_t n = Sections.size();
-    std::unordered_map<std::string, int> byName;
+    std::unordered_map<std::string_view, int> byName;
+    byName.reserve(n);
     for (std::size_t i = 0; i < n; ++i) byName.emplace(Sections[i].SectionName, static_cast<int>(i));
     std::vector<int> parent(n, -1);
     for (std::size_t i = 0; i < n; ++i) {
