@@ -1,7 +1,8 @@
 // Loads a skin description alone (large inputs welcome): the text becomes the only entry of a
 // skin stored in a form, so the section index, the inheritance through PARENTCLASS, gradients,
 // the fixed-column image values against an empty master bitmap and the constant indexes all run.
-// The section index the loader makes of the text must hold what the INI reader holds.
+// The section index the loader makes of the text must hold what the INI reader holds, and the
+// check of the images a description names reads it too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "framework/rtl/sysutils.h"
 #include "skin/core/description_index.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/skin_pack.h"
 #include "skin/core/stored_skins.h"
 #include "skin/core/zlib_stream.h"
 #include "tests/skin/service_doubles.h"
@@ -55,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const fw::Exception&) {
     }
+
+    // The check packing and unpacking make of a description reads any text.
+    (void)skin::ForeignImageName(text);
 
     // The index the loader reads the text through holds what the case-sensitive INI reader holds.
     const std::string decoded = fw::DecodeText(text);
