@@ -1246,17 +1246,23 @@ void TsSkinManager::InitMaskIndexes() {
     // that inherit from it, so that the whole array is resolved in linear time.
     static const char* const kKeys[5] = {"BORDERSMASK", "IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT",
                                          "IMGBTMRIGHT"};
-    // The tables view the names the arrays hold (neither array changes its names here).
-    std::array<std::unordered_map<std::string_view, int>, 5> first;
-    for (std::size_t i = 0; i < Masks.size(); ++i)
-        for (std::size_t k = 0; k < 5; ++k)
-            if (Masks[i].KeyName == kKeys[k]) first[k].emplace(Masks[i].SectionName, static_cast<int>(i));
+    // The table views the names the arrays hold (neither array changes its names here). A name is
+    // numbered by its first section, and each key's first image is kept by that number.
     const std::size_t n = Sections.size();
     std::unordered_map<std::string_view, int> byName;
     byName.reserve(n);
     for (std::size_t i = 0; i < n; ++i) byName.emplace(Sections[i].SectionName, static_cast<int>(i));
-    std::vector<int> parent(n, -1);
+    std::vector<std::array<int, 5>> first(n, {-1, -1, -1, -1, -1});
+    for (std::size_t i = 0; i < Masks.size(); ++i)
+        for (std::size_t k = 0; k < 5; ++k) {
+            if (Masks[i].KeyName != kKeys[k]) continue;
+            const auto it = byName.find(Masks[i].SectionName);
+            if (it != byName.end() && first[static_cast<std::size_t>(it->second)][k] < 0)
+                first[static_cast<std::size_t>(it->second)][k] = static_cast<int>(i);
+        }
+    std::vector<int> named(n), parent(n, -1);  // the first section of each one's name; its parent
     for (std::size_t i = 0; i < n; ++i) {
+        named[i] = byName.find(Sections[i].SectionName)->second;
         const std::string& p = Sections[i].ParentClass;
         if (p.empty() || p == Sections[i].SectionName) continue;
         const auto it = byName.find(p);
@@ -1276,9 +1282,8 @@ void TsSkinManager::InitMaskIndexes() {
             if (state[c] == 2) break;  // a loop: no image
             state[c] = 2;
             path.push_back(cur);
-            const auto it = first[k].find(Sections[c].SectionName);
-            if (it != first[k].end()) {
-                found = it->second;
+            if (const int own = first[static_cast<std::size_t>(named[c])][k]; own >= 0) {
+                found = own;
                 break;
             }
             cur = parent[c];
