@@ -261,6 +261,37 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& ident) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TIniScanner
+
+TIniLine TIniScanner::Next(std::string_view raw) {
+    auto trim = [](std::string_view v) {
+        while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
+        while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
+        return v;
+    };
+    TIniLine out;
+    const std::string_view s = trim(raw);
+    if (s.empty() || s[0] == ';') return out;
+    if (s[0] == '[' && s.back() == ']') {
+        inSection_ = true;
+        out.Kind = TIniLine::TKind::Section;
+        out.Name = trim(s.substr(1, s.size() - 2));
+        return out;
+    }
+    if (!inSection_) return out;
+    const std::size_t eq = s.find('=');
+    if (eq == std::string_view::npos) {
+        out.Kind = TIniLine::TKind::Text;
+        out.Name = s;
+    } else {
+        out.Kind = TIniLine::TKind::Value;
+        out.Name = trim(s.substr(0, eq));
+        out.Value = trim(s.substr(eq + 1));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
 // TMemIniFile
 
 TMemIniFile::TMemIniFile(const std::string& fileName)
@@ -277,9 +308,7 @@ void TMemIniFile::LoadValues() {
     int err = win::files::ReadWhole(fileName_, bytes);
     if (err == ENOENT) return;
     if (err != 0) return;  // an unreadable file reads as empty, like a missing one
-    TStringList lines;
-    lines.SetText(DecodeText(bytes));
-    SetStrings(&lines);
+    SetText(DecodeText(bytes));
 }
 
 void TMemIniFile::Clear() {
@@ -337,28 +366,23 @@ void TMemIniFile::SetCaseSensitive(bool value) {
     IndexSections();
 }
 
-void TMemIniFile::AddLine(std::string_view raw, TStringList*& section) {
-    auto trim = [](std::string_view v) {
-        while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
-        while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
-        return v;
-    };
-    const std::string_view s = trim(raw);
-    if (s.empty() || s[0] == ';') return;
-    if (s[0] == '[' && s.back() == ']') {
-        section = AddSection(std::string(trim(s.substr(1, s.size() - 2))));
-        return;
-    }
-    if (!section) return;
-    auto eq = s.find('=');
-    if (eq != std::string_view::npos) {
-        const std::string_view key = trim(s.substr(0, eq)), value = trim(s.substr(eq + 1));
-        std::string entry;
-        entry.reserve(key.size() + 1 + value.size());
-        entry.append(key).append(1, '=').append(value);
-        section->Add(entry);
-    } else {
-        section->Add(std::string(s));
+void TMemIniFile::AddLine(const TIniLine& line, TStringList*& section) {
+    switch (line.Kind) {
+        case TIniLine::TKind::None:
+            return;
+        case TIniLine::TKind::Section:
+            section = AddSection(std::string(line.Name));
+            return;
+        case TIniLine::TKind::Value: {
+            std::string entry;
+            entry.reserve(line.Name.size() + 1 + line.Value.size());
+            entry.append(line.Name).append(1, '=').append(line.Value);
+            section->Add(entry);
+            return;
+        }
+        case TIniLine::TKind::Text:
+            section->Add(std::string(line.Name));
+            return;
     }
 }
 
@@ -366,18 +390,19 @@ void TMemIniFile::SetStrings(TStrings* list) {
     Clear();
     // Sections are found through the name table while reading, so a file of many sections loads
     // in linear time.
+    TIniScanner scanner;
     TStringList* section = nullptr;
     std::string line;
     for (int i = 0; i < list->Count(); ++i) {
         line = list->Get(i);
-        AddLine(line, section);
+        AddLine(scanner.Next(line), section);
     }
 }
 
 void TMemIniFile::SetText(std::string_view text) {
     Clear();
     TStringList* section = nullptr;
-    ForEachLine(text, [&](std::string_view line) { AddLine(line, section); });
+    ScanIniText(text, [&](const TIniLine& line) { AddLine(line, section); });
 }
 
 void TMemIniFile::ForEachSection(

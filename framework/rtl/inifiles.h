@@ -14,8 +14,49 @@
 #include <unordered_map>
 
 #include "framework/rtl/classes.h"
+#include "framework/rtl/sysutils.h"
 
 namespace fw {
+
+/// One line of an INI text as the readers take it (see TIniScanner).
+struct TIniLine {
+    /// What the line is.
+    enum class TKind {
+        None,     ///< Nothing: blank, a comment, or a line before the first section.
+        Section,  ///< "[name]": starts the section Name (or goes on with one of that name).
+        Value,    ///< "key=value": Name is the key, Value the value.
+        Text,     ///< A line of a section without '=': Name is the whole line.
+    };
+    TKind Kind = TKind::None;  ///< What the line is.
+    std::string_view Name;     ///< The section's name, the key, or the line; trimmed.
+    std::string_view Value;    ///< The value of a key line; trimmed.
+};
+
+/// The one reading of INI text that TMemIniFile and the readers built on its rules share. A line is
+/// trimmed of spaces and control characters (bytes up to ' '); an empty line or one that starts
+/// with ';' is a comment; "[name]" starts a section, its name trimmed; a line with '=' is a key and
+/// a value split at the first '=', both trimmed; lines before the first section count for nothing.
+/// Names keep their case and repeats are kept: what a name's case or a repeat means is the
+/// reader's. The views point into the line given.
+class TIniScanner {
+public:
+    /// The meaning of the next line (without its end) of a text.
+    TIniLine Next(std::string_view line);
+
+private:
+    bool inSection_ = false;
+};
+
+/// Calls f(const TIniLine&) with each line of an INI text (lines end in CR, LF or CR LF) that is
+/// a section, a value or a section's text, in order.
+template <typename F>
+void ScanIniText(std::string_view text, F&& f) {
+    TIniScanner scanner;
+    ForEachLine(text, [&](std::string_view raw) {
+        const TIniLine line = scanner.Next(raw);
+        if (line.Kind != TIniLine::TKind::None) f(line);
+    });
+}
 
 /// The interface of settings stores made of sections of `key=value` entries: INI files and the registry.
 class TCustomIniFile : public TObject {
@@ -133,8 +174,8 @@ public:
 private:
     TStringList* Section(const std::string& name) const;
     TStringList* AddSection(const std::string& name);
-    /// Reads one line of a file's text into the contents; `section` is the section being read.
-    void AddLine(std::string_view line, TStringList*& section);
+    /// Adds a line of a file's text, as read, to the contents; `section` is the section being read.
+    void AddLine(const TIniLine& line, TStringList*& section);
     /// Index of a key's first line in a section, or -1.
     int KeyIndex(TStringList* section, const std::string& ident) const;
     /// The form names take in the look-up tables: as they are, or folded to lower case.

@@ -1,5 +1,6 @@
-// Settings files: any bytes load; the in-memory form is stable when printed and loaded again; a
-// profile file accepts a write and reads it back whatever else the file holds.
+// Settings files: any bytes load; the in-memory form is stable when printed and loaded again, and
+// the same read from the text as from its lines; a profile file accepts a write and reads it back
+// whatever else the file holds.
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,6 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     mem.GetStrings(&once);
     mem.SetStrings(&once);
     mem.GetStrings(&twice);
+    if (!once.Equals(&twice)) std::abort();
+    // The text read at once gives what its lines give.
+    fw::TMemIniFile fromText("");
+    fromText.SetText(fw::DecodeText(data));
+    fromText.GetStrings(&twice);
     if (!once.Equals(&twice)) std::abort();
 
     // A memory-backed folder when there is one: every profile write is flushed to disk.

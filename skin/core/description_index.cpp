@@ -14,74 +14,82 @@ TDescriptionIndex::TDescriptionIndex(fw::TMemIniFile& ini) {
         Section& current = sections_[Slot(SectionNamed(name))];
         current.Keys.reserve(static_cast<std::size_t>(lines.Count()));
         current.KeyIds.reserve(static_cast<std::size_t>(lines.Count()));
-        current.Values.reserve(static_cast<std::size_t>(lines.Count()));
+        current.Lines.reserve(static_cast<std::size_t>(lines.Count()));
+        current.First.reserve(static_cast<std::size_t>(lines.Count()));
         for (int i = 0; i < lines.Count(); ++i) {
             const std::string_view line = lines.StringRef(i);
             const std::size_t eq = line.find('=');
             if (eq != std::string_view::npos) AddValue(current, line.substr(0, eq), line.substr(eq + 1));
         }
     });
-    SortValues();
+    IndexFirstLines();
 }
 
 TDescriptionIndex::TDescriptionIndex(std::string_view text) {
-    // Read as the case-sensitive INI reader reads a file: lines trimmed of spaces and control
-    // characters, ";" lines are comments, "[name]" starts (or continues) a section, lines before
-    // the first section are ignored, and the key and the value of a line are trimmed.
-    auto trim = [](std::string_view v) {
-        while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
-        while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
-        return v;
-    };
+    // Read by the INI reader's own scanner, so that the index holds what the case-sensitive
+    // reader given the same text holds. A section's lines are gathered first, so that its lists
+    // are made at their size at once (a section named again grows its lists as usual, so that
+    // a text naming one section many times still reads in linear time).
     int current = -1;
-    fw::ForEachLine(text, [&](std::string_view raw) {
-        const std::string_view line = trim(raw);
-        if (line.empty() || line[0] == ';') return;
-        if (line[0] == '[' && line.back() == ']') {
-            current = SectionNamed(std::string(trim(line.substr(1, line.size() - 2))));
-            return;
-        }
+    std::vector<std::pair<std::string_view, std::string_view>> pending;
+    auto flush = [&] {
         if (current < 0) return;
-        const std::size_t eq = line.find('=');
-        if (eq != std::string_view::npos)
-            AddValue(sections_[Slot(current)], trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+        Section& section = sections_[Slot(current)];
+        if (section.Lines.empty()) {
+            section.Keys.reserve(pending.size());
+            section.KeyIds.reserve(pending.size());
+            section.Lines.reserve(pending.size());
+            section.First.reserve(pending.size());
+        }
+        for (const auto& [key, value] : pending) AddValue(section, key, value);
+        pending.clear();
+    };
+    fw::ScanIniText(text, [&](const fw::TIniLine& line) {
+        if (line.Kind == fw::TIniLine::TKind::Section) {
+            flush();
+            current = SectionNamed(line.Name);
+        } else if (line.Kind == fw::TIniLine::TKind::Value) {
+            pending.emplace_back(line.Name, line.Value);
+        }
     });
-    SortValues();
+    flush();
+    IndexFirstLines();
 }
 
-int TDescriptionIndex::SectionNamed(const std::string& name) {
-    const auto [it, made] = byName_.emplace(name, static_cast<int>(sections_.size()));
-    if (made) sections_.push_back(Section{name, {}, {}, {}});
-    return it->second;
+int TDescriptionIndex::SectionNamed(std::string_view name) {
+    if (const auto it = byName_.find(name); it != byName_.end()) return it->second;
+    const int index = static_cast<int>(sections_.size());
+    byName_.emplace(std::string(name), index);
+    sections_.push_back(Section{std::string(name), {}, {}, {}, {}, {}});
+    return index;
 }
 
 void TDescriptionIndex::AddValue(Section& section, std::string_view key, std::string_view value) {
-    std::string name(key);
-    const auto known = keyIds_.find(name);
-    const int id = known != keyIds_.end()
-                       ? known->second
-                       : keyIds_.emplace(name, static_cast<int>(keyIds_.size())).first->second;
-    if (!name.empty()) {
-        section.Keys.push_back(std::move(name));
+    auto known = keyIds_.find(key);
+    if (known == keyIds_.end())
+        known = keyIds_.emplace(std::string(key), static_cast<int>(keyIds_.size())).first;
+    const int id = known->second;
+    if (!key.empty()) {
+        section.Keys.push_back(known->first);
         section.KeyIds.push_back(id);
     }
-    section.Values.emplace_back(id, std::string(value));
+    section.First.emplace_back(id, static_cast<int>(section.Lines.size()));
+    section.Lines.emplace_back(value);
 }
 
-void TDescriptionIndex::SortValues() {
-    // By key number, the first line of each key kept.
+void TDescriptionIndex::IndexFirstLines() {
+    // Each key's first line: by key number, then by line, the first of each number kept.
+    std::vector<int> firstLine(keyIds_.size());
     for (Section& section : sections_) {
-        auto& values = section.Values;
-        // Keys met in the order of their numbers are already in place (each once).
-        if (std::adjacent_find(values.begin(), values.end(), [](const auto& a, const auto& b) {
-                return a.first >= b.first;
-            }) == values.end())
-            continue;
-        std::stable_sort(values.begin(), values.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        values.erase(std::unique(values.begin(), values.end(),
-                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
-                     values.end());
+        auto& first = section.First;
+        std::sort(first.begin(), first.end());
+        first.erase(std::unique(first.begin(), first.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    first.end());
+        for (const auto& [id, line] : first) firstLine[static_cast<std::size_t>(id)] = line;
+        section.ValueOf.resize(section.KeyIds.size());
+        for (std::size_t k = 0; k < section.KeyIds.size(); ++k)
+            section.ValueOf[k] = firstLine[static_cast<std::size_t>(section.KeyIds[k])];
     }
 }
 
@@ -97,10 +105,11 @@ int TDescriptionIndex::KeyId(const std::string& key) const {
 
 const std::string* TDescriptionIndex::Find(int section, int keyId) const {
     if (keyId < 0 || section < 0 || section >= SectionCount()) return nullptr;
-    const auto& values = sections_[Slot(section)].Values;
-    const auto it = std::lower_bound(values.begin(), values.end(), keyId,
+    const Section& s = sections_[Slot(section)];
+    const auto it = std::lower_bound(s.First.begin(), s.First.end(), keyId,
                                      [](const auto& v, int id) { return v.first < id; });
-    return it == values.end() || it->first != keyId ? nullptr : &it->second;
+    return it == s.First.end() || it->first != keyId ? nullptr
+                                                     : &s.Lines[static_cast<std::size_t>(it->second)];
 }
 
 const std::string* TDescriptionIndex::Find(int section, const std::string& key) const {

@@ -6,6 +6,7 @@
 // so that a reader asking many sections for the same keys finds each name only once.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,7 +42,8 @@ public:
     /// The first value of the section's key listed at `k` in Keys(section): Find for that key,
     /// without looking its name up.
     const std::string* KeyValue(int section, std::size_t k) const {
-        return Find(section, sections_[Slot(section)].KeyIds[k]);
+        const Section& s = sections_[Slot(section)];
+        return &s.Lines[static_cast<std::size_t>(s.ValueOf[k])];
     }
     /// The number of a key name in this description, or -1 when no section has the key.
     int KeyId(const std::string& key) const;
@@ -59,19 +61,28 @@ private:
     struct Section {
         std::string Name;
         std::vector<std::string> Keys;
-        std::vector<int> KeyIds;                          // the number of each key of Keys
-        std::vector<std::pair<int, std::string>> Values;  // first value of each key, by key number
+        std::vector<int> KeyIds;                 // the number of each key of Keys
+        std::vector<std::string> Lines;          // the value of every key line, in file order
+        std::vector<std::pair<int, int>> First;  // (key number, line) of each key's first line
+        std::vector<int> ValueOf;                // the first line of each key of Keys
     };
+    /// Hashes and compares names as views, so that a name read from the text is looked up
+    /// without being copied.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    using NameTable = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
     static std::size_t Slot(int section) { return static_cast<std::size_t>(section); }
     /// The index of the section of this name, added at the end when there is none yet.
-    int SectionNamed(const std::string& name);
+    int SectionNamed(std::string_view name);
     /// A "key=value" line of a section.
     void AddValue(Section& section, std::string_view key, std::string_view value);
-    /// Orders every section's values by key number, each key's first value kept.
-    void SortValues();
+    /// Orders every section's first lines by key number and notes each key's first line.
+    void IndexFirstLines();
     std::vector<Section> sections_;
-    std::unordered_map<std::string, int> byName_;
-    std::unordered_map<std::string, int> keyIds_;  // every key name of the description
+    NameTable byName_;
+    NameTable keyIds_;  // every key name of the description
 };
 
 }  // namespace skin

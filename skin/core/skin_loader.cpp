@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -1227,6 +1228,7 @@ void TsSkinManager::LoadAllGeneralData() {
                                 "]: a skin holds at most " + std::to_string(kMaxSkinIndex) + " sections");
         TInheritReader rd(text);
         std::size_t gradientBytes = 0;
+        Sections.reserve(static_cast<std::size_t>(text.SectionCount()));
         for (int i = 0; i < text.SectionCount(); ++i)
             Sections.push_back(ReadSection(rd, text, i, gradientBytes));
     }
@@ -1244,15 +1246,23 @@ void TsSkinManager::InitMaskIndexes() {
     // that inherit from it, so that the whole array is resolved in linear time.
     static const char* const kKeys[5] = {"BORDERSMASK", "IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT",
                                          "IMGBTMRIGHT"};
-    std::array<std::unordered_map<std::string, int>, 5> first;
-    for (std::size_t i = 0; i < Masks.size(); ++i)
-        for (std::size_t k = 0; k < 5; ++k)
-            if (Masks[i].KeyName == kKeys[k]) first[k].emplace(Masks[i].SectionName, static_cast<int>(i));
+    // The table views the names the arrays hold (neither array changes its names here). A name is
+    // numbered by its first section, and each key's first image is kept by that number.
     const std::size_t n = Sections.size();
-    std::unordered_map<std::string, int> byName;
+    std::unordered_map<std::string_view, int> byName;
+    byName.reserve(n);
     for (std::size_t i = 0; i < n; ++i) byName.emplace(Sections[i].SectionName, static_cast<int>(i));
-    std::vector<int> parent(n, -1);
+    std::vector<std::array<int, 5>> first(n, {-1, -1, -1, -1, -1});
+    for (std::size_t i = 0; i < Masks.size(); ++i)
+        for (std::size_t k = 0; k < 5; ++k) {
+            if (Masks[i].KeyName != kKeys[k]) continue;
+            const auto it = byName.find(Masks[i].SectionName);
+            if (it != byName.end() && first[static_cast<std::size_t>(it->second)][k] < 0)
+                first[static_cast<std::size_t>(it->second)][k] = static_cast<int>(i);
+        }
+    std::vector<int> named(n), parent(n, -1);  // the first section of each one's name; its parent
     for (std::size_t i = 0; i < n; ++i) {
+        named[i] = byName.find(Sections[i].SectionName)->second;
         const std::string& p = Sections[i].ParentClass;
         if (p.empty() || p == Sections[i].SectionName) continue;
         const auto it = byName.find(p);
@@ -1272,9 +1282,8 @@ void TsSkinManager::InitMaskIndexes() {
             if (state[c] == 2) break;  // a loop: no image
             state[c] = 2;
             path.push_back(cur);
-            const auto it = first[k].find(Sections[c].SectionName);
-            if (it != first[k].end()) {
-                found = it->second;
+            if (const int own = first[static_cast<std::size_t>(named[c])][k]; own >= 0) {
+                found = own;
                 break;
             }
             cur = parent[c];
@@ -1580,7 +1589,7 @@ void TsSkinManager::ReloadPackedSkin() {
     // Every entry is inflated as it is checked; the images the description names are kept from
     // that, and only while the description's steps read them (a later request inflates its entry
     // again).
-    LoadSkinFromFile(LocalPath(PackedFileName()), load.Packed, false, false);
+    LoadSkinFromFile(PackedFileName(), load.Packed, false, false);  // which finds the file's path
     if (!load.Packed || !load.Packed->Options) throw fw::Exception(sNotPackedData);
     auto dropImages = fw::OnScopeExit([&load] {
         if (load.Packed) DropEntryData(*load.Packed);

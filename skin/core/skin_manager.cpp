@@ -485,8 +485,11 @@ std::string FindDefaultSkinDirectory(const std::string& programFolder, const std
 }
 
 std::string TsSkinManager::GetFullSkinDirectory() const {
-    const std::string app = GetAppPath();
     const std::string& d = skinDirectory_;
+    // An absolute path of this system (a leading "/") stays; the program's folder, which costs a
+    // look-up of the program file, is asked for only by the other forms.
+    if (!d.empty() && d[0] == '/') return d;
+    const std::string app = GetAppPath();
     if (d == kDefaultSkinDirectory)
         return FindDefaultSkinDirectory(app, fw::ExtractFileName(fw::ParamStr(0)));
     if (d.rfind("..", 0) == 0) {
@@ -497,8 +500,7 @@ std::string TsSkinManager::GetFullSkinDirectory() const {
         return base + d.substr(std::min<std::size_t>(3, d.size()));
     }
     if (d.rfind(".\\", 0) == 0 || d.rfind("./", 0) == 0) return app + d.substr(2);
-    // An absolute path of this system (a leading "/"), a drive path and a network path stay.
-    if (!d.empty() && d[0] == '/') return d;
+    // A drive path and a network path stay.
     if (d.find(':') == std::string::npos && d.find("\\\\") == std::string::npos) return app + d;
     return d;
 }

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "framework/rtl/inifiles.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/sys/files.h"
@@ -212,25 +214,16 @@ std::string OutsideSkinFolder(const std::string& folder, const std::string& name
 }
 
 std::string ForeignImageName(const std::string& description) {
-    auto trim = [](const std::string& t) {
-        const std::size_t from = t.find_first_not_of(" \t\r");
-        if (from == std::string::npos) return std::string();
-        return t.substr(from, t.find_last_not_of(" \t\r") - from + 1);
-    };
-    std::string section;
-    for (std::size_t pos = 0; pos < description.size();) {
-        std::size_t end = description.find('\n', pos);
-        if (end == std::string::npos) end = description.size();
-        const std::string line = trim(description.substr(pos, end - pos));
-        pos = end + 1;
-        if (line.empty() || line[0] == ';') continue;
-        if (line[0] == '[' && line.back() == ']') {
-            section = trim(line.substr(1, line.size() - 2));
-            continue;
-        }
-        const std::size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string value = trim(line.substr(eq + 1));
+    // The description read as the loader reads it: decoded, and split into lines, sections and
+    // values by the INI reader's scanner (a line the loader sees is never hidden from the check).
+    const std::string text = fw::DecodeText(description);
+    std::string why;
+    std::string_view section;
+    fw::ScanIniText(text, [&](const fw::TIniLine& line) {
+        if (!why.empty()) return;
+        if (line.Kind == fw::TIniLine::TKind::Section) section = line.Name;
+        if (line.Kind != fw::TIniLine::TKind::Value) return;
+        const std::string value(line.Value);
         std::string name;
         if (!value.empty() && value[0] == '!') {
             const std::size_t from = value.find_first_not_of('!');
@@ -241,13 +234,13 @@ std::string ForeignImageName(const std::string& description) {
             for (const char* ext : {".BMP", ".PNG", ".JPG", ".JPEG"})
                 if (upper.find(ext) != std::string::npos) name = value;
         }
-        if (name.empty()) continue;
-        const std::string why = OutsideSkinFolder(std::string(), name);
-        if (!why.empty())
-            return "Options.dat, [" + EscapeName(section) + "] " + EscapeName(trim(line.substr(0, eq))) +
-                   ": image \"" + EscapeName(name) + "\" " + why;
-    }
-    return std::string();
+        if (name.empty()) return;
+        const std::string outside = OutsideSkinFolder(std::string(), name);
+        if (!outside.empty())
+            why = "Options.dat, [" + EscapeName(std::string(section)) + "] " +
+                  EscapeName(std::string(line.Name)) + ": image \"" + EscapeName(name) + "\" " + outside;
+    });
+    return why;
 }
 
 void TmvSkinConvertor::Clear() {

@@ -229,4 +229,50 @@ TEST_F(IniFileTest, MemIniFileFindsKeysAfterEveryEdit) {
     check("the first of two alike sections erased: the second answers", {{"Main", "alpha", "11"}});
 }
 
+// The scanner every in-memory reader takes its lines from: each kind of line, the trimming of
+// spaces and control characters, the first '=' splitting, and brackets that do not make a header.
+TEST(IniScanner, TellsEachLineWhatItIs) {
+    using K = TIniLine::TKind;
+    struct Case {
+        const char* line;
+        K kind;
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"[Main]", K::Section, "Main", ""},
+        {"  [ Two words ]\t", K::Section, "Two words", ""},
+        {"[]", K::Section, "", ""},
+        {"[x]]", K::Section, "x]", ""},
+        {"[[y]", K::Section, "[y", ""},
+        {"[open", K::Text, "[open", ""},
+        {" key = value ", K::Value, "key", "value"},
+        {"\x01k\x01=\x1fv\x7f", K::Value, "k", "v\x7f"},
+        {"k=1=2", K::Value, "k", "1=2"},
+        {"=", K::Value, "", ""},
+        {"key=", K::Value, "key", ""},
+        {"k=\xc3\xa9t\xc3\xa9 ", K::Value, "k", "\xc3\xa9t\xc3\xa9"},
+        {"  plain line  ", K::Text, "plain line", ""},
+        {"; a=comment", K::None, "", ""},
+        {"  ;[Not]", K::None, "", ""},
+        {" \t\r", K::None, "", ""},
+        {"", K::None, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TIniScanner scanner;
+        ASSERT_EQ(scanner.Next("[S]").Kind, K::Section);
+        const TIniLine line = scanner.Next(c.line);
+        EXPECT_EQ(line.Kind, c.kind);
+        EXPECT_EQ(line.Name, c.name);
+        EXPECT_EQ(line.Value, c.value);
+    }
+    // Before the first section a key or a line is nothing; a header is still one.
+    TIniScanner fresh;
+    EXPECT_EQ(fresh.Next("k=v").Kind, K::None);
+    EXPECT_EQ(fresh.Next("plain").Kind, K::None);
+    EXPECT_EQ(fresh.Next("[S]").Kind, K::Section);
+    EXPECT_EQ(fresh.Next("k=v").Kind, K::Value);
+}
+
 }  // namespace

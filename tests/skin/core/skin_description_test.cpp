@@ -176,6 +176,10 @@ TEST(DescriptionIndex, TextIsReadAsTheIniReaderReadsIt) {
             EXPECT_EQ(fromText.SectionName(i), fromIni.SectionName(i));
             EXPECT_EQ(fromText.IndexOf(fromIni.SectionName(i)), i);
             EXPECT_EQ(fromText.Keys(i), fromIni.Keys(i));
+            // A key listed twice reads its first value wherever it is listed.
+            for (const TDescriptionIndex* index : {&fromIni, &fromText})
+                for (std::size_t k = 0; k < index->Keys(i).size(); ++k)
+                    EXPECT_EQ(index->KeyValue(i, k), index->Find(i, index->Keys(i)[k])) << index->Keys(i)[k];
             std::vector<std::string> keys = fromIni.Keys(i);
             keys.insert(keys.end(), {"", "absent", "K", "k", "k2", "j"});
             for (const std::string& key : keys) {

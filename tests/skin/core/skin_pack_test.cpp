@@ -236,6 +236,47 @@ TEST_F(SkinPackTest, NamesOutsideTheEntryCodePageAreRefused) {
     EXPECT_FALSE(fs::exists(out));
 }
 
+// Packing refuses a description that names an image outside the skin, on every line the loader
+// reads, whatever ends the lines; values before the first section are never read and pass.
+TEST_F(SkinPackTest, ForeignImagesAreFoundOnEveryLineTheLoaderReads) {
+    const std::string refused =
+        "Options.dat, [GLOBALINFO] MASTERBITMAP: image \"/abs/secret.bmp\" names a file by an absolute "
+        "path; the skin is not packed";
+    struct Case {
+        const char* what;
+        std::string description;
+        bool packed;
+    };
+    const Case cases[] = {
+        {"LF", "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=/abs/secret.bmp\n", false},
+        {"CR LF", "[GLOBALINFO]\r\nVERSION=7\r\nMASTERBITMAP=/abs/secret.bmp\r\n", false},
+        {"CR alone", "[GLOBALINFO]\rVERSION=7\rMASTERBITMAP=/abs/secret.bmp\r", false},
+        {"control bytes around", "\xEF\xBB\xBF[GLOBALINFO]\n\x01MASTERBITMAP\x01=\x01/abs/secret.bmp\x01\n",
+         false},
+        {"before any section", "MASTERBITMAP=/abs/secret.bmp\n[GLOBALINFO]\nVERSION=7\n", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = root_ / ("Foreign" + std::to_string(n));
+        const fs::path out = root_ / ("foreign" + std::to_string(n++) + ".tsz");
+        fs::create_directories(dir);
+        WriteFile(dir / "Options.dat", c.description);
+        if (c.packed) {
+            EXPECT_NO_THROW(PackDir(dir.string(), out.string()));
+            EXPECT_TRUE(fs::exists(out));
+            continue;
+        }
+        try {
+            PackDir(dir.string(), out.string());
+            ADD_FAILURE() << "packed";
+        } catch (const fw::EWriteError& e) {
+            EXPECT_EQ(e.Message(), refused);
+        }
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
 TEST_F(SkinPackTest, ZeroEntriesAndReusedConverter) {
     auto sc = Extract(Packed({}));
     EXPECT_EQ(sc->ImageCount, -1);
