@@ -280,6 +280,11 @@ void Sync() {
     }
 }
 
+void RoundTrip() {
+    State& g = G();
+    if (g.running) XSync(g.dpy, False);
+}
+
 bool WaitForEvents(int timeoutMs) {
     State& g = G();
     if (!g.running) return false;

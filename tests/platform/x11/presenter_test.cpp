@@ -1056,6 +1056,43 @@ TEST_F(PresenterTest, FadeFramesAreBlendedAtTheirAlpha) {
     }
 }
 
+// A fade frame (the same picture at another constant alpha) is on the server once the program's
+// loop has sent it and the server has handled its requests: its pixels blended at the new alpha,
+// its opacity published, and nothing sent back to the program for it (the popup's own property
+// changes do not echo back and wake the program).
+TEST_F(PresenterTest, FadeFrameIsOnTheServerAfterOneRoundAndWakesNobody) {
+    ASSERT_TRUE(Start());
+    ASSERT_FALSE(x11::Facts().compositing);
+    g_rec.patch = RECT{0, 0, 200, 150};
+    g_rec.patchColor = RGB(0, 0, 0xFF);
+    HWND below = Create("Below", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 250});
+    Shown(below);
+    const POINT at{150, 150};
+    HWND fade = LayeredWithAlpha("Fade", at);
+    ASSERT_NE(fade, nullptr);
+    const Window id = Shown(fade);
+    ASSERT_TRUE(Settled(id));
+    Screenshot shot;
+    for (const unsigned ca : {64u, 200u, 128u}) {
+        SCOPED_TRACE(ca);
+        ASSERT_TRUE(GiveHalfRed(fade, at, static_cast<BYTE>(ca)));
+        loop::PumpPending();
+        x11::Sync();
+        x11::RoundTrip();
+        EXPECT_FALSE(x11::WaitForEvents(0)) << "the frame made the server send something back";
+        const std::vector<long> opacity = Other().LongProperty(id, "_NET_WM_WINDOW_OPACITY");
+        ASSERT_EQ(opacity.size(), 1u);
+        EXPECT_EQ(static_cast<unsigned long>(opacity[0]) & 0xFFFFFFFFul, ca * 0x01010101ul);
+        // Premultiplied half red at constant alpha ca over the blue below (as in the test above).
+        const unsigned keep = 255 - (0x80 * ca + 127) / 255;
+        const auto over =
+            static_cast<std::uint32_t>((0x40 * ca + 127) / 255 << 16 | (0xFF * keep + 127) / 255);
+        ASSERT_TRUE(TakeScreenshot(&shot));
+        EXPECT_EQ(shot.At(at.x + 40, at.y + 40), over) << std::hex << shot.At(at.x + 40, at.y + 40);
+        EXPECT_EQ(shot.At(at.x + 40, at.y + 5), 0x0000FFu);
+    }
+}
+
 // A translucent window with a colour key: the keyed pixels show what lies below, the others go out
 // blended over it.
 TEST_F(PresenterTest, ColourKeyedTranslucentWindowShowsTheWindowBelowThroughItsKey) {
