@@ -1093,6 +1093,31 @@ TEST_F(PresenterTest, FadeFrameIsOnTheServerAfterOneRoundAndWakesNobody) {
     }
 }
 
+// A program that calls Sync in a loop of its own, without waiting, still gets the events that come
+// right after a wait found nothing (the wait's look at the connection is not taken for a later one).
+TEST_F(PresenterTest, EventsAfterAnEmptyWaitReachALoopThatOnlySyncs) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Closing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{20, 20, 220, 170});
+    const Window id = Shown(h);
+    ASSERT_TRUE(Settled(id));
+    while (x11::WaitForEvents(0)) x11::Sync();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = id;
+    e.xclient.message_type = Other().Intern("WM_PROTOCOLS");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(Other().Intern("WM_DELETE_WINDOW"));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(Other().dpy(), id, False, NoEventMask, &e);
+    XSync(Other().dpy(), False);
+    EXPECT_TRUE(qorvel::test::PumpUntil([&] { return !IsWindow(h); },
+                                        [] {
+                                            x11::Sync();
+                                            loop::PumpPending();
+                                        }));
+    EXPECT_EQ(g_rec.closes, 1);
+}
+
 // A translucent window with a colour key: the keyed pixels show what lies below, the others go out
 // blended over it.
 TEST_F(PresenterTest, ColourKeyedTranslucentWindowShowsTheWindowBelowThroughItsKey) {
