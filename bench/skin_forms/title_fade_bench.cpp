@@ -1,9 +1,21 @@
 // One frame of a title button's fade (the hover fade of the close button) on a real X server (a
 // private Xvfb): a skinned 1341x733 form with extended borders, the frame made as the fade's timer
-// makes it (the picture given to its layered window at the frame's alpha) and presented: the
-// program's loop until it has nothing left to do. Compared in turn (bench/support/compare.h) with
-// the frame's own pixel work: its picture alpha-blended at the same alpha onto a bitmap of its
-// size (goal: a frame at most 10 times that).
+// makes it (the picture given to its layered window at the frame's alpha) and served as the
+// program's loop serves it: the loop until it has nothing left to do, its requests flushed to the
+// server, without waiting for the server. Compared in turn (bench/support/compare.h) with the
+// frame's own pixel work: its picture alpha-blended at the same alpha onto a bitmap of its size,
+// each blend timed by itself, 20 in a row per block.
+//
+// BM_TitleButtonFadeFrameAgainstItsPixels prints two lines:
+// - "title-button fade frame on X ... (server's work counted)": the cost of a frame, the X
+//   server's work for it included. A block is 20 frames made and flushed one after the other, as
+//   the program's loop makes them at its timer, then one round trip that waits until the server
+//   has handled every request of the block, then the loop once more for what the server sent
+//   meanwhile; the block's time divided by its 20 frames. The round trip's latency is spread over
+//   the block; the server's work for each frame is in it. Goal: at most 10 times the blend.
+// - "... latency with a round trip per frame": one frame followed at once by a round trip (and the
+//   loop for what came back), 20 per block: how long a frame takes until the server has shown it,
+//   the whole latency of a round trip in every frame. For reading beside the first, no goal.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -106,26 +118,57 @@ void BM_TitleButtonFadeFrameAgainstItsPixels(benchmark::State& state) {
     fw::TBitmap* picture = screen.Animation()->FadeImage.get();
     const int w = picture->Width(), h = picture->Height();
     std::unique_ptr<fw::TBitmap> target = skin::CreateBmp32(w, h);
-    auto frame = [&] {
+    constexpr int kPerBlock = 20, kRounds = 21, kWarmUp = 5;
+    // The server has handled every request sent so far, and the loop what it sent back.
+    auto settle = [] {
+        win::x11::RoundTrip();
+        Serve();
+    };
+    auto frames = [&] {
         const auto t0 = Clock::now();
-        screen.Frame();
+        for (int i = 0; i < kPerBlock; ++i) screen.Frame();
+        settle();
+        return Since(t0) / kPerBlock;
+    };
+    auto latencies = [&] {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kPerBlock; ++i) {
+            screen.Frame();
+            settle();
+        }
+        return Since(t0) / kPerBlock;
+    };
+    auto blend = [&] {
+        const auto t0 = Clock::now();
+        win::BLENDFUNCTION f{win::AC_SRC_OVER, 0, static_cast<win::BYTE>(screen.Alpha()), win::AC_SRC_ALPHA};
+        win::AlphaBlend(target->Canvas()->Handle(), 0, 0, w, h, picture->Canvas()->Handle(), 0, 0, w, h, f);
         return Since(t0);
     };
-    auto pixels = [&] {
-        const auto t0 = Clock::now();
-        win::BLENDFUNCTION blend{win::AC_SRC_OVER, 0, static_cast<win::BYTE>(screen.Alpha()),
-                                 win::AC_SRC_ALPHA};
-        win::AlphaBlend(target->Canvas()->Handle(), 0, 0, w, h, picture->Canvas()->Handle(), 0, 0, w, h,
-                        blend);
-        return Since(t0);
+    auto blends = [&] {
+        double sum = 0;
+        for (int i = 0; i < kPerBlock; ++i) sum += blend();
+        return sum / kPerBlock;
     };
-    bench::Comparison c;
-    for (auto _ : state) c = bench::CompareReported(frame, pixels, {21, 20, 5});
+    bench::Comparison c, latency;
+    for (auto _ : state) {
+        for (int i = 0; i < kWarmUp; ++i) {
+            screen.Frame();
+            blend();
+        }
+        settle();
+        c = bench::CompareBlocks(frames, blends, kRounds);
+        latency = bench::CompareBlocks(latencies, blends, kRounds);
+    }
     bench::Publish(state, c, "frame", "blend", "frame_over_blend");
+    bench::Publish(state, latency, "latency", "latency_blend", "latency_over_blend");
     state.counters["picture_pixels"] = static_cast<double>(w) * h;
-    const std::string what = "title-button fade frame on X (" + std::to_string(w) + "x" + std::to_string(h) +
-                             ") against blending its pixels";
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    const std::string what =
+        "title-button fade frame on X (" + size + ") against blending its pixels (server's work counted)";
     bench::Print(what.c_str(), "frame", "blend", c, "(goal: at most 10)");
+    const std::string late =
+        "title-button fade frame on X (" + size + "), latency with a round trip per frame";
+    bench::Print(late.c_str(), "frame", "blend", latency);
 }
 BENCHMARK(BM_TitleButtonFadeFrameAgainstItsPixels)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -132,6 +132,15 @@ Comparison CompareReported(A&& a, B&& b, const CompareOptions& o = {}) {
     return detail::InTurn([&] { return block(a); }, [&] { return block(b); }, o.Rounds);
 }
 
+// The same for sides that run their blocks themselves: blockA() and blockB() each run one block
+// and return its time per call in milliseconds (for work whose cost shows only over a whole block,
+// such as requests to a server that one round trip at the block's end waits for). No warm-up: the
+// caller warms both sides up first.
+template <class BlockA, class BlockB>
+Comparison CompareBlocks(BlockA&& blockA, BlockB&& blockB, int rounds) {
+    return detail::InTurn(blockA, blockB, rounds);
+}
+
 // Sets the comparison as the benchmark's counters: <a>_ms, <b>_ms, <ratio>, <ratio>_min, <ratio>_max.
 inline void Publish(benchmark::State& state, const Comparison& c, const std::string& aName,
                     const std::string& bName, const std::string& ratioName) {

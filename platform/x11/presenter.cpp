@@ -93,6 +93,7 @@ static bool BeforeWait() {
     State& g = G();
     if (!g.running) return false;
     std::uint64_t before = g.eventsHandled;
+    g.waitLooks = true;  // the wait watches the connection next
     Sync();
     if (!g.running) return false;
     // Once a window shows, the input method opens while the program would wait anyway.
@@ -280,6 +281,11 @@ void Sync() {
     }
 }
 
+void RoundTrip() {
+    State& g = G();
+    if (g.running) XSync(g.dpy, False);
+}
+
 bool WaitForEvents(int timeoutMs) {
     State& g = G();
     if (!g.running) return false;
@@ -299,6 +305,7 @@ bool WaitForEvents(int timeoutMs) {
     }
     pollfd p{g.fd, POLLIN, 0};
     int r = ::poll(&p, 1, timeout);
+    g.waitLooks = r == 0;
     return r > 0;
 }
 

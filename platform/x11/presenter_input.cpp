@@ -365,8 +365,11 @@ static void HandleEvent(XEvent& ev, FocusBatch& focus) {
 void ProcessEvents() {
     State& g = G();
     FocusBatch focus;
-    // Nothing to read while the connection is quiet and the socket is not readable.
-    if (StillQuiet() && !SocketReadable()) return;
+    // Nothing to read while the connection is quiet and the socket is not readable. Right before
+    // or after a wait's own look at the socket (the message loop's, WaitForEvents) it is not looked
+    // at again here: what comes meanwhile wakes that wait, which handles it.
+    const bool waitLooks = std::exchange(g.waitLooks, false);
+    if (StillQuiet() && (waitLooks || !SocketReadable())) return;
     // A handler runs program code, which may stop the presenter (and close the connection).
     while (g.running && XPending(g.dpy)) {
         XEvent ev;

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/gdi/surface_dc.h"
 #include "platform/sys/clock.h"
@@ -147,6 +148,9 @@ struct State {
     // these request numbers (see StillQuiet).
     bool quiet = false;
     unsigned long quietNext = 0, quietRead = 0;
+    // A wait is about to look at the socket, or one just did and found nothing, while the connection
+    // was quiet: the next look for events may leave the socket to the wait (see ProcessEvents).
+    bool waitLooks = false;
 };
 
 State& G();

@@ -391,6 +391,14 @@ constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | ButtonPressM
                                PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
                                KeyReleaseMask | FocusChangeMask | PropertyChangeMask;
 
+// The events a window selects. Nobody but us sets a property of a window the window manager does
+// not manage (a popup: a fade, a glow, a menu), so its property changes would only echo our own
+// requests back: a fade's opacity, changed at every frame, would wake the program once more for
+// each.
+static long WindowEvents(const XWin* xw) {
+    return xw->overrideRedirect ? kWindowEvents & ~PropertyChangeMask : kWindowEvents;
+}
+
 // The window's input context, once the input method is open.
 static void CreateInputContext(XWin* xw) {
     State& g = G();
@@ -400,7 +408,7 @@ static void CreateInputContext(XWin* xw) {
     if (!xw->ic) return;
     unsigned long filter = 0;
     if (!XGetICValues(xw->ic, XNFilterEvents, &filter, nullptr) && filter)
-        XSelectInput(g.dpy, xw->id, kWindowEvents | static_cast<long>(filter));
+        XSelectInput(g.dpy, xw->id, WindowEvents(xw) | static_cast<long>(filter));
 }
 
 void CreateXWindow(XWin* xw, const presenter::TopLevelView& v, bool overrideRedirect, bool argb, bool owned) {
@@ -412,7 +420,7 @@ void CreateXWindow(XWin* xw, const presenter::TopLevelView& v, bool overrideRedi
     a.background_pixmap = None;
     a.border_pixel = 0;
     a.override_redirect = overrideRedirect ? True : False;
-    a.event_mask = kWindowEvents;
+    a.event_mask = WindowEvents(xw);
     if (overrideRedirect) {
         a.save_under = True;
         mask |= CWSaveUnder;

@@ -33,6 +33,10 @@ bool PresenterRunning();
 // The message loop's waits call it; callers that spin their own loop without waiting may call it too.
 void Sync();
 
+// Sends every request made so far and waits until the server has handled them all (one round
+// trip). What the server sent meanwhile is handled by the next Sync.
+void RoundTrip();
+
 // Waits up to `timeoutMs` for X events (or less when a timer falls due first); false on timeout.
 bool WaitForEvents(int timeoutMs);
 

@@ -200,6 +200,21 @@ protected:
 
     OtherClient& Other() { return *other_; }
 
+    // Another client sends our X window a WM_PROTOCOLS message as a window manager does (`protocol`
+    // names it; `extra` goes in its third word), and the server has handled it.
+    void SendProtocol(Window id, const char* protocol, long extra = 0) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = id;
+        e.xclient.message_type = Other().Intern("WM_PROTOCOLS");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(Other().Intern(protocol));
+        e.xclient.data.l[1] = CurrentTime;
+        e.xclient.data.l[2] = extra;
+        XSendEvent(Other().dpy(), id, False, NoEventMask, &e);
+        XSync(Other().dpy(), False);
+    }
+
     // Waits until the program has handled everything the X server sent it before now: the window
     // answers a ping (_NET_WM_PING, echoed to the root) only after the events before it, and one
     // more round dispatches what those events posted. The wait for "nothing more happens".
@@ -210,16 +225,7 @@ protected:
         XWindowAttributes rootAttributes{};
         XGetWindowAttributes(o, root, &rootAttributes);
         XSelectInput(o, root, rootAttributes.your_event_mask | SubstructureNotifyMask);
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = id;
-        e.xclient.message_type = Other().Intern("WM_PROTOCOLS");
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(Other().Intern("_NET_WM_PING"));
-        e.xclient.data.l[1] = CurrentTime;
-        e.xclient.data.l[2] = marker;
-        XSendEvent(o, id, False, NoEventMask, &e);
-        XSync(o, False);
+        SendProtocol(id, "_NET_WM_PING", marker);
         const bool answered = PumpUntil([&] {
             XEvent r{};
             while (XCheckTypedWindowEvent(o, root, ClientMessage, &r))
@@ -238,6 +244,24 @@ protected:
         HWND h = Create(title, WS_POPUP | WS_VISIBLE, RECT{at.x, at.y, at.x + 80, at.y + 60}, nullptr,
                         WS_EX_LAYERED);
         return GiveHalfRed(h, at, 255) ? h : nullptr;
+    }
+    // A blue 200x150 window at (100, 100) and over it, at `at`, a layered window as above, both on
+    // the screen (the layered one returned).
+    HWND FadeOverBlue(POINT at) {
+        g_rec.patch = RECT{0, 0, 200, 150};
+        g_rec.patchColor = RGB(0, 0, 0xFF);
+        HWND below = Create("Below", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 250});
+        Shown(below);
+        HWND fade = LayeredWithAlpha("Fade", at);
+        if (fade != nullptr) Shown(fade);
+        return fade;
+    }
+    // Premultiplied half red at constant alpha ca over that blue: each channel
+    // (own x ca + 127) / 255 + (below x (255 - (128 x ca + 127) / 255) + 127) / 255.
+    static std::uint32_t HalfRedOverBlue(unsigned ca) {
+        const unsigned keep = 255 - (0x80 * ca + 127) / 255;
+        const unsigned red = (0x40 * ca + 127) / 255, blue = (0xFF * keep + 127) / 255;
+        return static_cast<std::uint32_t>(red << 16 | blue);
     }
     // Gives the layered window its picture (as above) at `at` with a constant alpha, as each frame
     // of a fade does.
@@ -539,17 +563,7 @@ TEST_F(PresenterTest, CloseRequestFromTheWindowManagerClosesTheWindow) {
     Atom del = Other().Intern("WM_DELETE_WINDOW");
     EXPECT_NE(std::find(list, list + count, del), list + count);
     XFree(list);
-    auto sendClose = [&] {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = id;
-        e.xclient.message_type = Other().Intern("WM_PROTOCOLS");
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(del);
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(Other().dpy(), id, False, NoEventMask, &e);
-        XSync(Other().dpy(), False);
-    };
+    auto sendClose = [&] { SendProtocol(id, "WM_DELETE_WINDOW"); };
     EnableWindow(h, FALSE);
     sendClose();
     ASSERT_TRUE(Settled(id));
@@ -1027,33 +1041,69 @@ TEST_F(PresenterTest, PerPixelAlphaIsBlendedOverTheWindowsBelowWithoutACompositi
 TEST_F(PresenterTest, FadeFramesAreBlendedAtTheirAlpha) {
     ASSERT_TRUE(Start());
     ASSERT_FALSE(x11::Facts().compositing);
-    g_rec.patch = RECT{0, 0, 200, 150};
-    g_rec.patchColor = RGB(0, 0, 0xFF);
-    HWND below = Create("Below", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 250});
-    Shown(below);
     const POINT at{150, 150};
-    HWND fade = LayeredWithAlpha("Fade", at);
+    HWND fade = FadeOverBlue(at);
     ASSERT_NE(fade, nullptr);
-    Shown(fade);
-    // Premultiplied half red at constant alpha ca over the blue below: each channel
-    // (own x ca + 127) / 255 + (below x (255 - (128 x ca + 127) / 255) + 127) / 255.
-    auto over = [](unsigned ca) {
-        const unsigned keep = 255 - (0x80 * ca + 127) / 255;
-        const unsigned red = (0x40 * ca + 127) / 255, blue = (0xFF * keep + 127) / 255;
-        return static_cast<std::uint32_t>(red << 16 | blue);
-    };
     Screenshot shot;
     for (const unsigned ca : {64u, 200u, 128u, 255u}) {
         SCOPED_TRACE(ca);
         ASSERT_TRUE(GiveHalfRed(fade, at, static_cast<BYTE>(ca)));
         EXPECT_TRUE(PumpUntil([&] {
-            return TakeScreenshot(&shot) && shot.At(at.x + 40, at.y + 40) == over(ca);
+            return TakeScreenshot(&shot) && shot.At(at.x + 40, at.y + 40) == HalfRedOverBlue(ca);
         })) << std::hex
             << shot.At(at.x + 40, at.y + 40);
-        EXPECT_EQ(shot.At(at.x + 79, at.y + 59), over(ca)) << std::hex << shot.At(at.x + 79, at.y + 59);
+        EXPECT_EQ(shot.At(at.x + 79, at.y + 59), HalfRedOverBlue(ca))
+            << std::hex << shot.At(at.x + 79, at.y + 59);
         EXPECT_EQ(shot.At(at.x + 40, at.y + 5), 0x0000FFu)
             << "the fully transparent rows show the window below";
     }
+}
+
+// A fade frame (the same picture at another constant alpha) is on the server once the program's
+// loop has sent it and the server has handled its requests: its pixels blended at the new alpha,
+// its opacity published, and nothing sent back to the program for it (the popup's own property
+// changes do not echo back and wake the program).
+TEST_F(PresenterTest, FadeFrameIsOnTheServerAfterOneRoundAndWakesNobody) {
+    ASSERT_TRUE(Start());
+    ASSERT_FALSE(x11::Facts().compositing);
+    const POINT at{150, 150};
+    HWND fade = FadeOverBlue(at);
+    ASSERT_NE(fade, nullptr);
+    const Window id = x11::XWindowOf(fade);
+    ASSERT_TRUE(Settled(id));
+    Screenshot shot;
+    for (const unsigned ca : {64u, 200u, 128u}) {
+        SCOPED_TRACE(ca);
+        ASSERT_TRUE(GiveHalfRed(fade, at, static_cast<BYTE>(ca)));
+        loop::PumpPending();
+        x11::Sync();
+        x11::RoundTrip();
+        EXPECT_FALSE(x11::WaitForEvents(0)) << "the frame made the server send something back";
+        const std::vector<long> opacity = Other().LongProperty(id, "_NET_WM_WINDOW_OPACITY");
+        ASSERT_EQ(opacity.size(), 1u);
+        EXPECT_EQ(static_cast<unsigned long>(opacity[0]) & 0xFFFFFFFFul, ca * 0x01010101ul);
+        ASSERT_TRUE(TakeScreenshot(&shot));
+        EXPECT_EQ(shot.At(at.x + 40, at.y + 40), HalfRedOverBlue(ca))
+            << std::hex << shot.At(at.x + 40, at.y + 40);
+        EXPECT_EQ(shot.At(at.x + 40, at.y + 5), 0x0000FFu);
+    }
+}
+
+// A program that calls Sync in a loop of its own, without waiting, still gets the events that come
+// right after a wait found nothing (the wait's look at the connection is not taken for a later one).
+TEST_F(PresenterTest, EventsAfterAnEmptyWaitReachALoopThatOnlySyncs) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Closing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{20, 20, 220, 170});
+    const Window id = Shown(h);
+    ASSERT_TRUE(Settled(id));
+    while (x11::WaitForEvents(0)) x11::Sync();
+    SendProtocol(id, "WM_DELETE_WINDOW");
+    EXPECT_TRUE(qorvel::test::PumpUntil([&] { return !IsWindow(h); },
+                                        [] {
+                                            x11::Sync();
+                                            loop::PumpPending();
+                                        }));
+    EXPECT_EQ(g_rec.closes, 1);
 }
 
 // A translucent window with a colour key: the keyed pixels show what lies below, the others go out
