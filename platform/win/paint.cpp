@@ -540,7 +540,9 @@ void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreen, bool sizeChanged, bo
         Region old(RectOffset(oldScreen, -po.x, -po.y));
         Region now(RectOffset(newScreen, -po.x, -po.y));
         if (visible && w->hasWindowRgn) {
-            now = w->windowRgnArea;
+            // The region as far as the window reaches now: a region larger than a window that
+            // shrank covers nothing beyond it.
+            now = Shape(w);
             now.Offset(newScreen.left - po.x, newScreen.top - po.y);
         }
         if (visible) old.Subtract(now);

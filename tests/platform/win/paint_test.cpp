@@ -316,6 +316,18 @@ TEST_F(Paint, NewWindowRegionRepaintsOnlyWhatItExposesOrCovers) {
     }
 }
 
+// A window that shrinks inside its region uncovers what it no longer reaches, region or not.
+TEST_F(Paint, ShrinkingWindowWithARegionUncoversWhatItLeaves) {
+    HWND top = Solid(nullptr, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 120, kGrey);
+    HWND kid = Solid(top, WS_CHILD | WS_VISIBLE, 20, 20, 60, 40, kBlue);
+    SetWindowRgn(kid, CreateRectRgn(0, 0, 60, 40), TRUE);
+    t::Pump();
+    SetWindowPos(kid, nullptr, 0, 0, 30, 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    t::Pump();
+    EXPECT_EQ(t::ClientPixel(top, 60, 50), kGrey);
+    EXPECT_EQ(t::ClientPixel(top, 30, 30), kBlue);
+}
+
 // The same region again still repaints a window's frame (only the frame).
 TEST_F(Paint, SameWindowRegionAgainRepaintsOnlyTheFrame) {
     HWND top = CreateWindowEx(0, "PaintWnd", "A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
