@@ -180,12 +180,15 @@ void BM_ShowSkinnedAgainstPlain(benchmark::State& state) {
         state.SkipWithError(screen.Error().c_str());
         return;
     }
-    // Each call makes its form, times its show and frees it; only the show counts.
+    // Each call makes its form, times its show and frees it; only the show counts. The freed form's
+    // window is taken off the server before the next call, so that no show is charged with the
+    // removal of the form before it (of either side).
     auto side = [](bool skinned) {
         std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned));
         const double ms = Screen::ShowMs(form.get());
         form.reset();
         win::loop::PumpPending();
+        win::x11::Sync();
         return ms;
     };
     bench::Comparison c;
@@ -212,6 +215,7 @@ void BM_ShowSkinned(benchmark::State& state) {
         state.PauseTiming();
         form.reset();
         win::loop::PumpPending();
+        win::x11::Sync();
         state.ResumeTiming();
     }
 }

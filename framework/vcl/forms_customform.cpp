@@ -755,7 +755,7 @@ void TCustomForm::Dispatch(TMessage& m) {
         case WM_NCPAINT:
         case WM_NCACTIVATE:  // repaints the frame, the bar's strip included
             TScrollingWinControl::Dispatch(m);
-            if (menu_ && handle_) {
+            if (menu_ && handle_ && !(m.Msg == WM_NCACTIVATE && m.LParam == -1)) {
                 HDC dc = GetWindowDC(handle_);
                 if (dc) {
                     PaintMenuBar(handle_, dc);

@@ -507,7 +507,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_NCACTIVATE:
             w->ncActive = wp != 0;
-            if (!desktop && (w->style & WS_VISIBLE) && (HasCaption(w) || (w->style & WS_THICKFRAME)))
+            // -1: the caller paints the frame in its new state itself.
+            if (lp != -1 && !desktop && (w->style & WS_VISIBLE) &&
+                (HasCaption(w) || (w->style & WS_THICKFRAME)))
                 DoNcPaint(w, nullptr);
             return TRUE;
         case WM_ERASEBKGND: {

@@ -540,7 +540,9 @@ void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreen, bool sizeChanged, bo
         Region old(RectOffset(oldScreen, -po.x, -po.y));
         Region now(RectOffset(newScreen, -po.x, -po.y));
         if (visible && w->hasWindowRgn) {
-            now = w->windowRgnArea;
+            // The region as far as the window reaches now: a region larger than a window that
+            // shrank covers nothing beyond it.
+            now = Shape(w);
             now.Offset(newScreen.left - po.x, newScreen.top - po.y);
         }
         if (visible) old.Subtract(now);
@@ -808,19 +810,35 @@ BOOL LockWindowUpdate(HWND) {
 int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
     Wnd* w = Find(hwnd);
     if (!w) return 0;
+    Region area = rgn ? HrgnToRegion(rgn) : Region();
+    // The shape the window has already: nothing changes on the screen but its frame's repaint.
+    const bool same = (rgn != nullptr) == w->hasWindowRgn && (!rgn || area == w->windowRgnArea);
     RECT before = WindowRectScreen(w);
+    Region oldShape = Shape(w);
     if (w->windowRgn && w->windowRgn != rgn) DeleteObject(w->windowRgn);
     w->windowRgn = rgn;
     w->hasWindowRgn = rgn != nullptr;
-    w->windowRgnArea = rgn ? HrgnToRegion(rgn) : Region();
-    if (!w->parent) MarkScreenDirty(before);
+    w->windowRgnArea = std::move(area);
+    if (!same && !w->parent) MarkScreenDirty(before);
     if (redraw && IsVisibleChain(w)) {
+        const Region newShape = Shape(w);
+        // The frame is drawn again in any case (it may follow the shape).
+        Region frame = newShape;
+        frame.Subtract(ClientLocal(w));
+        InvalidateWindowArea(w, frame, RDW_INVALIDATE | RDW_FRAME);
+        if (same) return 1;
+        // What the window no longer covers is the parent's to repaint (and its children's there).
         if (Wnd* p = ParentOf(w)) {
+            Region exposed = oldShape;
+            exposed.Subtract(newShape);
             POINT po = WindowOriginOnScreen(p);
-            InvalidateWindowArea(p, Region(RectOffset(before, -po.x, -po.y)),
-                                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            exposed.Offset(before.left - po.x, before.top - po.y);
+            InvalidateWindowArea(p, exposed, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         }
-        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
+        // The window keeps the pixels it still covers and paints only what it newly covers.
+        Region fresh = newShape;
+        fresh.Subtract(oldShape);
+        InvalidateWindowArea(w, fresh, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
     return 1;
 }

@@ -395,11 +395,15 @@ void TsButtonCore::PaintHandler(win::HDC DC) {
                                 (parent != nullptr && GetBoolMsg(parent, SKC_GETCLIPPED));
     if (parent != nullptr) SkinData->Clipped = !RectInRect(parent->ClientRect(), Host->BoundsRect());
 
-    const bool redrawRegion = Region.IsFirst() || CoreState().aSkinChanging;
+    const bool firstRegion = Region.IsFirst();
     Region.Drop();
 
     if (RegionChanged) SkinData->BackgroundStale = true;
     if (SkinData->BackgroundStale) Painter->PrepareCache();
+    // The first region cuts the corners away: the parent repaints them, unless the whole cache,
+    // copied below through the clipping taken before the region, paints them with the parent's
+    // own background (a repaint of the parent there would paint the same pixels again).
+    const bool redrawRegion = (firstRegion && !CacheOverParent) || CoreState().aSkinChanging;
 
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr) return;
@@ -441,8 +445,26 @@ void TsButtonCore::PaintHandler(win::HDC DC) {
     win::RestoreDC(dc, saved);
 }
 
+bool TsButtonCore::ShowsParentAlone(const TCacheInfo& ParentCI) const {
+    fw::TWinControl* parent = Host->Parent();
+    if (parent == nullptr) return false;
+    // The background a skinned parent paints: its cache, or the one colour it fills with.
+    if (!ParentCI.Ready && (ParentCI.FallbackColor == sFuchsia || !GetBoolMsg(parent, SKC_ISSKINNED)))
+        return false;
+    // Nothing else of the parent's lies there.
+    const win::RECT own = Host->BoundsRect();
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        fw::TControl* c = parent->Controls(i);
+        if (c == Host || !c->Visible()) continue;
+        win::RECT r = c->BoundsRect(), both{};
+        if (win::IntersectRect(&both, &r, &own)) return false;
+    }
+    return true;
+}
+
 int TsButtonCore::PaintBackground(TCacheInfo& ParentCI) {
     ParentCI = GetParentCache(SkinData);
+    CacheOverParent = ShowsParentAlone(ParentCI);
     InitCacheBmp(SkinData);
     SkinData->CacheBitmap->Canvas()->Font()->Assign(Host->Font());
     int state = Painter->CurrentState();

@@ -65,6 +65,9 @@ public:
     /// background painted; returns the state painted (limited to the section's states) and the
     /// parent's background in ParentCI.
     int PaintBackground(TCacheInfo& ParentCI);
+    /// True when the parent's background, as ParentCI gives it, is all the parent shows under the
+    /// button: the parent is skinned and no other control of it overlaps the button.
+    bool ShowsParentAlone(const TCacheInfo& ParentCI) const;
     /// The new pending window region (unless an animation or a fade runs).
     void RenewRegion();
     /// The border frame of State, cutting the mask's transparent corners out of the region.
@@ -106,6 +109,9 @@ public:
     bool ActiveDefault = false;        ///< The value last given to SetButtonStyle.
     TPendingRegion Region;             ///< The window region waiting to be set.
     int FocusMargin = 1;               ///< The distance of the focus frame from the caption, in pixels.
+    /// The cache was last painted over what the parent alone shows there (ShowsParentAlone): its
+    /// corners, which the region cuts away, show what the parent shows.
+    bool CacheOverParent = false;
     TsDisabledKind DisabledKind = dkBlended;  ///< How the button looks disabled.
     bool ShowFocus = true;                    ///< Whether the focus frame is drawn.
     bool WordWrap = true;                     ///< Whether the caption wraps onto more lines.

@@ -376,10 +376,11 @@ bool TsCheckCore::SkinnedMessage(fw::TMessage& m) {
     const bool live = Host->Enabled() && !Designing();
     if (m.Msg == SM_MORVANTCMD) {
         // The parent's new background shows through on the box's next paint, which follows the
-        // parent's in the loop's order: never a paint inside the parent's.
+        // parent's in the loop's order: never a paint inside the parent's. A box that waits for a
+        // paint of all of it already (a form being shown) needs no second call.
         if (SkinCommandOf(m.WParam) == SKC_PARENTUPDATED && (SkinData->GetUpdating() || SkinData->Clipped)) {
             SkinData->SetUpdating(false);
-            if (!Designing()) Host->Invalidate();
+            if (!Designing() && !WholePaintPending(Host)) Host->Invalidate();
         }
         return false;
     }

@@ -40,6 +40,18 @@ bool AnswerPlainSkinCommand(fw::TMessage& Message, TsCommonData* SkinData) {
     return AnswerSkinQuery(Message);
 }
 
+bool WholePaintPending(fw::TWinControl* Control) {
+    if (Control == nullptr || !Control->HandleAllocated()) return false;
+    win::HRGN update = win::CreateRectRgn(0, 0, 0, 0);
+    const int kind = win::GetUpdateRgn(Control->Handle(), update, win::FALSE);
+    win::RECT box{};
+    win::GetRgnBox(update, &box);
+    win::DeleteObject(update);
+    const win::RECT client = Control->ClientRect();
+    return kind == win::SIMPLEREGION && box.left <= client.left && box.top <= client.top &&
+           box.right >= client.right && box.bottom >= client.bottom;
+}
+
 TRedrawSuspended::TRedrawSuspended(fw::TWinControl* Control)
     : handle_(Control != nullptr && Control->HandleAllocated() ? Control->Handle() : nullptr) {
     if (handle_ != nullptr) win::SendMessage(handle_, win::WM_SETREDRAW, win::FALSE, 0);

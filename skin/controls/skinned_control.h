@@ -40,6 +40,10 @@ bool AnswerSkinQuery(fw::TMessage& Message);
 /// when the message was answered; any other message or command is left alone.
 bool AnswerPlainSkinCommand(fw::TMessage& Message, TsCommonData* SkinData);
 
+/// True when the whole of Control's client area waits for its paint already (as before its first
+/// paint after showing): invalidating it again would change nothing.
+bool WholePaintPending(fw::TWinControl* Control);
+
 /// Switches a window's redrawing off for the lifetime of the guard (WM_SETREDRAW false, then true).
 class TRedrawSuspended {
 public:

@@ -70,13 +70,24 @@ void FormMessagesImpl::NCActivate() {
     SD()->BackgroundStale = true;
     SD()->SetUpdating(false);
     if (Showing()) {
+        // The frame is painted below in the new state (unless an animation draws the form): the
+        // default procedure only records the state then, without painting its own frame first.
+        const bool framePaintFollows =
+            (F->ControlState() & fw::csCreating) == 0 && (P.AnimTimer == nullptr || !P.AnimTimer->Enabled());
         const bool locked = Composition() ? P.ExBorder == nullptr : (P.ShowPending || P.DeferredInit);
-        const bool cover =
-            !locked && !Composition() && (P.ExBorder == nullptr || P.MenuBarSkinnable()) && !F->OnPaint;
+        const bool cover = !framePaintFollows && !locked && !Composition() &&
+                           (P.ExBorder == nullptr || P.MenuBarSkinnable()) && !F->OnPaint;
         if (locked) Send(F, win::WM_SETREDRAW, 0);
         if (cover) P.ShowCaptionCover(false);
         if (P.ExBorder != nullptr && !P.ShowPending && !Composition()) UpdateRgn(&P, false);
-        PassOn();
+        if (framePaintFollows) {
+            const win::LPARAM other = M.LParam;
+            M.LParam = -1;
+            PassOn();
+            M.LParam = other;
+        } else {
+            PassOn();
+        }
         if (locked) Send(F, win::WM_SETREDRAW, 1);
         if (cover) P.HideCaptionCover();
         if (Composition() && P.ExBorder == nullptr)

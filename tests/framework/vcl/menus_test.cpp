@@ -149,6 +149,18 @@ TEST_F(MenuTest, TheBarStaysDrawnWhileTheFormIsInactive) {
     win::SendMessage(form->Handle(), win::WM_NCACTIVATE, win::FALSE, 0);
     Process();
     EXPECT_GT(textPixels(), 5);
+    // An activation whose caller paints the frame itself (-1) leaves the bar to that paint.
+    win::RECT item = BarItem(0), wr;
+    win::GetWindowRect(form->Handle(), &wr);
+    win::OffsetRect(&item, -wr.left, -wr.top);
+    win::HDC dc = win::GetWindowDC(form->Handle());
+    win::FillRect(dc, &item, static_cast<win::HBRUSH>(win::GetStockObject(win::WHITE_BRUSH)));
+    win::ReleaseDC(form->Handle(), dc);
+    ASSERT_EQ(textPixels(), 0);
+    win::SendMessage(form->Handle(), win::WM_NCACTIVATE, win::TRUE, -1);
+    EXPECT_EQ(textPixels(), 0);
+    win::SendMessage(form->Handle(), win::WM_NCPAINT, 1, 0);
+    EXPECT_GT(textPixels(), 5);
 }
 
 TEST_F(MenuTest, ANarrowWindowWrapsTheBarOntoMoreRows) {

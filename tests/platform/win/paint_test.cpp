@@ -273,6 +273,76 @@ TEST_F(Paint, WindowRegionClipsPaintingAndTheScreen) {
     EXPECT_EQ(GetWindowRgn(top, nullptr), ERROR);
 }
 
+// A child's new region: the parent repaints what the child no longer covers, the child what it
+// newly covers, and nobody anything for the region the child has already.
+struct RegionChangeCase {
+    const char* name;
+    RECT before;                    // the child's region before (empty: none)
+    RECT after;                     // the region given (empty: none)
+    RECT parentUpdate;              // what the parent has to repaint (its client coordinates)
+    RECT childUpdate;               // what the child has to repaint
+    POINT parentShows, childShows;  // a pixel each shows afterwards (the parent's client coordinates)
+};
+
+TEST_F(Paint, NewWindowRegionRepaintsOnlyWhatItExposesOrCovers) {
+    const RegionChangeCase cases[] = {
+        {"same region again", {0, 0, 30, 40}, {0, 0, 30, 40}, {}, {}, {60, 30}, {30, 30}},
+        {"none again", {}, {}, {}, {}, {10, 10}, {60, 30}},
+        {"smaller", {}, {0, 0, 30, 40}, {50, 20, 80, 60}, {}, {60, 30}, {30, 30}},
+        {"larger", {0, 0, 30, 40}, {}, {}, {30, 0, 60, 40}, {10, 10}, {60, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND top = Solid(nullptr, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 120, kGrey);
+        HWND kid = Solid(top, WS_CHILD | WS_VISIBLE, 20, 20, 60, 40, kBlue);
+        if (!IsRectEmpty(&c.before)) SetWindowRgn(kid, CreateRectRgnIndirect(&c.before), TRUE);
+        t::Pump();
+        MessageSpy spy;
+        spy.Watch(top);
+        spy.Watch(kid);
+        SetWindowRgn(kid, IsRectEmpty(&c.after) ? nullptr : CreateRectRgnIndirect(&c.after), TRUE);
+        RECT r{};
+        GetUpdateRect(top, &r, FALSE);
+        EXPECT_EQ(r, c.parentUpdate);
+        r = RECT{};
+        GetUpdateRect(kid, &r, FALSE);
+        EXPECT_EQ(r, c.childUpdate);
+        t::Pump();
+        EXPECT_EQ(spy.Count(top, WM_PAINT), IsRectEmpty(&c.parentUpdate) ? 0 : 1);
+        EXPECT_EQ(spy.Count(kid, WM_PAINT), IsRectEmpty(&c.childUpdate) ? 0 : 1);
+        EXPECT_EQ(t::ClientPixel(top, c.parentShows.x, c.parentShows.y), kGrey);
+        EXPECT_EQ(t::ClientPixel(top, c.childShows.x, c.childShows.y), kBlue);
+        DestroyWindow(top);
+    }
+}
+
+// A window that shrinks inside its region uncovers what it no longer reaches, region or not.
+TEST_F(Paint, ShrinkingWindowWithARegionUncoversWhatItLeaves) {
+    HWND top = Solid(nullptr, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 120, kGrey);
+    HWND kid = Solid(top, WS_CHILD | WS_VISIBLE, 20, 20, 60, 40, kBlue);
+    SetWindowRgn(kid, CreateRectRgn(0, 0, 60, 40), TRUE);
+    t::Pump();
+    SetWindowPos(kid, nullptr, 0, 0, 30, 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    t::Pump();
+    EXPECT_EQ(t::ClientPixel(top, 60, 50), kGrey);
+    EXPECT_EQ(t::ClientPixel(top, 30, 30), kBlue);
+}
+
+// The same region again still repaints a window's frame (only the frame).
+TEST_F(Paint, SameWindowRegionAgainRepaintsOnlyTheFrame) {
+    HWND top = CreateWindowEx(0, "PaintWnd", "A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+    SetWindowRgn(top, CreateRectRgn(0, 0, 300, 190), TRUE);
+    t::Pump();
+    MessageSpy spy;
+    spy.Watch(top);
+    SetWindowRgn(top, CreateRectRgn(0, 0, 300, 190), TRUE);
+    RECT r{};
+    EXPECT_FALSE(GetUpdateRect(top, &r, FALSE));
+    t::Pump();
+    EXPECT_EQ(spy.Count(top, WM_NCPAINT), 1);
+}
+
 TEST_F(Paint, ScrollWindowMovesPixelsAndInvalidatesTheRest) {
     HWND top = CreateWindowEx(0, "PaintWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
                               nullptr, nullptr);
@@ -426,6 +496,25 @@ TEST_F(Paint, DefaultCaptionShowsTheActiveState) {
     t::Pump();
     EXPECT_EQ(GetActiveWindow(), b);
     EXPECT_EQ(t::WindowPixel(a, 150, y), GetSysColor(COLOR_INACTIVECAPTION));
+}
+
+// WM_NCACTIVATE with -1 records the new state and leaves the frame to the caller's own paint.
+TEST_F(Paint, ActivationWithMinusOneLeavesTheFrameUnpainted) {
+    HWND a = CreateWindowEx(0, "PaintWnd", "A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
+    t::Pump();
+    const int y = GetSystemMetrics(SM_CXFRAME) + 3;
+    ASSERT_EQ(t::WindowPixel(a, 150, y), GetSysColor(COLOR_ACTIVECAPTION));
+    HDC dc = GetWindowDC(a);
+    Fill(dc, 140, y, 160, y + 1, kGreen);
+    ReleaseDC(a, dc);
+    SendMessage(a, WM_NCACTIVATE, FALSE, -1);
+    EXPECT_EQ(t::WindowPixel(a, 150, y), kGreen);
+    SendMessage(a, WM_NCPAINT, 1, 0);
+    EXPECT_EQ(t::WindowPixel(a, 150, y), GetSysColor(COLOR_INACTIVECAPTION));
+    // Without it the frame is painted at once.
+    SendMessage(a, WM_NCACTIVATE, TRUE, 0);
+    EXPECT_EQ(t::WindowPixel(a, 150, y), GetSysColor(COLOR_ACTIVECAPTION));
 }
 
 TEST_F(Paint, SnapshotWriterProducesAPng) {

@@ -3,8 +3,10 @@
 // from the border mask, the bit button's glyph layout and glyph cells, and form descriptions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/rtl/formstream.h"
 #include "framework/vcl/actnlist.h"
@@ -13,7 +15,9 @@
 #include "platform/controls/button.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/bit_button.h"
+#include "skin/controls/check_box.h"
 #include "skin/controls/fade.h"
+#include "skin/controls/panel.h"
 #include "skin/controls/skinned_button.h"
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
@@ -21,6 +25,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
+#include "skin/forms/skin_provider.h"
 #include "skin/windows/skin_hook.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/library_state_test.h"
@@ -325,6 +330,75 @@ TEST_F(SkinnedButtonTest, WindowRegionLeavesOutTheMasksTransparentCorners) {
     Process();
     EXPECT_EQ(win::GetWindowRgn(b->Handle(), rgn = win::CreateRectRgn(0, 0, 0, 0)), win::ERROR);
     win::DeleteObject(rgn);
+}
+
+// The corners the region cuts away show what lies beneath the button: the form alone, a panel
+// under a corner, and the form again where a button that shrank no longer reaches.
+TEST_F(SkinnedButtonTest, CornersCutAwayShowWhatLiesBeneath) {
+    constexpr int kPanelSection = 27;  // PANEL in the diagnostic skin
+    auto formAt = [&](int x, int y) { return Decode(ClientPixel(form->Handle(), x, y)).section; };
+    // Alone on the form.
+    auto* alone = Add<TsButton>(20, 20);
+    EXPECT_EQ(formAt(20, 20), diag::kForm);
+    EXPECT_EQ(formAt(20 + kButtonW - 1, 20 + kButtonH - 1), diag::kForm);
+    EXPECT_EQ(At(alone).section, kButtonSection);
+    // A corner over a panel of the form.
+    auto* panel = new TsPanel(form);
+    panel->SetBounds(150, 10, 60, 60);
+    panel->SetParent(form);
+    Process();
+    ASSERT_EQ(formAt(160, 20), kPanelSection);
+    auto* over = Add<TsButton>(180, 40);
+    EXPECT_EQ(formAt(180, 40), kPanelSection);
+    EXPECT_EQ(At(over).section, kButtonSection);
+    // A button that shrinks: the form shows again where it reached, and beside its new corners.
+    auto* shrinking = Add<TsButton>(20, 120);
+    shrinking->SetBounds(20, 120, 60, 30);
+    Process();
+    EXPECT_EQ(formAt(20 + kButtonW - 10, 120 + kButtonH - 5), diag::kForm);
+    EXPECT_EQ(formAt(20 + 59, 120 + 29), diag::kForm);
+    EXPECT_EQ(formAt(20, 120), diag::kForm);
+    EXPECT_EQ(At(shrinking, 30, 15).section, kButtonSection);
+}
+
+// A form shown for the first time paints itself and then each of its controls once: the buttons'
+// new regions and the parent's news to the check boxes ask for no second paint. (The form may see
+// one more paint message for its frame alone, which its new window region asks for.)
+TEST_F(SkinnedButtonTest, FirstShowPaintsTheFormAndThenEachControlOnce) {
+    auto* f = new fw::TForm(fw::Application);
+    f->SetBounds(60, 60, 440, 120);
+    std::vector<fw::TWinControl*> controls;
+    for (int i = 0; i < 4; ++i) {
+        fw::TWinControl* c = nullptr;
+        if (i % 2 == 0)
+            c = new TsButton(f);
+        else
+            c = new TsCheckBox(f);
+        c->SetCaption("Control");
+        c->SetBounds(10 + i * 100, 20, 92, 24);
+        c->SetParent(f);
+        controls.push_back(c);
+    }
+    f->HandleNeeded();
+    new TsSkinProvider(f);
+    MessageSpy spy;
+    spy.Watch(f->Handle());
+    for (fw::TWinControl* c : controls) spy.Watch(c->Handle());
+    f->Show();
+    Process();
+    std::vector<win::HWND> painted;
+    for (const auto& m : spy.Log())
+        if (m.message == win::WM_PAINT && (painted.empty() || m.hwnd != f->Handle()))
+            painted.push_back(m.hwnd);
+    ASSERT_FALSE(painted.empty());
+    EXPECT_EQ(painted.front(), f->Handle());
+    for (fw::TWinControl* c : controls)
+        EXPECT_EQ(std::count(painted.begin(), painted.end(), c->Handle()), 1) << c->ClassName();
+    EXPECT_LE(spy.Count(f->Handle(), win::WM_PAINT), 2);
+    EXPECT_EQ(At(controls[0]).section, kButtonSection);
+    EXPECT_EQ(Decode(ClientPixel(f->Handle(), 10, 20)).section, diag::kForm);  // a cut corner
+    delete f;
+    Process();
 }
 
 // ---- Bit button ----------------------------------------------------------------------------------------

@@ -113,6 +113,24 @@ TEST_F(SkinnedCheckTest, CheckBoxShowsTheSkinsBoxImageOfStateAndHoverAndPress) {
     EXPECT_NE(Box(off), Diag(kGlobalInfo, 0, diag::Whole, kBoxUnchecked));
 }
 
+// A box that left its paint out while its parent was being updated paints once the parent has
+// painted (the parent's own paint does not reach into the box).
+TEST_F(SkinnedCheckTest, BoxLeftOutOfAPaintPaintsAfterItsParent) {
+    auto* box = Add<TsCheckBox>(20, 20);
+    ASSERT_EQ(Box(box).key, kBoxUnchecked);
+    win::SendMessage(box->Handle(), SM_MORVANTCMD, MakeSkinCommand(SKC_SETUPDATING, 1), 0);
+    win::HDC dc = win::GetDC(box->Handle());
+    const win::RECT all{0, 0, kBoxW, kBoxH};
+    win::FillRect(dc, &all, static_cast<win::HBRUSH>(win::GetStockObject(win::WHITE_BRUSH)));
+    win::ReleaseDC(box->Handle(), dc);
+    win::InvalidateRect(box->Handle(), nullptr, win::FALSE);
+    Process();
+    ASSERT_EQ(WindowPixel(box->Handle(), kBoxX, kBoxY), win::RGB(255, 255, 255));  // left out
+    win::RedrawWindow(form->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_NOCHILDREN);
+    Process();
+    EXPECT_EQ(Box(box).key, kBoxUnchecked);
+}
+
 TEST_F(SkinnedCheckTest, ClicksAndTheSpaceKeyToggleTheCheckBox) {
     struct Case {
         bool allowGrayed;

@@ -217,6 +217,51 @@ TEST_F(FramePaintTest, MaximizedFormShowsTheRestoreButtonAndAPlainRegion) {
     win::DeleteObject(rgn);
 }
 
+// A form that reads a pixel of its caption each time its own procedure has handled an activation.
+class CaptionWatchForm : public fw::TForm {
+    FW_CLASS(CaptionWatchForm, fw::TForm)
+public:
+    explicit CaptionWatchForm(fw::TComponent* owner) : fw::TForm(owner) {}
+    void WndProc(fw::TMessage& m) override {
+        fw::TForm::WndProc(m);
+        if (m.Msg == win::WM_NCACTIVATE && HandleAllocated() && win::IsWindowVisible(Handle()))
+            seen.push_back(WindowPixel(Handle(), Width() / 2, probeY));
+    }
+    std::vector<win::COLORREF> seen;
+    int probeY = 0;
+};
+
+// Activation repaints the skinned frame without the default frame showing first.
+TEST_F(FramePaintTest, ActivationNeverShowsTheDefaultFrame) {
+    auto* form = new CaptionWatchForm(fw::Application);
+    form_ = form;
+    form->SetBorderStyle(fw::bsSizeable);
+    form->SetBounds(30, 40, 400, 300);
+    form->SetCaption("Frame");
+    form->HandleNeeded();
+    provider_ = new TsSkinProvider(form);
+    form->probeY = Expected(false).border + Expected(false).caption / 2;
+    Show(true);
+    const win::COLORREF skinned = WindowPixel(form->Handle(), 200, form->probeY);
+    for (int active : {0, 1, 0}) {
+        SCOPED_TRACE(testing::Message() << "active " << active);
+        form->seen.clear();
+        win::SendMessage(form->Handle(), win::WM_NCACTIVATE, static_cast<win::WPARAM>(active), 0);
+        Pump();
+        ASSERT_FALSE(form->seen.empty());
+        for (win::COLORREF c : form->seen) {
+            EXPECT_NE(c, win::GetSysColor(win::COLOR_ACTIVECAPTION));
+            EXPECT_NE(c, win::GetSysColor(win::COLOR_INACTIVECAPTION));
+        }
+        // And the skinned frame shows the new state.
+        const win::COLORREF now = WindowPixel(form->Handle(), 200, form->probeY);
+        if (active == 1)
+            EXPECT_EQ(now, skinned);
+        else
+            EXPECT_NE(now, skinned);
+    }
+}
+
 TEST_F(FramePaintTest, WindowRegionIsTheRectangleLessTheSkinCorners) {
     MakeForm(fw::bsSizeable, true);
     Show(true);
