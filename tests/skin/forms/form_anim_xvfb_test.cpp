@@ -1,8 +1,10 @@
 // A skinned form on a real X server (a private Xvfb) with the show and hide animations on: it
 // zooms in and then fades out while shrinking on the hide timer; a frame in the middle of the hide is shot
-// (<build>/screenshots/form_hide_mid.png, and the shown form form_shown.png, for a reviewer).
+// (<build>/screenshots/form_hide_mid.png, and the shown form form_shown.png, for a reviewer). A skin
+// change with its animation on ends on the screen with the form's new look.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +142,136 @@ TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
         << " of " << mvHideTimer->StepTotal;
     EXPECT_FALSE(win::IsWindow(hw));
     form.reset();
+}
+
+// ---- A skin change with its animation on ------------------------------------------------------------
+
+// The end of a skin change's animation, caught as its window is destroyed (a window hook): what the
+// X server showed over the form then, and what the program composed there (the animation's last
+// picture).
+struct AnimationEnd {
+    win::HWND form = nullptr;
+    win::RECT area{};
+    int windowsGone = 0;
+    std::vector<std::uint32_t> shown;
+    std::vector<std::uint32_t> picture;
+};
+AnimationEnd* gAnimationEnd = nullptr;
+
+std::vector<std::uint32_t> ComposedPixels(const win::RECT& area) {
+    std::vector<std::uint32_t> composed, out;
+    int width = 0, height = 0;
+    win::presenter::ComposeScreen(composed, &width, &height);
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            out.push_back(composed[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(x)] &
+                          0xFFFFFFu);
+    return out;
+}
+
+win::LRESULT CatchAnimationEnd(int code, win::WPARAM wParam, win::LPARAM lParam) {
+    auto* h = reinterpret_cast<win::HWND>(wParam);
+    if (code == win::HCBT_DESTROYWND && gAnimationEnd != nullptr && h != gAnimationEnd->form &&
+        win::GetParent(h) == nullptr && win::IsWindowVisible(h) &&
+        (win::GetWindowLong(h, win::GWL_EXSTYLE) & win::WS_EX_LAYERED) != 0) {
+        ++gAnimationEnd->windowsGone;
+        gAnimationEnd->shown = qorvel::x11test::ServerPixels(gAnimationEnd->area);
+        gAnimationEnd->picture = ComposedPixels(gAnimationEnd->area);
+    }
+    return win::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// How two pictures of `width` pixels a row differ: empty when they are the same.
+std::string Difference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width) {
+    if (a.size() != b.size()) return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    std::size_t count = 0, first = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && count++ == 0) first = i;
+    if (count == 0) return {};
+    char text[160];
+    std::snprintf(text, sizeof text, "%zu pixels differ, the first at %zu,%zu: %06X against %06X", count,
+                  first % static_cast<std::size_t>(width), first / static_cast<std::size_t>(width), a[first],
+                  b[first]);
+    return text;
+}
+
+// A shown form with a few controls changes from Daylight to Nightfall with the change animation on.
+// When the animation's window goes, the screen shows the animation's last picture, which is the form
+// in its new look; from then until the form is idle the screen shows nothing else (neither the old
+// look nor an unpainted form).
+TEST_F(FormAnimOnScreen, SkinChangeAnimationEndsOnTheNewLook) {
+    std::unique_ptr<TsSkinManager> sm = diag::LoadDiagnostic("Daylight");
+    TmvAnimEffects* fx = sm->AnimEffects();
+    fx->FormShow->Active = false;
+    fx->SkinChanging->Active = true;
+    fx->SkinChanging->Time = 120;
+    fx->SkinChanging->Mode = atFading;
+
+    auto form = std::make_unique<fw::TForm>(nullptr);
+    form->SetBounds(120, 100, 360, 240);
+    form->SetCaption("Changing");
+    auto* label = new fw::TLabel(form.get());
+    label->SetParent(form.get());
+    label->SetBounds(16, 16, 120, 20);
+    label->SetCaption("Level");
+    auto* check = new fw::TCheckBox(form.get());
+    check->SetParent(form.get());
+    check->SetBounds(16, 44, 160, 24);
+    check->SetCaption("Alarm");
+    auto* button = new fw::TButton(form.get());
+    button->SetParent(form.get());
+    button->SetBounds(16, 76, 100, 28);
+    button->SetCaption("Apply");
+    auto* edit = new fw::TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(16, 112, 160, 24);
+    edit->SetText("12.5");
+    form->HandleNeeded();
+    new TsSkinProvider(form.get());
+    form->Show();
+    // The focus on the button: no caret blinks in the pictures.
+    form->SetActiveControl(button);
+    // The form without its rounded corners, where the server shows its own background.
+    win::RECT r{};
+    win::GetWindowRect(form->Handle(), &r);
+    win::InflateRect(&r, -8, -8);
+    const int width = r.right - r.left;
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+        fw::Application->ProcessMessages();
+        return qorvel::x11test::ScreenShows(r);
+    }));
+    const std::vector<std::uint32_t> oldLook = qorvel::x11test::ServerPixels(r);
+
+    AnimationEnd end;
+    end.form = form->Handle();
+    end.area = r;
+    gAnimationEnd = &end;
+    win::HHOOK hook = win::SetWindowsHookEx(win::WH_CBT, &CatchAnimationEnd, nullptr, 0);
+    sm->SetSkinName("Nightfall");
+    win::UnhookWindowsHookEx(hook);
+    gAnimationEnd = nullptr;
+    ASSERT_EQ(sm->SkinName(), "Nightfall");
+    // Every round of the loop until the screen shows what the program painted.
+    std::vector<std::vector<std::uint32_t>> rounds;
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+        fw::Application->ProcessMessages();
+        rounds.push_back(qorvel::x11test::ServerPixels(r));
+        return qorvel::x11test::ScreenShows(r);
+    }));
+    const std::vector<std::uint32_t> newLook = qorvel::x11test::ServerPixels(r);
+    ASSERT_FALSE(Difference(oldLook, newLook, width).empty()) << "the skin changed the form's look";
+
+    ASSERT_EQ(end.windowsGone, 1);
+    EXPECT_EQ(Difference(end.shown, end.picture, width), "")
+        << "the animation's last picture is on the screen as its window goes";
+    EXPECT_FALSE(Difference(end.shown, oldLook, width).empty()) << "the old look is gone by then";
+    EXPECT_EQ(Difference(end.picture, newLook, width), "") << "the animation ends on the new look";
+    for (std::size_t i = 0; i < rounds.size(); ++i)
+        EXPECT_TRUE(Difference(rounds[i], newLook, width).empty() ||
+                    Difference(rounds[i], end.picture, width).empty())
+            << "round " << i << ": " << Difference(rounds[i], newLook, width);
 }
 
 }  // namespace
