@@ -143,9 +143,9 @@ fw::TForm* MakeAnimWindow(const win::RECT& r) {
     f->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
     f->HandleNeeded();
     const auto ex = static_cast<win::DWORD>(win::GetWindowLong(f->Handle(), win::GWL_EXSTYLE));
-    win::SetWindowLong(
-        f->Handle(), win::GWL_EXSTYLE,
-        static_cast<long>(ex | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE | win::WS_EX_TOOLWINDOW));
+    win::SetWindowLong(f->Handle(), win::GWL_EXSTYLE,
+                       static_cast<long>(ex | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE |
+                                         win::WS_EX_TOOLWINDOW | win::WS_EX_TRANSPARENT));
     return f;
 }
 

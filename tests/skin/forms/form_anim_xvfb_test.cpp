@@ -11,8 +11,11 @@
 
 #include "framework/rtl/thread.h"
 #include "framework/vcl/forms.h"
+#include "platform/sys/clock.h"
 #include "platform/win/presenter.h"
 #include "platform/win/winuser.h"
+#include "skin/controls/fade.h"
+#include "skin/controls/skinned_button.h"
 #include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/startup.h"
@@ -272,6 +275,98 @@ TEST_F(FormAnimOnScreen, SkinChangeAnimationEndsOnTheNewLook) {
         EXPECT_TRUE(Difference(rounds[i], newLook, width).empty() ||
                     Difference(rounds[i], end.picture, width).empty())
             << "round " << i << ": " << Difference(rounds[i], newLook, width);
+}
+
+// A Daylight button that fades on hover keeps its painted image for the fade; a change to the
+// diagnostic skin (whose button does not fade) in the middle of that fade shows the new skin's
+// pictures at once and after, never the kept image: hovered, the BUTTON section's hot picture,
+// and once the mouse has left, its normal one. With and without the change animation.
+TEST_F(FormAnimOnScreen, SkinChangeMidFadeShowsTheNewSkinsButtonPictures) {
+    constexpr int kButton = 16;  // BUTTON in the diagnostic skin
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated change" : "change at once");
+        win::clock::ScopedManualClock clock;
+        std::unique_ptr<TsSkinManager> sm = diag::LoadDiagnostic("Daylight");
+        TmvAnimEffects* fx = sm->AnimEffects();
+        fx->FormShow->Active = false;
+        fx->SkinChanging->Active = animated;
+        fx->SkinChanging->Time = 48;
+        fx->SkinChanging->Mode = atFading;
+        auto form = std::make_unique<fw::TForm>(nullptr);
+        form->SetBounds(120, 100, 360, 240);
+        form->SetCaption("Fading");
+        auto* edit = new fw::TEdit(form.get());
+        edit->SetParent(form.get());
+        edit->SetBounds(16, 16, 160, 24);
+        auto* button = new TsButton(form.get());
+        button->SetCaption("");
+        button->SetBounds(16, 60, 100, 40);
+        button->SetParent(form.get());
+        form->HandleNeeded();
+        new TsSkinProvider(form.get());
+        form->Show();
+        win::RECT r{};
+        win::GetWindowRect(form->Handle(), &r);
+        auto shown = [&] {
+            return qorvel::x11test::PumpUntil([&] {
+                fw::Application->ProcessMessages();
+                return qorvel::x11test::ScreenShows(r);
+            });
+        };
+        ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
+        ASSERT_TRUE(shown());
+        ASSERT_TRUE(sm->SectionAt(button->SkinData()->SectionIndex)->FadingEnabled);
+
+        // The mouse on the button: the fade starts and draws a frame, then stands still (the test's
+        // clock moves only when told).
+        const win::POINT centre = button->ClientToScreen(win::POINT{50, 20});
+        win::presenter::MouseMove(centre);
+        ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+            fw::Application->ProcessMessages();
+            return button->FadeTimer() != nullptr;
+        }));
+        clock.clock().Advance(10);
+        ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+            fw::Application->ProcessMessages();
+            return button->FadeTimer() == nullptr || button->FadeTimer()->FadeLevel > 1;
+        }));
+        ASSERT_NE(button->FadeTimer(), nullptr) << "the change starts while the button fades";
+
+        sm->SetSkinName("Diagnostic");
+        ASSERT_EQ(sm->SkinName(), "Diagnostic");
+        // Inside the button, away from its border and corners, every pixel on the screen is the
+        // new skin's BUTTON picture of `state`, now and once the old fade's time has passed.
+        const win::POINT at = button->ClientToScreen(win::POINT{8, 8});
+        const win::RECT inner{at.x, at.y, at.x + 100 - 16, at.y + 40 - 16};
+        auto showsState = [&](int state) {
+            const std::uint32_t want = diag::Plain(diag::Code(kButton, state, diag::C, diag::BordersMask));
+            for (const std::uint32_t pixel : qorvel::x11test::ServerPixels(inner))
+                if (diag::Plain(pixel) != want) {
+                    char text[64];
+                    std::snprintf(text, sizeof text, "%06X, not %06X", pixel, want);
+                    return std::string(text);
+                }
+            return std::string();
+        };
+        ASSERT_TRUE(shown());
+        EXPECT_EQ(button->FadeTimer(), nullptr);
+        EXPECT_TRUE(button->SkinData()->Hovered);
+        EXPECT_EQ(showsState(1), "") << "hovered";
+        clock.clock().Advance(200);
+        ASSERT_TRUE(shown());
+        EXPECT_EQ(showsState(1), "") << "hovered, later";
+
+        win::presenter::MouseMove(form->ClientToScreen(win::POINT{300, 150}));
+        ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+            fw::Application->ProcessMessages();
+            return !button->SkinData()->Hovered && qorvel::x11test::ScreenShows(r);
+        }));
+        clock.clock().Advance(200);
+        ASSERT_TRUE(shown());
+        EXPECT_EQ(showsState(0), "") << "after the mouse left";
+        form.reset();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
+    }
 }
 
 }  // namespace
