@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,42 @@ protected:
     void TearDown() override {
         ResetLibraryState();
         OnScreenTest::TearDown();
+    }
+    // A manager with `skinName` loaded, the show animation off and a skin change fading for
+    // `changeMs` (0: the change without an animation).
+    static std::unique_ptr<TsSkinManager> LoadForChanges(const char* skinName, std::uint16_t changeMs) {
+        std::unique_ptr<TsSkinManager> sm = diag::LoadDiagnostic(skinName);
+        TmvAnimEffects* fx = sm->AnimEffects();
+        fx->FormShow->Active = false;
+        fx->SkinChanging->Active = changeMs != 0;
+        fx->SkinChanging->Time = changeMs;
+        fx->SkinChanging->Mode = atFading;
+        return sm;
+    }
+    // Runs the program's loop and the framework's queue until the server shows what the program
+    // painted inside `r`.
+    static bool UntilShown(const win::RECT& r) {
+        return qorvel::x11test::PumpUntil([&] {
+            fw::Application->ProcessMessages();
+            return qorvel::x11test::ScreenShows(r);
+        });
+    }
+    // A form with a skin provider, shown once `addControls` has put its controls on it, and on the
+    // screen.
+    static std::unique_ptr<fw::TForm> ShowForm(const char* caption,
+                                               const std::function<void(fw::TForm*)>& addControls) {
+        auto form = std::make_unique<fw::TForm>(nullptr);
+        form->SetBounds(120, 100, 360, 240);
+        form->SetCaption(caption);
+        addControls(form.get());
+        form->HandleNeeded();
+        new TsSkinProvider(form.get());
+        form->Show();
+        win::RECT r{};
+        win::GetWindowRect(form->Handle(), &r);
+        EXPECT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
+        EXPECT_TRUE(UntilShown(r));
+        return form;
     }
 };
 
@@ -204,35 +241,26 @@ std::string Difference(const std::vector<std::uint32_t>& a, const std::vector<st
 // in its new look; from then until the form is idle the screen shows nothing else (neither the old
 // look nor an unpainted form).
 TEST_F(FormAnimOnScreen, SkinChangeAnimationEndsOnTheNewLook) {
-    std::unique_ptr<TsSkinManager> sm = diag::LoadDiagnostic("Daylight");
-    TmvAnimEffects* fx = sm->AnimEffects();
-    fx->FormShow->Active = false;
-    fx->SkinChanging->Active = true;
-    fx->SkinChanging->Time = 120;
-    fx->SkinChanging->Mode = atFading;
-
-    auto form = std::make_unique<fw::TForm>(nullptr);
-    form->SetBounds(120, 100, 360, 240);
-    form->SetCaption("Changing");
-    auto* label = new fw::TLabel(form.get());
-    label->SetParent(form.get());
-    label->SetBounds(16, 16, 120, 20);
-    label->SetCaption("Level");
-    auto* check = new fw::TCheckBox(form.get());
-    check->SetParent(form.get());
-    check->SetBounds(16, 44, 160, 24);
-    check->SetCaption("Alarm");
-    auto* button = new fw::TButton(form.get());
-    button->SetParent(form.get());
-    button->SetBounds(16, 76, 100, 28);
-    button->SetCaption("Apply");
-    auto* edit = new fw::TEdit(form.get());
-    edit->SetParent(form.get());
-    edit->SetBounds(16, 112, 160, 24);
-    edit->SetText("12.5");
-    form->HandleNeeded();
-    new TsSkinProvider(form.get());
-    form->Show();
+    std::unique_ptr<TsSkinManager> sm = LoadForChanges("Daylight", 120);
+    fw::TButton* button = nullptr;
+    std::unique_ptr<fw::TForm> form = ShowForm("Changing", [&](fw::TForm* f) {
+        auto* label = new fw::TLabel(f);
+        label->SetParent(f);
+        label->SetBounds(16, 16, 120, 20);
+        label->SetCaption("Level");
+        auto* check = new fw::TCheckBox(f);
+        check->SetParent(f);
+        check->SetBounds(16, 44, 160, 24);
+        check->SetCaption("Alarm");
+        button = new fw::TButton(f);
+        button->SetParent(f);
+        button->SetBounds(16, 76, 100, 28);
+        button->SetCaption("Apply");
+        auto* edit = new fw::TEdit(f);
+        edit->SetParent(f);
+        edit->SetBounds(16, 112, 160, 24);
+        edit->SetText("12.5");
+    });
     // The focus on the button: no caret blinks in the pictures.
     form->SetActiveControl(button);
     // The form without its rounded corners, where the server shows its own background.
@@ -240,11 +268,7 @@ TEST_F(FormAnimOnScreen, SkinChangeAnimationEndsOnTheNewLook) {
     win::GetWindowRect(form->Handle(), &r);
     win::InflateRect(&r, -8, -8);
     const int width = r.right - r.left;
-    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
-    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
-        fw::Application->ProcessMessages();
-        return qorvel::x11test::ScreenShows(r);
-    }));
+    ASSERT_TRUE(UntilShown(r));
     const std::vector<std::uint32_t> oldLook = qorvel::x11test::ServerPixels(r);
 
     AnimationEnd end;
@@ -286,35 +310,20 @@ TEST_F(FormAnimOnScreen, SkinChangeMidFadeShowsTheNewSkinsButtonPictures) {
     for (const bool animated : {false, true}) {
         SCOPED_TRACE(animated ? "animated change" : "change at once");
         win::clock::ScopedManualClock clock;
-        std::unique_ptr<TsSkinManager> sm = diag::LoadDiagnostic("Daylight");
-        TmvAnimEffects* fx = sm->AnimEffects();
-        fx->FormShow->Active = false;
-        fx->SkinChanging->Active = animated;
-        fx->SkinChanging->Time = 48;
-        fx->SkinChanging->Mode = atFading;
-        auto form = std::make_unique<fw::TForm>(nullptr);
-        form->SetBounds(120, 100, 360, 240);
-        form->SetCaption("Fading");
-        auto* edit = new fw::TEdit(form.get());
-        edit->SetParent(form.get());
-        edit->SetBounds(16, 16, 160, 24);
-        auto* button = new TsButton(form.get());
-        button->SetCaption("");
-        button->SetBounds(16, 60, 100, 40);
-        button->SetParent(form.get());
-        form->HandleNeeded();
-        new TsSkinProvider(form.get());
-        form->Show();
+        std::unique_ptr<TsSkinManager> sm = LoadForChanges("Daylight", animated ? 48 : 0);
+        TsButton* button = nullptr;
+        std::unique_ptr<fw::TForm> form = ShowForm("Fading", [&](fw::TForm* f) {
+            auto* edit = new fw::TEdit(f);
+            edit->SetParent(f);
+            edit->SetBounds(16, 16, 160, 24);
+            button = new TsButton(f);
+            button->SetCaption("");
+            button->SetBounds(16, 60, 100, 40);
+            button->SetParent(f);
+        });
         win::RECT r{};
         win::GetWindowRect(form->Handle(), &r);
-        auto shown = [&] {
-            return qorvel::x11test::PumpUntil([&] {
-                fw::Application->ProcessMessages();
-                return qorvel::x11test::ScreenShows(r);
-            });
-        };
-        ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
-        ASSERT_TRUE(shown());
+        auto shown = [&] { return UntilShown(r); };
         ASSERT_TRUE(sm->SectionAt(button->SkinData()->SectionIndex)->FadingEnabled);
 
         // The mouse on the button: the fade starts and draws a frame, then stands still (the test's
