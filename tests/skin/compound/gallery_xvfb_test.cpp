@@ -170,12 +170,14 @@ struct Legibility {
 
 Legibility Measure(fw::TForm* form, fw::TControl* c) {
     Legibility out{c->ClassName() + " " + c->Name() + " \"" + c->GetText() + "\"", -1};
+    // Only the text's area is read, so only it need be on the screen: a caret blinking elsewhere on
+    // the form does not hold the reading up.
     const win::RECT area = TextArea(c);
-    EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
+    EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(area));
     const qorvel::test::Image with = qorvel::test::CaptureScreen();
     std::function<void()> restore = TakeTextAway(c);
     if (!restore) return out;
-    EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
+    EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(area));
     const qorvel::test::Image without = qorvel::test::CaptureScreen();
     restore();
     out.contrast = 0;
