@@ -97,18 +97,24 @@ TEST_F(PaintTest, DoubleBufferingPaintsTheSame) {
     ExpectLayers(panel->Handle());
 }
 
+// A 32-bit bitmap, white, for PaintTo to paint on.
+std::unique_ptr<TBitmap> WhiteBitmap(int width, int height) {
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->SetPixelFormat(pf32bit);
+    bmp->SetSize(width, height);
+    bmp->Canvas()->Brush()->SetColor(clWhite);
+    bmp->Canvas()->FillRect(win::RECT{0, 0, width, height});
+    return bmp;
+}
+
 TEST_F(PaintTest, PaintToCopiesTheControlAndItsChildren) {
     form->Show();
     Process();
-    TBitmap bmp;
-    bmp.SetPixelFormat(pf32bit);
-    bmp.SetSize(120, 120);
-    bmp.Canvas()->Brush()->SetColor(clWhite);
-    bmp.Canvas()->FillRect(win::RECT{0, 0, 120, 120});
-    panel->PaintTo(bmp.Canvas()->Handle(), 0, 0);
-    EXPECT_EQ(bmp.Canvas()->Pixel(5, 5), clYellow);
-    EXPECT_EQ(bmp.Canvas()->Pixel(25, 25), clBlue);
-    EXPECT_EQ(bmp.Canvas()->Pixel(60, 60), clRed);
+    const std::unique_ptr<TBitmap> bmp = WhiteBitmap(120, 120);
+    panel->PaintTo(bmp->Canvas()->Handle(), 0, 0);
+    EXPECT_EQ(bmp->Canvas()->Pixel(5, 5), clYellow);
+    EXPECT_EQ(bmp->Canvas()->Pixel(25, 25), clBlue);
+    EXPECT_EQ(bmp->Canvas()->Pixel(60, 60), clRed);
 }
 
 // A control with a frame (an edit's sunken edge) is painted with it, its client area inside.
@@ -126,11 +132,8 @@ TEST_F(PaintTest, PaintToDrawsTheFrameWithTheClientInsideIt) {
     win::ClientToScreen(edit->Handle(), &client);
     const win::POINT frame{client.x - wr.left, client.y - wr.top};
     ASSERT_GT(frame.x, 0);
-    TBitmap bmp;
-    bmp.SetPixelFormat(pf32bit);
-    bmp.SetSize(120, 60);
-    bmp.Canvas()->Brush()->SetColor(clWhite);
-    bmp.Canvas()->FillRect(win::RECT{0, 0, 120, 60});
+    const std::unique_ptr<TBitmap> owned = WhiteBitmap(120, 60);
+    TBitmap& bmp = *owned;
     edit->PaintTo(bmp.Canvas()->Handle(), 0, 0);
     EXPECT_EQ(bmp.Canvas()->Pixel(0, 0), static_cast<TColor>(ColorToRGB(clBtnShadow))) << "the edge";
     EXPECT_EQ(bmp.Canvas()->Pixel(frame.x, frame.y), clRed) << "the client's first pixel";
