@@ -829,6 +829,21 @@ void TWinControl::PaintHandler(HDC dcFromMessage) {
 void TWinControl::PaintTo(HDC dc, int x, int y) {
     if (!HandleAllocated()) return;
     controlState_ |= csPaintCopy;
+    // The window's frame (borders, edges, scroll bars) at (x, y); the client area and the children
+    // inside it, at the client's offset in the window.
+    POINT client{0, 0};
+    win::ClientToScreen(handle_, &client);
+    RECT wr{};
+    win::GetWindowRect(handle_, &wr);
+    const POINT frame{client.x - wr.left, client.y - wr.top};
+    if (frame.x != 0 || frame.y != 0) {
+        const int saved = SaveDC(dc);
+        OffsetViewportOrgEx(dc, x, y, nullptr);
+        Perform(WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT);
+        RestoreDC(dc, saved);
+        x += frame.x;
+        y += frame.y;
+    }
     int level = SaveDC(dc);
     OffsetViewportOrgEx(dc, x, y, nullptr);
     RECT cr = ClientRect();

@@ -875,6 +875,10 @@ void PumpPending() {
     }
 }
 
+void FlushDisplay() {
+    RunBeforeWait();
+}
+
 }  // namespace loop
 
 // ---- Hooks ------------------------------------------------------------------------------------------------

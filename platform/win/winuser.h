@@ -613,6 +613,10 @@ void SetIdleHook(std::function<void()> hook);
 // Inside a loop that reads the keyboard and the mouse itself (see InputLoopScope) key and mouse
 // messages stay queued for that loop.
 void PumpPending();
+// Sends what changed on the screen to the display now, as a wait about to block would (the
+// `beforeWait` callbacks of the watched fds below), without reading the queue or dispatching
+// anything: for code that holds the thread while it shows frames, such as an animation's steps.
+void FlushDisplay();
 // Held by a modal loop that takes the keyboard and mouse messages out of the queue itself (a menu,
 // moving or sizing a window) while it runs, so that a pump run from inside it (a timer procedure,
 // a test driver waiting for a tool) does not dispatch that input past the loop. Nests.

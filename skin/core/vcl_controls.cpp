@@ -365,6 +365,19 @@ void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool /*Refresh*/, const 
 
 namespace {
 
+// Where a form's client area lies in its painted image: the provider's offsets, else the window's
+// own.
+win::POINT ClientOffsetInImage(fw::TCustomForm* Form) {
+    if (const win::LRESULT answer = Form->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_GETCLIENTOFFSET), 0))
+        return win::POINT{static_cast<std::int16_t>(answer & 0xFFFF),
+                          static_cast<std::int16_t>(answer >> 16)};
+    win::POINT client{0, 0};
+    win::ClientToScreen(Form->Handle(), &client);
+    win::RECT wr{};
+    win::GetWindowRect(Form->Handle(), &wr);
+    return win::POINT{client.x - wr.left, client.y - wr.top};
+}
+
 // The MDI children of a parent form, each where it stands in the parent's image. They are painted
 // after the parent (the parent's own print would cover them), the lowest first, and clipped to the
 // parent's client area.
@@ -373,16 +386,7 @@ void PaintMDIChildren(fw::TBitmap* Target, fw::TCustomForm* Form, win::HDC DC) {
     const win::HWND wnd = Form->Handle();
     win::POINT client{0, 0};
     win::ClientToScreen(wnd, &client);
-    // Where the client area lies in the image: the provider's offsets, else the window's own.
-    win::POINT offset;
-    if (const win::LRESULT answer = Form->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_GETCLIENTOFFSET), 0)) {
-        offset =
-            win::POINT{static_cast<std::int16_t>(answer & 0xFFFF), static_cast<std::int16_t>(answer >> 16)};
-    } else {
-        win::RECT wr{};
-        win::GetWindowRect(wnd, &wr);
-        offset = win::POINT{client.x - wr.left, client.y - wr.top};
-    }
+    const win::POINT offset = ClientOffsetInImage(Form);
     win::RECT cr{};
     win::GetClientRect(wnd, &cr);
     // The children in the order of the windows, the lowest first.
@@ -451,13 +455,22 @@ void SkinPaintTo(fw::TBitmap* Target, fw::TControl* Control, int Left, int Top, 
         print(Control);
     else
         w->PaintTo(dc, 0, 0);
+    // A form printed through its provider holds its frame: its children stand in its client area,
+    // at the client's offset in the image, and are clipped to it as the print clips the client.
+    win::POINT origin{0, 0};
+    if (Provider != nullptr && Control->Is<fw::TCustomForm>() && w->HandleAllocated()) {
+        origin = ClientOffsetInImage(static_cast<fw::TCustomForm*>(Control));
+        win::RECT cr{};
+        win::GetClientRect(w->Handle(), &cr);
+        win::IntersectClipRect(dc, origin.x, origin.y, origin.x + cr.right, origin.y + cr.bottom);
+    }
     for (int i = 0; i < w->ControlCount(); ++i) {
         fw::TControl* c = w->Controls(i);
         if (AsWindowedControl(c) == nullptr || !c->Visible()) continue;
         DCStateGuard childState(dc);
         const bool freeForm = c->Is<fw::TCustomForm>() && c->Parent() == nullptr;
-        if (!freeForm) win::OffsetViewportOrgEx(dc, c->Left(), c->Top(), nullptr);
-        SkinPaintTo(Target, c, c->Left(), c->Top(), nullptr);
+        if (!freeForm) win::OffsetViewportOrgEx(dc, origin.x + c->Left(), origin.y + c->Top(), nullptr);
+        SkinPaintTo(Target, c, origin.x + c->Left(), origin.y + c->Top(), nullptr);
     }
     if (Control->Is<fw::TCustomForm>()) PaintMDIChildren(Target, static_cast<fw::TCustomForm*>(Control), dc);
     if (tabShift != 0) win::OffsetViewportOrgEx(dc, -tabShift, -tabShift, nullptr);

@@ -143,9 +143,9 @@ fw::TForm* MakeAnimWindow(const win::RECT& r) {
     f->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
     f->HandleNeeded();
     const auto ex = static_cast<win::DWORD>(win::GetWindowLong(f->Handle(), win::GWL_EXSTYLE));
-    win::SetWindowLong(
-        f->Handle(), win::GWL_EXSTYLE,
-        static_cast<long>(ex | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE | win::WS_EX_TOOLWINDOW));
+    win::SetWindowLong(f->Handle(), win::GWL_EXSTYLE,
+                       static_cast<long>(ex | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE |
+                                         win::WS_EX_TOOLWINDOW | win::WS_EX_TRANSPARENT));
     return f;
 }
 
@@ -178,6 +178,8 @@ void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& step
             SetFormBlendAlpha(window, steps.Alpha(i));
         }
         if (EachStep) EachStep(steps.Alpha(i));
+        // The thread is held until the animation ends: each step goes to the screen as it is made.
+        win::loop::FlushDisplay();
         if (i < steps.N) AnimWaitUntil(due(i + 1));
     }
 }
@@ -340,6 +342,8 @@ void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlp
     win::RedrawWindow(fw_, nullptr, nullptr,
                       win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
                           win::RDW_ERASENOW | win::RDW_FRAME);
+    // The form's picture is on the screen before the animation's window goes.
+    win::loop::FlushDisplay();
     if (AeroIsEnabled()) AnimStepPause();
     win::SetWindowPos(aw, fw_, 0, 0, 0, 0, kAnimZOrderFlags);
     if (border != nullptr) {
@@ -378,6 +382,8 @@ bool AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
                      std::uint64_t StartMs) {
     if (Control == nullptr || !Control->HandleAllocated()) return false;
     CoreState().InAnimationProcess = true;
+    // A form's animation window stays over it until the form's new picture is on the screen.
+    std::unique_ptr<fw::TForm> anim;
     TsSkinProvider* provider =
         Control->Is<fw::TCustomForm>()
             ? reinterpret_cast<TsSkinProvider*>(SendAMessage(Control->Handle(), SKC_GETPROVIDER, 0))
@@ -391,7 +397,7 @@ bool AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
         if (image != nullptr) {
             win::RECT r{};
             win::GetWindowRect(Control->Handle(), &r);
-            std::unique_ptr<fw::TForm> anim(MakeAnimWindow(r));
+            anim.reset(MakeAnimWindow(r));
             win::HWND aw = anim->Handle();
             SetFormBlendValue(aw, image.get(), 0, nullptr);
             win::SetWindowPos(aw, win::HWND_TOP, 0, 0, 0, 0, kAnimZOrderFlags | win::SWP_SHOWWINDOW);
@@ -416,6 +422,7 @@ bool AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
                 win::BitBlt(dc, 0, 0, frame->Width(), frame->Height(), frame->Canvas()->Handle(), 0, 0,
                             win::SRCCOPY);
                 win::ReleaseDC(ow->Handle(), dc);
+                win::loop::FlushDisplay();
                 weight -= dec;
                 AnimStepPause();
             }
@@ -432,6 +439,10 @@ bool AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
         win::RedrawWindow(Control->Handle(), nullptr, nullptr,
                           win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
                               win::RDW_FRAME);
+    }
+    if (anim != nullptr) {
+        win::loop::FlushDisplay();
+        anim.reset();
     }
     if (ow != nullptr && ow->HandleAllocated())
         win::SetWindowPos(ow->Handle(), nullptr, 0, 0, 0, 0,

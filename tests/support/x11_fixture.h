@@ -85,6 +85,33 @@ inline bool PumpUntil(const std::function<bool()>& done,
         done, [] { PumpOnce(); }, std::chrono::milliseconds(timeoutMs));
 }
 
+// What the X server shows inside `area` (screen coordinates, inside the screen), read through a
+// connection of its own: 0xRRGGBB words row by row, empty when the server cannot be read.
+inline std::vector<std::uint32_t> ServerPixels(const win::RECT& area) {
+    std::vector<std::uint32_t> out;
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    if (w <= 0 || h <= 0) return out;
+    ::Display* dpy = XOpenDisplay(nullptr);
+    if (dpy == nullptr) return out;
+    XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), area.left, area.top, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    if (image != nullptr) {
+        out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        // A 32-bit image is read in place; any other layout through Xlib's pixel reader.
+        const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+            std::uint32_t* to = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+            for (int x = 0; x < w; ++x)
+                to[x] = static_cast<std::uint32_t>(direct ? row[x] : XGetPixel(image, x, y)) & 0xFFFFFFu;
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(dpy);
+    return out;
+}
+
 // True when the X server shows what the program has painted: inside `area` (screen coordinates),
 // every pixel that one of the program's visible windows covers is on the server's screen as the
 // program composes its screen. (Pixels a window does not show, outside its region, colour-keyed or
@@ -127,30 +154,17 @@ inline bool ScreenShows(win::RECT area) {
             }
         }
     }
-    ::Display* dpy = XOpenDisplay(nullptr);
-    if (dpy == nullptr) return false;
-    XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), area.left, area.top, static_cast<unsigned>(w),
-                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
-    bool same = image != nullptr;
-    // A 32-bit image is read in place; any other layout through Xlib's pixel reader.
-    const bool direct = same && image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+    const std::vector<std::uint32_t> shown = ServerPixels(area);
+    bool same = shown.size() == covered.size();
     for (int y = 0; same && y < h; ++y) {
-        const char* row = covered.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         const std::uint32_t* composedRow =
             composed.data() + static_cast<std::size_t>(y + area.top) * static_cast<std::size_t>(width) +
             static_cast<std::size_t>(area.left);
-        const auto* shownRow = direct
-                                   ? reinterpret_cast<const std::uint32_t*>(
-                                         image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line)
-                                   : nullptr;
-        for (int x = 0; same && x < w; ++x) {
-            if (!row[x]) continue;
-            const unsigned long shown = shownRow != nullptr ? shownRow[x] : XGetPixel(image, x, y);
-            same = (shown & 0xFFFFFFu) == (composedRow[x] & 0xFFFFFFu);
-        }
+        for (int x = 0; same && x < w; ++x)
+            if (covered[row + static_cast<std::size_t>(x)])
+                same = shown[row + static_cast<std::size_t>(x)] == (composedRow[x] & 0xFFFFFFu);
     }
-    if (image != nullptr) XDestroyImage(image);
-    XCloseDisplay(dpy);
     return same;
 }
 

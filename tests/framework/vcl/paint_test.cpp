@@ -2,6 +2,7 @@
 // buffering; reflected notifications; window re-creation; hints; the application window hook.
 #include <memory>
 
+#include "framework/vcl/stdctrls.h"
 #include "tests/framework/vcl/vcl_test_support.h"
 
 namespace qorvel::test {
@@ -96,18 +97,49 @@ TEST_F(PaintTest, DoubleBufferingPaintsTheSame) {
     ExpectLayers(panel->Handle());
 }
 
+// A 32-bit bitmap, white, for PaintTo to paint on.
+std::unique_ptr<TBitmap> WhiteBitmap(int width, int height) {
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->SetPixelFormat(pf32bit);
+    bmp->SetSize(width, height);
+    bmp->Canvas()->Brush()->SetColor(clWhite);
+    bmp->Canvas()->FillRect(win::RECT{0, 0, width, height});
+    return bmp;
+}
+
 TEST_F(PaintTest, PaintToCopiesTheControlAndItsChildren) {
     form->Show();
     Process();
-    TBitmap bmp;
-    bmp.SetPixelFormat(pf32bit);
-    bmp.SetSize(120, 120);
-    bmp.Canvas()->Brush()->SetColor(clWhite);
-    bmp.Canvas()->FillRect(win::RECT{0, 0, 120, 120});
-    panel->PaintTo(bmp.Canvas()->Handle(), 0, 0);
-    EXPECT_EQ(bmp.Canvas()->Pixel(5, 5), clYellow);
-    EXPECT_EQ(bmp.Canvas()->Pixel(25, 25), clBlue);
-    EXPECT_EQ(bmp.Canvas()->Pixel(60, 60), clRed);
+    const std::unique_ptr<TBitmap> bmp = WhiteBitmap(120, 120);
+    panel->PaintTo(bmp->Canvas()->Handle(), 0, 0);
+    EXPECT_EQ(bmp->Canvas()->Pixel(5, 5), clYellow);
+    EXPECT_EQ(bmp->Canvas()->Pixel(25, 25), clBlue);
+    EXPECT_EQ(bmp->Canvas()->Pixel(60, 60), clRed);
+}
+
+// A control with a frame (an edit's sunken edge) is painted with it, its client area inside.
+TEST_F(PaintTest, PaintToDrawsTheFrameWithTheClientInsideIt) {
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(150, 10, 100, 30);
+    edit->SetColor(clRed);
+    form->Show();
+    Process();
+    win::RECT wr{}, cr{};
+    win::GetWindowRect(edit->Handle(), &wr);
+    win::GetClientRect(edit->Handle(), &cr);
+    win::POINT client{0, 0};
+    win::ClientToScreen(edit->Handle(), &client);
+    const win::POINT frame{client.x - wr.left, client.y - wr.top};
+    ASSERT_GT(frame.x, 0);
+    const std::unique_ptr<TBitmap> owned = WhiteBitmap(120, 60);
+    TBitmap& bmp = *owned;
+    edit->PaintTo(bmp.Canvas()->Handle(), 0, 0);
+    EXPECT_EQ(bmp.Canvas()->Pixel(0, 0), static_cast<TColor>(ColorToRGB(clBtnShadow))) << "the edge";
+    EXPECT_EQ(bmp.Canvas()->Pixel(frame.x, frame.y), clRed) << "the client's first pixel";
+    EXPECT_EQ(bmp.Canvas()->Pixel(frame.x + cr.right - 1, frame.y + cr.bottom - 1), clRed)
+        << "the client's last pixel";
+    EXPECT_NE(bmp.Canvas()->Pixel(frame.x + cr.right, frame.y + cr.bottom), clRed) << "the edge";
 }
 
 TEST_F(PaintTest, BorderWidthNarrowsTheClientArea) {

@@ -128,6 +128,27 @@ TEST_F(WaitFd, BeforeWaitRunsWhenTheLoopIsAboutToBlock) {
     EXPECT_EQ(callbacks, 0);
 }
 
+// FlushDisplay runs the before-wait callbacks at once, as a wait about to block would, and nothing
+// else: a message posted before it stays in the queue, undispatched, and a readable fd's callback
+// does not run.
+TEST_F(WaitFd, FlushDisplayRunsTheBeforeWaitCallbacksOnly) {
+    int before = 0;
+    loop::AddWaitFd(
+        fds[0], [this] { ++callbacks; },
+        [&] {
+            ++before;
+            return false;
+        });
+    PostMessage(wnd, kFromFd, 1, 0);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    loop::FlushDisplay();
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(callbacks, 0);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, kFromFd);
+}
+
 // Adding a watched fd again replaces its callbacks; removing reports whether it was watched; a
 // callback may remove its own fd.
 TEST_F(WaitFd, ReplacingAndRemovingFromInsideACallback) {

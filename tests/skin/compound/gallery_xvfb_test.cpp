@@ -170,12 +170,14 @@ struct Legibility {
 
 Legibility Measure(fw::TForm* form, fw::TControl* c) {
     Legibility out{c->ClassName() + " " + c->Name() + " \"" + c->GetText() + "\"", -1};
+    // Only the text's area is read, so only it need be on the screen: a caret blinking elsewhere on
+    // the form does not hold the reading up.
     const win::RECT area = TextArea(c);
-    EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
+    EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(area));
     const qorvel::test::Image with = qorvel::test::CaptureScreen();
     std::function<void()> restore = TakeTextAway(c);
     if (!restore) return out;
-    EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
+    EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(area));
     const qorvel::test::Image without = qorvel::test::CaptureScreen();
     restore();
     out.contrast = 0;
@@ -189,48 +191,77 @@ Legibility Measure(fw::TForm* form, fw::TControl* c) {
     return out;
 }
 
+// Shows the gallery in `startSkin`, changes it to `skinName` at run time when the two differ, and
+// checks that the text of every enabled control that shows one is legible against what it is
+// written on. The form is shot into <build>/screenshots/gallery_<skin>.png (gallery_<start>_to_
+// <skin>.png after a change); shown in its skin from the start, each control is cut out of the shot
+// as well.
+void ExpectLegibleGallery(const std::string& startSkin, const std::string& skinName) {
+    ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
+    std::unique_ptr<skin::TsSkinManager> sm = diag::LoadDiagnostic(startSkin);
+    auto form = std::make_unique<fw::TForm>(fw::Application);
+    gallery::FillGallery(form.get(), sm.get());
+    ShowFixedDates(form.get());
+    form->Show();
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
+    ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
+    const bool changed = startSkin != skinName;
+    if (changed) {
+        sm->SetSkinName(skinName);
+        ASSERT_EQ(sm->SkinName(), skinName);
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
+    }
+    const qorvel::test::Image shot = qorvel::test::CaptureWindow(form->Handle());
+    const std::string shotName = changed ? startSkin + "_to_" + skinName : skinName;
+    EXPECT_TRUE(
+        qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/gallery_") + shotName + ".png",
+                               shot.pixels.data(), shot.width, shot.height));
+    if (!changed) WriteControlPictures(form.get(), shot, skinName);
+    std::vector<fw::TControl*> controls;
+    AllControls(form.get(), controls);
+    std::vector<std::string> poor, unseen;
+    int measured = 0;
+    for (fw::TControl* c : controls) {
+        if (!c->Enabled() || !c->Visible()) continue;
+        const Legibility l = Measure(form.get(), c);
+        if (l.contrast < 0) continue;
+        char ratio[32];
+        std::snprintf(ratio, sizeof ratio, "%.2f", l.contrast);
+        const std::string line = l.name + ": " + ratio + ":1";
+        if (l.contrast == 0) {
+            unseen.push_back(line);  // emptying the text left the screen as it was
+            continue;
+        }
+        ++measured;
+        if (l.contrast < 4.5) poor.push_back(line);
+    }
+    EXPECT_GT(measured, 50);
+    EXPECT_TRUE(poor.empty()) << ::testing::PrintToString(poor);
+    EXPECT_TRUE(unseen.empty()) << ::testing::PrintToString(unseen);
+    form.reset();
+    EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows());
+}
+
 // Each shipped skin: the gallery is shot, and the text of every enabled control that shows one is
 // legible against what it is written on. (The diagnostic skin is not shipped: its colours name
 // painters, not looks.)
 TEST_F(GalleryOnScreen, EveryControlsTextIsLegibleInEveryShippedSkin) {
-    ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
     for (const char* skinName : {"Daylight", "Nightfall"}) {
         SCOPED_TRACE(skinName);
-        std::unique_ptr<skin::TsSkinManager> sm = diag::LoadDiagnostic(skinName);
-        auto form = std::make_unique<fw::TForm>(fw::Application);
-        gallery::FillGallery(form.get(), sm.get());
-        ShowFixedDates(form.get());
-        form->Show();
-        ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
-        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
-        const qorvel::test::Image shot = qorvel::test::CaptureWindow(form->Handle());
-        EXPECT_TRUE(
-            qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/gallery_") + skinName + ".png",
-                                   shot.pixels.data(), shot.width, shot.height));
-        WriteControlPictures(form.get(), shot, skinName);
-        std::vector<fw::TControl*> controls;
-        AllControls(form.get(), controls);
-        std::vector<std::string> poor, unseen;
-        int measured = 0;
-        for (fw::TControl* c : controls) {
-            if (!c->Enabled() || !c->Visible()) continue;
-            const Legibility l = Measure(form.get(), c);
-            if (l.contrast < 0) continue;
-            char ratio[32];
-            std::snprintf(ratio, sizeof ratio, "%.2f", l.contrast);
-            const std::string line = l.name + ": " + ratio + ":1";
-            if (l.contrast == 0) {
-                unseen.push_back(line);  // emptying the text left the screen as it was
-                continue;
-            }
-            ++measured;
-            if (l.contrast < 4.5) poor.push_back(line);
-        }
-        EXPECT_GT(measured, 50);
-        EXPECT_TRUE(poor.empty()) << ::testing::PrintToString(poor);
-        EXPECT_TRUE(unseen.empty()) << ::testing::PrintToString(unseen);
-        form.reset();
-        EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows());
+        ExpectLegibleGallery(skinName, skinName);
+    }
+}
+
+// The same after a change of skin at run time, into each shipped skin from another one (the
+// diagnostic skin among them: its colours are as far from the shipped ones as any).
+TEST_F(GalleryOnScreen, EveryControlsTextIsLegibleAfterARunTimeSkinChange) {
+    const struct {
+        const char* from;
+        const char* to;
+    } changes[] = {{"Daylight", "Nightfall"}, {"Nightfall", "Daylight"}, {"Diagnostic", "Nightfall"}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(std::string(change.from) + " to " + change.to);
+        ExpectLegibleGallery(change.from, change.to);
     }
 }
 

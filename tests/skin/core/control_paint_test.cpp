@@ -390,12 +390,17 @@ TEST_F(ControlPaintTest, MDIParentImageHoldsItsChildren) {
         const win::POINT m = middle(children[static_cast<std::size_t>(i)]);
         EXPECT_EQ(Get(target.get(), m.x, m.y) & 0xFFFFFF, pixel(colours[i])) << i;
     }
-    // Where the two overlap, the active child shows.
-    win::RECT a{}, b{};
+    // Where the two overlap, the active child shows: a point of its client area (each child has
+    // its frame around it) that lies over the other child's window.
+    win::RECT a{};
     win::GetWindowRect(children[0]->Handle(), &a);
-    win::GetWindowRect(children[1]->Handle(), &b);
-    const win::POINT overlap{(b.left + a.right) / 2 - wr.left, (b.top + a.bottom) / 2 - wr.top};
-    EXPECT_EQ(Get(target.get(), overlap.x, overlap.y) & 0xFFFFFF, pixel(colours[1]));
+    win::POINT over{1, 1};
+    win::ClientToScreen(children[1]->Handle(), &over);
+    ASSERT_TRUE(win::PtInRect(&a, over));
+    EXPECT_EQ(Get(target.get(), over.x - wr.left, over.y - wr.top) & 0xFFFFFF, pixel(colours[1]));
+    // The lower child's frame shows where the active child leaves it.
+    const win::POINT corner{a.left + 1 - wr.left, a.top + 1 - wr.top};
+    EXPECT_NE(Get(target.get(), corner.x, corner.y) & 0xFFFFFF, pixel(colours[0]));
 }
 
 // ---- Glow --------------------------------------------------------------------------------------------
