@@ -371,11 +371,9 @@ win::POINT ClientOffsetInImage(fw::TCustomForm* Form) {
     if (const win::LRESULT answer = Form->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_GETCLIENTOFFSET), 0))
         return win::POINT{static_cast<std::int16_t>(answer & 0xFFFF),
                           static_cast<std::int16_t>(answer >> 16)};
-    win::POINT client{0, 0};
-    win::ClientToScreen(Form->Handle(), &client);
-    win::RECT wr{};
-    win::GetWindowRect(Form->Handle(), &wr);
-    return win::POINT{client.x - wr.left, client.y - wr.top};
+    win::RECT client{};
+    MVClientRect(Form->Handle(), client);
+    return win::POINT{client.left, client.top};
 }
 
 // The MDI children of a parent form, each where it stands in the parent's image. They are painted

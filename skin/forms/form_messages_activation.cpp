@@ -80,14 +80,10 @@ void FormMessagesImpl::NCActivate() {
         if (locked) Send(F, win::WM_SETREDRAW, 0);
         if (cover) P.ShowCaptionCover(false);
         if (P.ExBorder != nullptr && !P.ShowPending && !Composition()) UpdateRgn(&P, false);
-        if (framePaintFollows) {
-            const win::LPARAM other = M.LParam;
-            M.LParam = -1;
-            PassOn();
-            M.LParam = other;
-        } else {
-            PassOn();
-        }
+        const win::LPARAM given = M.LParam;
+        if (framePaintFollows) M.LParam = -1;
+        PassOn();
+        M.LParam = given;
         if (locked) Send(F, win::WM_SETREDRAW, 1);
         if (cover) P.HideCaptionCover();
         if (Composition() && P.ExBorder == nullptr)
