@@ -144,11 +144,7 @@ void BM_TitleButtonFadeFrameAgainstItsPixels(benchmark::State& state) {
         win::AlphaBlend(target->Canvas()->Handle(), 0, 0, w, h, picture->Canvas()->Handle(), 0, 0, w, h, f);
         return Since(t0);
     };
-    auto blends = [&] {
-        double sum = 0;
-        for (int i = 0; i < kPerBlock; ++i) sum += blend();
-        return sum / kPerBlock;
-    };
+    auto blends = [&] { return bench::ReportedMs(blend, kPerBlock); };
     bench::Comparison c, latency;
     for (auto _ : state) {
         for (int i = 0; i < kWarmUp; ++i) {

@@ -62,6 +62,14 @@ double BlockMs(F& f, int calls, bool threadTime = false) {
 
 }  // namespace detail
 
+// The mean of `calls` calls of f, each of which returns its own time in milliseconds.
+template <class F>
+double ReportedMs(F&& f, int calls) {
+    double sum = 0;
+    for (int i = 0; i < calls; ++i) sum += f();
+    return sum / calls;
+}
+
 // The comparison of rounds already taken: as[i] and bs[i] are the two sides' times per call in round
 // i, taken in turn (for work whose one call yields several measures, such as a program's start
 // until its window maps and until its contents show).
@@ -124,12 +132,8 @@ Comparison CompareReported(A&& a, B&& b, const CompareOptions& o = {}) {
         b();
     }
     const int calls = std::max(o.CallsPerBlock, 1);
-    auto block = [calls](auto& f) {
-        double sum = 0;
-        for (int i = 0; i < calls; ++i) sum += f();
-        return sum / calls;
-    };
-    return detail::InTurn([&] { return block(a); }, [&] { return block(b); }, o.Rounds);
+    return detail::InTurn([&] { return ReportedMs(a, calls); }, [&] { return ReportedMs(b, calls); },
+                          o.Rounds);
 }
 
 // The same for sides that run their blocks themselves: blockA() and blockB() each run one block
