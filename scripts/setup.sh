@@ -9,7 +9,7 @@ run_packages=(
   build-essential cmake ninja-build ccache pkg-config
   # libraries the program links
   zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
-  libx11-dev libxext-dev libxrender-dev libxinerama-dev libxrandr-dev
+  libx11-dev libx11-xcb-dev libxext-dev libxrender-dev libxinerama-dev libxrandr-dev
   # fonts with Cyrillic for the user interface
   fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
 )

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/x11/flush.h"
 #include "platform/x11/presenter_internal.h"
 
 namespace win::x11 {
@@ -276,7 +277,7 @@ void Sync() {
     // Sends what was asked for and takes in what the server sent meanwhile; nothing to do when no
     // request was made since the connection was last quiet.
     if (!StillQuiet()) {
-        XFlush(g.dpy);
+        FlushRequests(g.dpy);
         NoteQuiet();
     }
 }

@@ -8,6 +8,7 @@
 
 #include "platform/controls/menu.h"
 #include "platform/gdi/surface_dc.h"
+#include "platform/x11/flush.h"
 #include "tests/support/x11_fixture.h"
 
 #include <X11/XKBlib.h>
@@ -1104,6 +1105,53 @@ TEST_F(PresenterTest, EventsAfterAnEmptyWaitReachALoopThatOnlySyncs) {
                                             loop::PumpPending();
                                         }));
     EXPECT_EQ(g_rec.closes, 1);
+}
+
+// The presenter's flush sends the requests without Xlib's read after the write. Events the
+// library under Xlib took in while it wrote (it reads what has come before it writes) are in Xlib's
+// queue afterwards: nothing else would look for them there, as the socket is empty by then.
+TEST_F(PresenterTest, EventsTakenInDuringAFlushAreInTheQueueAfterIt) {
+    ::Display* mine = XOpenDisplay(nullptr);
+    ASSERT_NE(mine, nullptr);
+    ::Display* o = Other().dpy();
+    const Window target = XCreateSimpleWindow(mine, DefaultRootWindow(mine), 0, 0, 10, 10, 0, 0, 0);
+    XSync(mine, False);
+    const Atom note = XInternAtom(o, "QORVEL_FLUSH_NOTE", False);
+    auto pollIn = [&](int timeoutMs) {
+        pollfd p{ConnectionNumber(mine), POLLIN, 0};
+        return ::poll(&p, 1, timeoutMs) > 0;
+    };
+    for (const bool eventWaits : {false, true}) {
+        SCOPED_TRACE(eventWaits ? "an event waits in the socket" : "nothing has come");
+        if (eventWaits) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = target;
+            e.xclient.message_type = note;
+            e.xclient.format = 32;
+            XSendEvent(o, target, False, NoEventMask, &e);
+            XSync(o, False);
+            ASSERT_TRUE(qorvel::test::PumpUntil([&] { return pollIn(0); }, [&] { pollIn(50); }));
+        }
+        // A request to send: a property the other program then sees.
+        const std::string value = eventWaits ? "second" : "first";
+        XChangeProperty(mine, target, note, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+        x11::detail::FlushRequests(mine);
+        EXPECT_EQ(XEventsQueued(mine, QueuedAlready), eventWaits ? 1 : 0);
+        EXPECT_FALSE(pollIn(0)) << "the socket still holds what came";
+        EXPECT_TRUE(qorvel::test::PumpUntil(
+            [&] { return Other().StringProperty(target, "QORVEL_FLUSH_NOTE", "STRING") == value; }, [] {}))
+            << "the request did not reach the server";
+        if (eventWaits) {
+            XEvent got;
+            XNextEvent(mine, &got);
+            EXPECT_EQ(got.type, ClientMessage);
+            EXPECT_EQ(got.xclient.message_type, note);
+        }
+    }
+    XDestroyWindow(mine, target);
+    XCloseDisplay(mine);
 }
 
 // A translucent window with a colour key: the keyed pixels show what lies below, the others go out
