@@ -102,11 +102,15 @@ void FillDCBorder32(fw::TBitmap* Bitmap, const win::RECT& R, int wl, int wt, int
 void FillAlphaRect(fw::TBitmap* Bitmap, const win::RECT& R, std::uint8_t Value, bool KeepKey) {
     if (!scan::Is32(Bitmap)) return;
     const win::RECT r = ClipTo(R, Bitmap->Width(), Bitmap->Height());
+    const std::uint32_t alpha = std::uint32_t{Value} << 24;
+    // Whole pixels, without a branch: the compiler turns the rows into vector code.
     for (int y = r.top; y < r.bottom; ++y) {
         std::uint8_t* p = scan::At(Bitmap, r.left, y);
+        if (p == nullptr) continue;
         for (int x = r.left; x < r.right; ++x, p += 4) {
-            if (KeepKey && scan::Value(p) == scan::kKeyPixel) continue;
-            p[3] = Value;
+            const std::uint32_t v = scan::Value(p);
+            const std::uint32_t set = (v & 0x00FFFFFFu) | alpha;
+            scan::Store(p, KeepKey && v == scan::kKeyPixel ? v : set);
         }
     }
 }
