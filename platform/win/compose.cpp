@@ -552,7 +552,8 @@ std::vector<RECT> BlendCache::Update(HWND hwnd, bool cutOut) {
         unknown.Subtract(m.underKnown);
         ComposeBelow(m.under.data(), v, views, unknown);
         m.underKnown.Union(unknown);
-        pixels_.assign(size, 0);
+        // Outside the blended part the pixels stay 0; with the same shape they are 0 already.
+        if (!shapeKept) pixels_.assign(size, 0);
         BlendOwn(pixels_.data(), m.under.data(), v, m.blended);
         return {all};
     }
