@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QORVEL_BLEND_AVX2 1
+#include <immintrin.h>
+#endif
 
 #include "platform/gdi/surface_dc.h"
 #include "platform/sys/optional_entries.h"
@@ -403,6 +407,50 @@ int BlendRowSse2(std::uint32_t* dst, const std::uint32_t* under, const std::uint
 }
 #endif
 
+#if defined(QORVEL_BLEND_AVX2)
+// The same sums eight pixels at a time, where the processor has the wider registers (each 128-bit
+// half of a register works as BlendRowSse2 does).
+__attribute__((target("avx2"))) inline __m256i Div255Lanes8(__m256i x) {
+    const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(0x80));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i BlendHalf8(__m256i s16, __m256i d16, __m256i ca,
+                                                          bool perPixel) {
+    const __m256i ff = _mm256_set1_epi16(0xFF);
+    const __m256i a = perPixel ? _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                        _MM_SHUFFLE(3, 3, 3, 3))
+                               : ff;
+    const __m256i keep = _mm256_sub_epi16(ff, Div255Lanes8(_mm256_mullo_epi16(a, ca)));
+    return _mm256_add_epi16(Div255Lanes8(_mm256_mullo_epi16(s16, ca)),
+                            Div255Lanes8(_mm256_mullo_epi16(d16, keep)));
+}
+
+__attribute__((target("avx2"))) int BlendRowAvx2(std::uint32_t* dst, const std::uint32_t* under,
+                                                 const std::uint32_t* src, int x, int right, bool perPixel,
+                                                 unsigned constantAlpha) {
+    const __m256i zero = _mm256_setzero_si256(), ca = _mm256_set1_epi16(static_cast<short>(constantAlpha)),
+                  alphaByte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; x + 8 <= right; x += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + x));
+        const __m256i lo =
+            BlendHalf8(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), ca, perPixel);
+        const __m256i hi =
+            BlendHalf8(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), ca, perPixel);
+        const __m256i colour = _mm256_andnot_si256(alphaByte, _mm256_packus_epi16(lo, hi));
+        const __m256i alpha = perPixel ? _mm256_and_si256(sv, alphaByte) : alphaByte;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_or_si256(colour, alpha));
+    }
+    return x;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+#endif
+
 // Blends the window's own pixels over `below` into `out` (both its width x height words; they may
 // be the same) within `area` (window coordinates), its alpha kept in the top byte.
 void BlendOwn(std::uint32_t* out, const std::uint32_t* below, const TopLevelView& v, const Region& area) {
@@ -410,12 +458,18 @@ void BlendOwn(std::uint32_t* out, const std::uint32_t* below, const TopLevelView
     const auto stride = static_cast<std::size_t>(v.stride), width = static_cast<std::size_t>(v.width);
     const bool perPixel = v.perPixelAlpha, keyed = v.colorKeyed;
     const unsigned constantAlpha = v.constantAlpha;
+#if defined(QORVEL_BLEND_AVX2)
+    const bool avx2 = HasAvx2();
+#endif
     for (const RECT& q : area.Rects())
         for (int y = q.top; y < q.bottom; ++y) {
             const std::uint32_t* src = v.pixels + static_cast<std::size_t>(y) * stride;
             const std::uint32_t* under = below + static_cast<std::size_t>(y) * width;
             std::uint32_t* dst = out + static_cast<std::size_t>(y) * width;
             int x = q.left;
+#if defined(QORVEL_BLEND_AVX2)
+            if (!keyed && avx2) x = BlendRowAvx2(dst, under, src, x, q.right, perPixel, constantAlpha);
+#endif
 #if defined(__SSE2__)
             if (!keyed) x = BlendRowSse2(dst, under, src, x, q.right, perPixel, constantAlpha);
 #endif

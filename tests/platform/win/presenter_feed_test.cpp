@@ -327,13 +327,14 @@ LRESULT GroundProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 // Each channel of a translucent window is its premultiplied value at the constant alpha plus what
 // lies below at what the pixel's alpha at the constant alpha leaves, each rounded, the sum at most
-// 255; the pixel's own alpha stays in the top byte. Pixels of every kind, eleven in a row (whole
-// groups and the rest of a row alike), at several constant alphas.
+// 255; the pixel's own alpha stays in the top byte. Pixels of every kind, fifteen in a row (a group
+// of eight, one of four and three alone, as the processor's wider and narrower steps take them), at
+// several constant alphas.
 TEST_F(Feed, TranslucentPixelsBlendChannelByChannelOverWhatLiesBelow) {
     RegisterTestClass("FeedGround", GroundProc);
     HWND ground = CreateWindowEx(0, "FeedGround", "ground", WS_POPUP | WS_VISIBLE, 600, 100, 40, 20, nullptr,
                                  nullptr, nullptr, nullptr);
-    HWND glass = CreateWindowEx(WS_EX_LAYERED, "FeedWnd", "glass", WS_POPUP | WS_VISIBLE, 610, 105, 11, 2,
+    HWND glass = CreateWindowEx(WS_EX_LAYERED, "FeedWnd", "glass", WS_POPUP | WS_VISIBLE, 610, 105, 15, 2,
                                 nullptr, nullptr, nullptr, nullptr);
     t::Pump();
     const std::uint32_t below = 0x00306090u;
@@ -342,14 +343,14 @@ TEST_F(Feed, TranslucentPixelsBlendChannelByChannelOverWhatLiesBelow) {
                                       0xFE00FE01u, 0x40004000u, 0x10080402u};
     for (unsigned constantAlpha : {255u, 200u, 128u, 1u, 0u}) {
         SCOPED_TRACE(constantAlpha);
-        Picture picture(11, 2, 0);
-        for (int i = 0; i < 22; ++i) picture.px[i] = pixels[i % 11];
-        ASSERT_TRUE(GiveLayered(glass, POINT{610, 105}, SIZE{11, 2}, picture, POINT{0, 0},
+        Picture picture(15, 2, 0);
+        for (int i = 0; i < 30; ++i) picture.px[i] = pixels[i % 11];
+        ASSERT_TRUE(GiveLayered(glass, POINT{610, 105}, SIZE{15, 2}, picture, POINT{0, 0},
                                 static_cast<BYTE>(constantAlpha)));
         t::Pump();
         const std::vector<std::uint32_t> out = presenter::BlendOverBelow(glass, false);
-        ASSERT_EQ(out.size(), 22u);
-        for (int i = 0; i < 22; ++i) {
+        ASSERT_EQ(out.size(), 30u);
+        for (int i = 0; i < 30; ++i) {
             const std::uint32_t p = pixels[i % 11], a = p >> 24;
             const std::uint32_t keep = 255 - (a * constantAlpha + 127) / 255;
             std::uint32_t want = a << 24;
