@@ -831,11 +831,7 @@ void TWinControl::PaintTo(HDC dc, int x, int y) {
     controlState_ |= csPaintCopy;
     // The window's frame (borders, edges, scroll bars) at (x, y); the client area and the children
     // inside it, at the client's offset in the window.
-    POINT client{0, 0};
-    win::ClientToScreen(handle_, &client);
-    RECT wr{};
-    win::GetWindowRect(handle_, &wr);
-    const POINT frame{client.x - wr.left, client.y - wr.top};
+    const POINT frame = win::GetClientOffset(handle_);
     if (frame.x != 0 || frame.y != 0) {
         const int saved = SaveDC(dc);
         OffsetViewportOrgEx(dc, x, y, nullptr);

@@ -416,17 +416,16 @@ int BarHeight(HWND owner, const Menu& m, int width) {
 // as the window inside its frame.
 bool BarRect(HWND hwnd, RECT* out) {
     if (!GetMenu(hwnd)) return false;
-    POINT origin{0, 0};
-    ClientToScreen(hwnd, &origin);
     RECT wr;
     GetWindowRect(hwnd, &wr);
-    int bottom = origin.y, left = origin.x;
+    // The bar's bottom-left corner inside the window: the client's, outside a client edge.
+    POINT inset = GetClientOffset(hwnd);
     if (GetWindowLong(hwnd, GWL_EXSTYLE) & static_cast<LONG>(WS_EX_CLIENTEDGE)) {
-        bottom -= 2;
-        left -= 2;
+        inset.x -= 2;
+        inset.y -= 2;
     }
-    const int width =
-        std::max(0, static_cast<int>(wr.right - wr.left) - 2 * (left - static_cast<int>(wr.left)));
+    const int bottom = static_cast<int>(wr.top + inset.y), left = static_cast<int>(wr.left + inset.x);
+    const int width = std::max(0, static_cast<int>(wr.right - wr.left - 2 * inset.x));
     Menu* m = FindMenu(GetMenu(hwnd));
     int h = m ? BarHeight(hwnd, *m, width) : GetSystemMetrics(SM_CYMENU);
     out->left = left;

@@ -720,6 +720,14 @@ BOOL ClientToScreen(HWND hwnd, POINT* pt) {
     return TRUE;
 }
 
+POINT GetClientOffset(HWND hwnd) {
+    Wnd* w = FindAny(hwnd);
+    if (!w) return POINT{0, 0};
+    const POINT client = ClientOriginOnScreen(w);
+    const RECT window = WindowRectScreen(w);
+    return POINT{client.x - window.left, client.y - window.top};
+}
+
 BOOL ScreenToClient(HWND hwnd, POINT* pt) {
     Wnd* w = FindAny(hwnd);
     if (!w || !pt) return FALSE;

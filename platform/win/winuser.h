@@ -467,6 +467,10 @@ BOOL IsZoomed(HWND hwnd);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL ClientToScreen(HWND hwnd, POINT* pt);
+// Where the client area starts inside the window rectangle: the client's top-left corner minus the
+// window's, so the width and height of whatever frame lies left of and above the client area
+// (borders, edges, caption, menu bar, a scroll bar on the left). {0, 0} for an unknown window.
+POINT GetClientOffset(HWND hwnd);
 BOOL ScreenToClient(HWND hwnd, POINT* pt);
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 HWND WindowFromPoint(POINT screenPt);

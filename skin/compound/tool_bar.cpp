@@ -132,12 +132,7 @@ int TsToolBar::ArrowPartWidth(fw::TToolButton* Button) {
 win::RECT TsToolBar::ClientInWindow() {
     win::RECT c{0, 0, Width(), Height()};
     if (!HandleAllocated()) return c;
-    win::GetClientRect(Handle(), &c);
-    win::POINT origin{0, 0};
-    win::ClientToScreen(Handle(), &origin);
-    win::RECT w{};
-    win::GetWindowRect(Handle(), &w);
-    win::OffsetRect(&c, origin.x - w.left, origin.y - w.top);
+    MVClientRect(Handle(), c);
     return c;
 }
 

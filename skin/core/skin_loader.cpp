@@ -1628,11 +1628,16 @@ void TsSkinManager::SetSkinName(const std::string& value) {
         mgrlink::CopyExForms(this);
     mgrlink::SetSkinChanging(true);
     skinGlobals_->SkinActive = false;
+    // A load that ends normally with the manager still active ran every step, the constant indexes
+    // last, and nothing since has changed what they are looked up from. After a failed load the
+    // arrays may be half replaced, and the announcement looks the indexes up again.
+    bool loaded = false;
     try {
         if (PackedChosen(CoreState().UnPackedFirst))
             ReloadPackedSkin();
         else
             ReloadSkin();
+        loaded = active_;
     } catch (const fw::Exception& e) {
         skinName_ = previous;
         SkinNotice(1, e.Message());
@@ -1640,7 +1645,7 @@ void TsSkinManager::SetSkinName(const std::string& value) {
     if (!active_)
         SendRemoveSkin();
     else if (!UpdateLocked)
-        SendNewSkin(true);
+        AnnounceNewSkin(true, loaded);
     mgrlink::SetSkinChanging(false);
     OnAfterChange(this);
 }

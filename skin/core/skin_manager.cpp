@@ -289,6 +289,10 @@ void TsSkinManager::SendCommand(unsigned command) {
 }
 
 void TsSkinManager::SendNewSkin(bool repaint) {
+    AnnounceNewSkin(repaint, false);
+}
+
+void TsSkinManager::AnnounceNewSkin(bool repaint, bool indexesCurrent) {
     if (Streaming()) return;
     mgrlink::ClearGlows();
     const bool lock = !Designing() && repaint;
@@ -310,7 +314,7 @@ void TsSkinManager::SendNewSkin(bool repaint) {
     struct Restrict {
         ~Restrict() { mgrlink::SetRestrictDrawing(false); }
     } restrict;
-    InitConstantIndexes();
+    if (!indexesCurrent) InitConstantIndexes();
     SendCommand(SKC_NEWSKIN);
     mgrlink::SetRestrictDrawing(false);
     skinGlobals_->SkinActive = true;

@@ -409,6 +409,9 @@ private:
     bool Designing() const;
     std::string PackedFileName() const;
     void RunLoadSteps();
+    // SendNewSkin; `indexesCurrent` says that a load has just looked the constant indexes up from
+    // the arrays as they stand, so the announcement takes them as they are.
+    void AnnounceNewSkin(bool repaint, bool indexesCurrent);
     bool PackedChosen(bool preferFolder) const;
     void ReloadForOffsets();
 

@@ -194,11 +194,8 @@ void MVClientRect(win::HWND Handle, win::RECT& R) {
     R = win::RECT{0, 0, 0, 0};
     if (Handle == nullptr) return;
     win::GetClientRect(Handle, &R);
-    win::RECT w{};
-    win::GetWindowRect(Handle, &w);
-    win::POINT origin{0, 0};
-    win::ClientToScreen(Handle, &origin);
-    win::OffsetRect(&R, origin.x - w.left, origin.y - w.top);
+    const win::POINT offset = win::GetClientOffset(Handle);
+    win::OffsetRect(&R, offset.x, offset.y);
 }
 
 void mvMousePos(win::POINT& P) {

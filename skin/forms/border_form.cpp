@@ -259,12 +259,9 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
             // The dialog's own client area, as the screen shows it, into its image.
             win::RECT cr{};
             win::GetClientRect(owner, &cr);
-            win::POINT origin{0, 0};
-            win::ClientToScreen(owner, &origin);
-            const win::RECT wr = r;
-            const win::RECT dst{OffsetX() + origin.x - wr.left, OffsetY() + origin.y - wr.top,
-                                OffsetX() + origin.x - wr.left + Width(cr),
-                                OffsetY() + origin.y - wr.top + Height(cr)};
+            const win::POINT client = win::GetClientOffset(owner);
+            const win::RECT dst{OffsetX() + client.x, OffsetY() + client.y, OffsetX() + client.x + Width(cr),
+                                OffsetY() + client.y + Height(cr)};
             win::HDC dc = win::GetDC(owner);
             win::BitBlt(sd->CacheBitmap->Canvas()->Handle(), dst.left, dst.top, Width(cr), Height(cr), dc, 0,
                         0, win::SRCCOPY);

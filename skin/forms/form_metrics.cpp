@@ -275,21 +275,6 @@ int TsSkinProvider::GetLinesCount() {
     return count;
 }
 
-namespace {
-
-// The client area's top-left corner inside the window rectangle. It holds whatever the frame
-// below and beside the client area is made of at the moment: the platform's own scroll bars before
-// a scroll handler has measured the frame, the skinned bars after.
-win::POINT ClientOrigin(win::HWND Wnd) {
-    win::POINT p{0, 0};
-    win::ClientToScreen(Wnd, &p);
-    win::RECT wr{};
-    win::GetWindowRect(Wnd, &wr);
-    return win::POINT{p.x - wr.left, p.y - wr.top};
-}
-
-}  // namespace
-
 int TsSkinProvider::HeaderHeight() const {
     const win::HWND wnd = HostForm->Handle();
     int result;
@@ -297,8 +282,10 @@ int TsSkinProvider::HeaderHeight() const {
         result = SysBorderHeight(wnd, ExBorder.get(), false) + CaptionHeight(true);
     } else if (!Iconic()) {
         // Everything above the client area. Worked out from the window and client heights it
-        // would count a scroll bar the platform still draws itself as frame.
-        result = ClientOrigin(wnd).y;
+        // would count a scroll bar the platform still draws itself as frame. The client offset
+        // holds whatever the frame is made of at the moment: the platform's own scroll bars before
+        // a scroll handler has measured the frame, the skinned bars after.
+        result = win::GetClientOffset(wnd).y;
     } else if (CaptionHeight(true) != 0) {
         result = GetWindowHeight(wnd) - GetClientHeight(wnd) - BorderHeight(true);
     } else {
@@ -314,7 +301,7 @@ int TsSkinProvider::OffsetX() const {
     if (ExBorder != nullptr) return BorderWidth(true) + ShadowSize().left;
     const win::HWND wnd = HostForm->Handle();
     if ((win::GetWindowLongPtr(wnd, win::GWL_EXSTYLE) & win::WS_EX_LEFTSCROLLBAR) == 0 && !Iconic())
-        return ClientOrigin(wnd).x;
+        return win::GetClientOffset(wnd).x;
     return (GetWindowWidth(wnd) - (GetClientWidth(wnd) + ScrollBarWidth())) / 2;
 }
 
@@ -325,7 +312,7 @@ int TsSkinProvider::OffsetY() {
                (mh != 0 ? 1 : 0);
     }
     const win::HWND wnd = HostForm->Handle();
-    if (!Iconic()) return ClientOrigin(wnd).y;
+    if (!Iconic()) return win::GetClientOffset(wnd).y;
     return GetWindowHeight(wnd) - GetClientHeight(wnd) -
            ((Style() & win::WS_BORDER) != 0 ? BorderWidth(true) : 0) - ScrollBarHeight();
 }

@@ -461,14 +461,6 @@ void TmvToolBarVCLWnd::RestoreStdParams() {
     HostToolBar->OnAdvancedCustomDrawButton = {};
 }
 
-win::POINT TmvToolBarVCLWnd::ClientOffset() const {
-    win::POINT p{0, 0};
-    win::ClientToScreen(WndHandle, &p);
-    win::RECT w{};
-    win::GetWindowRect(WndHandle, &w);
-    return {p.x - w.left, p.y - w.top};
-}
-
 void TmvToolBarVCLWnd::PrepareCache() {
     InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
     TsSkinManager* m = SkinData->GetSkinManager();
@@ -498,7 +490,7 @@ void TmvToolBarVCLWnd::OurAdvancedCustomDraw(fw::TToolBar* Sender, const win::RE
     PrepareCache();
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr) return;
-    const win::POINT off = ClientOffset();
+    const win::POINT off = win::GetClientOffset(WndHandle);
     win::BitBlt(Sender->Canvas()->Handle(), ARect.left, ARect.top, ARect.right - ARect.left,
                 ARect.bottom - ARect.top, cache->Canvas()->Handle(), off.x + ARect.left, off.y + ARect.top,
                 win::SRCCOPY);
@@ -528,7 +520,7 @@ void TmvToolBarVCLWnd::OurAdvancedCustomDrawButton(fw::TToolBar* Sender, fw::TTo
                 : 1;
     if (Button->Down()) state = 2;
     std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
-    const win::POINT off = ClientOffset();
+    const win::POINT off = win::GetClientOffset(WndHandle);
     const int si = m->GetSkinIndex("TOOLBUTTON");
     const bool dropDown = Button->Style() == fw::tbsDropDown;
     const int arrow = dropDown ? win::GetSystemMetrics(win::SM_CXVSCROLL) - 2 : 0;

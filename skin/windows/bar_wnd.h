@@ -76,8 +76,6 @@ public:
     void PrepareCache();
     /// Repaints the button Index (nothing for an index out of range).
     void RepaintButton(int Index);
-    /// The client area's corner in window coordinates.
-    win::POINT ClientOffset() const;
     /// The index of the button under P (client coordinates), -1 over no button.
     int IndexByMouse(win::POINT P) const;
 

@@ -289,11 +289,8 @@ inline win::COLORREF WindowPixel(win::HWND h, int x, int y) {
 }
 
 inline win::COLORREF ClientPixel(win::HWND h, int x, int y) {
-    win::POINT p{x, y};
-    win::ClientToScreen(h, &p);
-    win::RECT wr;
-    win::GetWindowRect(h, &wr);
-    return WindowPixel(h, p.x - wr.left, p.y - wr.top);
+    const win::POINT offset = win::GetClientOffset(h);
+    return WindowPixel(h, offset.x + x, offset.y + y);
 }
 
 inline Image CaptureWindow(win::HWND h) {

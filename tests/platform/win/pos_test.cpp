@@ -166,6 +166,50 @@ TEST_F(Positions, AdjustWindowRectMatchesTheFrame) {
     }
 }
 
+// The client area's place inside the window rectangle: only the window's own frame counts, never
+// the frames of the windows it sits in.
+TEST_F(Positions, ClientOffsetInsideTheWindowRect) {
+    HWND framed = CreateWindowEx(0, "PosWnd", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
+                                 nullptr, nullptr, nullptr, nullptr);
+    HWND inner = CreateWindowEx(WS_EX_CLIENTEDGE, "PosWnd", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 7, 9, 200,
+                                150, framed, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(framed && inner);
+    RECT caption{0, 0, 0, 0}, captionMenu{0, 0, 0, 0};
+    AdjustWindowRectEx(&caption, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    AdjustWindowRectEx(&captionMenu, WS_OVERLAPPEDWINDOW, TRUE, WS_EX_CLIENTEDGE);
+    const POINT frame{-caption.left, -caption.top}, frameMenu{-captionMenu.left, -captionMenu.top};
+    const POINT border{GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER)};
+    const POINT edge{GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE)};
+    const POINT leftBar{GetSystemMetrics(SM_CXVSCROLL), 0};
+    struct Case {
+        const char* name;
+        HWND parent;
+        DWORD style, ex;
+        bool menu;
+        POINT offset;
+    };
+    const Case cases[] = {
+        {"caption and frame", nullptr, WS_OVERLAPPEDWINDOW, 0, false, frame},
+        {"menu and client edge", nullptr, WS_OVERLAPPEDWINDOW, WS_EX_CLIENTEDGE, true, frameMenu},
+        {"no frame", nullptr, WS_POPUP, 0, false, {0, 0}},
+        {"child without a frame", framed, WS_CHILD, 0, false, {0, 0}},
+        {"child with a border", framed, WS_CHILD | WS_BORDER, 0, false, border},
+        {"child with a client edge", framed, WS_CHILD, WS_EX_CLIENTEDGE, false, edge},
+        {"grandchild with a border", inner, WS_CHILD | WS_BORDER, 0, false, border},
+        {"scroll bar on the left", framed, WS_CHILD | WS_VSCROLL, WS_EX_LEFTSCROLLBAR, false, leftBar},
+    };
+    for (const Case& c : cases) {
+        HWND h =
+            CreateWindowEx(c.ex, "PosWnd", "", c.style | WS_VISIBLE, 30, 40, 160, 120, c.parent,
+                           c.menu ? reinterpret_cast<HMENU>(std::uintptr_t{1}) : nullptr, nullptr, nullptr);
+        ASSERT_TRUE(h) << c.name;
+        EXPECT_EQ(GetClientOffset(h), c.offset) << c.name;
+        DestroyWindow(h);
+        EXPECT_EQ(GetClientOffset(h), (POINT{0, 0})) << c.name << ", destroyed";
+    }
+    EXPECT_EQ(GetClientOffset(nullptr), (POINT{0, 0}));
+}
+
 TEST_F(Positions, HitTestCodesOfTheDefaultFrame) {
     HWND h = CreateWindowEx(0, "PosWnd", "", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 100,
                             100, 400, 300, nullptr, nullptr, nullptr, nullptr);

@@ -454,6 +454,56 @@ TEST_F(SkinDescriptionTest, ConstantIndexes) {
     EXPECT_EQ(sm_->ConstIndexes.IndexTabTop, 0);
 }
 
+// Every constant index by name, so that two sets compare field by field.
+std::vector<std::pair<std::string, int>> IndexValues(const TConstantSkinData& c) {
+    std::vector<std::pair<std::string, int>> values;
+    for (const TConstantIndexField& f : ConstantIndexFields(c)) values.emplace_back(f.Name, f.Value);
+    return values;
+}
+
+// A skin change leaves the indexes the new skin's arrays give: what looking them all up again
+// gives, and what a manager that loads that skin first has. A load that stops part way leaves the
+// indexes of the arrays it left behind.
+TEST_F(SkinDescriptionTest, ConstantIndexesFollowEverySkinChange) {
+    const auto expectLookedUpAgain = [this](const char* when) {
+        const auto left = IndexValues(sm_->ConstIndexes);
+        sm_->UpdateSkin(false);  // looks every index up again
+        EXPECT_EQ(left, IndexValues(sm_->ConstIndexes)) << when;
+    };
+    const std::map<std::string, std::string> master{{"m.bmp", Solid(40, 40, 3)}};
+    const std::string mask = "@0000 0000 0010 0010 1 0\n";
+    Load("[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\nBOXCHECKED=" + mask + "RADIOCHECKED=" + mask +
+             "[TABTOP]\nBORDERSMASK=^0000 0000 0009 0009 0000 0000 0000 0000 1 0 0 "
+             "0\n[SCROLLBTNLEFT]\nGLYPHMASK=" +
+             mask + "[COMBOBOX]\nGLYPHMASK=" + mask,
+         master, "First");
+    expectLookedUpAgain("first skin");
+    // The same names at other places, other images, and sections the first skin lacks.
+    Load("[COMBOBOX]\nGLYPHMASK=" + mask + "[SCROLLSLIDERV]\nBORDERSMASK=" + mask +
+             "[EDIT]\nPARENTCLASS=TABTOP\n" + "[TABTOP]\nBORDERSMASK=" + mask +
+             "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\nSMALLCHECKED=" + mask,
+         master, "Second");
+    ASSERT_TRUE(notices_.empty()) << notices_[0];
+    TsSkinManager fresh(nullptr);
+    fresh.SetSkinDirectory(dir_.Path());
+    fresh.SetSkinName("Second");
+    EXPECT_EQ(IndexValues(sm_->ConstIndexes), IndexValues(fresh.ConstIndexes));
+    ASSERT_EQ(sm_->Sections.size(), fresh.Sections.size());
+    for (std::size_t i = 0; i < fresh.Sections.size(); ++i) {
+        const TsGeneralData &got = sm_->Sections[i], &want = fresh.Sections[i];
+        EXPECT_EQ(got.BorderIndex, want.BorderIndex) << want.SectionName;
+        EXPECT_EQ(got.ImgTopLeft, want.ImgTopLeft) << want.SectionName;
+    }
+    EXPECT_EQ(Section("EDIT").BorderIndex, sm_->GetMaskIndex("TABTOP", "BORDERSMASK"));
+    expectLookedUpAgain("second skin");
+
+    // The images of this skin are read before its global values stop the load.
+    Load("[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\nBOXCHECKED=" + mask + "SHADOW1OFFSET=abc\n", master,
+         "Broken");
+    ASSERT_EQ(notices_.size(), 1u);
+    expectLookedUpAgain("after a load that stopped");
+}
+
 }  // namespace
 
 namespace {
