@@ -35,6 +35,8 @@ struct ComposeState {
     // taken while nothing changed composes nothing.
     std::uint64_t changes = 0;
     std::uint64_t composedAt = ~std::uint64_t{0};
+    // Counts the texts that top-level windows may have been given.
+    std::uint64_t titles = 0;
 };
 
 ComposeState& C() {
@@ -89,6 +91,11 @@ inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, unsigned alpha 
 
 void NotifyWindowListChanged() {
     if (C().listener) C().listener();
+}
+
+void NoteTopLevelText() {
+    ++C().titles;
+    NotifyWindowListChanged();
 }
 
 void MarkScreenDirty(const RECT& r) {
@@ -260,6 +267,7 @@ namespace presenter {
 std::vector<TopLevelView> VisibleTopLevels() {
     std::vector<TopLevelView> out;
     std::vector<HWND> tops = TopLevels();
+    out.reserve(tops.size());
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         Wnd* w = Find(*it);
         if (!w || !((w->style & WS_VISIBLE) || w->styleHidden)) continue;
@@ -626,6 +634,10 @@ std::vector<RECT> TakeDirtyRects() {
 
 void SetChangeListener(std::function<void()> listener) {
     C().listener = std::move(listener);
+}
+
+std::uint64_t TitlesVersion() {
+    return C().titles;
 }
 
 void ComposeScreen(std::vector<std::uint32_t>& out, int* width, int* height) {

@@ -247,6 +247,8 @@ Region HrgnToRegion(HRGN rgn);
 bool InWindowShape(Wnd* w, POINT screen);
 HWND HitWindow(HWND parent, POINT screen, bool sendHitTest);
 void NotifyWindowListChanged();
+// A top-level window may have a new text (its title elsewhere): counted, and the list changed.
+void NoteTopLevelText();
 
 // ---- Misc -------------------------------------------------------------------------------------------------
 std::string ToLowerAscii(std::string_view s);

@@ -85,6 +85,9 @@ std::vector<RECT> TakeDirtyRects();
 // Called (on the GUI thread) whenever new dirty area appears or the window list changes, so a
 // presenter can schedule a refresh. One listener; pass an empty function to remove it.
 void SetChangeListener(std::function<void()> listener);
+// Changes whenever a top-level window may have been given a new text (SetWindowText, WM_SETTEXT
+// handled by DefWindowProc): a presenter that shows titles reads them again only then.
+std::uint64_t TitlesVersion();
 // Where a window's panel button is (GetTaskbarButtonRect): set by the display connection.
 void SetTaskbarButtonSource(std::function<bool(HWND, RECT*)> source);
 

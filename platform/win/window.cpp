@@ -129,7 +129,9 @@ Wnd* Desktop() {
 }
 
 bool IsDesktop(HWND h) {
-    return h && h == Desktop()->handle;
+    // Before the desktop window is made no handle is its.
+    const Tables& t = T();
+    return h && t.desktop && h == t.desktop->handle;
 }
 
 #ifndef NDEBUG
@@ -1020,7 +1022,7 @@ BOOL SetWindowText(HWND hwnd, LPCSTR text) {
     CheckWindowThread(Find(hwnd), "SetWindowText");
     BOOL r = Send(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
     // A procedure that keeps the text itself still has a new title to show.
-    if (Wnd* w = Find(hwnd); w && !w->parent) NotifyWindowListChanged();
+    if (Wnd* w = Find(hwnd); w && !w->parent) NoteTopLevelText();
     return r;
 }
 
@@ -1053,7 +1055,7 @@ LRESULT DefText(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
             w->text = lp ? reinterpret_cast<LPCSTR>(lp) : "";
             // Only the caption shows the text: repaint the frame now, leave the client alone.
             if (HasCaption(w) && IsVisibleChain(w)) DoNcPaint(w, nullptr);
-            if (!w->parent) NotifyWindowListChanged();  // a presenter shows the title elsewhere too
+            if (!w->parent) NoteTopLevelText();  // a presenter shows the title elsewhere too
             return TRUE;
         case WM_GETTEXT: {
             int n = 0;

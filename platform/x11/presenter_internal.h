@@ -144,6 +144,8 @@ struct State {
     bool listChanged = true;
     std::uint64_t eventsHandled = 0;
     std::uint64_t eventsAtReconcile = 0;
+    // presenter::TitlesVersion when the windows' texts were last read.
+    std::uint64_t titlesRead = ~std::uint64_t{0};
     // The connection was last seen quiet: everything sent and every event read handed to us, at
     // these request numbers (see StillQuiet).
     bool quiet = false;

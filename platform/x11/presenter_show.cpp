@@ -10,6 +10,8 @@ struct WindowFacts {
     DWORD exStyle = 0;
     HWND owner = nullptr;
     std::string title;
+    // The title its X window shows is still the window's text (`title` was not read then).
+    bool titleKnown = false;
 };
 
 // Exposures the server sent before a put of the whole window (`width` x `height`) are stale once
@@ -130,17 +132,27 @@ void Reconcile() {
     g.eventsAtReconcile = g.eventsHandled;
     std::vector<presenter::TopLevelView> first = presenter::VisibleTopLevels();
     std::map<HWND, WindowFacts> facts;
+    // Texts are asked for (a message to each window) only when one may have changed.
+    const bool titlesChanged = presenter::TitlesVersion() != g.titlesRead;
+    g.titlesRead = presenter::TitlesVersion();
+    bool asked = false;
     for (const auto& v : first) {
         WindowFacts f;
         f.style = static_cast<DWORD>(GetWindowLong(v.hwnd, GWL_STYLE));
         f.exStyle = static_cast<DWORD>(GetWindowLong(v.hwnd, GWL_EXSTYLE));
         f.owner = GetWindow(v.hwnd, GW_OWNER);
-        f.title = GetWindowTextString(v.hwnd);
+        const XWin* known = ByHwnd(v.hwnd);
+        f.titleKnown = !titlesChanged && known != nullptr && known->titleSet;
+        if (!f.titleKnown) {
+            f.title = GetWindowTextString(v.hwnd);
+            asked = true;
+        }
         facts[v.hwnd] = std::move(f);
     }
     std::vector<RECT> dirty = presenter::TakeDirtyRects();
     // From here on only X calls: the pixels stay valid until the next call into the windowing layer.
-    std::vector<presenter::TopLevelView> views = presenter::VisibleTopLevels();
+    // Asking a window for its text may have changed any of them; nothing else above does.
+    std::vector<presenter::TopLevelView> views = asked ? presenter::VisibleTopLevels() : std::move(first);
     // Without a compositing manager nobody blends a translucent window over what lies below it: it
     // goes out blended over the program's own windows below it and the desktop colour, its fully
     // transparent pixels still cut out by the shape. The blend is kept between rounds and made
@@ -224,7 +236,9 @@ void Reconcile() {
         if (isBlended && (fresh || !xw->blendedLast || !xw->exposed.empty() || shapeAgain || touched(v)))
             blendChanged = blend(v, xw);
         // Properties
-        if (!xw->titleSet || xw->title != f.title) SetTitle(xw, f.title);
+        // (A window made again keeps the title it showed.)
+        const std::string& title = f.titleKnown ? xw->title : f.title;
+        if (!xw->titleSet || xw->title != title) SetTitle(xw, title);
         Window transient = 0;
         if (f.owner)
             if (XWin* o = ByHwnd(f.owner)) transient = o->id;

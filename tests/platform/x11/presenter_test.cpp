@@ -3,7 +3,9 @@
 // own caption, share the clipboard with other programs and report the screen.
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/controls/menu.h"
@@ -31,6 +33,7 @@ struct Record {
     std::vector<std::string> pointer;  // left button and moves in order, as "move x,y", "down x,y", "up x,y"
     int closes = 0;
     int minimizes = 0;  // WM_SIZE with SIZE_MINIMIZED
+    int textAsks = 0;   // WM_GETTEXT and WM_GETTEXTLENGTH
     COLORREF fill = kClientColor;
     RECT patch{};  // painted in `patchColor` when not empty
     COLORREF patchColor = 0;
@@ -101,6 +104,10 @@ LRESULT TestProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_CLOSE:
             ++g_rec.closes;
+            break;
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH:
+            ++g_rec.textAsks;
             break;
         case WM_SIZE:
             if (wp == SIZE_MINIMIZED) ++g_rec.minimizes;
@@ -393,6 +400,66 @@ TEST_F(PresenterTest, RepaintSendsOnlyTheChangedArea) {
     XSync(Other().dpy(), False);
     ASSERT_TRUE(
         PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(10 + 160, 10 + 110) == kClientPixel; }));
+}
+
+// A window procedure that keeps its text itself and never lets the platform store it.
+std::string g_ownText;
+WNDPROC g_baseProc;
+LRESULT OwnTextProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_SETTEXT:
+            g_ownText = lp ? reinterpret_cast<LPCSTR>(lp) : "";
+            return TRUE;
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(g_ownText.size());
+        case WM_GETTEXT: {
+            if (wp == 0) return 0;
+            const std::size_t n = std::min(g_ownText.size(), static_cast<std::size_t>(wp) - 1);
+            std::memcpy(reinterpret_cast<LPSTR>(lp), g_ownText.data(), n);
+            reinterpret_cast<LPSTR>(lp)[n] = '\0';
+            return static_cast<LRESULT>(n);
+        }
+        default:
+            return CallWindowProc(g_baseProc, h, msg, wp, lp);
+    }
+}
+
+// The X window's title follows the window's text however it changes, and is not asked for again
+// while the window only repaints.
+TEST_F(PresenterTest, TitleFollowsTheTextAndIsNotAskedForOnRepaints) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Первый", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{20, 20, 260, 180});
+    HWND other = Create("Другое", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{300, 20, 500, 180});
+    Window id = Shown(h);
+    ASSERT_NE(id, 0u);
+    ASSERT_NE(Shown(other), 0u);
+    auto shows = [&](const std::string& title) {
+        return PumpUntil([&] { return Other().StringProperty(id, "_NET_WM_NAME", "UTF8_STRING") == title; });
+    };
+    ASSERT_TRUE(shows("Первый"));
+
+    // Repaints of both windows, and a move: the texts are not asked for.
+    g_rec.textAsks = 0;
+    Screenshot shot;
+    for (COLORREF fill : {RGB(0, 0xFF, 0), RGB(0, 0, 0xFF)}) {
+        g_rec.fill = fill;
+        InvalidateRect(h, nullptr, FALSE);
+        InvalidateRect(other, nullptr, FALSE);
+        SetWindowPos(other, nullptr, 310, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const std::uint32_t want = (GetRValue(fill) << 16) | (GetGValue(fill) << 8) | GetBValue(fill);
+        ASSERT_TRUE(PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(20 + 120, 20 + 100) == want; }));
+    }
+    EXPECT_EQ(g_rec.textAsks, 0);
+
+    // Each way a text changes reaches the X window.
+    SetWindowText(h, "Второй");
+    EXPECT_TRUE(shows("Второй")) << "SetWindowText";
+    SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Третий"));
+    EXPECT_TRUE(shows("Третий")) << "WM_SETTEXT sent to the window";
+    g_baseProc = WNDPROC(SetWindowLongPtr(h, GWLP_WNDPROC, static_cast<LONG_PTR>(WNDPROC(&OwnTextProc))));
+    SetWindowText(h, "Свой");
+    EXPECT_TRUE(shows("Свой")) << "a procedure that keeps its text";
+    SetWindowLongPtr(h, GWLP_WNDPROC, static_cast<LONG_PTR>(g_baseProc));
 }
 
 // A window's pixels go out with its map, without waiting for the server to ask for them, and so
