@@ -1,6 +1,7 @@
 #include "platform/sys/optional_entries.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -36,6 +37,9 @@ struct Registry {
         return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(it - modules.begin() + 1));
     }
 };
+
+// Counts the changes of what GetProcAddress finds.
+std::atomic<std::uint64_t> g_version{0};
 
 Registry& TheRegistry() {
     static Registry* registry = new Registry;  // lives for the whole run; providers register at start-up
@@ -78,6 +82,7 @@ void Provide(std::string_view module, std::string_view name, FARPROC entry) {
     auto& r = TheRegistry();
     std::lock_guard lock(r.mutex);
     r.entries[ModuleKey(module)][std::string(name)] = Entry{entry, false};
+    ++g_version;
 }
 
 void Remove(std::string_view module, std::string_view name) {
@@ -87,6 +92,7 @@ void Remove(std::string_view module, std::string_view name) {
     if (mod == r.entries.end()) return;
     auto entry = mod->second.find(std::string(name));
     if (entry != mod->second.end()) entry->second.removed = true;
+    ++g_version;
 }
 
 void Restore(std::string_view module, std::string_view name) {
@@ -96,6 +102,7 @@ void Restore(std::string_view module, std::string_view name) {
     if (mod == r.entries.end()) return;
     auto entry = mod->second.find(std::string(name));
     if (entry != mod->second.end()) entry->second.removed = false;
+    ++g_version;
 }
 
 void RestoreAll() {
@@ -103,6 +110,11 @@ void RestoreAll() {
     std::lock_guard lock(r.mutex);
     for (auto& [module, names] : r.entries)
         for (auto& [name, entry] : names) entry.removed = false;
+    ++g_version;
+}
+
+std::uint64_t Version() {
+    return g_version.load(std::memory_order_acquire);
 }
 
 }  // namespace optional

@@ -3,6 +3,7 @@
 // the callers' fallback paths and put it back afterwards.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/sys/wintypes.h"
@@ -24,6 +25,9 @@ void Provide(std::string_view module, std::string_view name, FARPROC entry);
 void Remove(std::string_view module, std::string_view name);
 void Restore(std::string_view module, std::string_view name);
 void RestoreAll();
+// Changes whenever an entry is provided, removed or restored: a caller that asks for the same
+// entry often may keep the answer while this stays the same.
+std::uint64_t Version();
 
 // Registers a set of entries once, from a static object in the providing translation unit:
 //   static const win::optional::Provider kEntries{"msimg32.dll", "GradientFill", fn};

@@ -13,7 +13,15 @@
 namespace skin {
 
 bool mvLayered() {
-    return win::GetProcAddress(win::GetModuleHandleA("user32.dll"), "UpdateLayeredWindow") != nullptr;
+    // Asked several times a frame: looked up again only when the entries changed.
+    thread_local std::uint64_t seen = ~std::uint64_t{0};
+    thread_local bool layered = false;
+    const std::uint64_t now = win::optional::Version();
+    if (now != seen) {
+        layered = win::GetProcAddress(win::GetModuleHandleA("user32.dll"), "UpdateLayeredWindow") != nullptr;
+        seen = now;
+    }
+    return layered;
 }
 
 namespace {
