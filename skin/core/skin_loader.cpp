@@ -1082,6 +1082,7 @@ std::shared_ptr<fw::TJPEGImage> LoadSkinJpegFile(const std::string& path) {
 // ---- TsSkinManager: loading steps ----------------------------------------------------------------
 
 void TsSkinManager::FreeBitmaps() {
+    NewSkinVersion();
     while (!Masks.empty()) Masks.pop_back();
     MasterBmp.reset();
 }

@@ -1,6 +1,7 @@
 #include "skin/core/skin_manager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -85,6 +86,7 @@ fw::TComponent* WithServices(fw::TComponent* owner) {
 }  // namespace
 
 TsSkinManager::TsSkinManager(fw::TComponent* owner) : fw::TComponent(WithServices(owner)) {
+    NewSkinVersion();
     effects_ = std::make_unique<TmvSkinEffects>();
     effects_->Manager = this;
     thirdParty_ = std::make_unique<ThirdPartyList>();
@@ -288,12 +290,19 @@ void TsSkinManager::SendCommand(unsigned command) {
     mgrlink::BroadcastCommand(static_cast<int>(command), AsParam(this));
 }
 
+void TsSkinManager::NewSkinVersion() {
+    // Counted over all managers, so that no two states of any of them share a number.
+    static std::atomic<std::uint64_t> versions{0};
+    skinVersion_ = ++versions;
+}
+
 void TsSkinManager::SendNewSkin(bool repaint) {
     AnnounceNewSkin(repaint, false);
 }
 
 void TsSkinManager::AnnounceNewSkin(bool repaint, bool indexesCurrent) {
     if (Streaming()) return;
+    NewSkinVersion();
     mgrlink::ClearGlows();
     const bool lock = !Designing() && repaint;
     // The forms are unlocked on every way out, an exception included.
@@ -330,6 +339,7 @@ void TsSkinManager::SendRemoveSkin() {
     if (InitDevEx != nullptr) InitDevEx(false);
     ClearingSkin = true;
     const auto clear = fw::OnScopeExit([this] { ClearingSkin = false; });
+    NewSkinVersion();
     mgrlink::ClearGlows();
     UnInstallHook();
     skinGlobals_->SkinActive = false;

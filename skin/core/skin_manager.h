@@ -219,6 +219,10 @@ public:
     void SendNewSkin(bool repaint = true);
     /// Takes the skin away from every window (they get their platform look) and frees the loaded images.
     void SendRemoveSkin();
+    /// Changes whenever the skin's images are freed (to be loaded again), a skin is announced to
+    /// the windows (SendNewSkin) or taken away from them: a picture made from the skin's images
+    /// stays right while this stays the same. No two managers share a number.
+    std::uint64_t SkinVersion() const { return skinVersion_; }
     /// Repaints every skinned form and window; with `lockFirst` the forms are locked first so that they
     /// show the change at once.
     void RepaintForms(bool lockFirst = true);
@@ -412,12 +416,14 @@ private:
     // SendNewSkin; `indexesCurrent` says that a load has just looked the constant indexes up from
     // the arrays as they stand, so the announcement takes them as they are.
     void AnnounceNewSkin(bool repaint, bool indexesCurrent);
+    void NewSkinVersion();
     bool PackedChosen(bool preferFolder) const;
     void ReloadForOffsets();
 
     std::string skinName_;
     std::string skinDirectory_ = kDefaultSkinDirectory;
     bool active_ = true;
+    std::uint64_t skinVersion_ = 0;
     // The owned parts are freed by the destructor in a fixed order (see there).
     std::unique_ptr<TsStoredSkins> internalSkins_;
     std::unique_ptr<TsMenuSkin> skinableMenus_;

@@ -505,6 +505,11 @@ static int GlowMaskOf(TsSkinManager* m, int imageMask) {
 }
 
 win::RECT TmvSBAnimation::GetFormBounds() const {
+    return BoundsAndGlow(nullptr);
+}
+
+win::RECT TmvSBAnimation::BoundsAndGlow(int* GlowMask) const {
+    if (GlowMask != nullptr) *GlowMask = kGlowNotLooked;
     win::RECT wr{};
     win::GetWindowRect(OwnerWnd, &wr);
     const win::RECT& b = AnimButton->BtnRect;
@@ -512,7 +517,9 @@ win::RECT TmvSBAnimation::GetFormBounds() const {
     const int g = Offset();
     if (g > 0) {
         TsSkinManager* m = OwnerSkinData->GetSkinManager();
-        if (const TsMaskData* glow = MaskAt(m, GlowMaskOf(m, AnimButton->MaskIndex))) {
+        const int glowMask = ButtonGlow(m);
+        if (GlowMask != nullptr) *GlowMask = glowMask;
+        if (const TsMaskData* glow = MaskAt(m, glowMask)) {
             r.left -= g;
             r.top -= g;
             r.right = r.left + (glow->R.right - glow->R.left);
@@ -522,13 +529,32 @@ win::RECT TmvSBAnimation::GetFormBounds() const {
     return r;
 }
 
+// The glow picture of the button's image, looked up by name once for each image of each skin.
+int TmvSBAnimation::ButtonGlow(TsSkinManager* m) const {
+    const FoundGlow key{m, m != nullptr ? m->SkinVersion() : 0, AnimButton->MaskIndex, -1};
+    if (glowFound_.manager == key.manager && glowFound_.skinVersion == key.skinVersion &&
+        glowFound_.imageMask == key.imageMask)
+        return glowFound_.glowMask;
+    const int glow = GlowMaskOf(m, AnimButton->MaskIndex);
+    // Masks only ever come after the known ones until the skin's images are loaded again: one
+    // found stays where it is, one missing may still come.
+    if (glow >= 0) glowFound_ = FoundGlow{key.manager, key.skinVersion, key.imageMask, glow};
+    return glow;
+}
+
 void TmvSBAnimation::MakeImg() {
+    int glowMask = kGlowNotLooked;
+    const win::RECT r = BoundsAndGlow(&glowMask);
+    MakeImgIn(r, glowMask);
+}
+
+void TmvSBAnimation::MakeImgIn(const win::RECT& r, int ButtonGlowMask) {
     if (TargetState == 0 && FadeImage != nullptr) return;
-    const win::RECT r = GetFormBounds();
     const int w = std::max<int>(1, r.right - r.left), h = std::max<int>(1, r.bottom - r.top);
-    if (FadeImage == nullptr) FadeImage = CreateBmp32(w, h);
-    FillRect32(FadeImage.get(), win::RECT{0, 0, w, h}, 0);
-    FillAlphaRect(FadeImage.get(), win::RECT{0, 0, w, h}, 0, false);
+    if (FadeImage == nullptr) {
+        FadeImage = CreateBmp32(w, h);
+        made_.reset();
+    }
     TsSkinManager* m = OwnerSkinData != nullptr ? OwnerSkinData->GetSkinManager() : nullptr;
     int mask = AnimButton->MaskIndex;
     if (AnimButton->HitValue == win::HTMINBUTTON && OwnerWnd != nullptr && win::IsIconic(OwnerWnd))
@@ -537,8 +563,25 @@ void TmvSBAnimation::MakeImg() {
         m != nullptr && m->GetAllowGlowing() && TargetState == 1 &&
         (AnimButton->HitValue == win::HTMINBUTTON || AnimButton->HitValue == win::HTMAXBUTTON ||
          AnimButton->HitValue == win::HTCLOSE);
-    const TsMaskData* glow = glowWanted ? MaskAt(m, GlowMaskOf(m, mask)) : nullptr;
-    if (glow != nullptr && glow->Bmp != nullptr) {
+    const bool glowKnown = ButtonGlowMask != kGlowNotLooked && mask == AnimButton->MaskIndex;
+    const TsMaskData* glow =
+        glowWanted ? MaskAt(m, glowKnown ? ButtonGlowMask : GlowMaskOf(m, mask)) : nullptr;
+    const bool glowShown = glow != nullptr && glow->Bmp != nullptr;
+    // A glow as large as the picture replaces every pixel of it: nothing to clear first.
+    const bool glowCovers = glowShown && glow->Bmp->PixelFormat() == fw::pf32bit && glow->Bmp->Width() >= w &&
+                            glow->Bmp->Height() >= h && FadeImage->Width() == w && FadeImage->Height() == h;
+    if (glowCovers) {
+        MadeFrom from{FadeImage.get(), glow->Bmp, m->SkinVersion(), w, h};
+        if (made_ == from) return;
+        win::BitBlt(FadeImage->Canvas()->Handle(), 0, 0, w, h, glow->Bmp->Canvas()->Handle(), 0, 0,
+                    win::SRCCOPY);
+        made_ = std::move(from);
+        return;
+    }
+    made_.reset();
+    FillRect32(FadeImage.get(), win::RECT{0, 0, w, h}, 0);
+    FillAlphaRect(FadeImage.get(), win::RECT{0, 0, w, h}, 0, false);
+    if (glowShown) {
         win::BitBlt(FadeImage->Canvas()->Handle(), 0, 0, w, h, glow->Bmp->Canvas()->Handle(), 0, 0,
                     win::SRCCOPY);
         return;
@@ -557,27 +600,29 @@ void TmvSBAnimation::MakeForm() {
 }
 
 void TmvSBAnimation::UpdateForm(int Alpha) {
-    MakeImg();
+    // The window's place and the picture's size come from the same bounds.
+    int glowMask = kGlowNotLooked;
+    const win::RECT r = BoundsAndGlow(&glowMask);
+    MakeImgIn(r, glowMask);
     MakeForm();
     LastAlpha = Alpha;
     if (FadeImage == nullptr || FadeWindow == nullptr) return;
-    const win::RECT r = GetFormBounds();
     const int w = FadeImage->Width(), h = FadeImage->Height();
     FadeWindow->SetBounds(r.left, r.top, w, h);
     const win::HWND fw_ = FadeWindow->Handle();
-    win::SetWindowLong(
-        fw_, win::GWL_EXSTYLE,
-        win::GetWindowLong(fw_, win::GWL_EXSTYLE) |
-            static_cast<win::LONG>(win::WS_EX_NOACTIVATE | win::WS_EX_LAYERED | win::WS_EX_TRANSPARENT));
+    constexpr auto kLayeredStyle =
+        static_cast<win::LONG>(win::WS_EX_NOACTIVATE | win::WS_EX_LAYERED | win::WS_EX_TRANSPARENT);
+    const win::LONG exStyle = win::GetWindowLong(fw_, win::GWL_EXSTYLE);
+    if ((exStyle & kLayeredStyle) != kLayeredStyle)
+        win::SetWindowLong(fw_, win::GWL_EXSTYLE, exStyle | kLayeredStyle);
     win::POINT pos{r.left, r.top}, src{0, 0};
     win::SIZE size{w, h};
     win::BLENDFUNCTION blend{win::AC_SRC_OVER, 0, static_cast<win::BYTE>(std::clamp(Alpha, 0, 255)),
                              win::AC_SRC_ALPHA};
-    const win::HDC screen = win::GetDC(nullptr);
-    win::UpdateLayeredWindow(fw_, screen, &pos, &size, FadeImage->Canvas()->Handle(), &src, 0x1FFFFFFF,
+    win::UpdateLayeredWindow(fw_, nullptr, &pos, &size, FadeImage->Canvas()->Handle(), &src, 0x1FFFFFFF,
                              &blend, win::ULW_ALPHA);
-    win::ReleaseDC(nullptr, screen);
-    win::ShowWindow(fw_, win::SW_SHOWNOACTIVATE);
+    // Shown once; later frames only give it new pixels.
+    if (!win::IsWindowVisible(fw_)) win::ShowWindow(fw_, win::SW_SHOWNOACTIVATE);
 }
 
 void TmvSBAnimation::StartAnimation(int AState, bool AUp) {

@@ -3,7 +3,9 @@
 // TitleButtons and TitleIcon.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,7 @@ class TForm;
 namespace skin {
 
 class TmvBorderForm;
+class TsSkinManager;
 class TsCommonData;
 
 /// The fade of a title button: a layered window over the button shows the button's picture of the
@@ -211,6 +214,14 @@ public:
     void MakeForm();
     /// Paints the button's picture of the target state into FadeImage.
     void MakeImg();
+    /// The same for a fade window at Bounds; ButtonGlowMask is the glow picture of the button's
+    /// image as BoundsAndGlow found it (kGlowNotLooked: not looked up).
+    void MakeImgIn(const win::RECT& Bounds, int ButtonGlowMask = kGlowNotLooked);
+    /// GetFormBounds, telling in GlowMask the glow picture the bounds were grown by when it was
+    /// looked up (-1: none), kGlowNotLooked otherwise.
+    win::RECT BoundsAndGlow(int* GlowMask) const;
+    /// The glow picture was not looked up (see BoundsAndGlow).
+    static constexpr int kGlowNotLooked = -2;
     /// The fade window's rectangle in screen coordinates: the button's, grown by the glow margin.
     win::RECT GetFormBounds() const;
     /// The glow margin of the button's hot state, in pixels (0 without glowing).
@@ -221,6 +232,26 @@ public:
     void CheckMouseLeave();
     /// Turns the fade's way (AUp: fading in) and lets it run.
     void ChangeState(int AState, bool AUp);
+
+private:
+    // What FadeImage was last made from, when it is a glow picture copied whole: the same glow of
+    // the same skin makes the same picture (a fade gives one picture again at every step).
+    struct MadeFrom {
+        const fw::TBitmap* image = nullptr;
+        std::shared_ptr<fw::TBitmap> glow;  // held, so that no other bitmap takes its place
+        std::uint64_t skinVersion = 0;
+        int width = 0, height = 0;
+        bool operator==(const MadeFrom&) const = default;
+    };
+    std::optional<MadeFrom> made_;
+    int ButtonGlow(TsSkinManager* m) const;
+    struct FoundGlow {
+        TsSkinManager* manager = nullptr;
+        std::uint64_t skinVersion = 0;
+        int imageMask = -1;
+        int glowMask = -1;
+    };
+    mutable FoundGlow glowFound_;
 };
 
 /// Starts (or retargets) the fade of Btn toward State over Iterations steps.

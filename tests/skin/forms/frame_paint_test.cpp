@@ -778,6 +778,49 @@ TEST_F(FramePaintTest, HotCloseButtonFadesWithItsGlowPicture) {
     sm_->SetAllowGlowing(glowing);
 }
 
+// Every step of a fade shows the glow picture of the skin as it stands: made once for the steps
+// of one skin, made again when the skin's images change between two steps.
+TEST_F(FramePaintTest, FadePictureFollowsTheSkinBetweenSteps) {
+    TestClock clock;
+    const bool glowing = sm_->GetAllowGlowing();
+    sm_->SetAllowGlowing(true);
+    MakeForm(fw::bsSizeable, false);
+    Show(true);
+    StartSBAnimation(&provider_->CloseButton, 1, 10, true, provider_);
+    auto* fade = dynamic_cast<TmvSBAnimation*>(provider_->CloseButton.FadeTimer.get());
+    ASSERT_NE(fade, nullptr);
+    auto pixels = [](fw::TBitmap& b) {
+        std::vector<std::uint32_t> out;
+        for (int y = 0; y < b.Height(); ++y) {
+            const auto* row = static_cast<const std::uint32_t*>(b.ScanLine(y));
+            out.insert(out.end(), row, row + b.Width());
+        }
+        return out;
+    };
+    auto glow = [&] {
+        const int gi = sm_->GetSkinIndex("GLOBALINFO");
+        const TsMaskData* m = sm_->MaskAt(sm_->GetMaskIndex(gi, "GLOBALINFO", "BICONCLOSEGLOW0"));
+        return m != nullptr && m->Bmp != nullptr ? pixels(*m->Bmp) : std::vector<std::uint32_t>{};
+    };
+    const std::vector<std::uint32_t> first = glow();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(pixels(*fade->FadeImage), first);
+    clock.Advance(12);
+    EXPECT_EQ(pixels(*fade->FadeImage), first);
+
+    // Another hue between two steps: the next step shows the new glow.
+    sm_->SetHueOffset(120);
+    const std::vector<std::uint32_t> turned = glow();
+    ASSERT_NE(turned, first) << "the hue did not change the glow";
+    fade = dynamic_cast<TmvSBAnimation*>(provider_->CloseButton.FadeTimer.get());
+    ASSERT_NE(fade, nullptr);
+    fade->UpdateForm(fade->LastAlpha + 25);
+    EXPECT_EQ(pixels(*fade->FadeImage), turned);
+    provider_->KillAnimations();
+    sm_->SetHueOffset(0);
+    sm_->SetAllowGlowing(glowing);
+}
+
 }  // namespace
 }  // namespace qorvel::test
 
