@@ -81,6 +81,13 @@ protected:
         win::SendMessage(form_->Handle(), win::WM_NCACTIVATE, active ? 1 : 0, 0);
         Pump();
     }
+    // A shown sizeable form whose close button starts fading toward its hot (glowing) picture.
+    TmvSBAnimation* StartHotCloseFade() {
+        MakeForm(fw::bsSizeable, false);
+        Show(true);
+        StartSBAnimation(&provider_->CloseButton, 1, 10, true, provider_);
+        return dynamic_cast<TmvSBAnimation*>(provider_->CloseButton.FadeTimer.get());
+    }
     fw::TBitmap* Cache() const { return provider_->SkinData()->CacheBitmap.get(); }
     // The cache pixel without alpha (0x00RRGGBB).
     std::uint32_t At(int x, int y) const {
@@ -751,10 +758,7 @@ TEST_F(FramePaintTest, HotCloseButtonFadesWithItsGlowPicture) {
     TestClock clock;
     const bool glowing = sm_->GetAllowGlowing();
     sm_->SetAllowGlowing(true);
-    MakeForm(fw::bsSizeable, false);
-    Show(true);
-    StartSBAnimation(&provider_->CloseButton, 1, 10, true, provider_);
-    auto* fade = dynamic_cast<TmvSBAnimation*>(provider_->CloseButton.FadeTimer.get());
+    auto* fade = StartHotCloseFade();
     ASSERT_NE(fade, nullptr);
     // The skin's close glow (BICONCLOSEGLOW0, 30 x 28) with BICONCLOSEGLOWMARGIN 4: the fade window
     // starts 4 pixels left of and above the button and has the glow picture's size.
@@ -784,10 +788,7 @@ TEST_F(FramePaintTest, FadePictureFollowsTheSkinBetweenSteps) {
     TestClock clock;
     const bool glowing = sm_->GetAllowGlowing();
     sm_->SetAllowGlowing(true);
-    MakeForm(fw::bsSizeable, false);
-    Show(true);
-    StartSBAnimation(&provider_->CloseButton, 1, 10, true, provider_);
-    auto* fade = dynamic_cast<TmvSBAnimation*>(provider_->CloseButton.FadeTimer.get());
+    auto* fade = StartHotCloseFade();
     ASSERT_NE(fade, nullptr);
     auto pixels = [](fw::TBitmap& b) {
         std::vector<std::uint32_t> out;
