@@ -16,16 +16,26 @@
 // - "... latency with a round trip per frame": one frame followed at once by a round trip (and the
 //   loop for what came back), 20 per block: how long a frame takes until the server has shown it,
 //   the whole latency of a round trip in every frame. For reading beside the first, no goal.
+// - "... a bare X client's put of the same pixels": what any program pays for such a frame on this
+//   machine, measured like the first line: a second connection, with no windowing layer and no
+//   blend, puts a picture of the same size into a window of its own, flushes as the program's
+//   loop flushes and looks at its socket as the loop's wait does (the three system calls a frame
+//   costs), 20 in a row and one round trip. The floor under the first line, no goal.
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/presenter.h"
 #include "platform/win/winuser.h"
+#include "platform/x11/flush.h"
 #include "skin/core/fast32.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -109,6 +119,58 @@ private:
     std::string error_;
 };
 
+// A second client of the same X server that puts a w x h picture into a window of its own, as
+// bare as a frame can be.
+class BarePut {
+public:
+    bool Start(int w, int h) {
+        dpy_ = XOpenDisplay(nullptr);
+        if (dpy_ == nullptr) return false;
+        w_ = w;
+        h_ = h;
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        win_ = XCreateWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, static_cast<unsigned>(w),
+                             static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
+                             CWOverrideRedirect, &a);
+        gc_ = XCreateGC(dpy_, win_, 0, nullptr);
+        XMapWindow(dpy_, win_);
+        pixels_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0x00C08040u);
+        image_ = XCreateImage(dpy_, DefaultVisual(dpy_, DefaultScreen(dpy_)),
+                              static_cast<unsigned>(DefaultDepth(dpy_, DefaultScreen(dpy_))), ZPixmap, 0,
+                              reinterpret_cast<char*>(pixels_.data()), static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), 32, w * 4);
+        XSync(dpy_, False);
+        return image_ != nullptr;
+    }
+    ~BarePut() {
+        if (dpy_ == nullptr) return;
+        if (image_ != nullptr) {
+            image_->data = nullptr;  // the vector's
+            XDestroyImage(image_);
+        }
+        XFreeGC(dpy_, gc_);
+        XCloseDisplay(dpy_);
+    }
+    void Frame() {
+        pixels_[static_cast<std::size_t>(++frames_ % pixels_.size())] ^= 0x010101u;
+        XPutImage(dpy_, win_, gc_, image_, 0, 0, 0, 0, static_cast<unsigned>(w_), static_cast<unsigned>(h_));
+        win::x11::detail::FlushRequests(dpy_);
+        pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+        ::poll(&p, 1, 0);
+    }
+    void Settle() { XSync(dpy_, False); }
+
+private:
+    Display* dpy_ = nullptr;
+    Window win_ = 0;
+    GC gc_ = nullptr;
+    XImage* image_ = nullptr;
+    std::vector<std::uint32_t> pixels_;
+    int w_ = 0, h_ = 0;
+    unsigned frames_ = 0;
+};
+
 void BM_TitleButtonFadeFrameAgainstItsPixels(benchmark::State& state) {
     FadingForm screen;
     if (!screen.Start()) {
@@ -145,18 +207,33 @@ void BM_TitleButtonFadeFrameAgainstItsPixels(benchmark::State& state) {
         return Since(t0);
     };
     auto blends = [&] { return bench::ReportedMs(blend, kPerBlock); };
-    bench::Comparison c, latency;
+    BarePut bare;
+    if (!bare.Start(w, h)) {
+        state.SkipWithError("a second X client could not put its picture");
+        return;
+    }
+    auto bareFrames = [&] {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kPerBlock; ++i) bare.Frame();
+        bare.Settle();
+        return Since(t0) / kPerBlock;
+    };
+    bench::Comparison c, latency, putFloor;
     for (auto _ : state) {
         for (int i = 0; i < kWarmUp; ++i) {
             screen.Frame();
+            bare.Frame();
             blend();
         }
         settle();
+        bare.Settle();
         c = bench::CompareBlocks(frames, blends, kRounds);
         latency = bench::CompareBlocks(latencies, blends, kRounds);
+        putFloor = bench::CompareBlocks(bareFrames, blends, kRounds);
     }
     bench::Publish(state, c, "frame", "blend", "frame_over_blend");
     bench::Publish(state, latency, "latency", "latency_blend", "latency_over_blend");
+    bench::Publish(state, putFloor, "bare_put", "bare_blend", "bare_put_over_blend");
     state.counters["picture_pixels"] = static_cast<double>(w) * h;
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     const std::string what =
@@ -165,6 +242,9 @@ void BM_TitleButtonFadeFrameAgainstItsPixels(benchmark::State& state) {
     const std::string late =
         "title-button fade frame on X (" + size + "), latency with a round trip per frame";
     bench::Print(late.c_str(), "frame", "blend", latency);
+    const std::string bareWhat =
+        "a bare X client's put of the same pixels (" + size + "), flushed and looked after as a frame";
+    bench::Print(bareWhat.c_str(), "put", "blend", putFloor);
 }
 BENCHMARK(BM_TitleButtonFadeFrameAgainstItsPixels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
