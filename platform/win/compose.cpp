@@ -468,6 +468,9 @@ void BlendOwn(std::uint32_t* out, const std::uint32_t* below, const TopLevelView
     const unsigned constantAlpha = v.constantAlpha;
 #if defined(QORVEL_BLEND_AVX2)
     const bool avx2 = HasAvx2();
+    // Where the result goes elsewhere than what lies below, blending a pixel twice gives it twice
+    // the same: a row's last pixels can be blended eight at a time, overlapping the ones before.
+    const bool overlapTail = avx2 && !keyed && out != below;
 #endif
     for (const RECT& q : area.Rects())
         for (int y = q.top; y < q.bottom; ++y) {
@@ -477,6 +480,8 @@ void BlendOwn(std::uint32_t* out, const std::uint32_t* below, const TopLevelView
             int x = q.left;
 #if defined(QORVEL_BLEND_AVX2)
             if (!keyed && avx2) x = BlendRowAvx2(dst, under, src, x, q.right, perPixel, constantAlpha);
+            if (overlapTail && x < q.right && q.right - q.left >= 8)
+                x = BlendRowAvx2(dst, under, src, q.right - 8, q.right, perPixel, constantAlpha);
 #endif
 #if defined(__SSE2__)
             if (!keyed) x = BlendRowSse2(dst, under, src, x, q.right, perPixel, constantAlpha);

@@ -328,8 +328,9 @@ LRESULT GroundProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 // Each channel of a translucent window is its premultiplied value at the constant alpha plus what
 // lies below at what the pixel's alpha at the constant alpha leaves, each rounded, the sum at most
 // 255; the pixel's own alpha stays in the top byte. Pixels of every kind, fifteen in a row (a group
-// of eight, one of four and three alone, as the processor's wider and narrower steps take them), at
-// several constant alphas.
+// of eight, one of four and three alone, as the processor's wider and narrower steps take them, or
+// two groups of eight that overlap where the blend is kept apart from what lies below), at several
+// constant alphas, blended at once and through a kept blend.
 TEST_F(Feed, TranslucentPixelsBlendChannelByChannelOverWhatLiesBelow) {
     RegisterTestClass("FeedGround", GroundProc);
     HWND ground = CreateWindowEx(0, "FeedGround", "ground", WS_POPUP | WS_VISIBLE, 600, 100, 40, 20, nullptr,
@@ -350,6 +351,9 @@ TEST_F(Feed, TranslucentPixelsBlendChannelByChannelOverWhatLiesBelow) {
         t::Pump();
         const std::vector<std::uint32_t> out = presenter::BlendOverBelow(glass, false);
         ASSERT_EQ(out.size(), 30u);
+        presenter::BlendCache kept;
+        kept.Update(glass, false);
+        EXPECT_EQ(kept.Pixels(), out);
         for (int i = 0; i < 30; ++i) {
             const std::uint32_t p = pixels[i % 11], a = p >> 24;
             const std::uint32_t keep = 255 - (a * constantAlpha + 127) / 255;
