@@ -339,7 +339,6 @@ void TsSkinManager::SendRemoveSkin() {
     if (InitDevEx != nullptr) InitDevEx(false);
     ClearingSkin = true;
     const auto clear = fw::OnScopeExit([this] { ClearingSkin = false; });
-    NewSkinVersion();
     mgrlink::ClearGlows();
     UnInstallHook();
     skinGlobals_->SkinActive = false;

@@ -531,14 +531,14 @@ win::RECT TmvSBAnimation::BoundsAndGlow(int* GlowMask) const {
 
 // The glow picture of the button's image, looked up by name once for each image of each skin.
 int TmvSBAnimation::ButtonGlow(TsSkinManager* m) const {
-    const FoundGlow key{m, m != nullptr ? m->SkinVersion() : 0, AnimButton->MaskIndex, -1};
-    if (glowFound_.manager == key.manager && glowFound_.skinVersion == key.skinVersion &&
-        glowFound_.imageMask == key.imageMask)
+    const std::uint64_t version = m != nullptr ? m->SkinVersion() : 0;
+    const int image = AnimButton->MaskIndex;
+    if (glowFound_.manager == m && glowFound_.skinVersion == version && glowFound_.imageMask == image)
         return glowFound_.glowMask;
-    const int glow = GlowMaskOf(m, AnimButton->MaskIndex);
+    const int glow = GlowMaskOf(m, image);
     // Masks only ever come after the known ones until the skin's images are loaded again: one
     // found stays where it is, one missing may still come.
-    if (glow >= 0) glowFound_ = FoundGlow{key.manager, key.skinVersion, key.imageMask, glow};
+    if (glow >= 0) glowFound_ = FoundGlow{m, version, image, glow};
     return glow;
 }
 
@@ -570,11 +570,14 @@ void TmvSBAnimation::MakeImgIn(const win::RECT& r, int ButtonGlowMask) {
     // A glow as large as the picture replaces every pixel of it: nothing to clear first.
     const bool glowCovers = glowShown && glow->Bmp->PixelFormat() == fw::pf32bit && glow->Bmp->Width() >= w &&
                             glow->Bmp->Height() >= h && FadeImage->Width() == w && FadeImage->Height() == h;
+    auto copyGlow = [&] {
+        win::BitBlt(FadeImage->Canvas()->Handle(), 0, 0, w, h, glow->Bmp->Canvas()->Handle(), 0, 0,
+                    win::SRCCOPY);
+    };
     if (glowCovers) {
         MadeFrom from{FadeImage.get(), glow->Bmp, m->SkinVersion(), w, h};
         if (made_ == from) return;
-        win::BitBlt(FadeImage->Canvas()->Handle(), 0, 0, w, h, glow->Bmp->Canvas()->Handle(), 0, 0,
-                    win::SRCCOPY);
+        copyGlow();
         made_ = std::move(from);
         return;
     }
@@ -582,8 +585,7 @@ void TmvSBAnimation::MakeImgIn(const win::RECT& r, int ButtonGlowMask) {
     FillRect32(FadeImage.get(), win::RECT{0, 0, w, h}, 0);
     FillAlphaRect(FadeImage.get(), win::RECT{0, 0, w, h}, 0, false);
     if (glowShown) {
-        win::BitBlt(FadeImage->Canvas()->Handle(), 0, 0, w, h, glow->Bmp->Canvas()->Handle(), 0, 0,
-                    win::SRCCOPY);
+        copyGlow();
         return;
     }
     const TsMaskData* md = MaskAt(m, mask);
