@@ -1628,20 +1628,36 @@ void TsSkinManager::SetSkinName(const std::string& value) {
     if (GetExtendedBorders() && !UpdateLocked && animEffects_->SkinChanging->Active)
         mgrlink::CopyExForms(this);
     mgrlink::SetSkinChanging(true);
+    const bool hadSkin = skinGlobals_->SkinActive;
     skinGlobals_->SkinActive = false;
     // A load that ends normally with the manager still active ran every step, the constant indexes
     // last, and nothing since has changed what they are looked up from. After a failed load the
     // arrays may be half replaced, and the announcement looks the indexes up again.
     bool loaded = false;
-    try {
+    auto load = [&] {
         if (PackedChosen(CoreState().UnPackedFirst))
             ReloadPackedSkin();
         else
             ReloadSkin();
         loaded = active_;
+    };
+    try {
+        load();
     } catch (const fw::Exception& e) {
         skinName_ = previous;
         SkinNotice(1, e.Message());
+        // The failed load may have replaced some of the arrays already (the images freed, the
+        // new skin's first ones read): another skin that was shown is loaded again whole, so that
+        // no window is painted from a mix of two skins. If it cannot be loaded either, the windows
+        // get the platform's look.
+        if (hadSkin && !previous.empty() && previous != value) {
+            try {
+                load();
+            } catch (const fw::Exception& again) {
+                SkinNotice(1, again.Message());
+                active_ = false;
+            }
+        }
     }
     if (!active_)
         SendRemoveSkin();

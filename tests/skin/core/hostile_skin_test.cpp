@@ -379,4 +379,44 @@ TEST_F(HostileSkinTest, ImagesBeyondThePixelBudgetAreRefusedBeforeAnyIsDecoded) 
     EXPECT_EQ(sm_->MaskAt(g)->Bmp->Width(), 4096);
 }
 
+// A skin refused while another is shown leaves the one shown whole: its images and its sections
+// come back together, never the refused skin's first images beside the shown skin's sections. If
+// the shown skin cannot be read again either, the windows get the platform's look.
+TEST_F(HostileSkinTest, RefusedSkinLeavesTheShownSkinWhole) {
+    std::string beyond = "[GLOBALINFO]\nVERSION=7\n[A]\n";
+    std::map<std::string, std::string> pictures;
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "I" + std::to_string(i) + ".PNG";
+        beyond += "G" + std::to_string(i) + "=!" + name + "!1!0!2\n";
+        pictures[name] = ShortPng(2048, 2048, 4);
+    }
+    LoadFolder("[GLOBALINFO]\nVERSION=7\n[A]\nCOLOR=$00FF00\nG0=!SHOWN.PNG!1!0!2\n",
+               {{"SHOWN.PNG", ShortPng(6, 3, 3)}});
+    ASSERT_TRUE(notices_.empty()) << notices_[0];
+    ASSERT_TRUE(sm_->SkinGlobals()->SkinActive);
+
+    std::vector<std::string> packed{Entry("Options.dat", beyond)};
+    for (const auto& [name, bytes] : pictures) packed.push_back(Entry(name, bytes));
+    dir_.Write("P.tsz", Packed(packed));
+    sm_->SetSkinName("P");
+    EXPECT_EQ(OnlyNotice(), "the skin's images take more than 48 MB");
+    EXPECT_EQ(sm_->SkinName(), "S");
+    EXPECT_TRUE(sm_->SkinGlobals()->SkinActive);
+    EXPECT_EQ(Section("A").Color, 0x00FF00);
+    const int g = sm_->GetMaskIndex("A", "G0");
+    ASSERT_GE(g, 0);
+    ASSERT_TRUE(sm_->MaskAt(g)->Bmp);
+    EXPECT_EQ(sm_->MaskAt(g)->Bmp->Width(), 6);
+
+    // The shown skin's files were replaced meanwhile by ones that are refused too.
+    notices_.clear();
+    dir_.Write("S/Options.dat", beyond);
+    for (const auto& [name, bytes] : pictures) dir_.Write("S/" + name, bytes);
+    sm_->SetSkinName("P");
+    EXPECT_EQ(notices_, (std::vector<std::string>{"the skin's images take more than 48 MB",
+                                                  "the skin's images take more than 48 MB"}));
+    EXPECT_FALSE(sm_->SkinGlobals()->SkinActive);
+    EXPECT_FALSE(sm_->Active());
+}
+
 }  // namespace
