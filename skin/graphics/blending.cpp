@@ -4,6 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/graphics/graphics.h"
 #include "platform/gdi/gdi.h"
 #include "skin/core/fast32.h"
@@ -60,6 +64,33 @@ inline void GreyTint(const std::uint8_t* s, fw::TColor tint, int v[3]) {
     const int tintBGR[3] = {static_cast<int>((tint >> 16) & 0xFF), static_cast<int>((tint >> 8) & 0xFF),
                             static_cast<int>(tint & 0xFF)};
     for (int c = 0; c < 3; ++c) v[c] = std::min(255, (g * tintBGR[c] + 127) / 255);
+}
+
+// Copies the pixels of a row from `col` on that lie under a black mask and are not the key: their
+// colour bytes with the alpha (alphaSet | destination & alphaKept). Stops at the first other pixel
+// and gives its column (w at the row's end).
+int CopyBlackMaskRun(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d, int col, int w,
+                     std::uint32_t alphaSet, std::uint32_t alphaKept) {
+#if defined(__SSE2__)
+    // Four at a time while all four are such pixels.
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), key = _mm_set1_epi32(static_cast<int>(kKeyPixel));
+    const __m128i set = _mm_set1_epi32(static_cast<int>(alphaSet)),
+                  kept = _mm_set1_epi32(static_cast<int>(alphaKept));
+    for (; col + 4 <= w; col += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + col * 4));
+        const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + col * 4));
+        const __m128i black = _mm_cmpeq_epi32(_mm_and_si128(mv, rgb), _mm_setzero_si128());
+        const __m128i copied = _mm_andnot_si128(_mm_cmpeq_epi32(sv, key), black);
+        if (_mm_movemask_epi8(copied) != 0xFFFF) break;
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + col * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + col * 4),
+                         _mm_or_si128(_mm_or_si128(_mm_and_si128(sv, rgb), set), _mm_and_si128(dv, kept)));
+    }
+#endif
+    for (; col < w && (Value(m + col * 4) & 0xFFFFFFu) == 0 && Value(s + col * 4) != kKeyPixel; ++col)
+        scan::Store(d + col * 4,
+                    (Value(s + col * 4) & 0xFFFFFFu) | alphaSet | (Value(d + col * 4) & alphaKept));
+    return col;
 }
 
 // The area an alpha copy works on: DstRect and SrcRect aligned at their top-left corners, limited
@@ -213,34 +244,45 @@ void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap*
     TmvFast32 background;
     const bool useBackground = CI.Ready && UpdateTrans && Is32(CI.Bmp) && background.Attach(CI.Bmp);
     const std::uint32_t fallback = SwapColor(CI.FallbackColor);
-    for (int row = 0; row < area.h; ++row) {
-        const int maskRow = area.sy + row + maskOffset;
-        if (maskRow < 0 || maskRow >= Src->Height()) continue;
-        const std::uint8_t* s = At(Src, area.sx, area.sy + row);
-        const std::uint8_t* m = At(Src, area.sx, maskRow);
-        std::uint8_t* d = At(Dst, area.dx, area.dy + row);
-        for (int col = 0; col < area.w; ++col, s += 4, m += 4, d += 4) {
-            if (Value(s) == kKeyPixel) {
+    // A pixel under a black mask takes the source's colour bytes; its alpha becomes opaque over a
+    // ready background and stays the destination's otherwise.
+    const std::uint32_t alphaSet = CI.Ready ? 0xFF000000u : 0u, alphaKept = CI.Ready ? 0u : 0xFF000000u;
+    // Rows are a fixed step apart in both bitmaps: their addresses are counted on from the first.
+    const int firstMask = area.sy + maskOffset, firstRow = std::max(0, -firstMask);
+    const int lastRow = std::min(area.h, Src->Height() - firstMask);
+    if (firstRow >= lastRow) return;
+    const std::uint8_t* s0 = At(Src, area.sx, area.sy + firstRow);
+    std::uint8_t* d0 = At(Dst, area.dx, area.dy + firstRow);
+    const std::ptrdiff_t sStep = Src->Height() > 1 ? At(Src, 0, 1) - At(Src, 0, 0) : 0;
+    const std::ptrdiff_t dStep = Dst->Height() > 1 ? At(Dst, 0, 1) - At(Dst, 0, 0) : 0;
+    const std::ptrdiff_t maskStep = static_cast<std::ptrdiff_t>(maskOffset) * sStep;
+    for (int row = firstRow; row < lastRow; ++row) {
+        const std::uint8_t* s = s0 + (row - firstRow) * sStep;
+        const std::uint8_t* m = s + maskStep;
+        std::uint8_t* d = d0 + (row - firstRow) * dStep;
+        for (int col = 0; col < area.w;) {
+            const int end = CopyBlackMaskRun(s, m, d, col, area.w, alphaSet, alphaKept);
+            if (end == area.w) break;
+            const std::uint8_t* sp = s + end * 4;
+            const std::uint8_t* mp = m + end * 4;
+            std::uint8_t* dp = d + end * 4;
+            col = end + 1;
+            if (Value(sp) == kKeyPixel) {
                 if (!UpdateTrans) continue;
                 if (!CI.Ready) {
-                    scan::Store(d, fallback);
+                    scan::Store(dp, fallback);
                     continue;
                 }
                 if (!useBackground) continue;
-                const int bx = CI.X + area.dx + col, by = CI.Y + area.dy + row;
+                const int bx = CI.X + area.dx + end, by = CI.Y + area.dy + row;
                 if (by < 0 || bx >= background.Width()) break;
                 if (by >= background.Height() || bx < 0) continue;
                 const std::uint8_t* b = background.PixelAddress(bx, by);
-                d[0] = b[0], d[1] = b[1], d[2] = b[2], d[3] = 255;
+                dp[0] = b[0], dp[1] = b[1], dp[2] = b[2], dp[3] = 255;
                 continue;
             }
-            if ((m[0] | m[1] | m[2]) == 0) {
-                // A black mask shows the image: the mix gives the source bytes.
-                d[0] = s[0], d[1] = s[1], d[2] = s[2];
-            } else {
-                for (int c = 0; c < 3; ++c) d[c] = MixByte(s[c], d[c], m[c]);
-            }
-            if (CI.Ready) d[3] = 255;
+            for (int c = 0; c < 3; ++c) dp[c] = MixByte(sp[c], dp[c], mp[c]);
+            if (CI.Ready) dp[3] = 255;
         }
     }
 }

@@ -343,6 +343,50 @@ TEST(BlendingMaskCopy, OwnMaskRowsSelectSourceOrDestination) {
     EXPECT_EQ(Get(dst.get(), 0, 0), expected(0x00556677, 0, 0, 0));
 }
 
+// Wide rows: long runs under a black mask, broken by mixed pixels and keys anywhere in them, copied
+// into the middle of a taller destination over a ready background and without one.
+TEST(BlendingMaskCopy, LongRowsMatchThePixelByPixelMix) {
+    constexpr int kW = 37, kH = 5;
+    // The picture's pixels are half opaque: their alpha never reaches the destination.
+    auto src = Bitmap32(kW, 2 * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool key = (x * 7 + y * 3) % 11 == 0;
+            Set(src.get(), x, y, key ? kKey : 0x80102030u + static_cast<std::uint32_t>(x * 0x010305 + y));
+            // Mostly black masks, a mixed pixel every few, a white one now and then.
+            const std::uint32_t mask = (x + y) % 6 == 0 ? 0x00406080u : (x % 13 == 5 ? 0x00FFFFFFu : 0u);
+            Set(src.get(), x, y + kH, mask);
+        }
+    const win::RECT image{0, 0, kW, 2 * kH};
+    for (const bool ready : {false, true}) {
+        SCOPED_TRACE(ready ? "over a ready background" : "without a background");
+        auto cache = Bitmap32(kW + 10, kH + 10, 0x10ABCDEF);
+        TCacheInfo ci = ready ? MakeCacheInfo(cache.get(), 0, 0) : TCacheInfo{};
+        ci.FallbackColor = 0x00332211;
+        auto dst = Bitmap32(kW + 6, kH + 4, 0x44556677);
+        CopyByMask(win::RECT{3, 2, 3 + kW, 2 + kH}, win::RECT{0, 0, kW, kH}, dst.get(), src.get(), ci, true,
+                   image);
+        for (int y = 0; y < kH + 4; ++y)
+            for (int x = 0; x < kW + 6; ++x) {
+                const int sx = x - 3, sy = y - 2;
+                std::uint32_t want = 0x44556677;
+                if (sx >= 0 && sx < kW && sy >= 0 && sy < kH) {
+                    const std::uint32_t sp = Get(src.get(), sx, sy), m = Get(src.get(), sx, sy + kH);
+                    if (sp == kKey) {
+                        want = ready ? 0xFFABCDEFu : 0x00112233u;
+                    } else {
+                        want = ready ? 0xFF000000u : 0x44000000u;
+                        for (int shift : {0, 8, 16})
+                            want |= Mix(Channel(sp, shift), Channel(0x44556677, shift),
+                                        static_cast<int>(Channel(m, shift)))
+                                    << shift;
+                    }
+                }
+                ASSERT_EQ(Get(dst.get(), x, y), want) << x << "," << y;
+            }
+    }
+}
+
 // ---- Keyed copies ----
 
 TEST(BlendingKeyed, TransBitmapsWriteOpaqueAndClip) {
