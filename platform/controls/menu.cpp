@@ -413,8 +413,9 @@ int BarHeight(HWND owner, const Menu& m, int width) {
 }
 
 // Bar geometry (screen coordinates): the strip between the caption and the client area, as wide
-// as the window inside its frame.
-bool BarRect(HWND hwnd, RECT* out) {
+// as the window inside its frame; `items`, when given, receives the bar's items laid out in it
+// (screen coordinates too), from the same layout that gave the bar its height.
+bool BarRect(HWND hwnd, RECT* out, std::vector<RECT>* items = nullptr) {
     if (!GetMenu(hwnd)) return false;
     RECT wr;
     GetWindowRect(hwnd, &wr);
@@ -427,11 +428,16 @@ bool BarRect(HWND hwnd, RECT* out) {
     const int bottom = static_cast<int>(wr.top + inset.y), left = static_cast<int>(wr.left + inset.x);
     const int width = std::max(0, static_cast<int>(wr.right - wr.left - 2 * inset.x));
     Menu* m = FindMenu(GetMenu(hwnd));
-    int h = m ? BarHeight(hwnd, *m, width) : GetSystemMetrics(SM_CYMENU);
+    std::vector<RECT> laid = m ? BarLayout(hwnd, *m, width) : std::vector<RECT>{};
+    const int h = laid.empty() ? GetSystemMetrics(SM_CYMENU) : static_cast<int>(laid.back().bottom);
     out->left = left;
     out->right = left + width;
     out->top = bottom - h;
     out->bottom = bottom;
+    if (items != nullptr) {
+        for (RECT& x : laid) OffsetRect(&x, out->left, out->top);
+        *items = std::move(laid);
+    }
     return true;
 }
 
@@ -439,7 +445,10 @@ std::vector<RECT> BarItemRects(HWND hwnd, HMENU menu) {
     std::vector<RECT> r;
     RECT bar;
     Menu* m = FindMenu(menu);
-    if (!m || !BarRect(hwnd, &bar)) return r;
+    if (!m) return r;
+    // The window's own bar: its items come with its rectangle.
+    if (GetMenu(hwnd) == menu) return BarRect(hwnd, &bar, &r) ? r : std::vector<RECT>{};
+    if (!BarRect(hwnd, &bar)) return r;
     r = BarLayout(hwnd, *m, bar.right - bar.left);
     for (RECT& x : r) OffsetRect(&x, bar.left, bar.top);
     return r;
@@ -1277,7 +1286,8 @@ void PaintMenuBar(HWND hwnd, HDC dc, bool itemsOnly) {
     HMENU menu = GetMenu(hwnd);
     Menu* m = FindMenu(menu);
     RECT bar;
-    if (!m || !dc || !BarRect(hwnd, &bar)) return;
+    std::vector<RECT> rects;
+    if (!m || !dc || !BarRect(hwnd, &bar, &rects)) return;
     RECT wr;
     GetWindowRect(hwnd, &wr);
     auto toWindow = [&](RECT r) {
@@ -1287,7 +1297,6 @@ void PaintMenuBar(HWND hwnd, HDC dc, bool itemsOnly) {
     if (!itemsOnly) FillRect(dc, &br, GetSysColorBrush(COLOR_MENU));
     HGDIOBJ oldFont = SelectObject(dc, MenuFont());
     SetBkMode(dc, TRANSPARENT);
-    auto rects = BarItemRects(hwnd, menu);
     Tracker* t = Current();
     int sel = t && t->barWnd == hwnd ? t->barSel : -1;
     for (std::size_t i = 0; i < rects.size() && i < m->items.size(); ++i) {
