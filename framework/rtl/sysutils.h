@@ -411,12 +411,20 @@ std::string DecodeText(std::string_view bytes);
 /// end is a line, an end at the very end starts none.
 template <typename F>
 void ForEachLine(std::string_view text, F&& f) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t e = i;
-        while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
+    // The next CR and the next LF are each searched for only once they are passed, so that the
+    // text is searched for each once whatever its lines end in.
+    const std::size_t n = text.size();
+    auto next = [&](char c, std::size_t from) {
+        const std::size_t at = text.find(c, from);
+        return at == std::string_view::npos ? n : at;
+    };
+    std::size_t i = 0, cr = next('\r', 0), lf = next('\n', 0);
+    while (i < n) {
+        if (cr < i) cr = next('\r', i);
+        if (lf < i) lf = next('\n', i);
+        std::size_t e = cr < lf ? cr : lf;
         f(text.substr(i, e - i));
-        if (e < text.size() && text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
+        if (e < n && text[e] == '\r' && e + 1 < n && text[e + 1] == '\n') ++e;
         i = e + 1;
     }
 }
