@@ -3,9 +3,11 @@
 // the fixed-column image values against an empty master bitmap and the constant indexes all run.
 // The section index the loader makes of the text must hold what the INI reader holds, and the
 // check of the images a description names reads it too.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,9 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const skin::TDescriptionIndex fromText{std::string_view(decoded)}, fromIni(ini);
     if (fromText.SectionCount() != fromIni.SectionCount()) std::abort();
     for (int i = 0; i < fromIni.SectionCount(); ++i) {
-        if (fromText.SectionName(i) != fromIni.SectionName(i) || fromText.Keys(i) != fromIni.Keys(i))
+        if (fromText.SectionName(i) != fromIni.SectionName(i) ||
+            !std::ranges::equal(fromText.Keys(i), fromIni.Keys(i)))
             std::abort();
-        const std::vector<std::string>& keys = fromIni.Keys(i);
+        const std::span<const std::string> keys = fromIni.Keys(i);
         for (std::size_t k = 0; k < keys.size(); ++k) {
             const std::string* a = fromIni.KeyValue(i, k);
             const std::string* b = fromText.KeyValue(i, k);

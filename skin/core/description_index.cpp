@@ -1,6 +1,7 @@
 #include "skin/core/description_index.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "framework/rtl/classes.h"
 #include "framework/rtl/inifiles.h"
@@ -8,121 +9,159 @@
 
 namespace skin {
 
+// ---- TNames ---------------------------------------------------------------------------------------
+
+std::size_t TDescriptionIndex::TNames::Probe(std::string_view name, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+        const int slot = slots_[at];
+        if (slot == 0) return at;
+        const auto id = static_cast<std::size_t>(slot - 1);
+        if (hashes_[id] == hash && names_[id] == name) return at;
+    }
+}
+
+int TDescriptionIndex::TNames::Find(std::string_view name) const {
+    if (slots_.empty()) return -1;
+    return slots_[Probe(name, std::hash<std::string_view>{}(name))] - 1;
+}
+
+int TDescriptionIndex::TNames::Add(std::string_view name) {
+    // At most half the slots are taken, so that a probe ends soon at an empty one.
+    if (2 * (names_.size() + 1) > slots_.size()) Grow();
+    const std::uint64_t hash = std::hash<std::string_view>{}(name);
+    const std::size_t at = Probe(name, hash);
+    if (slots_[at] != 0) return slots_[at] - 1;
+    names_.emplace_back(name);
+    hashes_.push_back(hash);
+    slots_[at] = static_cast<int>(names_.size());
+    return slots_[at] - 1;
+}
+
+void TDescriptionIndex::TNames::Grow() {
+    slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t id = 0; id < names_.size(); ++id) {
+        std::size_t at = static_cast<std::size_t>(hashes_[id]) & mask;
+        while (slots_[at] != 0) at = (at + 1) & mask;
+        slots_[at] = static_cast<int>(id + 1);
+    }
+}
+
+// ---- Building -------------------------------------------------------------------------------------
+
 TDescriptionIndex::TDescriptionIndex(fw::TMemIniFile& ini) {
     // The reader's sections hold "key=value" lines and lines without "=" (which name no key).
+    std::vector<TPendingLine> pending;
     ini.ForEachSection([&](const std::string& name, const fw::TStringList& lines) {
-        Section& current = sections_[Slot(SectionNamed(name))];
-        current.Keys.reserve(static_cast<std::size_t>(lines.Count()));
-        current.KeyIds.reserve(static_cast<std::size_t>(lines.Count()));
-        current.Lines.reserve(static_cast<std::size_t>(lines.Count()));
-        current.First.reserve(static_cast<std::size_t>(lines.Count()));
+        const int section = sectionNames_.Add(name);
+        if (section == static_cast<int>(sections_.size())) sections_.emplace_back();
         for (int i = 0; i < lines.Count(); ++i) {
             const std::string_view line = lines.StringRef(i);
             const std::size_t eq = line.find('=');
-            if (eq != std::string_view::npos) AddValue(current, line.substr(0, eq), line.substr(eq + 1));
+            if (eq != std::string_view::npos)
+                Count(pending, section, line.substr(0, eq), line.substr(eq + 1));
         }
     });
-    IndexFirstLines();
+    Place(pending);
 }
 
 TDescriptionIndex::TDescriptionIndex(std::string_view text) {
     // Read by the INI reader's own scanner, so that the index holds what the case-sensitive
-    // reader given the same text holds. A section's lines are gathered first, so that its lists
-    // are made at their size at once (a section named again grows its lists as usual, so that
-    // a text naming one section many times still reads in linear time).
+    // reader given the same text holds.
+    std::vector<TPendingLine> pending;
+    pending.reserve(text.size() / 16);  // about a line's length in a description
     int current = -1;
-    std::vector<std::pair<std::string_view, std::string_view>> pending;
-    auto flush = [&] {
-        if (current < 0) return;
-        Section& section = sections_[Slot(current)];
-        if (section.Lines.empty()) {
-            section.Keys.reserve(pending.size());
-            section.KeyIds.reserve(pending.size());
-            section.Lines.reserve(pending.size());
-            section.First.reserve(pending.size());
-        }
-        for (const auto& [key, value] : pending) AddValue(section, key, value);
-        pending.clear();
-    };
     fw::ScanIniText(text, [&](const fw::TIniLine& line) {
         if (line.Kind == fw::TIniLine::TKind::Section) {
-            flush();
-            current = SectionNamed(line.Name);
-        } else if (line.Kind == fw::TIniLine::TKind::Value) {
-            pending.emplace_back(line.Name, line.Value);
+            current = sectionNames_.Add(line.Name);
+            if (current == static_cast<int>(sections_.size())) sections_.emplace_back();
+        } else if (line.Kind == fw::TIniLine::TKind::Value && current >= 0) {
+            Count(pending, current, line.Name, line.Value);
         }
     });
-    flush();
-    IndexFirstLines();
+    Place(pending);
 }
 
-int TDescriptionIndex::SectionNamed(std::string_view name) {
-    if (const auto it = byName_.find(name); it != byName_.end()) return it->second;
-    const int index = static_cast<int>(sections_.size());
-    byName_.emplace(std::string(name), index);
-    sections_.push_back(Section{std::string(name), {}, {}, {}, {}, {}});
-    return index;
+void TDescriptionIndex::Count(std::vector<TPendingLine>& pending, int section, std::string_view key,
+                              std::string_view value) {
+    const int id = keyNames_.Add(key);
+    Section& s = sections_[Slot(section)];
+    ++s.LineCount;
+    if (!key.empty()) ++s.KeyCount;
+    pending.push_back(TPendingLine{section, id, value});
 }
 
-void TDescriptionIndex::AddValue(Section& section, std::string_view key, std::string_view value) {
-    auto known = keyIds_.find(key);
-    if (known == keyIds_.end())
-        known = keyIds_.emplace(std::string(key), static_cast<int>(keyIds_.size())).first;
-    const int id = known->second;
-    if (!key.empty()) {
-        section.Keys.push_back(known->first);
-        section.KeyIds.push_back(id);
+void TDescriptionIndex::Place(const std::vector<TPendingLine>& pending) {
+    // Each section's ranges, one after another in the order of the sections.
+    std::size_t keys = 0, lines = 0;
+    for (Section& s : sections_) {
+        s.KeysBegin = keys;
+        s.LinesBegin = lines;
+        keys += s.KeyCount;
+        lines += s.LineCount;
+        s.KeyCount = s.LineCount = 0;  // counted again below as the lines are placed
     }
-    section.First.emplace_back(id, static_cast<int>(section.Lines.size()));
-    section.Lines.emplace_back(value);
-}
-
-void TDescriptionIndex::IndexFirstLines() {
-    // Each key's first line: by key number, then by line, the first of each number kept.
-    std::vector<int> firstLine(keyIds_.size());
-    for (Section& section : sections_) {
-        auto& first = section.First;
-        std::sort(first.begin(), first.end());
-        first.erase(std::unique(first.begin(), first.end(),
-                                [](const auto& a, const auto& b) { return a.first == b.first; }),
-                    first.end());
-        for (const auto& [id, line] : first) firstLine[static_cast<std::size_t>(id)] = line;
-        section.ValueOf.resize(section.KeyIds.size());
-        for (std::size_t k = 0; k < section.KeyIds.size(); ++k)
-            section.ValueOf[k] = firstLine[static_cast<std::size_t>(section.KeyIds[k])];
+    keys_.resize(keys);
+    valueOf_.resize(keys);
+    lines_.resize(lines);
+    first_.resize(lines);
+    std::vector<int> keyIds(keys);
+    for (const TPendingLine& p : pending) {
+        Section& s = sections_[Slot(p.Section)];
+        const std::size_t line = s.LinesBegin + s.LineCount++;
+        lines_[line].assign(p.Value);
+        first_[line] = {p.KeyId, line};
+        const std::string& key = keyNames_.Name(p.KeyId);
+        if (key.empty()) continue;
+        const std::size_t k = s.KeysBegin + s.KeyCount++;
+        keys_[k] = key;
+        keyIds[k] = p.KeyId;
     }
+    // Each key's first line: by key number, then by line, the first of each number kept, in place
+    // at the front of the section's range.
+    std::vector<std::size_t> firstLine(static_cast<std::size_t>(keyNames_.Count()));
+    std::size_t kept = 0;
+    for (Section& s : sections_) {
+        const auto begin = first_.begin() + static_cast<std::ptrdiff_t>(s.LinesBegin);
+        const auto end = begin + static_cast<std::ptrdiff_t>(s.LineCount);
+        std::sort(begin, end);
+        const auto last =
+            std::unique(begin, end, [](const auto& a, const auto& b) { return a.first == b.first; });
+        s.FirstBegin = kept;
+        s.FirstCount = static_cast<std::size_t>(last - begin);
+        for (auto it = begin; it != last; ++it) {
+            firstLine[static_cast<std::size_t>(it->first)] = it->second;
+            first_[kept++] = *it;
+        }
+        for (std::size_t k = s.KeysBegin; k < s.KeysBegin + s.KeyCount; ++k)
+            valueOf_[k] = firstLine[static_cast<std::size_t>(keyIds[k])];
+    }
+    first_.resize(kept);
 }
 
-int TDescriptionIndex::IndexOf(const std::string& name) const {
-    const auto it = byName_.find(name);
-    return it == byName_.end() ? -1 : it->second;
-}
-
-int TDescriptionIndex::KeyId(const std::string& key) const {
-    const auto it = keyIds_.find(key);
-    return it == keyIds_.end() ? -1 : it->second;
-}
+// ---- Reading --------------------------------------------------------------------------------------
 
 const std::string* TDescriptionIndex::Find(int section, int keyId) const {
     if (keyId < 0 || section < 0 || section >= SectionCount()) return nullptr;
     const Section& s = sections_[Slot(section)];
-    const auto it = std::lower_bound(s.First.begin(), s.First.end(), keyId,
-                                     [](const auto& v, int id) { return v.first < id; });
-    return it == s.First.end() || it->first != keyId ? nullptr
-                                                     : &s.Lines[static_cast<std::size_t>(it->second)];
+    const auto begin = first_.begin() + static_cast<std::ptrdiff_t>(s.FirstBegin);
+    const auto end = begin + static_cast<std::ptrdiff_t>(s.FirstCount);
+    const auto it = std::lower_bound(begin, end, keyId, [](const auto& v, int id) { return v.first < id; });
+    return it == end || it->first != keyId ? nullptr : &lines_[it->second];
 }
 
-const std::string* TDescriptionIndex::Find(int section, const std::string& key) const {
+const std::string* TDescriptionIndex::Find(int section, std::string_view key) const {
     if (section < 0 || section >= SectionCount()) return nullptr;
     return Find(section, KeyId(key));
 }
 
-std::string TDescriptionIndex::ReadString(int section, const std::string& key, const std::string& def) const {
+std::string TDescriptionIndex::ReadString(int section, std::string_view key, const std::string& def) const {
     const std::string* v = Find(section, key);
     return v == nullptr ? def : *v;
 }
 
-int TDescriptionIndex::ReadInteger(int section, const std::string& key, int def) const {
+int TDescriptionIndex::ReadInteger(int section, std::string_view key, int def) const {
     return ReadInteger(section, KeyId(key), def);
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -481,7 +482,7 @@ void CheckDeclaredPixels(TsSkinManager* sm) {
     std::int64_t total = 0;
     for (int i = 0; i < text.SectionCount(); ++i) {
         const std::string& s = text.SectionName(i);
-        const std::vector<std::string>& keys = text.Keys(i);
+        const std::span<const std::string> keys = text.Keys(i);
         for (std::size_t k = 0; k < keys.size(); ++k) {
             const std::string& key = keys[k];
             const std::string* v = text.KeyValue(i, k);
@@ -1120,7 +1121,7 @@ void TsSkinManager::LoadAllMasks() {
         const TDescriptionIndex& text = DescriptionText();
         for (int i = 0; i < text.SectionCount(); ++i) {
             const std::string& s = text.SectionName(i);
-            const std::vector<std::string>& keys = text.Keys(i);
+            const std::span<const std::string> keys = text.Keys(i);
             for (std::size_t k = 0; k < keys.size(); ++k) {
                 const std::string& key = keys[k];
                 if (s == "GLOBALINFO" && key == "MASTERBITMAP") continue;
@@ -1165,7 +1166,7 @@ void TsSkinManager::LoadAllPatterns() {
     auto scan = [&](const TDescriptionIndex& text, bool common) {
         for (int i = 0; i < text.SectionCount(); ++i) {
             const std::string& s = text.SectionName(i);
-            const std::vector<std::string>& keys = text.Keys(i);
+            const std::span<const std::string> keys = text.Keys(i);
             for (std::size_t k = 0; k < keys.size(); ++k) {
                 const std::string& key = keys[k];
                 const std::string* value = text.KeyValue(i, k);

@@ -3,6 +3,7 @@
 // folder written by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -154,7 +155,7 @@ TEST_F(SkinDescriptionTest, RepeatedSectionsAndKeysReadTheirFirstValues) {
 // case-sensitive reader given the same text holds, line ends, spacing, comments and repeats
 // included.
 TEST(DescriptionIndex, TextIsReadAsTheIniReaderReadsIt) {
-    const std::vector<std::string> texts = {
+    std::vector<std::string> texts = {
         "",
         "x=1\nnoeq\n[S]\ny=2",
         "  [ A ]  \r\n key = v \r\n;c=1\n  ;d=2\n[A]\nkey=w\nk2==x\n=empty\nnoeq\n[B]\nkey=b\n",
@@ -165,6 +166,17 @@ TEST(DescriptionIndex, TextIsReadAsTheIniReaderReadsIt) {
         "[a]\nK=1\n[A]\nk=2\nK=3\n[a]\nk=4\nK=5\n",
         "[S]\nk=1=2\nk2=\xc3\xa9t\xc3\xa9 \n",
     };
+    // Many names (the tables of names grow several times over) in sections named again and again
+    // between others, with keys repeated within and across sections.
+    std::string many;
+    for (int i = 0; i < 600; ++i) {
+        many += "[S" + std::to_string(i % 37) + "]\n";
+        many += "KEY" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+        many += "K" + std::to_string(i % 11) + "=" + std::to_string(i) + "\r\n";
+        many +=
+            "LONG_KEY_NAME_PAST_THE_SHORT_STRING_" + std::to_string(i % 5) + "= v" + std::to_string(i) + "\r";
+    }
+    texts.push_back(many);
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         fw::TMemIniFile ini("");
@@ -175,12 +187,12 @@ TEST(DescriptionIndex, TextIsReadAsTheIniReaderReadsIt) {
         for (int i = 0; i < fromIni.SectionCount(); ++i) {
             EXPECT_EQ(fromText.SectionName(i), fromIni.SectionName(i));
             EXPECT_EQ(fromText.IndexOf(fromIni.SectionName(i)), i);
-            EXPECT_EQ(fromText.Keys(i), fromIni.Keys(i));
+            EXPECT_TRUE(std::ranges::equal(fromText.Keys(i), fromIni.Keys(i)));
             // A key listed twice reads its first value wherever it is listed.
             for (const TDescriptionIndex* index : {&fromIni, &fromText})
                 for (std::size_t k = 0; k < index->Keys(i).size(); ++k)
                     EXPECT_EQ(index->KeyValue(i, k), index->Find(i, index->Keys(i)[k])) << index->Keys(i)[k];
-            std::vector<std::string> keys = fromIni.Keys(i);
+            std::vector<std::string> keys(fromIni.Keys(i).begin(), fromIni.Keys(i).end());
             keys.insert(keys.end(), {"", "absent", "K", "k", "k2", "j"});
             for (const std::string& key : keys) {
                 const std::string* a = fromIni.Find(i, key);
