@@ -1235,7 +1235,8 @@ void TsSkinManager::LoadAllGeneralData() {
             Sections.push_back(ReadSection(rd, text, i, gradientBytes));
     }
     AddCommonSections(this);
-    InitMaskIndexes();
+    // The sections' mask indexes are resolved by the constant indexes' step, which follows: it
+    // knows which section is GLOBALINFO, and nothing before it reads them.
     ChangeSkinHue(this, hueOffset_);
     ChangeSkinSaturation(this, saturation_);
 }

@@ -338,7 +338,8 @@ public:
     void CheckShadows();
     /// Looks up the indexes of the sections and images every control uses (ConstIndexes) after a load.
     void InitConstantIndexes();
-    /// Looks up, for every section of the loaded skin, the indexes of its images.
+    /// Looks up, for every section of the loaded skin but GLOBALINFO (ConstIndexes.IndexGlobalInfo,
+    /// which it needs current), the indexes of its border and corner images, with inheritance.
     void InitMaskIndexes();
 
     // ---- Internal skins ----

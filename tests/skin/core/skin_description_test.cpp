@@ -466,6 +466,40 @@ TEST_F(SkinDescriptionTest, ConstantIndexes) {
     EXPECT_EQ(sm_->ConstIndexes.IndexTabTop, 0);
 }
 
+// The sections' border and corner images are resolved once GLOBALINFO is known, and GLOBALINFO's
+// own are never resolved: the same on a manager's first load, on a reload, and after a skin whose
+// GLOBALINFO stood elsewhere.
+TEST_F(SkinDescriptionTest, SectionImagesAreResolvedOnceGlobalInfoIsKnown) {
+    const std::map<std::string, std::string> master{{"m.bmp", Solid(40, 40, 3)}};
+    const std::string mask = "@0000 0000 0010 0010 1 0\n";
+    const std::string skin = "[BTN]\nBORDERSMASK=" + mask + "IMGTOPLEFT=" + mask +
+                             "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\nBORDERSMASK=" + mask +
+                             "IMGBTMRIGHT=" + mask + "PARENTCLASS=BTN\n[EDIT]\nPARENTCLASS=GLOBALINFO\n";
+    auto expectResolved = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(sm_->ConstIndexes.IndexGlobalInfo, 1);
+        const TsGeneralData& global = Section("GLOBALINFO");
+        EXPECT_EQ(global.BorderIndex, -1);
+        EXPECT_EQ(global.ImgTopLeft, -1);
+        EXPECT_EQ(global.ImgBottomRight, -1);
+        EXPECT_EQ(Section("BTN").BorderIndex, sm_->GetMaskIndex("BTN", "BORDERSMASK"));
+        EXPECT_EQ(Section("BTN").ImgTopLeft, sm_->GetMaskIndex("BTN", "IMGTOPLEFT"));
+        // A section inheriting from GLOBALINFO finds its images, and through it those of BTN.
+        EXPECT_EQ(Section("EDIT").BorderIndex, sm_->GetMaskIndex("GLOBALINFO", "BORDERSMASK"));
+        EXPECT_EQ(Section("EDIT").ImgBottomRight, sm_->GetMaskIndex("GLOBALINFO", "IMGBTMRIGHT"));
+        EXPECT_EQ(Section("EDIT").ImgTopLeft, sm_->GetMaskIndex("BTN", "IMGTOPLEFT"));
+        EXPECT_EQ(Section("EDIT").ImgTopRight, -1);
+    };
+    Load(skin, master, "Global");
+    ASSERT_TRUE(notices_.empty()) << notices_[0];
+    expectResolved("first load");
+    Load(skin, master, "Global");
+    expectResolved("reload");
+    Load("[GLOBALINFO]\nVERSION=7\n[BTN]\nCOLOR=1\n", {}, "Other");
+    Load(skin, master, "Global");
+    expectResolved("after a skin whose GLOBALINFO came first");
+}
+
 // Every constant index by name, so that two sets compare field by field.
 std::vector<std::pair<std::string, int>> IndexValues(const TConstantSkinData& c) {
     std::vector<std::pair<std::string, int>> values;
