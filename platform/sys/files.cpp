@@ -65,11 +65,14 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-}  // namespace
-
-int OpenRegularFile(const std::string& path, int& fd, std::int64_t* size) {
+// Opens a regular file for reading as OpenRegularFile does, its descriptor left non-blocking: the
+// open must not wait (a FIFO without a writer would block it), and a regular file's reads do not
+// wait on Linux either way, so a caller that only reads may keep the flag and save a call.
+int OpenRegularNonBlocking(const std::string& path, int& fd, std::int64_t* size,
+                           LastLink link = LastLink::Follow) {
     fd = -1;
-    const int f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
+                                           (link == LastLink::Refuse ? O_NOFOLLOW : 0));
     if (f < 0) return errno;
     struct stat st {};
     int err = 0;
@@ -79,10 +82,6 @@ int OpenRegularFile(const std::string& path, int& fd, std::int64_t* size) {
         err = EISDIR;
     else if (!S_ISREG(st.st_mode))
         err = EINVAL;
-    // The open must not wait; reads may. F_SETFL changes only the status flags that it can
-    // change, so 0 clears O_NONBLOCK and keeps the rest.
-    else if (::fcntl(f, F_SETFL, 0) != 0)
-        err = errno;
     if (err != 0) {
         ::close(f);
         return err;
@@ -92,16 +91,35 @@ int OpenRegularFile(const std::string& path, int& fd, std::int64_t* size) {
     return 0;
 }
 
+// Makes reads of the descriptor wait. F_SETFL changes only the status flags that it can change,
+// so 0 clears O_NONBLOCK and keeps the rest.
+int MakeBlocking(int fd) {
+    return ::fcntl(fd, F_SETFL, 0) != 0 ? errno : 0;
+}
+
+}  // namespace
+
+int OpenRegularFile(const std::string& path, int& fd, std::int64_t* size) {
+    if (const int err = OpenRegularNonBlocking(path, fd, size); err != 0) return err;
+    if (const int err = MakeBlocking(fd); err != 0) {
+        ::close(fd);
+        fd = -1;
+        return err;
+    }
+    return 0;
+}
+
 int ReadWholeInto(const std::string& path, std::size_t maxBytes,
-                  const std::function<char*(std::size_t)>& room, std::size_t& got) {
+                  const std::function<char*(std::size_t)>& room, std::size_t& got, LastLink link) {
     got = 0;
     int fd = -1;
     std::int64_t size = 0;
-    if (const int err = OpenRegularFile(path, fd, &size); err != 0) return err;
+    if (const int err = OpenRegularNonBlocking(path, fd, &size, link); err != 0) return err;
     // Room for the size the file has now and a byte more, to see it grown; more while it grows.
     const auto now = static_cast<std::size_t>(std::max<std::int64_t>(size, 0));
     std::size_t cap = std::min(now + 1, maxBytes);
     char* buf = cap > 0 ? room(cap) : nullptr;
+    bool blocking = false;
     while (got < maxBytes) {
         if (got == cap) {
             cap = std::min(std::max<std::size_t>(cap * 2, 65536), maxBytes);
@@ -111,7 +129,11 @@ int ReadWholeInto(const std::string& path, std::size_t maxBytes,
         const ssize_t n = ::read(fd, buf + got, want);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
+            // A file system that keeps a regular file's reads from waiting: they wait from now on.
+            const bool wouldWait = !blocking && (errno == EAGAIN || errno == EWOULDBLOCK);
+            const int err = wouldWait ? MakeBlocking(fd) : errno;
+            blocking = blocking || wouldWait;
+            if (err == 0) continue;
             ::close(fd);
             return err;
         }

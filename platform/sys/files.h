@@ -18,10 +18,13 @@ int OpenRegularFile(const std::string& path, int& fd, std::int64_t* size = nullp
 // 0 on success, else an errno value; `out` receives the bytes, at most `maxBytes` of them (the
 // start of a longer file). Only regular files are read.
 int ReadWhole(const std::string& path, std::string& out, std::size_t maxBytes = SIZE_MAX);
+// Whether a link as the last name of a path is followed to the file it names, or refused (ELOOP).
+enum class LastLink { Follow, Refuse };
 // As ReadWhole, into memory the caller keeps: `room(n)` returns memory for n bytes with the bytes
 // read so far at its start; `got` receives how many bytes were read.
 int ReadWholeInto(const std::string& path, std::size_t maxBytes,
-                  const std::function<char*(std::size_t)>& room, std::size_t& got);
+                  const std::function<char*(std::size_t)>& room, std::size_t& got,
+                  LastLink link = LastLink::Follow);
 // 0 on success, else an errno value. The bytes go to "<path>.~<pid>.<n>.tmp" in the same folder,
 // are synced and renamed over the target, and the folder is synced after the rename. The target
 // is untouched on failure and no temporary file is left behind; temporary files of this kind

@@ -71,6 +71,45 @@ TEST_F(FilesTest, OnlyRegularFilesAreRead) {
     ::close(fd);
 }
 
+// A link as the last name of the path is followed, or refused when the caller asks; links before
+// the last name are always followed.
+TEST_F(FilesTest, ALinkAsTheLastNameIsFollowedOrRefused) {
+    fs::create_directories(dir_ / "real");
+    Put(Path("real/plain"), "abc");
+    fs::create_symlink(dir_ / "real" / "plain", dir_ / "real" / "link");
+    fs::create_directory_symlink(dir_ / "real", dir_ / "folder");
+    struct Case {
+        const char* path;
+        win::files::LastLink link;
+        int err;
+    };
+    const Case cases[] = {
+        {"real/plain", win::files::LastLink::Follow, 0},
+        {"real/plain", win::files::LastLink::Refuse, 0},
+        {"real/link", win::files::LastLink::Follow, 0},
+        {"real/link", win::files::LastLink::Refuse, ELOOP},
+        {"folder/plain", win::files::LastLink::Refuse, 0},
+        {"folder/link", win::files::LastLink::Refuse, ELOOP},
+        {"real", win::files::LastLink::Refuse, EISDIR},
+        {"missing", win::files::LastLink::Refuse, ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) +
+                     (c.link == win::files::LastLink::Refuse ? " refused" : " followed"));
+        std::string out;
+        std::size_t got = 0;
+        const int err = win::files::ReadWholeInto(
+            Path(c.path), 100,
+            [&](std::size_t n) {
+                out.resize(n);
+                return out.data();
+            },
+            got, c.link);
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(out.substr(0, got), c.err == 0 ? "abc" : "");
+    }
+}
+
 // A FIFO without a writer blocks an ordinary open for ever; the reader must refuse it at once.
 TEST_F(FilesTest, FifoIsRefusedWithoutBlocking) {
     const std::string fifo = Path("conf.dat");
