@@ -43,17 +43,20 @@ struct TsLoaderState {
         std::string Source;
         std::unordered_map<std::string, TmvImageItem*> Entries;  ///< Packed entries by upper-case name.
         const TmvSkinConvertor* EntriesOf = nullptr;  ///< The packed skin the entries were taken from.
-        /// The folder the listing below is of, as the names are joined to it (empty: none listed
-        /// yet): a name the description gives is found there instead of by a search of its path
-        /// per image.
+        /// The skin folder the loader reads its files from, as the names are joined to it (empty:
+        /// none yet), and where it is on disk with a closing '/': a plain name the description
+        /// gives is first opened there as written, and only when that fails looked for in the
+        /// folder's listing (made once) instead of by a search of its path per image.
         std::string ListedFolder;
-        std::string ListedPath;  ///< Where the listed folder is on disk, with a closing '/'.
-        bool Listed = false;     ///< The folder could be listed.
-        std::unordered_map<std::string, TEntry> ByName;   ///< Its entries by exact name.
-        std::unordered_map<std::string, TEntry> ByUpper;  ///< By upper-cased name, for names met once.
-        /// Image files read whole while their headers were checked, by path: their loading step
-        /// takes them from here rather than reading them again. Bounded together like the files of
-        /// a load.
+        std::string ListedPath;                          ///< Where the folder is on disk, with a closing '/'.
+        bool ListTried = false;                          ///< The folder's listing was made (or could not be).
+        bool Listed = false;                             ///< The folder could be listed.
+        std::unordered_map<std::string, TEntry> ByName;  ///< Its entries by exact name.
+        /// Its entries by upper-cased name; null for a spelling that two entries share.
+        std::unordered_map<std::string, const TEntry*> ByUpper;
+        /// Files of the folder read whole while their headers were checked, by their name in the
+        /// folder: their loading step takes them from here rather than reading them again.
+        /// Bounded together like the files of a load; emptied when the folder changes.
         std::unordered_map<std::string, std::unique_ptr<fw::TMemoryStream>> ReadAhead;
         std::int64_t ReadAheadBytes = 0;  ///< The bytes ReadAhead holds.
 

@@ -167,87 +167,149 @@ TmvImageItem* PackedEntry(const std::string& upperName) {
     return it == load.Work.Entries.end() ? nullptr : it->second;
 }
 
-// The entry of the skin folder that a plain name (no folder, link or drive in it) stands for: the
-// exactly named one, or the one name that differs from it in case only; null for any other name,
-// or when the folder could not be listed (the caller then searches the path as before).
-const TsLoaderState::TEntry* FolderEntry(const std::string& folder, const std::string& name) {
-    if (folder.empty() || name.empty() || name == "." || name == ".." ||
-        name.find_first_of("/\\:") != std::string::npos)
-        return nullptr;
-    if (Loader().Work.ListedFolder != folder) {
-        Loader().Work.ListedFolder = folder;
-        Loader().Work.ByName.clear();
-        Loader().Work.ByUpper.clear();
-        Loader().Work.ListedPath = LocalPath(folder);
-        if (!Loader().Work.ListedPath.empty() && Loader().Work.ListedPath.back() != '/')
-            Loader().Work.ListedPath += '/';
-        bool failed = false;
-        DIR* dir = ::opendir(Loader().Work.ListedPath.c_str());
-        Loader().Work.Listed = dir != nullptr;
-        std::unordered_map<std::string, int> seen;
-        while (dir != nullptr) {
-            errno = 0;
-            const dirent* e = ::readdir(dir);
-            if (e == nullptr) {
-                failed = errno != 0;
-                break;
-            }
-            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-            // The kind as the listing gives it (a link is a link here, never what it points to);
-            // a file system that does not give it is asked without following a link.
-            bool regular = e->d_type == DT_REG;
-            if (e->d_type == DT_UNKNOWN) {
-                struct stat st {};
-                regular =
-                    ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-            }
-            TsLoaderState::TEntry entry{e->d_name, regular};
-            std::string upper = Upper(entry.Name);
-            if (++seen[upper] == 1)
-                Loader().Work.ByUpper.emplace(std::move(upper), entry);
-            else
-                Loader().Work.ByUpper.erase(upper);
-            Loader().Work.ByName.emplace(entry.Name, std::move(entry));
-        }
-        if (dir != nullptr) ::closedir(dir);
-        if (failed) {
-            Loader().Work.Listed = false;
-            Loader().Work.ByName.clear();
-            Loader().Work.ByUpper.clear();
-        }
+// Whether a name stands for an entry directly in a folder: no folder, link or drive in it.
+bool PlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
+}
+
+// Where the skin folder is on disk, with a closing '/' (empty when it cannot be told). Another
+// folder than the last starts its listing and its files read ahead afresh.
+const std::string& FolderPath(const std::string& folder) {
+    TsLoaderState::TWork& work = Loader().Work;
+    if (work.ListedFolder != folder) {
+        work.ListedFolder = folder;
+        work.ListTried = work.Listed = false;
+        work.ByName.clear();
+        work.ByUpper.clear();
+        work.ReadAhead.clear();
+        work.ReadAheadBytes = 0;
+        work.ListedPath = LocalPath(folder);
+        if (!work.ListedPath.empty() && work.ListedPath.back() != '/') work.ListedPath += '/';
     }
-    if (!Loader().Work.Listed) return nullptr;
-    if (const auto it = Loader().Work.ByName.find(name); it != Loader().Work.ByName.end()) return &it->second;
+    return work.ListedPath;
+}
+
+// Lists the folder of FolderPath: its entries by exact name, and by upper-cased name those whose
+// spelling no other entry shares.
+void ListFolder() {
+    TsLoaderState::TWork& work = Loader().Work;
+    work.ListTried = true;
+    bool failed = false;
+    DIR* dir = ::opendir(work.ListedPath.c_str());
+    work.Listed = dir != nullptr;
+    while (dir != nullptr) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (e == nullptr) {
+            failed = errno != 0;
+            break;
+        }
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        // The kind as the listing gives it (a link is a link here, never what it points to);
+        // a file system that does not give it is asked without following a link.
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            regular =
+                ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        }
+        const auto [it, added] =
+            work.ByName.try_emplace(e->d_name, TsLoaderState::TEntry{e->d_name, regular});
+        if (!added) continue;
+        // A spelling that two entries share stands for neither.
+        const auto [upper, first] = work.ByUpper.try_emplace(Upper(it->first), &it->second);
+        if (!first) upper->second = nullptr;
+    }
+    if (dir != nullptr) ::closedir(dir);
+    if (failed) {
+        work.Listed = false;
+        work.ByName.clear();
+        work.ByUpper.clear();
+    }
+}
+
+// The entry of the skin folder that a plain name stands for: the exactly named one, or the one
+// name that differs from it in case only; null for any other name, or when the folder could not
+// be listed (the caller then searches the path as before).
+const TsLoaderState::TEntry* FolderEntry(const std::string& folder, const std::string& name) {
+    if (folder.empty() || !PlainName(name)) return nullptr;
+    FolderPath(folder);
+    TsLoaderState::TWork& work = Loader().Work;
+    if (!work.ListTried) ListFolder();
+    if (!work.Listed) return nullptr;
+    if (const auto it = work.ByName.find(name); it != work.ByName.end()) return &it->second;
     // Written in another case: one entry of that spelling, or none.
-    const auto it = Loader().Work.ByUpper.find(Upper(name));
-    return it == Loader().Work.ByUpper.end() ? nullptr : &it->second;
+    const auto it = work.ByUpper.find(Upper(name));
+    return it == work.ByUpper.end() ? nullptr : it->second;
+}
+
+// The bytes of the regular file that a plain name names exactly, directly in the skin folder (a
+// link there is not followed): all of them, or maxBytes + 1 for a larger file. Null when there is
+// no such file or it cannot be read, and the caller then looks for the name as before (in another
+// spelling, through a link, or to report what is wrong). Such a file stays inside the folder.
+std::unique_ptr<fw::TMemoryStream> ReadInFolder(const std::string& folder, const std::string& name,
+                                                std::int64_t maxBytes) {
+    if (folder.empty() || !PlainName(name) || maxBytes < 0) return nullptr;
+    const std::string& dir = FolderPath(folder);
+    if (dir.empty()) return nullptr;
+    auto s = std::make_unique<fw::TMemoryStream>();
+    std::size_t got = 0;
+    const int err = win::files::ReadWholeInto(
+        dir + name, static_cast<std::size_t>(maxBytes) + 1,
+        [&](std::size_t n) {
+            s->SetSizeForOverwrite(static_cast<std::int64_t>(n));
+            return static_cast<char*>(s->Memory());
+        },
+        got, win::files::LastLink::Refuse);
+    if (err != 0) return nullptr;
+    s->SetSizeForOverwrite(static_cast<std::int64_t>(got));
+    s->SetPosition(0);
+    return s;
 }
 
 // The folder is listed afresh, and its files read again, by the next step that needs them.
 void ForgetFolder() {
-    Loader().Work.ListedFolder.clear();
-    Loader().Work.ListedPath.clear();
-    Loader().Work.Listed = false;
-    Loader().Work.ByName.clear();
-    Loader().Work.ByUpper.clear();
-    Loader().Work.ReadAhead.clear();
-    Loader().Work.ReadAheadBytes = 0;
+    TsLoaderState::TWork& work = Loader().Work;
+    work.ListedFolder.clear();
+    work.ListedPath.clear();
+    work.ListTried = work.Listed = false;
+    work.ByName.clear();
+    work.ByUpper.clear();
+    work.ReadAhead.clear();
+    work.ReadAheadBytes = 0;
 }
 
 // Whether an image name of the skin's description leaves the skin's folder (the reason, or empty):
 // a regular file directly in the listed folder stays inside it; any other name is looked at on
-// disk.
-std::string Outside(const std::string& folder, const std::string& name) {
-    const TsLoaderState::TEntry* entry = FolderEntry(folder, name);
+// disk. `entry` receives the folder's entry the name stands for (null for none).
+std::string Outside(const std::string& folder, const std::string& name, const TsLoaderState::TEntry*& entry) {
+    entry = FolderEntry(folder, name);
     if (entry != nullptr && entry->Regular) return std::string();
     return OutsideSkinFolder(folder, name);
 }
 
-// The file of a skin folder's image as the loader opens it.
-std::string ImagePath(const std::string& folder, const std::string& name) {
-    const TsLoaderState::TEntry* entry = FolderEntry(folder, name);
+// The file of a skin folder's image as the loader opens it, with the folder's entry for the name.
+std::string ImagePath(const std::string& folder, const std::string& name,
+                      const TsLoaderState::TEntry* entry) {
     if (entry != nullptr) return Loader().Work.ListedPath + entry->Name;
     return LocalPath(folder + name);
+}
+
+// A file read ahead of its loading step, by its name in the skin folder; null when there is none.
+std::unique_ptr<fw::TMemoryStream>* ReadAheadOf(const std::string& fileName) {
+    auto& readAhead = Loader().Work.ReadAhead;
+    const auto it = readAhead.find(fileName);
+    return it == readAhead.end() ? nullptr : &it->second;
+}
+
+// Takes a file read ahead of its loading step, when it fits in the budget left.
+std::unique_ptr<fw::TMemoryStream> TakeReadAhead(const std::string& fileName, std::int64_t budget) {
+    auto& readAhead = Loader().Work.ReadAhead;
+    const auto it = readAhead.find(fileName);
+    if (it == readAhead.end() || it->second->Size() > budget) return nullptr;
+    auto s = std::move(it->second);
+    readAhead.erase(it);
+    return s;
 }
 
 // The bytes of an image: borrowed from a packed entry, or read from a file.
@@ -275,9 +337,25 @@ struct TNamedBy {
 // not read, with a notice naming the key. The program's common sections may name any file.
 TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack, const TNamedBy* by) {
     TImageData d;
+    const std::string& folder = sm->SkinGlobals()->SkinPath;
+    if (!fromPack && !folder.empty() && PlainName(name)) {
+        // The file the name names exactly, directly in the folder, stays inside it: read ahead
+        // while its header was checked, or read now.
+        const std::int64_t budget = kMaxInflatedSkinBytes - Loader().Work.FileBytes;
+        d.Owned = TakeReadAhead(name, budget);
+        if (!d.Owned) d.Owned = ReadInFolder(folder, name, budget);
+        if (d.Owned && d.Owned->Size() > budget) d.Owned.reset();  // refused below, with its reason
+        if (d.Owned) {
+            Loader().Work.FileBytes += d.Owned->Size();
+            d.Stream = d.Owned.get();
+            d.Name = Loader().Work.ListedPath + name;
+            return d;
+        }
+    }
+    const TsLoaderState::TEntry* entry = nullptr;
     if (by != nullptr) {
         const std::string outside =
-            fromPack ? OutsideSkinFolder(std::string(), name) : Outside(sm->SkinGlobals()->SkinPath, name);
+            fromPack ? OutsideSkinFolder(std::string(), name) : Outside(folder, name, entry);
         if (!outside.empty()) {
             SkinNotice(1, ValuePlace(by->Section, by->Key) + ": image \"" + EscapeName(name) + "\" " +
                               outside + "; it is not read");
@@ -292,24 +370,20 @@ TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack,
         d.FromEntry = true;
         return d;
     }
-    std::string path = name;
-    const std::string& folder = sm->SkinGlobals()->SkinPath;
     const bool inFolder = !Contains(name, ":") && (name.empty() || name[0] != '/');
-    if (inFolder) path = folder + name;
+    // A name with a drive or a root is never an entry of the folder (nor is any name that the
+    // check above found none for).
+    if (by == nullptr && inFolder) entry = FolderEntry(folder, name);
     const std::int64_t budget = kMaxInflatedSkinBytes - Loader().Work.FileBytes;
-    std::string local = path;
-    const TsLoaderState::TEntry* entry = inFolder ? FolderEntry(folder, name) : nullptr;
+    std::string local;
     if (entry != nullptr) {
         // A file of the listed folder: read while its header was checked, or read now.
         local = Loader().Work.ListedPath + entry->Name;
-        const auto ahead = Loader().Work.ReadAhead.find(local);
-        if (ahead != Loader().Work.ReadAhead.end() && ahead->second->Size() <= budget) {
-            d.Owned = std::move(ahead->second);
-            Loader().Work.ReadAhead.erase(ahead);
-        } else {
-            d.Owned = ReadSkinFile(local, budget);
-        }
+        d.Owned = TakeReadAhead(entry->Name, budget);
+        if (!d.Owned) d.Owned = ReadSkinFile(local, budget);
     } else {
+        const std::string path = inFolder ? folder + name : name;
+        local = path;
         // A path that opens as written needs no search for the spelling of its names.
         if (!Contains(path, "\\") && !Contains(path, ":")) d.Owned = ReadSkinFile(path, budget);
         if (!d.Owned) {
@@ -320,7 +394,7 @@ TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack,
     if (!d.Owned) return d;
     Loader().Work.FileBytes += d.Owned->Size();
     d.Stream = d.Owned.get();
-    d.Name = local;
+    d.Name = std::move(local);
     return d;
 }
 
@@ -427,6 +501,9 @@ std::string NamedImage(const std::string& section, const std::string& key, const
     return Contains(upper, ".BMP") ? upper : std::string();
 }
 
+// The largest file read whole while its header is checked.
+constexpr std::int64_t kReadAheadFileBytes = 4 * 1024 * 1024;
+
 // The size an image named by the description declares in its first bytes (its header), without
 // a notice; false when it cannot be told. A name that leaves the skin's folder is left to the
 // loading step, which refuses it.
@@ -443,34 +520,56 @@ bool ImageDeclaredSize(TsSkinManager* sm, const std::string& name, bool fromPack
         return data != nullptr && declared(data->Memory(), static_cast<std::size_t>(data->Size()));
     }
     const std::string& folder = sm->SkinGlobals()->SkinPath;
-    if (!Outside(folder, name).empty()) return false;
-    // A file small enough is read whole and kept for its loading step, which would read it again.
-    const std::string path = ImagePath(folder, name);
-    constexpr std::int64_t kReadAheadFileBytes = 4 * 1024 * 1024;
-    const std::int64_t room = std::min(
-        kReadAheadFileBytes, kMaxInflatedSkinBytes - Loader().Work.FileBytes - Loader().Work.ReadAheadBytes);
-    if (room > 0 && Loader().Work.ReadAhead.count(path) == 0) {
-        auto whole = std::make_unique<fw::TMemoryStream>();
-        std::size_t got = 0;
-        const int err = win::files::ReadWholeInto(
-            path, static_cast<std::size_t>(room) + 1,
-            [&](std::size_t n) {
-                whole->SetSizeForOverwrite(static_cast<std::int64_t>(n));
-                return static_cast<char*>(whole->Memory());
-            },
-            got);
-        if (err != 0) return false;
-        const bool known = declared(whole->Memory(), got);
-        if (static_cast<std::int64_t>(got) <= room) {
+    // A file small enough is read whole and kept for its loading step, which would read it again;
+    // a file named twice is read once.
+    auto room = [] {
+        return std::min(kReadAheadFileBytes,
+                        kMaxInflatedSkinBytes - Loader().Work.FileBytes - Loader().Work.ReadAheadBytes);
+    };
+    auto keep = [&](const std::string& fileName, std::unique_ptr<fw::TMemoryStream> whole) {
+        const bool known = declared(whole->Memory(), static_cast<std::size_t>(whole->Size()));
+        Loader().Work.ReadAheadBytes += whole->Size();
+        Loader().Work.ReadAhead.emplace(fileName, std::move(whole));
+        return known;
+    };
+    // The file the name names exactly, directly in the folder: inside it.
+    if (!folder.empty() && PlainName(name)) {
+        if (const auto* ahead = ReadAheadOf(name))
+            return declared((*ahead)->Memory(), static_cast<std::size_t>((*ahead)->Size()));
+        const std::int64_t left = room();
+        if (left > 0) {
+            if (auto whole = ReadInFolder(folder, name, left)) {
+                if (whole->Size() > left)
+                    return declared(whole->Memory(), static_cast<std::size_t>(whole->Size()));
+                return keep(name, std::move(whole));
+            }
+        }
+    }
+    const TsLoaderState::TEntry* entry = nullptr;
+    if (!Outside(folder, name, entry).empty()) return false;
+    if (entry != nullptr) {
+        if (const auto* ahead = ReadAheadOf(entry->Name))
+            return declared((*ahead)->Memory(), static_cast<std::size_t>((*ahead)->Size()));
+        const std::int64_t left = room();
+        if (left > 0) {
+            auto whole = std::make_unique<fw::TMemoryStream>();
+            std::size_t got = 0;
+            const int err = win::files::ReadWholeInto(
+                ImagePath(folder, name, entry), static_cast<std::size_t>(left) + 1,
+                [&](std::size_t n) {
+                    whole->SetSizeForOverwrite(static_cast<std::int64_t>(n));
+                    return static_cast<char*>(whole->Memory());
+                },
+                got);
+            if (err != 0) return false;
+            if (static_cast<std::int64_t>(got) > left) return declared(whole->Memory(), got);
             whole->SetSizeForOverwrite(static_cast<std::int64_t>(got));
             whole->SetPosition(0);
-            Loader().Work.ReadAheadBytes += static_cast<std::int64_t>(got);
-            Loader().Work.ReadAhead.emplace(path, std::move(whole));
+            return keep(entry->Name, std::move(whole));
         }
-        return known;
     }
     std::string bytes;
-    if (win::files::ReadWhole(path, bytes, kHeaderBytes) != 0) return false;
+    if (win::files::ReadWhole(ImagePath(folder, name, entry), bytes, kHeaderBytes) != 0) return false;
     return declared(bytes.data(), bytes.size());
 }
 
@@ -1604,10 +1703,9 @@ void TsSkinManager::ReloadPackedSkin() {
 }
 
 bool TsSkinManager::PackedChosen(bool preferFolder) const {
-    const bool packed = fw::FileExists(LocalPath(PackedFileName()));
     if (preferFolder && fw::DirectoryExists(LocalPath(GetFullSkinDirectory() + "/" + skinName_)))
         return false;
-    return packed;
+    return fw::FileExists(LocalPath(PackedFileName()));
 }
 
 void TsSkinManager::SetSkinName(const std::string& value) {

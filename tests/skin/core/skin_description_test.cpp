@@ -335,6 +335,27 @@ TEST_F(SkinDescriptionTest, ImageValueFormsAndTheirGeometry) {
     EXPECT_EQ(Section("BTN").BorderIndex, sm_->GetMaskIndex("BTN", "BORDERSMASK"));
 }
 
+// A load reads the skin's image files as they are then: a file changed since the last load, named
+// several times and in several spellings, is read anew for every value that names it.
+TEST_F(SkinDescriptionTest, EveryLoadReadsTheImageFilesAsTheyAreThen) {
+    const std::string options =
+        "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=Master.bmp\n[A]\nBORDERSMASK=Own.bmp\nGLYPH=!OWN.BMP!1!0!0\n"
+        "[B]\nBORDERSMASK=own.BMP\nGLYPH=!Own.BMP!1!0!0\n";
+    for (const int width : {30, 60, 45}) {
+        SCOPED_TRACE(width);
+        Load(options,
+             {{"Master.bmp", Solid(width * 2, 10, 0x102030)}, {"Own.bmp", Solid(width, 12, 0x405060)}});
+        ASSERT_TRUE(notices_.empty()) << notices_[0];
+        EXPECT_EQ(sm_->MasterBmp->Width(), width * 2);
+        ASSERT_EQ(sm_->Masks.size(), 4u);
+        for (const TsMaskData& m : sm_->Masks) {
+            ASSERT_TRUE(m.Bmp) << m.SectionName << "/" << m.KeyName;
+            EXPECT_EQ(m.Bmp->Width(), width) << m.SectionName << "/" << m.KeyName;
+            EXPECT_EQ(m.R.right, width) << m.SectionName << "/" << m.KeyName;
+        }
+    }
+}
+
 TEST_F(SkinDescriptionTest, FixedColumnValueTooShortStopsTheLoad) {
     Load("[GLOBALINFO]\nVERSION=7\n[A]\nBORDERSMASK=^0000 0000 0010\n");
     ASSERT_EQ(notices_.size(), 1u);
