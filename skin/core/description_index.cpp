@@ -167,10 +167,13 @@ int TDescriptionIndex::ReadInteger(int section, std::string_view key, int def) c
 
 int TDescriptionIndex::ReadInteger(int section, int keyId, int def) const {
     const std::string* v = Find(section, keyId);
-    if (v == nullptr) return def;
-    if (v->size() > 2 && (*v)[0] == '0' && ((*v)[1] == 'x' || (*v)[1] == 'X'))
-        return fw::StrToIntDef("$" + v->substr(2), def);
-    return fw::StrToIntDef(*v, def);
+    return v == nullptr ? def : IntegerOf(*v, def);
+}
+
+int TDescriptionIndex::IntegerOf(const std::string& v, int def) {
+    if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X'))
+        return fw::StrToIntDef("$" + v.substr(2), def);
+    return fw::StrToIntDef(v, def);
 }
 
 }  // namespace skin

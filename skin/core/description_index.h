@@ -55,6 +55,15 @@ public:
     }
     /// The number of a key name in this description, or -1 when no section has the key.
     int KeyId(std::string_view key) const { return keyNames_.Find(key); }
+    /// The number of key names (key numbers are 0 up to it).
+    int KeyCount() const { return keyNames_.Count(); }
+    /// Calls f(keyNumber, value) with each key's first value in the section, once per key.
+    template <typename F>
+    void ForEachFirstValue(int section, F&& f) const {
+        const Section& s = sections_[Slot(section)];
+        for (std::size_t i = s.FirstBegin; i < s.FirstBegin + s.FirstCount; ++i)
+            f(first_[i].first, lines_[first_[i].second]);
+    }
     /// The same look-up as Find by the key's number (null for -1).
     const std::string* Find(int section, int keyId) const;
     /// The INI reader's readings: the value or the default; an integer (hexadecimal after "$" or
@@ -64,6 +73,8 @@ public:
     int ReadInteger(int section, std::string_view key, int def) const;
     /// The same by the key's number.
     int ReadInteger(int section, int keyId, int def) const;
+    /// A value read as ReadInteger reads it.
+    static int IntegerOf(const std::string& value, int def);
 
 private:
     /// Names numbered in the order they are first added, found by an open-addressing hash table

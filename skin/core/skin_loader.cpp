@@ -832,108 +832,194 @@ std::int32_t ToRGB(int v) {
     return static_cast<std::int32_t>(fw::ColorToRGB(static_cast<fw::TColor>(v)));
 }
 
+// The keys of a section record, each read with inheritance (kRecordKeyNames holds their names).
+enum TRecordKey : std::size_t {
+    kColor,
+    kReservedBoolean,
+    kGiveOwnFont,
+    kGlow,
+    kGlowMargin,
+    kFontColor,
+    kTcLeft,
+    kTcTop,
+    kTcRight,
+    kTcBottom,
+    kTransparency,
+    kGradientPercent,
+    kImagePercent,
+    kGradientData,
+    kShowFocus,
+    kFadingEnabled,
+    kFadingIterations,
+    kGCol,
+    kGSize,
+    kStates,
+    kHotFontColor,
+    kHotTcLeft,
+    kHotTcTop,
+    kHotTcRight,
+    kHotTcBottom,
+    kHGCol,
+    kHGSize,
+    kHotColor,
+    kHotTransparency,
+    kHotGradientPercent,
+    kHotGradientData,
+    kHotImagePercent,
+    kRecordKeys
+};
+constexpr std::array<const char*, kRecordKeys> kRecordKeyNames = {"COLOR",
+                                                                  "RESERVEDBOOLEAN",
+                                                                  "GIVEOWNFONT",
+                                                                  "GLOW",
+                                                                  "GLOWMARGIN",
+                                                                  "FONTCOLOR",
+                                                                  "TCLEFT",
+                                                                  "TCTOP",
+                                                                  "TCRIGHT",
+                                                                  "TCBOTTOM",
+                                                                  "TRANSPARENCY",
+                                                                  "GRADIENTPERCENT",
+                                                                  "IMAGEPERCENT",
+                                                                  "GRADIENTDATA",
+                                                                  "SHOWFOCUS",
+                                                                  "FADINGENABLED",
+                                                                  "FADINGITERATIONS",
+                                                                  "GCOL",
+                                                                  "GSIZE",
+                                                                  "STATES",
+                                                                  "HOTFONTCOLOR",
+                                                                  "HOTTCLEFT",
+                                                                  "HOTTCTOP",
+                                                                  "HOTTCRIGHT",
+                                                                  "HOTTCBOTTOM",
+                                                                  "HGCOL",
+                                                                  "HGSIZE",
+                                                                  "HOTCOLOR",
+                                                                  "HOTTRANSPARENCY",
+                                                                  "HOTGRADIENTPERCENT",
+                                                                  "HOTGRADIENTDATA",
+                                                                  "HOTIMAGEPERCENT"};
+
 // Reads a section's keys with inheritance through PARENTCLASS. A key that a section lacks (or
 // writes as -1, or "?" for text) comes from its parent, repeatedly; a parent that names its own
 // section ends the chain, and so does a chain that comes back to a section it passed (the key is
 // then absent). Every key is resolved once per section: a section's answer is kept and reused
-// by every section that inherits from it, so the whole description is read in linear time.
+// by every section that inherits from it, so the whole description is read in linear time. Each
+// section's own values of the record's keys are found in one pass over the description, into a
+// table of sections by keys.
 class TInheritReader {
 public:
-    explicit TInheritReader(const TDescriptionIndex& text) : text_(text) {
-        const int n = text.SectionCount();
-        parent_.assign(static_cast<std::size_t>(n), -1);
+    explicit TInheritReader(const TDescriptionIndex& text)
+        : n_(static_cast<std::size_t>(text.SectionCount())) {
+        parent_.assign(n_, -1);
         const int parentKey = text.KeyId("PARENTCLASS");
-        for (int s = 0; s < n; ++s) {
-            const std::string* p = text.Find(s, parentKey);
-            if (p == nullptr || p->empty() || *p == "?" || *p == text.SectionName(s)) continue;
-            parent_[static_cast<std::size_t>(s)] = text.IndexOf(*p);
+        for (std::size_t s = 0; s < n_; ++s) {
+            const std::string* p = text.Find(static_cast<int>(s), parentKey);
+            if (p == nullptr || p->empty() || *p == "?" || *p == text.SectionName(static_cast<int>(s)))
+                continue;
+            parent_[s] = text.IndexOf(*p);
         }
+        std::vector<int> keyOf(static_cast<std::size_t>(text.KeyCount()), -1);  // by key number
+        for (std::size_t k = 0; k < kRecordKeys; ++k)
+            if (const int id = text.KeyId(kRecordKeyNames[k]); id >= 0)
+                keyOf[static_cast<std::size_t>(id)] = static_cast<int>(k);
+        own_.assign(n_ * kRecordKeys, nullptr);
+        for (std::size_t s = 0; s < n_; ++s)
+            text.ForEachFirstValue(static_cast<int>(s), [&](int id, const std::string& v) {
+                if (const int k = keyOf[static_cast<std::size_t>(id)]; k >= 0)
+                    own_[At(static_cast<std::size_t>(k), s)] = &v;
+            });
+        ints_.Reset(n_ * kRecordKeys, -1);
+        texts_.Reset(n_ * kRecordKeys, nullptr);
     }
 
-    int Int(int s, const char* k, int def) {
-        Memo<int>& m = MemoOf(ints_, k, -1);
-        const int v = Resolve<int>(m, s, -1, [&](int sec, int& out) {
-            out = text_.ReadInteger(sec, m.KeyId, -1);
+    int Int(int s, TRecordKey k, int def) {
+        const int v = Resolve<int>(ints_, k, s, -1, [&](std::size_t at, int& out) {
+            out = own_[at] == nullptr ? -1 : TDescriptionIndex::IntegerOf(*own_[at], -1);
             return out != -1;
         });
         return v == -1 ? def : v;
     }
-    std::string Text(int s, const char* k, const std::string& def) {
-        Memo<const std::string*>& m = MemoOf<const std::string*>(texts_, k, nullptr);
-        const std::string* v =
-            Resolve<const std::string*>(m, s, nullptr, [&](int sec, const std::string*& out) {
-                out = text_.Find(sec, m.KeyId);
-                return out != nullptr && *out != "?";
-            });
+    std::string Text(int s, TRecordKey k, const std::string& def) {
+        const std::string* v = TextOf(s, k);
         return v == nullptr ? def : *v;
     }
-    bool Bool(int s, const char* k) {
-        const std::string v = Upper(Text(s, k, "0"));
-        return v == "1" || v == "TRUE";
+    bool Bool(int s, TRecordKey k) {
+        // "1" or "true" in any case, as the upper-cased text against "1" and "TRUE".
+        const std::string* v = TextOf(s, k);
+        if (v == nullptr) return false;
+        if (*v == "1") return true;
+        static constexpr std::string_view kTrue = "TRUE";
+        return v->size() == kTrue.size() &&
+               std::equal(v->begin(), v->end(), kTrue.begin(), [](char a, char b) {
+                   return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+               });
     }
 
 private:
+    // The answers kept for every key and section (at key * sections + section).
     template <typename T>
     struct Memo {
-        int KeyId = -1;  // the key's number in the description
         std::vector<T> Value;
         std::vector<std::uint8_t> State;  // 0 unknown, 1 known, 2 on the chain being walked
+        void Reset(std::size_t size, T absent) {
+            Value.assign(size, absent);
+            State.assign(size, 0);
+        }
     };
 
-    // The answers kept for a key, by the text naming it (the same name under two texts is only
-    // resolved twice).
-    template <typename T>
-    Memo<T>& MemoOf(std::unordered_map<const char*, Memo<T>>& memos, const char* k, T absent) {
-        const auto [it, made] = memos.try_emplace(k);
-        Memo<T>& m = it->second;
-        if (made) {
-            m.KeyId = text_.KeyId(k);
-            m.Value.assign(parent_.size(), absent);
-            m.State.assign(parent_.size(), 0);
-        }
-        return m;
+    std::size_t At(std::size_t k, std::size_t s) const { return k * n_ + s; }
+
+    const std::string* TextOf(int s, TRecordKey k) {
+        return Resolve<const std::string*>(texts_, k, s, nullptr,
+                                           [&](std::size_t at, const std::string*& out) {
+                                               out = own_[at];
+                                               return out != nullptr && *out != "?";
+                                           });
     }
 
     template <typename T, typename Own>
-    T Resolve(Memo<T>& m, int s, T absent, Own own) {
+    T Resolve(Memo<T>& m, TRecordKey k, int s, T absent, Own own) {
         path_.clear();
         T found = absent;
         int cur = s;
         while (cur >= 0) {
-            const auto c = static_cast<std::size_t>(cur);
+            const std::size_t c = At(k, static_cast<std::size_t>(cur));
             if (m.State[c] == 1) {
                 found = m.Value[c];
                 break;
             }
             if (m.State[c] == 2) break;  // a loop: the key is absent
             T v = absent;
-            if (own(cur, v)) {
+            if (own(c, v)) {
                 m.State[c] = 1;
                 m.Value[c] = v;
                 found = v;
                 break;
             }
             m.State[c] = 2;
-            path_.push_back(cur);
-            cur = parent_[c];
+            path_.push_back(c);
+            cur = parent_[static_cast<std::size_t>(cur)];
         }
         if (path_.empty()) return found;  // the section's own (or already resolved) value
         // Every section walked inherits the value found (integers as RGB colours).
         if constexpr (std::is_same_v<T, int>) {
             if (found != absent) found = ToRGB(found);
         }
-        for (int p : path_) {
-            m.State[static_cast<std::size_t>(p)] = 1;
-            m.Value[static_cast<std::size_t>(p)] = found;
+        for (std::size_t c : path_) {
+            m.State[c] = 1;
+            m.Value[c] = found;
         }
         return found;
     }
 
-    const TDescriptionIndex& text_;
+    std::size_t n_;  // sections
     std::vector<int> parent_;
-    std::vector<int> path_;
-    std::unordered_map<const char*, Memo<int>> ints_;
-    std::unordered_map<const char*, Memo<const std::string*>> texts_;
+    std::vector<const std::string*> own_;  // each section's own value of each key
+    std::vector<std::size_t> path_;
+    Memo<int> ints_;
+    Memo<const std::string*> texts_;
 };
 
 void SetGradient(std::string text, std::string& data, TsGradArray& array, std::int32_t& percent) {
@@ -977,9 +1063,9 @@ TsGeneralData ReadSection(TInheritReader& rd, const TDescriptionIndex& text, int
     g.SectionName = text.SectionName(s);
     g.ParentClass = text.ReadString(s, "PARENTCLASS", "");
     // Inherited gradients are copied into every section: their total is bounded.
-    auto gradient = [&](const char* key, const std::string& def, std::string& data, TsGradArray& array,
+    auto gradient = [&](TRecordKey key, const std::string& def, std::string& data, TsGradArray& array,
                         std::int32_t& percent) {
-        InContext([&] { return ValuePlace(g.SectionName, key); },
+        InContext([&] { return ValuePlace(g.SectionName, kRecordKeyNames[key]); },
                   [&] {
                       std::string v = rd.Text(s, key, def);
                       gradientBytes += v.size();
@@ -989,43 +1075,43 @@ TsGeneralData ReadSection(TInheritReader& rd, const TDescriptionIndex& text, int
                       SetGradient(std::move(v), data, array, percent);
                   });
     };
-    g.Color = ToRGB(rd.Int(s, "COLOR", 0xFFFFFF));
-    g.ReservedBoolean = rd.Bool(s, "RESERVEDBOOLEAN");
-    g.GiveOwnFont = rd.Bool(s, "GIVEOWNFONT");
-    g.Glow = rd.Int(s, "GLOW", 0);
-    g.GlowMargin = rd.Int(s, "GLOWMARGIN", 0);
-    g.FontColor.Color = rd.Int(s, "FONTCOLOR", 0);
-    g.FontColor.Left = rd.Int(s, "TCLEFT", -1);
-    g.FontColor.Top = rd.Int(s, "TCTOP", -1);
-    g.FontColor.Right = rd.Int(s, "TCRIGHT", -1);
-    g.FontColor.Bottom = rd.Int(s, "TCBOTTOM", -1);
-    g.Transparency = rd.Int(s, "TRANSPARENCY", 0);
-    g.GradientPercent = rd.Int(s, "GRADIENTPERCENT", 0);
-    g.ImagePercent = rd.Int(s, "IMAGEPERCENT", 0);
-    gradient("GRADIENTDATA", " ", g.GradientData, g.GradientArray, g.GradientPercent);
-    g.ShowFocus = rd.Bool(s, "SHOWFOCUS");
-    g.FadingEnabled = rd.Bool(s, "FADINGENABLED");
-    g.FadingIterations = rd.Int(s, "FADINGITERATIONS", 5);
-    g.GlowColor = ToRGB(rd.Int(s, "GCOL", 0xFFFFFF));
-    g.GlowSize = static_cast<std::uint8_t>(rd.Int(s, "GSIZE", 0));
+    g.Color = ToRGB(rd.Int(s, kColor, 0xFFFFFF));
+    g.ReservedBoolean = rd.Bool(s, kReservedBoolean);
+    g.GiveOwnFont = rd.Bool(s, kGiveOwnFont);
+    g.Glow = rd.Int(s, kGlow, 0);
+    g.GlowMargin = rd.Int(s, kGlowMargin, 0);
+    g.FontColor.Color = rd.Int(s, kFontColor, 0);
+    g.FontColor.Left = rd.Int(s, kTcLeft, -1);
+    g.FontColor.Top = rd.Int(s, kTcTop, -1);
+    g.FontColor.Right = rd.Int(s, kTcRight, -1);
+    g.FontColor.Bottom = rd.Int(s, kTcBottom, -1);
+    g.Transparency = rd.Int(s, kTransparency, 0);
+    g.GradientPercent = rd.Int(s, kGradientPercent, 0);
+    g.ImagePercent = rd.Int(s, kImagePercent, 0);
+    gradient(kGradientData, " ", g.GradientData, g.GradientArray, g.GradientPercent);
+    g.ShowFocus = rd.Bool(s, kShowFocus);
+    g.FadingEnabled = rd.Bool(s, kFadingEnabled);
+    g.FadingIterations = rd.Int(s, kFadingIterations, 5);
+    g.GlowColor = ToRGB(rd.Int(s, kGCol, 0xFFFFFF));
+    g.GlowSize = static_cast<std::uint8_t>(rd.Int(s, kGSize, 0));
     AssembleProps(g);
-    g.States = rd.Int(s, "STATES", 4);
+    g.States = rd.Int(s, kStates, 4);
     if (g.States < 2) {
         g.Props[1] = g.Props[0];
         return g;
     }
-    g.HotFontColor.Color = rd.Int(s, "HOTFONTCOLOR", 0);
-    g.HotFontColor.Left = rd.Int(s, "HOTTCLEFT", -1);
-    g.HotFontColor.Top = rd.Int(s, "HOTTCTOP", -1);
-    g.HotFontColor.Right = rd.Int(s, "HOTTCRIGHT", -1);
-    g.HotFontColor.Bottom = rd.Int(s, "HOTTCBOTTOM", -1);
-    g.HotGlowColor = ToRGB(rd.Int(s, "HGCOL", 0xFFFFFF));
-    g.HotGlowSize = static_cast<std::uint8_t>(rd.Int(s, "HGSIZE", 0));
-    g.HotColor = rd.Int(s, "HOTCOLOR", 0xFFFFFF);
-    g.HotTransparency = rd.Int(s, "HOTTRANSPARENCY", 0);
-    g.HotGradientPercent = rd.Int(s, "HOTGRADIENTPERCENT", 0);
-    gradient("HOTGRADIENTDATA", "", g.HotGradientData, g.HotGradientArray, g.HotGradientPercent);
-    g.HotImagePercent = rd.Int(s, "HOTIMAGEPERCENT", 0);
+    g.HotFontColor.Color = rd.Int(s, kHotFontColor, 0);
+    g.HotFontColor.Left = rd.Int(s, kHotTcLeft, -1);
+    g.HotFontColor.Top = rd.Int(s, kHotTcTop, -1);
+    g.HotFontColor.Right = rd.Int(s, kHotTcRight, -1);
+    g.HotFontColor.Bottom = rd.Int(s, kHotTcBottom, -1);
+    g.HotGlowColor = ToRGB(rd.Int(s, kHGCol, 0xFFFFFF));
+    g.HotGlowSize = static_cast<std::uint8_t>(rd.Int(s, kHGSize, 0));
+    g.HotColor = rd.Int(s, kHotColor, 0xFFFFFF);
+    g.HotTransparency = rd.Int(s, kHotTransparency, 0);
+    g.HotGradientPercent = rd.Int(s, kHotGradientPercent, 0);
+    gradient(kHotGradientData, "", g.HotGradientData, g.HotGradientArray, g.HotGradientPercent);
+    g.HotImagePercent = rd.Int(s, kHotImagePercent, 0);
     AssembleHotProps(g);
     return g;
 }

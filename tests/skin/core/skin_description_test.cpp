@@ -131,6 +131,32 @@ TEST_F(SkinDescriptionTest, InheritanceFollowsParentClass) {
     EXPECT_EQ(sm_->GetSkinIndex("a"), -1);
 }
 
+// A switch is on for "1" and for "true" in any case; anything else is off, and "?" or no value
+// takes the parent's.
+TEST_F(SkinDescriptionTest, SwitchesAreOnForOneAndTrueInAnyCase) {
+    struct Case {
+        const char* value;
+        bool on;
+    };
+    const Case cases[] = {{"1", true},      {"TRUE", true},   {"true", true}, {"tRuE", true},
+                          {"0", false},     {"FALSE", false}, {"yes", false}, {"01", false},
+                          {"TRUE1", false}, {"TRU", false},   {"-1", false},  {"", false}};
+    std::string text = "[GLOBALINFO]\nVERSION=7\n[ON]\nSHOWFOCUS=1\nFADINGENABLED=true\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        text += "[S" + std::to_string(i) + "]\nPARENTCLASS=ON\nSHOWFOCUS=" + cases[i].value + "\n";
+    text += "[ASKS]\nPARENTCLASS=ON\nSHOWFOCUS=?\n[NONE]\n";
+    Load(text);
+    ASSERT_TRUE(notices_.empty()) << notices_[0];
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].value);
+        EXPECT_EQ(Section("S" + std::to_string(i)).ShowFocus, cases[i].on);
+        EXPECT_TRUE(Section("S" + std::to_string(i)).FadingEnabled);  // inherited
+    }
+    EXPECT_TRUE(Section("ASKS").ShowFocus);
+    EXPECT_FALSE(Section("NONE").ShowFocus);
+    EXPECT_FALSE(Section("NONE").FadingEnabled);
+}
+
 // A section named twice is one section and a key given twice reads its first value, whatever
 // order the sections give their keys in.
 TEST_F(SkinDescriptionTest, RepeatedSectionsAndKeysReadTheirFirstValues) {
