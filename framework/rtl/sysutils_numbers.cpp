@@ -273,11 +273,12 @@ bool ParseInt(const std::string& s, std::int64_t lo, std::int64_t hi, std::uint6
             d = c - 'A' + 10;
         else
             return false;
-        int base = hex ? 16 : 10;
-        if (v > (std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(d)) /
-                    static_cast<std::uint64_t>(base))
+        // Overflow of 64 bits is found by the multiplication and addition themselves, not by a
+        // division per digit.
+        const std::uint64_t base = hex ? 16 : 10;
+        if (__builtin_mul_overflow(v, base, &v) ||
+            __builtin_add_overflow(v, static_cast<std::uint64_t>(d), &v))
             return false;
-        v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
         if (v > hexMax) return false;
     }
     if (hex) {

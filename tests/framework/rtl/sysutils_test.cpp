@@ -159,6 +159,24 @@ TEST(StrToInt, AcceptedAndRejectedTexts) {
     EXPECT_TRUE(TryStrToInt64("-9223372036854775808", big));
     EXPECT_EQ(big, INT64_MIN);
     EXPECT_FALSE(TryStrToInt64("9223372036854775808", big));
+    // At the edge of 64 bits: hexadecimal wraps into the signed range, a 65th bit is refused.
+    const struct {
+        const char* text;
+        bool ok;
+        std::int64_t value;
+    } wide[] = {
+        {"9223372036854775807", true, INT64_MAX}, {"$FFFFFFFFFFFFFFFF", true, -1},
+        {"$7FFFFFFFFFFFFFFF", true, INT64_MAX},   {"18446744073709551615", false, 0},
+        {"18446744073709551616", false, 0},       {"$10000000000000000", false, 0},
+        {"184467440737095516150", false, 0},
+    };
+    for (const auto& c : wide) {
+        big = 77;
+        EXPECT_EQ(TryStrToInt64(c.text, big), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(big, c.value) << c.text;
+        }
+    }
 }
 
 TEST(StrToFloat, AcceptedAndRejectedTexts) {
