@@ -1,5 +1,8 @@
 #include "platform/sys/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace win::utf8 {
 
 namespace {
@@ -71,7 +74,16 @@ std::u32string Decode(std::string_view s) {
 bool IsValid(std::string_view s) {
     bool ok = true;
     for (std::size_t i = 0; i < s.size() && ok;) {
-        // Plain ASCII, most of any text, needs no decoding.
+        // Plain ASCII, most of any text, needs no decoding: eight bytes at once while none of them
+        // has its high bit set.
+        if (s.size() - i >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, s.data() + i, 8);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;

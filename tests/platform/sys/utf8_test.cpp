@@ -49,6 +49,17 @@ TEST(Utf8, DecodesByOneRuleForBadBytes) {
         {"lead followed by a lead", "\xC3\xD0\x96", {R, U'\u0416'}},
         {"valid after bad", "\xC3\xA9\xFF\xD0", {U'\u00E9', R, R}},
         {"nul inside", std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
+        // Long runs of ASCII, read eight bytes at a time, around other bytes at every place.
+        {"long ascii then two bytes", "abcdefghijklmnop\xC3\xA9", U"abcdefghijklmnop\u00E9"},
+        {"bad byte after eight ascii",
+         "abcdefgh\xFF"
+         "ijklmnop",
+         U"abcdefgh\uFFFDijklmnop"},
+        {"bad byte ending a long run", "abcdefghijklmno\x80", U"abcdefghijklmno\uFFFD"},
+        {"cut sequence in a long run",
+         "abcdefg\xE2\x82"
+         "hijklmnopq",
+         U"abcdefg\uFFFDhijklmnopq"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
