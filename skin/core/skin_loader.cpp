@@ -398,15 +398,21 @@ TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack,
     return d;
 }
 
+// Sets every alpha byte of a 32-bit bitmap to 255.
+void MakeOpaque(fw::TBitmap* bmp) {
+    const int w = bmp->Width(), h = bmp->Height();
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<std::uint8_t*>(bmp->ScanLine(y));
+        for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
+    }
+}
+
 // A 32-bit bitmap with every alpha byte 255, made from any bitmap.
 void Make32(fw::TBitmap* bmp) {
     if (bmp->Empty()) return;
     if (bmp->PixelFormat() == fw::pf32bit) return;
     bmp->SetPixelFormat(fw::pf32bit);
-    for (int y = 0; y < bmp->Height(); ++y) {
-        auto* row = static_cast<std::uint8_t*>(bmp->ScanLine(y));
-        for (int x = 0; x < bmp->Width(); ++x) row[x * 4 + 3] = 255;
-    }
+    MakeOpaque(bmp);
 }
 
 // The largest image a skin may hold (4096 x 4096): a larger size written in an image's header is
@@ -812,10 +818,7 @@ void AddJpegTexture(TsSkinManager* sm, const std::string& section, const std::st
     bmp->SetPixelFormat(fw::pf32bit);
     bmp->SetSize(jpeg->Width(), jpeg->Height());
     bmp->Canvas()->Draw(0, 0, jpeg.get());
-    for (int y = 0; y < bmp->Height(); ++y) {
-        auto* row = static_cast<std::uint8_t*>(bmp->ScanLine(y));
-        for (int x = 0; x < bmp->Width(); ++x) row[x * 4 + 3] = 255;
-    }
+    MakeOpaque(bmp.get());
     TsMaskData m;
     m.Bmp = bmp;
     m.SectionName = Upper(section);
