@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -55,7 +56,15 @@ protected:
         delete sm_;
         sm_ = nullptr;
     }
-    void TearDown() override { delete form_; }
+    void TearDown() override {
+        delete form_;
+        if (glowingBefore_) sm_->SetAllowGlowing(*glowingBefore_);
+    }
+    // Sets whether the skin glows for this test; the suite's manager gets its own setting back after it.
+    void AllowGlowing(bool on) {
+        if (!glowingBefore_) glowingBefore_ = sm_->GetAllowGlowing();
+        sm_->SetAllowGlowing(on);
+    }
 
     fw::TForm* MakeForm(fw::TFormBorderStyle style, bool menu, int w = 400, int h = 300) {
         form_ = new fw::TForm(fw::Application);
@@ -96,6 +105,7 @@ protected:
     static TsSkinManager* sm_;
     fw::TForm* form_ = nullptr;
     TsSkinProvider* provider_ = nullptr;
+    std::optional<bool> glowingBefore_;
 };
 TsSkinManager* FramePaintTest::sm_ = nullptr;
 
@@ -655,8 +665,7 @@ public:
 };
 
 TEST_F(FramePaintTest, TitleButtonStatesFollowTheMouse) {
-    const bool glowing = sm_->GetAllowGlowing();
-    sm_->SetAllowGlowing(false);  // buttons change at once, without the fade
+    AllowGlowing(false);  // buttons change at once, without the fade
     MakeForm(fw::bsSizeable, false);
     Show(true);
     win::RECT wr{};
@@ -717,7 +726,6 @@ TEST_F(FramePaintTest, TitleButtonStatesFollowTheMouse) {
     Pump();
     EXPECT_FALSE(provider_->ButtonPressed);
     EXPECT_TRUE(win::IsIconic(form_->Handle()));
-    sm_->SetAllowGlowing(glowing);
 }
 
 TEST_F(FramePaintTest, FadeAlphaStepsOnTheTestClock) {
@@ -756,8 +764,7 @@ TEST_F(FramePaintTest, FadeAlphaStepsOnTheTestClock) {
 
 TEST_F(FramePaintTest, HotCloseButtonFadesWithItsGlowPicture) {
     TestClock clock;
-    const bool glowing = sm_->GetAllowGlowing();
-    sm_->SetAllowGlowing(true);
+    AllowGlowing(true);
     auto* fade = StartHotCloseFade();
     ASSERT_NE(fade, nullptr);
     // The skin's close glow (BICONCLOSEGLOW0, 30 x 28) with BICONCLOSEGLOWMARGIN 4: the fade window
@@ -779,15 +786,13 @@ TEST_F(FramePaintTest, HotCloseButtonFadesWithItsGlowPicture) {
     const win::RECT pr = press->GetFormBounds();
     EXPECT_EQ(pr.right - pr.left, provider_->MinButton.BtnRect.right - provider_->MinButton.BtnRect.left);
     provider_->KillAnimations();
-    sm_->SetAllowGlowing(glowing);
 }
 
 // Every step of a fade shows the glow picture of the skin as it stands: made once for the steps
 // of one skin, made again when the skin's images change between two steps.
 TEST_F(FramePaintTest, FadePictureFollowsTheSkinBetweenSteps) {
     TestClock clock;
-    const bool glowing = sm_->GetAllowGlowing();
-    sm_->SetAllowGlowing(true);
+    AllowGlowing(true);
     auto* fade = StartHotCloseFade();
     ASSERT_NE(fade, nullptr);
     auto pixels = [](fw::TBitmap& b) {
@@ -819,7 +824,6 @@ TEST_F(FramePaintTest, FadePictureFollowsTheSkinBetweenSteps) {
     EXPECT_EQ(pixels(*fade->FadeImage), turned);
     provider_->KillAnimations();
     sm_->SetHueOffset(0);
-    sm_->SetAllowGlowing(glowing);
 }
 
 }  // namespace
@@ -1014,8 +1018,7 @@ TEST_F(FramePaintTest, ChildIconFormShowsTheRightEndOfTheMenuLine) {
 }
 
 TEST_F(FramePaintTest, HotCloseButtonRepaintedDirectlyShowsItsGlow) {
-    const bool glowing = sm_->GetAllowGlowing();
-    sm_->SetAllowGlowing(true);
+    AllowGlowing(true);
     MakeForm(fw::bsSizeable, false);
     Show(true);
     // While an animation runs the button is repainted directly, glow included.
@@ -1046,7 +1049,6 @@ TEST_F(FramePaintTest, HotCloseButtonRepaintedDirectlyShowsItsGlow) {
     EXPECT_EQ(provider_->CloseButton.GlowIndex, -1);
     EXPECT_EQ(GlowList()[static_cast<std::size_t>(again)], nullptr);
     provider_->StateBits.Clear();
-    sm_->SetAllowGlowing(glowing);
 }
 
 }  // namespace
