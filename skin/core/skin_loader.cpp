@@ -251,19 +251,8 @@ std::unique_ptr<fw::TMemoryStream> ReadInFolder(const std::string& folder, const
                                                 std::int64_t maxBytes) {
     if (folder.empty() || !PlainName(name) || maxBytes < 0) return nullptr;
     const std::string& dir = FolderPath(folder);
-    if (dir.empty()) return nullptr;
-    auto s = std::make_unique<fw::TMemoryStream>();
-    std::size_t got = 0;
-    const int err = win::files::ReadWholeInto(
-        dir + name, static_cast<std::size_t>(maxBytes) + 1,
-        [&](std::size_t n) {
-            s->SetSizeForOverwrite(static_cast<std::int64_t>(n));
-            return static_cast<char*>(s->Memory());
-        },
-        got, win::files::LastLink::Refuse);
-    if (err != 0) return nullptr;
-    s->SetSizeForOverwrite(static_cast<std::int64_t>(got));
-    s->SetPosition(0);
+    std::unique_ptr<fw::TMemoryStream> s;
+    if (dir.empty() || ReadFileUpTo(dir + name, maxBytes, true, s) != 0) return nullptr;
     return s;
 }
 
@@ -558,19 +547,10 @@ bool ImageDeclaredSize(TsSkinManager* sm, const std::string& name, bool fromPack
             return declared((*ahead)->Memory(), static_cast<std::size_t>((*ahead)->Size()));
         const std::int64_t left = room();
         if (left > 0) {
-            auto whole = std::make_unique<fw::TMemoryStream>();
-            std::size_t got = 0;
-            const int err = win::files::ReadWholeInto(
-                ImagePath(folder, name, entry), static_cast<std::size_t>(left) + 1,
-                [&](std::size_t n) {
-                    whole->SetSizeForOverwrite(static_cast<std::int64_t>(n));
-                    return static_cast<char*>(whole->Memory());
-                },
-                got);
-            if (err != 0) return false;
-            if (static_cast<std::int64_t>(got) > left) return declared(whole->Memory(), got);
-            whole->SetSizeForOverwrite(static_cast<std::int64_t>(got));
-            whole->SetPosition(0);
+            std::unique_ptr<fw::TMemoryStream> whole;
+            if (ReadFileUpTo(ImagePath(folder, name, entry), left, false, whole) != 0) return false;
+            if (whole->Size() > left)
+                return declared(whole->Memory(), static_cast<std::size_t>(whole->Size()));
             return keep(entry->Name, std::move(whole));
         }
     }

@@ -305,24 +305,32 @@ std::string EscapeName(const std::string& name) {
     return out;
 }
 
-std::unique_ptr<fw::TMemoryStream> ReadSkinFile(const std::string& path, std::int64_t maxBytes) {
+int ReadFileUpTo(const std::string& path, std::int64_t maxBytes, bool refuseLastLink,
+                 std::unique_ptr<fw::TMemoryStream>& out) {
     auto s = std::make_unique<fw::TMemoryStream>();
     std::size_t got = 0;
-    // One byte more than allowed shows a file too large.
     const int err = win::files::ReadWholeInto(
         path, static_cast<std::size_t>(maxBytes) + 1,
         [&](std::size_t n) {
             s->SetSizeForOverwrite(static_cast<std::int64_t>(n));
             return static_cast<char*>(s->Memory());
         },
-        got);
-    if (err == ENOENT || err == ENOTDIR || err == EISDIR) return nullptr;
-    if (err != 0) RaiseOpen(path, err);
-    if (static_cast<std::int64_t>(got) > maxBytes)
-        throw fw::EFOpenError("file \"" + EscapeName(path) + "\": larger than " +
-                              std::to_string(maxBytes / (1024 * 1024)) + " MB, more than a skin may hold");
+        got, refuseLastLink ? win::files::LastLink::Refuse : win::files::LastLink::Follow);
+    if (err != 0) return err;
     s->SetSizeForOverwrite(static_cast<std::int64_t>(got));
     s->SetPosition(0);
+    out = std::move(s);
+    return 0;
+}
+
+std::unique_ptr<fw::TMemoryStream> ReadSkinFile(const std::string& path, std::int64_t maxBytes) {
+    std::unique_ptr<fw::TMemoryStream> s;
+    const int err = ReadFileUpTo(path, maxBytes, false, s);
+    if (err == ENOENT || err == ENOTDIR || err == EISDIR) return nullptr;
+    if (err != 0) RaiseOpen(path, err);
+    if (s->Size() > maxBytes)
+        throw fw::EFOpenError("file \"" + EscapeName(path) + "\": larger than " +
+                              std::to_string(maxBytes / (1024 * 1024)) + " MB, more than a skin may hold");
     return s;
 }
 

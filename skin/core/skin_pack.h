@@ -89,6 +89,12 @@ void LoadSkinFromFile(const std::string& fileName, std::unique_ptr<TmvSkinConver
 /// and for a file larger than maxBytes.
 std::unique_ptr<fw::TMemoryStream> ReadSkinFile(const std::string& path, std::int64_t maxBytes);
 
+/// Up to maxBytes + 1 bytes of a regular file (never blocking) into `out`, at its start: one byte
+/// more than allowed shows a file too large. Gives the system's error number, 0 when it was read;
+/// `refuseLastLink` refuses a link as the path's last name.
+int ReadFileUpTo(const std::string& path, std::int64_t maxBytes, bool refuseLastLink,
+                 std::unique_ptr<fw::TMemoryStream>& out);
+
 /// A name as it may be shown: control characters (C0, DEL, C1) and bytes that are not UTF-8
 /// written as "\xNN", a backslash as "\\".
 std::string EscapeName(const std::string& name);
