@@ -26,6 +26,9 @@ struct TBitmapImage {
     std::vector<std::uint8_t> saved;  // rows bottom-up, when there is no handle
     win::HBITMAP mask = nullptr;
     win::HPALETTE paletteHandle = nullptr;
+    // Rows were handed out for writing (or written by the image's own routines) since the handle's
+    // change stamp was last asked for: the stamp is renewed then.
+    bool rowsWritten = false;
 
     TBitmapImage() = default;
     TBitmapImage(const TBitmapImage&) = delete;
@@ -230,6 +233,8 @@ void TBitmap::Changing() {
 }
 
 void TBitmap::Changed(TObject* sender) {
+    // Rows written in place by the image's own routines.
+    image_->rowsWritten = true;
     image_->FreeMask();
     TGraphic::Changed(sender);
 }
@@ -538,7 +543,22 @@ void* TBitmap::ScanLine(int row) {
     Unshare();
     if (row < 0 || row >= Height()) throw EInvalidGraphicOperation("Scan line index out of range");
     HandleNeeded();
+    image_->rowsWritten = true;
     return image_->Row(row);
+}
+
+const void* TBitmap::ScanLineToRead(int row) {
+    if (row < 0 || row >= Height()) throw EInvalidGraphicOperation("Scan line index out of range");
+    HandleNeeded();
+    return image_->Row(row);
+}
+
+std::uint64_t TBitmap::ChangeStamp() {
+    if (Empty()) return 0;
+    HandleNeeded();
+    if (image_->rowsWritten) win::MarkBitmapChanged(image_->handle);
+    image_->rowsWritten = false;
+    return win::GetBitmapChangeStamp(image_->handle);
 }
 
 TColor TBitmap::TransparentColor() {

@@ -768,8 +768,15 @@ public:
     win::HPALETTE ReleasePalette();
 
     /// Address of row y (0 = top). Rows are Stride bytes apart; the pixel layout is the format's
-    /// (1, 4, 8 bit indexes; 24-bit B, G, R; 32-bit B, G, R, A).
+    /// (1, 4, 8 bit indexes; 24-bit B, G, R; 32-bit B, G, R, A). The pixels count as changed
+    /// (ChangeStamp).
     void* ScanLine(int row);
+    /// The same row for reading only: the pixels do not count as changed.
+    const void* ScanLineToRead(int row);
+    /// A number that changes whenever the pixels may have changed (drawn on, rows asked for through
+    /// ScanLine, a new image or size); never a number an earlier image had. 0 while empty. Rows are
+    /// written right after they are asked for: a row kept and written after this call is not seen.
+    std::uint64_t ChangeStamp();
 
     /// The colour drawn transparently: TransparentColor when tmFixed, else the bottom-left pixel.
     TColor TransparentColor();

@@ -149,6 +149,11 @@ void FreeBitmapStorage::operator()(std::uint8_t* p) const {
         std::free(p);
 }
 
+std::uint64_t NextChangeStamp() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDown, bool dib) {
     if (width <= 0 || height <= 0) return nullptr;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
@@ -157,6 +162,7 @@ std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDo
     std::uint64_t total = stride * static_cast<std::uint64_t>(height);
     if (total > kMaxBitmapBytes) return nullptr;
     auto bm = std::make_shared<BitmapObj>();
+    bm->changeStamp = NextChangeStamp();
     bm->width = width;
     bm->height = height;
     bm->bpp = bpp;
@@ -453,6 +459,7 @@ LONG SetBitmapBits(HBITMAP bmp, DWORD size, const void* bits) {
     Guard g(Mutex());
     auto bm = Find<BitmapObj>(bmp, Kind::Bitmap);
     if (!bm || !bits) return 0;
+    bm->changeStamp = NextChangeStamp();
     std::size_t n = std::min(bm->bytes, static_cast<std::size_t>(size));
     std::size_t done = 0;
     for (int y = 0; y < bm->height && done < n; ++y) {
@@ -570,6 +577,7 @@ int SetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, const void* bits, con
     if (first >= static_cast<std::uint64_t>(v.height)) return 0;
     if (first + count > static_cast<std::uint64_t>(v.height))
         count = static_cast<std::uint64_t>(v.height) - first;
+    bm->changeStamp = NextChangeStamp();
     const auto* src = static_cast<const std::uint8_t*>(bits);
     int w = std::min(v.width, bm->width);
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -589,7 +597,7 @@ UINT GetDIBColorTable(HDC hdc, UINT start, UINT count, RGBQUAD* colors) {
     Guard g(Mutex());
     auto dc = FindDC(hdc);
     if (!dc || !colors) return 0;
-    BitmapObj* bm = dc->Target();
+    BitmapObj* bm = dc->Source();
     if (!bm || bm->bpp > 8 || start >= bm->palette.size()) return 0;
     UINT n = std::min<UINT>(count, static_cast<UINT>(bm->palette.size()) - start);
     std::copy(bm->palette.begin() + start, bm->palette.begin() + start + n, colors);
@@ -611,7 +619,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     Guard g(Mutex());
     auto dc = FindDC(hdc);
     if (!dc) return CLR_INVALID;
-    BitmapObj* bm = dc->Target();
+    BitmapObj* bm = dc->Source();
     int sx = dc->SX(x), sy = dc->SY(y);
     if (!bm || !dc->Clip().Contains(sx, sy)) return CLR_INVALID;
     return ColorFromPixel(bm->Get(sx, sy) & 0xFFFFFF);
@@ -630,6 +638,17 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) {
     return SetPixel(dc, x, y, color) != CLR_INVALID ? TRUE : FALSE;
+}
+
+std::uint64_t GetBitmapChangeStamp(HBITMAP bmp) {
+    Guard g(Mutex());
+    auto bm = Find<BitmapObj>(bmp, Kind::Bitmap);
+    return bm ? bm->changeStamp : 0;
+}
+
+void MarkBitmapChanged(HBITMAP bmp) {
+    Guard g(Mutex());
+    if (auto bm = Find<BitmapObj>(bmp, Kind::Bitmap)) bm->changeStamp = NextChangeStamp();
 }
 
 BOOL GdiFlush() {

@@ -179,7 +179,7 @@ void DoBlit(BlitArgs& a) {
     const BitmapObj* S = nullptr;
     if (needS) {
         if (!a.src) return;
-        S = a.src->Target();
+        S = a.src->Source();
         if (!S) return;
         // Restrict the destination to where the source exists.
         int offx = a.d.left - a.sx, offy = a.d.top - a.sy;
@@ -436,7 +436,7 @@ Taps MakeTaps(int from, int count, int d0, int dn, int s0, int sn, bool flip, in
 
 void DoStretch(StretchArgs& a) {
     BitmapObj* D = a.dst->Target();
-    const BitmapObj* S = a.src ? a.src->Target() : nullptr;
+    const BitmapObj* S = a.src ? a.src->Source() : nullptr;
     if (!D || !S || a.dw == 0 || a.dh == 0 || a.sw == 0 || a.sh == 0) return;
     // Mirroring: a negative size on one side flips that axis.
     bool flipX = (a.dw < 0) != (a.sw < 0), flipY = (a.dh < 0) != (a.sh < 0);
@@ -683,7 +683,7 @@ BOOL MaskBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, 
         if (!src) return FALSE;
     }
     BitmapObj* D = dst->Target();
-    const BitmapObj* S = src ? src->Target() : nullptr;
+    const BitmapObj* S = src ? src->Source() : nullptr;
     if (!D || (src && !S) || width <= 0 || height <= 0) return FALSE;
     std::shared_ptr<BitmapObj> keep;
     int sx0 = src ? src->SX(xSrc) : 0, sy0 = src ? src->SY(ySrc) : 0;
@@ -729,7 +729,7 @@ BOOL AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSr
     auto src = FindDC(hsrc);
     if (!dst || !src || blend.BlendOp != AC_SRC_OVER) return FALSE;
     if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) return FALSE;
-    const BitmapObj* S = src->Target();
+    const BitmapObj* S = src->Source();
     if (!S || ((blend.AlphaFormat & AC_SRC_ALPHA) && S->bpp != 32)) return FALSE;
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
     StretchArgs a{dst.get(),     src.get(), dst->SX(x), dst->SY(y), width,        height,     src->SX(xSrc),

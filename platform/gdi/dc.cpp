@@ -9,7 +9,7 @@ namespace win::gdi {
 const RegionData& DCObj::Clip() {
     if (!clipDirty) return effClip;
     clipDirty = false;
-    BitmapObj* bm = Target();
+    BitmapObj* bm = Source();
     if (!bm) {
         effClip = {};
         return effClip;
@@ -28,7 +28,7 @@ namespace {
 
 // The region that the DC's own clip starts from when none is set: the visible device area.
 RegionData DeviceArea(DCObj& dc) {
-    BitmapObj* bm = dc.Target();
+    BitmapObj* bm = dc.Source();
     RegionData r = bm ? RegionData::FromRect(0, 0, bm->width, bm->height) : RegionData{};
     if (dc.surface && dc.systemClip) r = r.Intersect(*dc.systemClip);
     r.Offset(-dc.deviceOrigin.x, -dc.deviceOrigin.y);

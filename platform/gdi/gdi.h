@@ -688,6 +688,12 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
                        const BITMAPINFO* info, UINT usage);
 LONG GetBitmapBits(HBITMAP bmp, LONG size, void* bits);
 LONG SetBitmapBits(HBITMAP bmp, DWORD size, const void* bits);
+// A number that changes whenever the bitmap's pixels may have changed: drawn on through a device
+// context, given bits (SetBitmapBits, SetDIBits), or marked by the holder of its DIB section's bits
+// (MarkBitmapChanged: writes through that pointer are not seen otherwise). A bitmap made later never
+// shows a number an earlier one had. 0 for no bitmap.
+std::uint64_t GetBitmapChangeStamp(HBITMAP bmp);
+void MarkBitmapChanged(HBITMAP bmp);
 BOOL GetBitmapDimensionEx(HBITMAP bmp, SIZE* size);
 // lines: rows start..start+count-1 counted from the bottom (bottom-up info) or from the top (top-down).
 int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);

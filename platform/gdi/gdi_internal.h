@@ -28,6 +28,9 @@ inline int ClampCoord(long long v) {
 std::recursive_mutex& Mutex();
 using Guard = std::lock_guard<std::recursive_mutex>;
 
+// A number never given before (under the lock): the change stamps of bitmaps.
+std::uint64_t NextChangeStamp();
+
 enum class Kind { DC, Bitmap, Region, Pen, Brush, Font, Icon };
 
 struct Object {
@@ -139,6 +142,8 @@ struct BitmapObj : Object {
     int selectedIn = 0;                                 // selections (current and saved) holding it
     const void* owner = nullptr;  // the DC holding those selections (compared, never used)
     SIZE dimension{};
+    // GetBitmapChangeStamp: renewed (NextChangeStamp) at creation and at every change of the pixels.
+    std::uint64_t changeStamp = 0;
 
     std::uint8_t* Row(int y) {
         return bits + static_cast<std::ptrdiff_t>(topDown ? y : height - 1 - y) * stride;
@@ -253,7 +258,14 @@ struct DCObj : Object {
     // Called once, before the first use of the pixels (the composed screen behind a screen DC is
     // made only when something draws on it or reads it).
     std::function<void()> beforeFirstUse;
+    // The bitmap drawn on: its pixels count as changed (GetBitmapChangeStamp).
     BitmapObj* Target() {
+        BitmapObj* bm = Source();
+        if (bm != nullptr) bm->changeStamp = NextChangeStamp();
+        return bm;
+    }
+    // The bitmap read from or measured, its pixels unchanged.
+    BitmapObj* Source() {
         if (beforeFirstUse) std::exchange(beforeFirstUse, nullptr)();
         return surface ? surfaceBitmap.get() : st.bitmap.get();
     }

@@ -438,7 +438,7 @@ int GetDeviceCaps(HDC hdc, int index) {
     if (hdc) {
         auto dc = gdi::FindDC(hdc);
         if (!dc) return 0;
-        if (gdi::BitmapObj* bm = dc->Target(); bm && !dc->surface) bpp = bm->bpp;
+        if (gdi::BitmapObj* bm = dc->Source(); bm && !dc->surface) bpp = bm->bpp;
     }
     const ScreenFacts& s = Screen();
     switch (index) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/graphics_internal.h"
@@ -137,6 +138,42 @@ TEST(TBitmapTest, AssignSharesTheImageUntilOneSideChanges) {
     d.Assign(a.get());
     EXPECT_EQ(a->ImageShareCount(), 2);
     EXPECT_NE(d.Handle(), a->Handle());
+}
+
+TEST(TBitmapTest, ChangeStampFollowsWritesNotReads) {
+    auto a = Bmp32(4, 4, 0xFF0000FF);
+    auto other = Bmp32(4, 4, 0xFF00FF00);
+    struct Case {
+        const char* name;
+        bool changes;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"rows to read", false, [&] { a->ScanLineToRead(2); }},
+        {"canvas copied from", false, [&] { other->Canvas()->Draw(0, 0, a.get()); }},
+        {"rows asked for", true, [&] { a->ScanLine(1); }},
+        {"canvas drawn on", true,
+         [&] {
+             a->Canvas()->Brush()->SetColor(clLime);
+             a->Canvas()->FillRect(Rect(0, 0, 2, 2));
+         }},
+        {"new size", true, [&] { a->SetSize(5, 4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = a->ChangeStamp();
+        ASSERT_NE(before, 0u);
+        c.call();
+        EXPECT_EQ(a->ChangeStamp() != before, c.changes);
+    }
+    // A shared image written through one bitmap leaves the other's pixels and stamp as they were.
+    TBitmap b;
+    b.Assign(a.get());
+    const std::uint64_t shared = a->ChangeStamp();
+    SetPx32(b, 0, 0, 0x11111111);
+    EXPECT_EQ(a->ChangeStamp(), shared);
+    EXPECT_NE(b.ChangeStamp(), shared);
+    EXPECT_EQ(TBitmap().ChangeStamp(), 0u);
 }
 
 TEST(TBitmapTest, ResizeKeepsContentAndFillsNewAreaWithTheCanvasBrush) {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/sys/optional_entries.h"
@@ -594,3 +597,60 @@ TEST(Blit, PatternAndHatchBrushesTileFromTheBrushOrigin) {
     EXPECT_EQ(red + untouched, 256);
     DeleteObject(h);
 }
+
+namespace {
+
+// Calls that draw on a bitmap renew its change stamp; calls that read it, measure it or draw from
+// it keep it; a bitmap made later never has a stamp an earlier one had.
+TEST(BitmapChangeStamp, DrawingRenewsItReadingKeepsIt) {
+    Canvas target(8, 6, 0xFF102030), other(8, 6, 0xFF405060);
+    struct Case {
+        const char* name;
+        bool changes;
+        std::function<void()> call;
+    };
+    const RECT all{0, 0, 8, 6};
+    const Case cases[] = {
+        {"BitBlt onto it", true, [&] { BitBlt(target.dc(), 1, 1, 3, 3, other.dc(), 0, 0, SRCCOPY); }},
+        {"BitBlt from it", false, [&] { BitBlt(other.dc(), 1, 1, 3, 3, target.dc(), 0, 0, SRCCOPY); }},
+        {"StretchBlt onto it", true,
+         [&] { StretchBlt(target.dc(), 0, 0, 8, 6, other.dc(), 0, 0, 4, 3, SRCCOPY); }},
+        {"StretchBlt from it", false,
+         [&] { StretchBlt(other.dc(), 0, 0, 8, 6, target.dc(), 0, 0, 4, 3, SRCCOPY); }},
+        {"FillRect", true,
+         [&] { FillRect(target.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))); }},
+        {"TextOut", true, [&] { TextOutA(target.dc(), 0, 0, "x", 1); }},
+        {"SetPixel", true, [&] { SetPixel(target.dc(), 2, 2, RGB(1, 2, 3)); }},
+        {"GetPixel", false, [&] { GetPixel(target.dc(), 2, 2); }},
+        {"GetClipBox", false,
+         [&] {
+             RECT r;
+             GetClipBox(target.dc(), &r);
+         }},
+        {"SetBitmapBits", true,
+         [&] {
+             std::vector<std::uint32_t> px(48, 0xFF000000);
+             SetBitmapBits(target.bitmap(), 48 * 4, px.data());
+         }},
+        {"GetBitmapBits", false,
+         [&] {
+             std::vector<std::uint32_t> px(48);
+             GetBitmapBits(target.bitmap(), 48 * 4, px.data());
+         }},
+        {"MarkBitmapChanged", true, [&] { MarkBitmapChanged(target.bitmap()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = GetBitmapChangeStamp(target.bitmap());
+        ASSERT_NE(before, 0u);
+        c.call();
+        EXPECT_EQ(GetBitmapChangeStamp(target.bitmap()) != before, c.changes);
+    }
+    const std::uint64_t last =
+        std::max(GetBitmapChangeStamp(target.bitmap()), GetBitmapChangeStamp(other.bitmap()));
+    Canvas later(2, 2);
+    EXPECT_GT(GetBitmapChangeStamp(later.bitmap()), last);
+    EXPECT_EQ(GetBitmapChangeStamp(nullptr), 0u);
+}
+
+}  // namespace
