@@ -37,6 +37,14 @@ void FillLongword(void* destination, int count, std::uint32_t value) {
 }
 
 bool TmvFast32::Attach(fw::TBitmap* bitmap) {
+    return AttachRows(bitmap, false);
+}
+
+bool TmvFast32::AttachToRead(fw::TBitmap* bitmap) {
+    return AttachRows(bitmap, true);
+}
+
+bool TmvFast32::AttachRows(fw::TBitmap* bitmap, bool toRead) {
     if (bitmap == nullptr || bitmap->Width() < 2 || bitmap->Height() < 2) {
         width_ = 0;
         return false;
@@ -45,8 +53,13 @@ bool TmvFast32::Attach(fw::TBitmap* bitmap) {
     width_ = bitmap->Width();
     height_ = bitmap->Height();
     if (bitmap->PixelFormat() != fw::pf32bit) throw EAssertionFailed("Bitmap format is not supported");
-    line0_ = Line(bitmap, 0);
-    step_ = Line(bitmap, 1) - line0_;
+    auto line = [&](int row) {
+        return toRead
+                   ? const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(bitmap->ScanLineToRead(row)))
+                   : Line(bitmap, row);
+    };
+    line0_ = line(0);
+    step_ = line(1) - line0_;
     return true;
 }
 

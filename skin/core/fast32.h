@@ -77,6 +77,9 @@ public:
     /// False (and width 0) for a bitmap under 2 x 2 pixels; raises EAssertionFailed "Bitmap format is not
     /// supported" for a bitmap that is not pf32bit.
     bool Attach(fw::TBitmap* bitmap);
+    /// The same, to read the pixels only: the bitmap's pixels do not count as changed
+    /// (fw::TBitmap::ChangeStamp), so nothing may be written through it.
+    bool AttachToRead(fw::TBitmap* bitmap);
     /// Both fills set the top byte of `color` to 255 and write it as a pixel value (B, G, R, A bytes).
     /// Fills the whole bitmap.
     void FillBitmap(std::uint32_t& color);
@@ -101,6 +104,8 @@ public:
     std::ptrdiff_t Step() const { return step_; }
 
 private:
+    bool AttachRows(fw::TBitmap* bitmap, bool toRead);
+
     fw::TBitmap* bitmap_ = nullptr;
     int width_ = 0;
     int height_ = 0;

@@ -308,6 +308,10 @@ void TsSkinProvider::PaintAll() {
         MenuDirty = false;
         skinData_->BackgroundStale = false;
         if (HostForm->OnPaint && skinData_->CacheBitmap != nullptr) PaintFormHandlerIntoFrame();
+        // Nothing but the texture painted the body: the image as it stands now is what a later
+        // rebuild finds, unless something changes it first.
+        if (keptBody_.Tile != 0 && skinData_->CacheBitmap != nullptr)
+            keptBody_.CacheStamp = skinData_->CacheBitmap->ChangeStamp();
         FirstPaintDone = true;
         skinData_->BackgroundStale = false;
     }
@@ -388,10 +392,70 @@ void TsSkinProvider::PaintFrameBackground(const FrameLayout& L) {
         if (!L.exDrawMode && border != nullptr)
             DrawSkinRect(cache, R, false, EmptyCI, *border, L.state, false, m);
     } else if ((HaveBorder(this) || HostForm->Parent() != nullptr) && !L.exDrawMode) {
-        PaintItem(skinData_.get(), CI, false, L.state, R, formLT, cache, HostForm->Parent() != nullptr);
+        // The body is tiled again only where the image does not hold that tiling still.
+        TsKeptTiling kept;
+        kept.Target = cache;
+        kept.Keep = KeptBodyRect(L);
+        const KeptBody was = keptBody_;
+        keptBody_ = KeptBody{};
+        if (was.Tile != 0 && was.Body == kept.Keep && was.CacheStamp == cache->ChangeStamp()) {
+            kept.KeptTile = was.Tile;
+            kept.KeptArea = was.Area;
+        }
+        {
+            const TsKeptTilingScope scope(kept);
+            PaintItem(skinData_.get(), CI, false, L.state, R, formLT, cache, HostForm->Parent() != nullptr);
+        }
+        if (kept.TiledWith != 0 && kept.Keep.left < kept.Keep.right && kept.Keep.top < kept.Keep.bottom)
+            keptBody_ = KeptBody{0, kept.Keep, kept.TiledWith, kept.TiledArea};
     } else {
         PaintItemBG(skinData_->SectionIndex, skinData_->SkinSection(), CI, L.state, R, formLT, cache, m);
     }
+}
+
+// The part of the client area in the frame image that only the form section's background paints
+// when the frame is rebuilt: inside the border mask's widths and clear of the corner images; empty
+// where anything else may paint there (the grip, an MDI area, the form's paint handler, a tint of
+// the whole item, a border with a centre, a child form, the extended border).
+win::RECT TsSkinProvider::KeptBodyRect(const FrameLayout& L) {
+    TsSkinManager* m = L.m;
+    const TsGeneralData* sec = SectionOf(m, skinData_->SectionIndex);
+    if (sec == nullptr || HostForm->Parent() != nullptr || ExBorder != nullptr || L.exDrawMode ||
+        IsGripVisible(this) || HostForm->FormStyle() == fw::fsMDIForm || HostForm->OnPaint ||
+        skinData_->HUEOffset() != 0 || skinData_->Saturation() != 0 || Iconic())
+        return {};
+    const win::RECT& R = L.R;
+    win::RECT body{OffsetX(), OffsetY(), OffsetX() + GetClientWidth(L.wnd),
+                   OffsetY() + GetClientHeight(L.wnd)};
+    if (const TsMaskData* border = m->MaskAt(skinData_->BorderMaskIndex)) {
+        if ((border->DrawMode & dmCentre) != 0) return {};
+        body.left = std::max<int>(body.left, R.left + border->WL);
+        body.top = std::max<int>(body.top, R.top + border->WT);
+        body.right = std::min<int>(body.right, R.right - border->WR);
+        body.bottom = std::min<int>(body.bottom, R.bottom - border->WB);
+    }
+    body.left = std::max(body.left, R.left), body.top = std::max(body.top, R.top);
+    body.right = std::min(body.right, R.right), body.bottom = std::min(body.bottom, R.bottom);
+    // A corner image reaching into the body cuts off the rows or the columns it covers, whichever
+    // leaves more.
+    const int corners[] = {sec->ImgTopLeft, sec->ImgTopRight, sec->ImgBottomLeft, sec->ImgBottomRight};
+    for (int i = 0; i < 4 && body.left < body.right && body.top < body.bottom; ++i) {
+        if (!m->IsValidImgIndex(corners[i])) continue;
+        const TsMaskData& md = *m->MaskAt(corners[i]);
+        const int w = WidthOfImage(md), h = HeightOfImage(md);
+        const bool right = i == 1 || i == 3, bottom = i >= 2;
+        const int x = right ? R.right - w : R.left, y = bottom ? R.bottom - h : R.top;
+        if (x >= body.right || x + w <= body.left || y >= body.bottom || y + h <= body.top) continue;
+        win::RECT rows = body, columns = body;
+        (bottom ? rows.bottom : rows.top) = bottom ? y : y + h;
+        (right ? columns.right : columns.left) = right ? x : x + w;
+        auto area = [](const win::RECT& r) {
+            return static_cast<long long>(std::max(r.right - r.left, 0)) * std::max(r.bottom - r.top, 0);
+        };
+        body = area(rows) >= area(columns) ? rows : columns;
+    }
+    if (body.left >= body.right || body.top >= body.bottom) return {};
+    return body;
 }
 
 // The title bar: its section, the icon and the bar behind the system buttons.

@@ -530,6 +530,17 @@ private:
     void PaintMdiArea(const FrameLayout& L);
     void PaintFrameShadow(const FrameLayout& L, const TCacheInfo& CI, int CaptHeight, bool NcArea);
     void PaintFormHandlerIntoFrame();
+    win::RECT KeptBodyRect(const FrameLayout& L);
+
+    // The frame image's body as the last rebuild left it: the form's texture tiled over Area with
+    // the tile of stamp Tile, untouched since while the image's stamp is still CacheStamp.
+    struct KeptBody {
+        std::uint64_t CacheStamp = 0;
+        win::RECT Body{};
+        std::uint64_t Tile = 0;
+        win::RECT Area{};
+    };
+    KeptBody keptBody_;
 
     std::unique_ptr<TsCommonData> skinData_;
     std::unique_ptr<TmvAddedTitle> addedTitle_;

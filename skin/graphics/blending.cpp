@@ -48,7 +48,7 @@ BackgroundHit BackgroundAt(const TCacheInfo& ci, int x, int y, std::uint8_t rgb[
     if (bmp == nullptr || by < 0 || bx >= bmp->Width()) return BackgroundHit::EndRow;
     if (by >= bmp->Height() || bx < 0) return BackgroundHit::SkipPixel;
     if (bmp->PixelFormat() == fw::pf32bit) {
-        const std::uint8_t* p = At(bmp, bx, by);
+        const std::uint8_t* p = scan::AtToRead(bmp, bx, by);
         rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
     } else {
         const fw::TColor c = bmp->Canvas()->Pixel(bx, by);
@@ -242,7 +242,7 @@ void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap*
     const int maskOffset =
         std::min<int>((MaskRect.bottom - MaskRect.top) / 2, Src->Height() - area.sy - area.h);
     TmvFast32 background;
-    const bool useBackground = CI.Ready && UpdateTrans && Is32(CI.Bmp) && background.Attach(CI.Bmp);
+    const bool useBackground = CI.Ready && UpdateTrans && Is32(CI.Bmp) && background.AttachToRead(CI.Bmp);
     const std::uint32_t fallback = SwapColor(CI.FallbackColor);
     // A pixel under a black mask takes the source's colour bytes; its alpha becomes opaque over a
     // ready background and stays the destination's otherwise.

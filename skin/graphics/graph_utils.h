@@ -53,8 +53,9 @@ void TileBitmap(fw::TCanvas* Canvas, win::RECT& R, fw::TGraphic* Graphic, const 
 /// row cut to R, R cut to the bitmap), as TileBitmap does tile by tile, but row by row in the order
 /// the rows lie in memory: for a large area the same pixels at a fraction of the memory traffic.
 /// Returns false, painting nothing, where that order cannot stand in for the tile copies: either
-/// bitmap not 32-bit, or the target's canvas clipped or its origin moved.
-bool TileRows32(fw::TBitmap* Target, const win::RECT& R, fw::TBitmap* Tile);
+/// bitmap not 32-bit, or the target's canvas clipped or its origin moved. The pixels inside Keep
+/// (empty: none) are left as they stand, as where they hold these tiles already.
+bool TileRows32(fw::TBitmap* Target, const win::RECT& R, fw::TBitmap* Tile, const win::RECT& Keep = {});
 /// Tiles an image that carries its mask row (fmTiled or fmDisTiled; fmDisTiled fills the bands
 /// left over from CacheInfo's background or its fallback colour). Other modes paint nothing and
 /// leave R as it is.

@@ -94,6 +94,12 @@ bool SamePixels(fw::TBitmap* a, fw::TBitmap* b) {
     return true;
 }
 
+thread_local TsKeptTiling* keptTiling = nullptr;
+
+TsKeptTiling* KeptTilingOf(fw::TBitmap* target) {
+    return keptTiling != nullptr && keptTiling->Target == target ? keptTiling : nullptr;
+}
+
 // The image's tile tinted by Blend percent towards Colour, as an image to tile in its place; null
 // where that would not give the pixels of tiling the image and tinting the area afterwards (modes
 // that stretch or leave part of the area uncovered, a tile reaching out of its bitmap). A tint is per pixel,
@@ -146,6 +152,7 @@ const TsMaskData* TintedTexture(const TsMaskData& image, int Blend, fw::TColor C
 // The opaque body of a background into Rt of target.
 void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, const TCacheInfo& CI,
                bool fast) {
+    if (TsKeptTiling* kept = KeptTilingOf(target)) kept->TiledWith = 0, kept->TiledArea = win::RECT{};
     const int I = v.I, G = v.G;
     if (!fast && I + G == 100 && G > 0 && G < 100 && v.Image != nullptr && v.Image->DrawMode == 0 &&
         v.Grad != nullptr && GradientHasBandStop(*v.Grad)) {
@@ -164,11 +171,18 @@ void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, co
             TsMaskData none;
             TileBitmap(target->Canvas(), left, v.Pattern->Img.get(), none, fmTiled);
         } else if (pretinted != nullptr) {
-            // The kept tile is its own whole bitmap.
-            if (pretinted->DrawMode == fmTiled && TileRows32(target, left, pretinted->Bmp.get()))
+            // The kept tile is its own whole bitmap. A plain tiling leaves what the target is known
+            // to hold of it already.
+            TsKeptTiling* kept = KeptTilingOf(target);
+            const std::uint64_t stamp = kept != nullptr ? pretinted->Bmp->ChangeStamp() : 0;
+            const bool known = kept != nullptr && stamp == kept->KeptTile && left == kept->KeptArea;
+            if (pretinted->DrawMode == fmTiled &&
+                TileRows32(target, left, pretinted->Bmp.get(), known ? kept->Keep : win::RECT{})) {
+                if (kept != nullptr) kept->TiledWith = stamp, kept->TiledArea = left;
                 left = win::RECT{-1, -1, -1, -1};
-            else
+            } else {
                 TileBitmap(target->Canvas(), left, nullptr, *pretinted, pretinted->DrawMode);
+            }
             tinted = true;
         } else if (v.Image->MaskType > 0) {
             TileMasked(target, left, CI, v.Image->DrawMode, *v.Image);
@@ -261,6 +275,14 @@ Background ValuesOf(TsSkinManager* m, int SkinIndex, const std::string& SkinSect
 
 }  // namespace
 
+TsKeptTilingScope::TsKeptTilingScope(TsKeptTiling& Kept) : previous_(keptTiling) {
+    keptTiling = &Kept;
+}
+
+TsKeptTilingScope::~TsKeptTilingScope() {
+    keptTiling = previous_;
+}
+
 void PaintItemBG(int SkinIndex, const std::string& SkinSection, const TCacheInfo& CacheInfo, int State,
                  const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager,
                  int TextureIndex, int HotTextureIndex, fw::TColor CustomColor) {
@@ -297,6 +319,7 @@ void PaintItemBG(int SkinIndex, const std::string& SkinSection, const TCacheInfo
         if (m->IsValidImgIndex(t)) {
             const TsMaskData& md = *m->MaskAt(t);
             if (md.MaskType > 0 && md.DrawMode == fmDisTiled) {
+                if (TsKeptTiling* kept = KeptTilingOf(ItemBitmap)) kept->TiledWith = 0;
                 TCacheInfo ci = CI;
                 ci.X += pP.x;
                 ci.Y += pP.y;

@@ -7,6 +7,7 @@
 // is empty or not inside the bitmap paint nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "framework/graphics/colors.h"
@@ -25,6 +26,40 @@ class TsCommonData;
 
 /// CustomColor value meaning "none".
 constexpr fw::TColor kNoCustomColor = 0xFF00FF;
+
+/// A part of a bitmap that may hold a plain tiling already. While a TsKeptTilingScope is in force
+/// on the thread, a section background that tiles Area of Target plainly with a tile whose
+/// ChangeStamp is KeptTile leaves Keep as it stands; any plain tiling of Target says what it tiled
+/// with in TiledWith and TiledArea (0 and empty when the last background painted was no plain
+/// tiling), for the caller to tell, if nothing else touches Keep, what Keep holds next time.
+struct TsKeptTiling {
+    /// The bitmap it is about (borrowed).
+    fw::TBitmap* Target = nullptr;
+    /// The part that may hold the tiling already; empty for none.
+    win::RECT Keep{};
+    /// The ChangeStamp of the tile Keep holds; 0 when Keep's pixels are not known.
+    std::uint64_t KeptTile = 0;
+    /// The area whose top-left the tiling Keep holds started from.
+    win::RECT KeptArea{};
+    /// Set by the painting: the ChangeStamp of the tile of the last plain tiling of Target, or 0.
+    std::uint64_t TiledWith = 0;
+    /// Set by the painting: the area that tiling covered.
+    win::RECT TiledArea{};
+};
+
+/// Puts a TsKeptTiling in force for its lifetime (the one before it comes back after).
+class TsKeptTilingScope {
+public:
+    /// Puts Kept in force on this thread until the scope ends.
+    explicit TsKeptTilingScope(TsKeptTiling& Kept);
+    /// Puts the one before back in force.
+    ~TsKeptTilingScope();
+    TsKeptTilingScope(const TsKeptTilingScope&) = delete;
+    TsKeptTilingScope& operator=(const TsKeptTilingScope&) = delete;
+
+private:
+    TsKeptTiling* previous_;
+};
 
 /// The background of section SkinIndex for State into R of ItemBitmap. TextureIndex and
 /// HotTextureIndex -1 look the textures up by name ("PATTERN", "HOTPATTERN").

@@ -121,7 +121,8 @@ void MasterCopy(const win::RECT& DestRect, const win::RECT& SourceRect, fw::TBit
     if (w <= 0 || h <= 0 || maskOffset < 0) return;
 
     TmvFast32 bg;
-    const bool bgFromBitmap = CI.Ready && CI.FallbackColor == sFuchsia && Is32(CI.Bmp) && bg.Attach(CI.Bmp);
+    const bool bgFromBitmap =
+        CI.Ready && CI.FallbackColor == sFuchsia && Is32(CI.Bmp) && bg.AttachToRead(CI.Bmp);
     const std::uint32_t fillWhole = SwapColor(CI.FallbackColor);
     for (int row = 0; row < h; ++row) {
         const std::uint8_t* s = At(src, sx, sy + row);

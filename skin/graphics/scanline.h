@@ -25,6 +25,12 @@ inline std::uint8_t* At(fw::TBitmap* bitmap, int x, int y) {
     return row != nullptr ? row + static_cast<std::ptrdiff_t>(x) * 4 : nullptr;
 }
 
+/// The same pixel to read only: the bitmap's pixels do not count as changed (ChangeStamp).
+inline const std::uint8_t* AtToRead(fw::TBitmap* bitmap, int x, int y) {
+    const auto* row = static_cast<const std::uint8_t*>(bitmap->ScanLineToRead(y));
+    return row != nullptr ? row + static_cast<std::ptrdiff_t>(x) * 4 : nullptr;
+}
+
 /// The pixel as 0xAARRGGBB.
 inline std::uint32_t Value(const std::uint8_t* p) {
     std::uint32_t v;

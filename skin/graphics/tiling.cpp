@@ -32,7 +32,7 @@ void Blit(win::HDC dst, int x, int y, int w, int h, fw::TBitmap* src, int sx, in
 
 }  // namespace
 
-bool TileRows32(fw::TBitmap* Target, const win::RECT& R, fw::TBitmap* Tile) {
+bool TileRows32(fw::TBitmap* Target, const win::RECT& R, fw::TBitmap* Tile, const win::RECT& Keep) {
     if (!scan::Is32(Target) || !scan::Is32(Tile)) return false;
     const int tw = Tile->Width(), th = Tile->Height();
     if (tw <= 0 || th <= 0) return false;
@@ -49,18 +49,26 @@ bool TileRows32(fw::TBitmap* Target, const win::RECT& R, fw::TBitmap* Tile) {
     const int x0 = std::max<int>(R.left, 0), x1 = std::min<int>(R.right, Target->Width());
     const int y0 = std::max<int>(R.top, 0), y1 = std::min<int>(R.bottom, Target->Height());
     if (x0 >= x1 || y0 >= y1) return true;
-    // The tile column and row at x0, y0, counted from R's top-left.
-    const int cx = (x0 - R.left) % tw;
-    auto row = [&](int y) {
-        auto* to = static_cast<std::uint8_t*>(Target->ScanLine(y));
-        const auto* from = static_cast<const std::uint8_t*>(Tile->ScanLine((y - R.top) % th));
-        int x = x0, c = cx;
-        while (x < x1) {
-            const int w = std::min(tw - c, x1 - x);
+    // Columns [from, to) of a row, the tiles counted from R's left.
+    auto span = [&](std::uint8_t* to, const std::uint8_t* from, int x, int end) {
+        int c = (x - R.left) % tw;
+        while (x < end) {
+            const int w = std::min(tw - c, end - x);
             std::memcpy(to + static_cast<std::ptrdiff_t>(x) * 4, from + static_cast<std::ptrdiff_t>(c) * 4,
                         static_cast<std::size_t>(w) * 4);
             x += w;
             c = 0;
+        }
+    };
+    const bool keeps = Keep.left < Keep.right && Keep.top < Keep.bottom;
+    auto row = [&](int y) {
+        auto* to = static_cast<std::uint8_t*>(Target->ScanLine(y));
+        const auto* from = static_cast<const std::uint8_t*>(Tile->ScanLineToRead((y - R.top) % th));
+        if (keeps && y >= Keep.top && y < Keep.bottom) {
+            span(to, from, x0, std::min<int>(x1, std::max<int>(x0, Keep.left)));
+            span(to, from, std::max<int>(x0, std::min<int>(x1, Keep.right)), x1);
+        } else {
+            span(to, from, x0, x1);
         }
     };
     const bool bottomUp = y1 - y0 > 1 && Target->ScanLine(y0 + 1) < Target->ScanLine(y0);

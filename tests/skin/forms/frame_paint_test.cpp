@@ -1101,4 +1101,82 @@ TEST_F(FramePaintTest, MenuLoopOfAnMdiParentWithAMaximizedChildShowsTheChildIcon
 }
 
 }  // namespace
+// An inactive textured form whose frame is rebuilt: where the frame image's body still holds the texture it
+// is not tiled again, but anything that drew on the image since (its canvas, its rows, a copy onto it, a
+// change of activation) gets the whole frame back as a first rebuild paints it.
+TEST(KeptFrameBody, RebuiltFrameShowsTheTextureWhereTheImageWasDrawnOn) {
+    std::unique_ptr<TsSkinManager> manager = diag::LoadDiagnostic("Daylight");
+    auto form = std::make_unique<fw::TForm>(fw::Application);
+    form->SetBorderStyle(fw::bsSizeable);
+    form->SetBounds(30, 40, 420, 320);
+    form->HandleNeeded();
+    auto* provider = new TsSkinProvider(form.get());
+    form->Show();
+    Pump();
+    // Inactive: the skin's inactive form is the textured one.
+    win::SendMessage(form->Handle(), win::WM_NCACTIVATE, 0, 0);
+    Pump();
+    auto rebuild = [&] {
+        provider->SkinData()->BackgroundStale = true;
+        win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                          win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+        Pump();
+    };
+    auto pixels = [&] {
+        fw::TBitmap* cache = provider->SkinData()->CacheBitmap.get();
+        std::vector<std::uint32_t> all;
+        for (int y = 0; y < cache->Height(); ++y) {
+            const auto* row = static_cast<const std::uint32_t*>(cache->ScanLineToRead(y));
+            all.insert(all.end(), row, row + cache->Width());
+        }
+        return all;
+    };
+    rebuild();
+    const std::vector<std::uint32_t> first = pixels();
+    fw::TBitmap* cache = provider->SkinData()->CacheBitmap.get();
+    const int cx = cache->Width() / 2, cy = cache->Height() / 2;
+    // Unseen (a write through rows asked for reading only): the body is left as it stands, which
+    // shows the rebuild keeps it.
+    auto* unseen = const_cast<std::uint32_t*>(static_cast<const std::uint32_t*>(cache->ScanLineToRead(cy)));
+    const std::uint32_t textured = unseen[cx];
+    unseen[cx] = textured ^ 0x00FFFFFFu;
+    rebuild();
+    ASSERT_EQ(pixels()[static_cast<std::size_t>(cy) * cache->Width() + cx], textured ^ 0x00FFFFFFu);
+    unseen[cx] = textured;
+    auto other = std::make_unique<fw::TBitmap>();
+    other->SetPixelFormat(fw::pf32bit);
+    other->SetSize(40, 30);
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+    };
+    const Case cases[] = {
+        {"canvas",
+         [&] {
+             cache->Canvas()->Brush()->SetColor(fw::clRed);
+             cache->Canvas()->FillRect(fw::Rect(cx - 20, cy - 20, cx + 20, cy + 20));
+         }},
+        {"rows", [&] { static_cast<std::uint32_t*>(cache->ScanLine(cy))[cx] = 0xFF00FF00u; }},
+        {"copy onto it",
+         [&] {
+             win::BitBlt(cache->Canvas()->Handle(), cx, cy, 40, 30, other->Canvas()->Handle(), 0, 0,
+                         win::SRCCOPY);
+         }},
+        {"activation",
+         [&] {
+             win::SendMessage(form->Handle(), win::WM_NCACTIVATE, 1, 0);
+             Pump();
+             win::SendMessage(form->Handle(), win::WM_NCACTIVATE, 0, 0);
+             Pump();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.draw();
+        rebuild();
+        ASSERT_EQ(provider->SkinData()->CacheBitmap.get(), cache);
+        EXPECT_TRUE(pixels() == first);
+    }
+}
+
 }  // namespace qorvel::test

@@ -98,6 +98,24 @@ TEST(FillModes, RowsTiledInMemoryOrderMatchTheTileCopies) {
             for (int x = 0; x < 14; ++x)
                 ASSERT_EQ(Get(byRows.get(), x, y), Get(byTiles.get(), x, y)) << x << "," << y;
     }
+    // A kept rectangle keeps its pixels; every other pixel is the whole tiling's, whether the kept
+    // one lies inside the area, across its edges, beyond it, or is empty.
+    const win::RECT area{-3, -2, 12, 9};
+    auto whole = Bitmap32(14, 11, kTilePaper);
+    ASSERT_TRUE(TileRows32(whole.get(), area, tile.get()));
+    const win::RECT keeps[] = {{4, 3, 9, 7}, {-5, 5, 3, 20}, {10, -1, 30, 4}, {12, 9, 14, 11}, {6, 6, 6, 9}};
+    for (const win::RECT& keep : keeps) {
+        SCOPED_TRACE(testing::Message()
+                     << "keep " << keep.left << "," << keep.top << "," << keep.right << "," << keep.bottom);
+        auto kept = Bitmap32(14, 11, kTilePaper);
+        ASSERT_TRUE(TileRows32(kept.get(), area, tile.get(), keep));
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 14; ++x) {
+                const bool inKeep = x >= keep.left && x < keep.right && y >= keep.top && y < keep.bottom;
+                ASSERT_EQ(Get(kept.get(), x, y), inKeep ? kTilePaper : Get(whole.get(), x, y))
+                    << x << "," << y;
+            }
+    }
     // A clipped canvas or a moved origin is left to the tile copies, untouched.
     auto clipped = Bitmap32(14, 11, kTilePaper);
     win::IntersectClipRect(clipped->Canvas()->Handle(), 0, 0, 5, 5);
