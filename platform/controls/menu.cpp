@@ -1098,6 +1098,24 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
     return TRUE;
 }
 
+std::vector<RECT> GetMenuItemRects(HWND hwnd, HMENU menu) {
+    // Position by position as GetMenuItemRect: the first open popup of the menu that has the
+    // position, else the window's bar, laid out once for all the positions left.
+    std::vector<RECT> r;
+    if (Tracker* t = Current()) {
+        for (const auto& l : t->levels)
+            if (l.menu == menu)
+                for (std::size_t i = r.size(); i < l.rects.size(); ++i)
+                    r.push_back(ScreenItemRect(l, static_cast<int>(i)));
+    }
+    if (GetMenu(hwnd) != menu) return r;
+    const Menu* m = FindMenu(menu);
+    if (m == nullptr || r.size() >= m->items.size()) return r;
+    const auto bar = BarItemRects(hwnd, menu);
+    for (std::size_t i = r.size(); i < bar.size(); ++i) r.push_back(bar[i]);
+    return r;
+}
+
 int MenuItemFromPoint(HWND hwnd, HMENU menu, POINT screen) {
     auto rects = BarItemRects(hwnd, menu);
     for (std::size_t i = 0; i < rects.size(); ++i)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/controls/ctltypes.h"
 #include "platform/win/winuser.h"
@@ -144,6 +145,10 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
 // Screen rectangle of a menu-bar item (the menu must be the window's bar) or of an item of an
 // open popup menu.
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
+// The screen rectangles of all items of a menu, by position, as GetMenuItemRect gives them one at a
+// time, from a single layout (a bar's owner-drawn items are measured once): those of an open popup
+// menu, else those of the window's bar. Empty when GetMenuItemRect would fail for every position.
+std::vector<RECT> GetMenuItemRects(HWND hwnd, HMENU menu);
 // The menu-bar item at a screen point, or -1.
 int MenuItemFromPoint(HWND hwnd, HMENU menu, POINT screen);
 

@@ -192,6 +192,33 @@ TEST_F(MenuTest, ANarrowWindowWrapsTheBarOntoMoreRows) {
     EXPECT_EQ(form->ClientHeight(), wide);
 }
 
+// A hidden item has no place on the bar: the positions of all the bar's rectangles are those of
+// the visible items, an owner-drawn one measured by its event through the form.
+TEST_F(MenuTest, HiddenBarItemsTakeNoPosition) {
+    struct Measure : TObject {
+        int calls = 0;
+        void Width(TObject*, TCanvas*, int& w, int&) {
+            ++calls;
+            w = 90;
+        }
+    } measure;
+    helpItem->OnMeasureItem = TMenuMeasureItemEvent(&measure, &Measure::Width);
+    TMenuItem* edit = AddItem(menu->Items(), "&Edit", "Edit");
+    edit->SetMenuIndex(1);
+    edit->SetVisible(false);
+    Process();
+    measure.calls = 0;
+    const std::vector<win::RECT> all = win::GetMenuItemRects(form->Handle(), menu->Handle());
+    EXPECT_EQ(measure.calls, 1);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], BarItem(0));
+    EXPECT_EQ(all[1], BarItem(1));
+    EXPECT_EQ(all[1].left, all[0].right);
+    EXPECT_EQ(all[1].right - all[1].left, 90 + 12);
+    win::RECT past{};
+    EXPECT_FALSE(win::GetMenuItemRect(form->Handle(), menu->Handle(), 2, &past));
+}
+
 TEST_F(MenuTest, MouseOpensADropDownAndChoosesAnItem) {
     Script script;
     bool popupSeen = false;

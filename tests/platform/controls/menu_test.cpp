@@ -2,6 +2,7 @@
 // of the menu loop, item information, owner-drawn items.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -565,6 +566,134 @@ TEST_F(MenuTest, OwnerDrawnMenuBarItemsAreMeasuredAndDrawn) {
     EXPECT_EQ(drawn[0].left, r0.left - wr.left) << "drawn in window coordinates";
     EXPECT_EQ(drawn[1].right - drawn[1].left, 37 + 12);
     win::DestroyWindow(h);
+}
+
+// All the items' rectangles from one layout are those GetMenuItemRect gives item by item, and
+// positions past the end have none; owner-drawn items are measured once for the lot.
+TEST_F(MenuTest, AllItemRectanglesMatchThoseAskedOneByOne) {
+    struct Item {
+        win::UINT flags;
+        const char* text;
+        std::uintptr_t measured = 0;  // owner-drawn: the width the window gives
+    };
+    struct Bar {
+        const char* name;
+        int width;
+        std::vector<Item> items;
+        bool wraps = false;
+    };
+    const std::vector<Bar> bars = {
+        {"plain", 400, {{win::MF_STRING, "&File"}, {win::MF_STRING, "&Edit"}, {win::MF_STRING, "&Help"}}},
+        {"owner-drawn, mixed",
+         400,
+         {{win::MF_OWNERDRAW, nullptr, 61},
+          {win::MF_SEPARATOR, nullptr},
+          {win::MF_STRING, "&View"},
+          {win::MF_BITMAP, nullptr},
+          {win::MF_OWNERDRAW, nullptr, 23},
+          {win::MF_STRING | win::MF_RIGHTJUSTIFY, "&Help"}}},
+        {"wrapped",
+         160,
+         {{win::MF_OWNERDRAW, nullptr, 70},
+          {win::MF_STRING, "&Channels"},
+          {win::MF_OWNERDRAW, nullptr, 90},
+          {win::MF_STRING, "&Window"},
+          {win::MF_STRING | win::MF_RIGHTJUSTIFY, "&Help"}},
+         true},
+    };
+    int measures = 0;
+    onMeasure = [&](win::MEASUREITEMSTRUCT* mi) {
+        ++measures;
+        mi->itemWidth = static_cast<win::UINT>(mi->itemData);
+    };
+    for (const Bar& b : bars) {
+        SCOPED_TRACE(b.name);
+        win::HMENU bar = win::CreateMenu();
+        int ownerDrawn = 0;
+        for (const Item& it : b.items) {
+            if (it.flags & win::MF_OWNERDRAW) {
+                ++ownerDrawn;
+                win::AppendMenu(bar, it.flags, 1, reinterpret_cast<win::LPCSTR>(it.measured));
+            } else {
+                win::AppendMenu(bar, it.flags, 1, it.text);
+            }
+        }
+        win::HWND h = win::CreateWindowEx(0, "MenuHost", "bar", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
+                                          100, 100, b.width, 300, nullptr, bar, nullptr, nullptr);
+        Pump();
+        measures = 0;
+        const std::vector<win::RECT> all = win::GetMenuItemRects(h, bar);
+        EXPECT_EQ(measures, ownerDrawn) << "one layout";
+        ASSERT_EQ(all.size(), b.items.size());
+        EXPECT_EQ(all.back().top > all.front().top, b.wraps);
+        for (win::UINT p = 0; p < b.items.size() + 2; ++p) {
+            SCOPED_TRACE(p);
+            win::RECT one{};
+            const win::BOOL found = win::GetMenuItemRect(h, bar, p, &one);
+            EXPECT_EQ(found != 0, p < all.size());
+            EXPECT_EQ(one, p < all.size() ? all[p] : win::RECT{});
+        }
+        win::DestroyWindow(h);
+        win::DestroyMenu(bar);
+    }
+}
+
+// A menu that is not the window's bar has no item rectangles, one at a time or all together.
+TEST_F(MenuTest, MenuOfAnotherWindowHasNoItemRectangles) {
+    win::HMENU bar = win::CreateMenu();
+    win::AppendMenu(bar, win::MF_STRING, 1, "&File");
+    win::HMENU loose = win::CreatePopupMenu();
+    win::AppendMenu(loose, win::MF_STRING, 2, "&Open");
+    win::HWND owner = win::CreateWindowEx(0, "MenuHost", "bar", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
+                                          100, 100, 400, 300, nullptr, bar, nullptr, nullptr);
+    win::HWND other = MakeHost();
+    Pump();
+    ASSERT_EQ(win::GetMenuItemRects(owner, bar).size(), 1u);
+    const struct {
+        const char* name;
+        win::HWND wnd;
+        win::HMENU menu;
+    } cases[] = {
+        {"another window's bar", other, bar},
+        {"no window", nullptr, bar},
+        {"a popup menu that is not open", owner, loose},
+        {"no menu", owner, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(win::GetMenuItemRects(c.wnd, c.menu).empty());
+        win::RECT r{};
+        EXPECT_FALSE(win::GetMenuItemRect(c.wnd, c.menu, 0, &r));
+        EXPECT_EQ(r, win::RECT{});
+    }
+    win::DestroyWindow(owner);
+    win::DestroyWindow(other);
+    win::DestroyMenu(loose);
+}
+
+// While a popup menu is open its items' rectangles are the popup's, on screen.
+TEST_F(MenuTest, OpenPopupGivesAllItemRectanglesOnScreen) {
+    win::HWND h = MakeHost();
+    win::HMENU m = win::CreatePopupMenu();
+    win::AppendMenu(m, win::MF_STRING, 1, "&One");
+    win::AppendMenu(m, win::MF_SEPARATOR, 0, nullptr);
+    win::AppendMenu(m, win::MF_STRING, 2, "&Two");
+    std::vector<win::RECT> all, one;
+    Script script;
+    script.Then([&] {
+        all = win::GetMenuItemRects(h, m);
+        for (win::UINT p = 0; p < 4; ++p) {
+            win::RECT r{};
+            if (win::GetMenuItemRect(nullptr, m, p, &r)) one.push_back(r);
+        }
+        Key(win::VK_ESCAPE);
+    });
+    win::TrackPopupMenu(m, win::TPM_RETURNCMD, 200, 150, 0, h, nullptr);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all, one);
+    EXPECT_EQ(all[0].left, 200 + win::kPopupMenuFrame);
+    EXPECT_TRUE(win::GetMenuItemRects(h, m).empty()) << "closed again";
+    win::DestroyMenu(m);
 }
 
 TEST_F(MenuTest, PrintingTheFrameDrawsTheMenuBar) {
