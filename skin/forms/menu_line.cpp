@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <climits>
 #include <utility>
+#include <vector>
 
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
+#include "platform/controls/menu.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/icons.h"
 #include "platform/win/winuser.h"
@@ -41,6 +43,32 @@ struct MenuChangedAccess : fw::TMenuItem {
 bool Handled(const fw::TMenuItem* item) {
     return static_cast<bool>(item->OnAdvancedDrawItem) && static_cast<bool>(item->OnMeasureItem);
 }
+
+// The places of a menu's items on screen, laid out once and read by position; a position past
+// the end reads as an empty rectangle, as GetMenuItemRect leaves it. Asking for another window or
+// menu handle (a rebuilt menu has a new one) lays the items out again.
+class TItemPlaces {
+public:
+    win::RECT At(win::HWND wnd, win::HMENU menu, int position) {
+        if (!taken_ || wnd != wnd_ || menu != menu_) {
+            rects_ = win::GetMenuItemRects(wnd, menu);
+            wnd_ = wnd;
+            menu_ = menu;
+            taken_ = true;
+        }
+        return position >= 0 && static_cast<std::size_t>(position) < rects_.size()
+                   ? rects_[static_cast<std::size_t>(position)]
+                   : win::RECT{};
+    }
+    // The menu may have changed under the same handle: the next question lays it out again.
+    void Forget() { taken_ = false; }
+
+private:
+    std::vector<win::RECT> rects_;
+    win::HWND wnd_ = nullptr;
+    win::HMENU menu_ = nullptr;
+    bool taken_ = false;
+};
 
 fw::TMainMenu* ChildMenu() {
     if (FormsState().MaximizedChildProvider == nullptr ||
@@ -118,6 +146,8 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
     if (CompositionOn && m->SkinableMenus() != nullptr)
         m->SkinableMenus()->InitMenuLine(menu, DrawNonClientArea());
     fw::TCanvas* canvas = cache->Canvas();
+    // The line's items and the merged child's, each menu laid out once for the whole line.
+    TItemPlaces places, childPlaces;
     // One item drawn by its handler. The skin's own line handler takes the item's background
     // from this frame's menu-line image, so the frame hands that image to the painter here.
     const int barLeft = OffsetX() - bw, barTop = OffsetY() - (lines * mh + bw + 1);
@@ -146,9 +176,8 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
             for (int k = j; k < child->Items()->Count(); ++k) {
                 fw::TMenuItem* ik = child->Items()->Items(k);
                 if (ik->GroupIndex() > maxGroup && parentIndex < menu->Items()->Count()) return result;
-                win::RECT ir{};
-                win::GetMenuItemRect(FormsState().MaximizedChildProvider->Form()->Handle(), child->Handle(),
-                                     static_cast<win::UINT>(k), &ir);
+                const win::RECT ir =
+                    childPlaces.At(FormsState().MaximizedChildProvider->Form()->Handle(), child->Handle(), k);
                 const int w = ir.right - ir.left;
                 lastGroup = ik->GroupIndex();
                 if (HostForm->Width() - 2 * f - 2 * bw < x + w) {
@@ -165,8 +194,7 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
         return result;
     };
     if (childIcon && menu->Items()->Count() > 0) {
-        win::RECT ir{};
-        win::GetMenuItemRect(wnd, menu->Handle(), 0, &ir);
+        const win::RECT ir = places.At(wnd, menu->Handle(), 0);
         x += ir.right - ir.left;
         p = 1;
     }
@@ -180,9 +208,11 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
         if (!Handled(item)) {
             if (m->SkinableMenus() != nullptr) m->SkinableMenus()->InitMenuLine(menu, true);
             if (!menu->OwnerDraw()) UpdateMenu();
+            // The items have their handlers now, and those measure them: lay the menus out again.
+            places.Forget();
+            childPlaces.Forget();
         }
-        win::RECT r{};
-        win::GetMenuItemRect(wnd, menu->Handle(), static_cast<win::UINT>(p), &r);
+        win::RECT r = places.At(wnd, menu->Handle(), p);
         const int dx = DiffBorder(ExBorder.get()) + S.left - HostForm->Left();
         const int dy = DiffTitle(ExBorder.get()) + S.top - HostForm->Top() + (SysCaptionTaller ? 4 : 0);
         win::OffsetRect(&r, dx, dy);
