@@ -93,6 +93,19 @@ int CopyBlackMaskRun(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t*
     return col;
 }
 
+// One axis of a copy: n pixels from source position s to destination position d.
+struct Span {
+    int d, s, n;
+};
+
+// The span limited to [0, dLimit) in the destination and [0, sLimit) in the source; both ends move
+// together, so every pixel left keeps its source. Nothing is left when n <= 0.
+Span ClipSpan(int d, int s, int n, int dLimit, int sLimit) {
+    if (d < 0) s -= d, n += d, d = 0;
+    if (s < 0) d -= s, n += s, s = 0;
+    return {d, s, std::min({n, dLimit - d, sLimit - s})};
+}
+
 // The area an alpha copy works on: DstRect and SrcRect aligned at their top-left corners, limited
 // to the part inside both bitmaps.
 struct CopyArea {
@@ -102,20 +115,96 @@ struct CopyArea {
 
 CopyArea ClipCopyArea(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* Dst,
                       fw::TBitmap* Src) {
-    CopyArea a{DstRect.left,
-               DstRect.top,
-               SrcRect.left,
-               SrcRect.top,
-               std::min(DstRect.right - DstRect.left, SrcRect.right - SrcRect.left),
-               std::min(DstRect.bottom - DstRect.top, SrcRect.bottom - SrcRect.top)};
-    if (a.dx < 0) a.sx -= a.dx, a.w += a.dx, a.dx = 0;
-    if (a.sx < 0) a.dx -= a.sx, a.w += a.sx, a.sx = 0;
-    if (a.dy < 0) a.sy -= a.dy, a.h += a.dy, a.dy = 0;
-    if (a.sy < 0) a.dy -= a.sy, a.h += a.sy, a.sy = 0;
-    a.w = std::min({a.w, Dst->Width() - a.dx, Src->Width() - a.sx});
-    a.h = std::min({a.h, Dst->Height() - a.dy, Src->Height() - a.sy});
-    return a;
+    const Span x = ClipSpan(DstRect.left, SrcRect.left,
+                            std::min(DstRect.right - DstRect.left, SrcRect.right - SrcRect.left),
+                            Dst->Width(), Src->Width());
+    const Span y = ClipSpan(DstRect.top, SrcRect.top,
+                            std::min(DstRect.bottom - DstRect.top, SrcRect.bottom - SrcRect.top),
+                            Dst->Height(), Src->Height());
+    return CopyArea{x.d, y.d, x.s, y.s, x.n, y.n};
 }
+
+// The rows of an image with its mask in its own lower half that a copy of the source rows
+// [sy, sy + h) of a source srcHeight rows tall reads: the mask of source row sy + i lies maskOffset rows
+// lower, the offset limited so that the last row's mask is at most the image's last row; only the rows
+// [first, last) have their mask inside the image.
+struct MaskRows {
+    int maskOffset, first, last;
+    bool Empty() const { return first >= last; }
+};
+
+MaskRows MaskRowsOf(int sy, int h, const win::RECT& MaskRect, int srcHeight) {
+    const int maskOffset = std::min<int>((MaskRect.bottom - MaskRect.top) / 2, srcHeight - sy - h);
+    const int firstMask = sy + maskOffset;
+    return MaskRows{maskOffset, std::max(0, -firstMask), std::min(h, srcHeight - firstMask)};
+}
+
+// The address of row 0 of a 32-bit bitmap and the distance to the next row (negative for a
+// bottom-up bitmap): row y starts at first + y * step.
+struct RowAddresses {
+    std::uint8_t* first;
+    std::ptrdiff_t step;
+    explicit RowAddresses(fw::TBitmap* b)
+        : first(At(b, 0, 0)), step(b->Height() > 1 ? At(b, 0, 1) - first : 0) {}
+    std::uint8_t* Row(int y) const { return first + y * step; }
+};
+
+// The per-pixel rules of a copy through an image's mask rows, set up once per call and then
+// applied to row segments: a pixel under a black mask takes the source's colour bytes, others mix
+// through the mask, and the key pixel is left, given the fallback colour or taken from the
+// background, as CopyByMask describes.
+class MaskRowCopy {
+public:
+    // The background is the caller's, attached here when keys take it: the rules themselves never
+    // have their address taken, so they stay in registers through the pixel stores.
+    MaskRowCopy(const TCacheInfo& ci, bool updateTrans, TmvFast32& background)
+        : background_(background),
+          ready_(ci.Ready),
+          updateTrans_(updateTrans),
+          useBackground_(ci.Ready && updateTrans && Is32(ci.Bmp) && background.AttachToRead(ci.Bmp)),
+          backgroundX_(ci.X),
+          backgroundY_(ci.Y),
+          fallback_(SwapColor(ci.FallbackColor)),
+          // Over a ready background the alpha becomes opaque; otherwise it stays the destination's.
+          alphaSet_(ci.Ready ? 0xFF000000u : 0u),
+          alphaKept_(ci.Ready ? 0u : 0xFF000000u) {}
+
+    // Copies w pixels from s (their mask at m) to d, which is destination pixel (x, y). A key pixel
+    // whose background lies right of or above the cache ends the segment.
+    void operator()(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d, int w, int x,
+                    int y) const {
+        for (int col = 0; col < w;) {
+            const int end = CopyBlackMaskRun(s, m, d, col, w, alphaSet_, alphaKept_);
+            if (end == w) return;
+            const std::uint8_t* sp = s + end * 4;
+            const std::uint8_t* mp = m + end * 4;
+            std::uint8_t* dp = d + end * 4;
+            col = end + 1;
+            if (Value(sp) == kKeyPixel) {
+                if (!updateTrans_) continue;
+                if (!ready_) {
+                    scan::Store(dp, fallback_);
+                    continue;
+                }
+                if (!useBackground_) continue;
+                const int bx = backgroundX_ + x + end, by = backgroundY_ + y;
+                if (by < 0 || bx >= background_.Width()) return;
+                if (by >= background_.Height() || bx < 0) continue;
+                const std::uint8_t* b = background_.PixelAddress(bx, by);
+                dp[0] = b[0], dp[1] = b[1], dp[2] = b[2], dp[3] = 255;
+                continue;
+            }
+            for (int c = 0; c < 3; ++c) dp[c] = MixByte(sp[c], dp[c], mp[c]);
+            if (ready_) dp[3] = 255;
+        }
+    }
+
+private:
+    const TmvFast32& background_;
+    bool ready_, updateTrans_, useBackground_;
+    int backgroundX_, backgroundY_;
+    std::uint32_t fallback_, alphaSet_, alphaKept_;
+};
 
 // The inclusive source rectangle of the keyed copies, clipped to the source; a negative start moves
 // the destination position by the same amount.
@@ -237,53 +326,15 @@ void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap*
     if (!Is32(Dst) || !Is32(Src)) return;
     const CopyArea area = ClipCopyArea(DstRect, SrcRect, Dst, Src);
     if (area.Empty()) return;
-    // The mask rows stay inside the image: the offset is limited so that the last row's mask is the
-    // image's last row.
-    const int maskOffset =
-        std::min<int>((MaskRect.bottom - MaskRect.top) / 2, Src->Height() - area.sy - area.h);
     TmvFast32 background;
-    const bool useBackground = CI.Ready && UpdateTrans && Is32(CI.Bmp) && background.AttachToRead(CI.Bmp);
-    const std::uint32_t fallback = SwapColor(CI.FallbackColor);
-    // A pixel under a black mask takes the source's colour bytes; its alpha becomes opaque over a
-    // ready background and stays the destination's otherwise.
-    const std::uint32_t alphaSet = CI.Ready ? 0xFF000000u : 0u, alphaKept = CI.Ready ? 0u : 0xFF000000u;
-    // Rows are a fixed step apart in both bitmaps: their addresses are counted on from the first.
-    const int firstMask = area.sy + maskOffset, firstRow = std::max(0, -firstMask);
-    const int lastRow = std::min(area.h, Src->Height() - firstMask);
-    if (firstRow >= lastRow) return;
-    const std::uint8_t* s0 = At(Src, area.sx, area.sy + firstRow);
-    std::uint8_t* d0 = At(Dst, area.dx, area.dy + firstRow);
-    const std::ptrdiff_t sStep = Src->Height() > 1 ? At(Src, 0, 1) - At(Src, 0, 0) : 0;
-    const std::ptrdiff_t dStep = Dst->Height() > 1 ? At(Dst, 0, 1) - At(Dst, 0, 0) : 0;
-    const std::ptrdiff_t maskStep = static_cast<std::ptrdiff_t>(maskOffset) * sStep;
-    for (int row = firstRow; row < lastRow; ++row) {
-        const std::uint8_t* s = s0 + (row - firstRow) * sStep;
-        const std::uint8_t* m = s + maskStep;
-        std::uint8_t* d = d0 + (row - firstRow) * dStep;
-        for (int col = 0; col < area.w;) {
-            const int end = CopyBlackMaskRun(s, m, d, col, area.w, alphaSet, alphaKept);
-            if (end == area.w) break;
-            const std::uint8_t* sp = s + end * 4;
-            const std::uint8_t* mp = m + end * 4;
-            std::uint8_t* dp = d + end * 4;
-            col = end + 1;
-            if (Value(sp) == kKeyPixel) {
-                if (!UpdateTrans) continue;
-                if (!CI.Ready) {
-                    scan::Store(dp, fallback);
-                    continue;
-                }
-                if (!useBackground) continue;
-                const int bx = CI.X + area.dx + end, by = CI.Y + area.dy + row;
-                if (by < 0 || bx >= background.Width()) break;
-                if (by >= background.Height() || bx < 0) continue;
-                const std::uint8_t* b = background.PixelAddress(bx, by);
-                dp[0] = b[0], dp[1] = b[1], dp[2] = b[2], dp[3] = 255;
-                continue;
-            }
-            for (int c = 0; c < 3; ++c) dp[c] = MixByte(sp[c], dp[c], mp[c]);
-            if (CI.Ready) dp[3] = 255;
-        }
+    const MaskRowCopy copy(CI, UpdateTrans, background);
+    const MaskRows rows = MaskRowsOf(area.sy, area.h, MaskRect, Src->Height());
+    if (rows.Empty()) return;
+    const RowAddresses s(Src), d(Dst);
+    const std::ptrdiff_t maskStep = static_cast<std::ptrdiff_t>(rows.maskOffset) * s.step;
+    for (int row = rows.first; row < rows.last; ++row) {
+        const std::uint8_t* sp = s.Row(area.sy + row) + area.sx * 4;
+        copy(sp, sp + maskStep, d.Row(area.dy + row) + area.dx * 4, area.w, area.dx, area.dy + row);
     }
 }
 

@@ -360,7 +360,8 @@ TEST(BlendingMaskCopy, LongRowsMatchThePixelByPixelMix) {
     const win::RECT image{0, 0, kW, 2 * kH};
     for (const bool ready : {false, true}) {
         SCOPED_TRACE(ready ? "over a ready background" : "without a background");
-        auto cache = Bitmap32(kW + 10, kH + 10, 0x10ABCDEF);
+        // Every background pixel differs, so a key shows which one it took.
+        auto cache = Noise(kW + 10, kH + 10, 0xB4C6);
         TCacheInfo ci = ready ? MakeCacheInfo(cache.get(), 0, 0) : TCacheInfo{};
         ci.FallbackColor = 0x00332211;
         auto dst = Bitmap32(kW + 6, kH + 4, 0x44556677);
@@ -373,7 +374,7 @@ TEST(BlendingMaskCopy, LongRowsMatchThePixelByPixelMix) {
                 if (sx >= 0 && sx < kW && sy >= 0 && sy < kH) {
                     const std::uint32_t sp = Get(src.get(), sx, sy), m = Get(src.get(), sx, sy + kH);
                     if (sp == kKey) {
-                        want = ready ? 0xFFABCDEFu : 0x00112233u;
+                        want = ready ? 0xFF000000u | (Get(cache.get(), x, y) & 0xFFFFFFu) : 0x00112233u;
                     } else {
                         want = ready ? 0xFF000000u : 0x44000000u;
                         for (int shift : {0, 8, 16})
