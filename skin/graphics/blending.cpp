@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -69,8 +70,9 @@ inline void GreyTint(const std::uint8_t* s, fw::TColor tint, int v[3]) {
 // Copies the pixels of a row from `col` on that lie under a black mask and are not the key: their
 // colour bytes with the alpha (alphaSet | destination & alphaKept). Stops at the first other pixel
 // and gives its column (w at the row's end).
-int CopyBlackMaskRun(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d, int col, int w,
-                     std::uint32_t alphaSet, std::uint32_t alphaKept) {
+[[gnu::always_inline]] inline int CopyBlackMaskRun(const std::uint8_t* s, const std::uint8_t* m,
+                                                   std::uint8_t* d, int col, int w, std::uint32_t alphaSet,
+                                                   std::uint32_t alphaKept) {
 #if defined(__SSE2__)
     // Four at a time while all four are such pixels.
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), key = _mm_set1_epi32(static_cast<int>(kKeyPixel));
@@ -170,9 +172,11 @@ public:
           alphaKept_(ci.Ready ? 0u : 0xFF000000u) {}
 
     // Copies w pixels from s (their mask at m) to d, which is destination pixel (x, y). A key pixel
-    // whose background lies right of or above the cache ends the segment.
-    void operator()(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d, int w, int x,
-                    int y) const {
+    // whose background lies right of or above the cache ends the segment. Inlined in the row loops:
+    // a strip of narrow pieces copies many short segments, and a call each costs more than a row's
+    // own set-up.
+    [[gnu::always_inline]] void operator()(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d,
+                                           int w, int x, int y) const {
         for (int col = 0; col < w;) {
             const int end = CopyBlackMaskRun(s, m, d, col, w, alphaSet_, alphaKept_);
             if (end == w) return;
@@ -205,6 +209,12 @@ private:
     int backgroundX_, backgroundY_;
     std::uint32_t fallback_, alphaSet_, alphaKept_;
 };
+
+// The first of the pieces laid every `step` from `start` that may reach past coordinate 0; the
+// ones before it lie wholly before 0.
+int FirstPieceFrom(int start, int step) {
+    return start >= 0 ? start : start + (-start) / step * step;
+}
 
 // The inclusive source rectangle of the keyed copies, clipped to the source; a negative start moves
 // the destination position by the same amount.
@@ -335,6 +345,54 @@ void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap*
     for (int row = rows.first; row < rows.last; ++row) {
         const std::uint8_t* sp = s.Row(area.sy + row) + area.sx * 4;
         copy(sp, sp + maskStep, d.Row(area.dy + row) + area.dx * 4, area.w, area.dx, area.dy + row);
+    }
+}
+
+void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::TBitmap* Dst, fw::TBitmap* Src,
+                     const TCacheInfo& CI, bool UpdateTrans, const win::RECT& MaskRect) {
+    if (!Is32(Dst) || !Is32(Src)) return;
+    const int pw = PieceRect.right - PieceRect.left, ph = PieceRect.bottom - PieceRect.top;
+    if (pw <= 0 || ph <= 0) return;
+    // Every piece is clipped as a call of its own would clip it. Its columns are the same on every
+    // row of the strip: they are kept as byte offsets into a row.
+    const int dstW = Dst->Width(), dstH = Dst->Height(), srcW = Src->Width(), srcH = Src->Height();
+    struct Column {
+        std::ptrdiff_t sOffset, dOffset;
+        int x, n;  // destination column of the first pixel, pixel count
+    };
+    std::vector<Column> columns;
+    for (int x = FirstPieceFrom(DstRect.left, pw); x < DstRect.right && x < dstW; x += pw) {
+        const Span c = ClipSpan(x, PieceRect.left, std::min(pw, DstRect.right - x), dstW, srcW);
+        if (c.n > 0) columns.push_back(Column{std::ptrdiff_t{c.s} * 4, std::ptrdiff_t{c.d} * 4, c.d, c.n});
+    }
+    if (columns.empty()) return;
+    // The rows of each band of pieces. The mask offset depends on the band's height after clipping,
+    // so a shortened last band may read its mask rows further down than the whole ones.
+    struct Band {
+        Span rows;
+        MaskRows mask;
+    };
+    std::vector<Band> bands;
+    for (int y = FirstPieceFrom(DstRect.top, ph); y < DstRect.bottom && y < dstH; y += ph) {
+        const Span r = ClipSpan(y, PieceRect.top, std::min(ph, DstRect.bottom - y), dstH, srcH);
+        if (r.n <= 0) continue;
+        const MaskRows m = MaskRowsOf(r.s, r.n, MaskRect, srcH);
+        if (!m.Empty()) bands.push_back(Band{r, m});
+    }
+    if (bands.empty()) return;
+    TmvFast32 background;
+    const MaskRowCopy copy(CI, UpdateTrans, background);
+    const RowAddresses s(Src), d(Dst);
+    for (const Band& band : bands) {
+        const std::ptrdiff_t maskStep = static_cast<std::ptrdiff_t>(band.mask.maskOffset) * s.step;
+        for (int row = band.mask.first; row < band.mask.last; ++row) {
+            const std::uint8_t* sRow = s.Row(band.rows.s + row);
+            std::uint8_t* dRow = d.Row(band.rows.d + row);
+            for (const Column& c : columns) {
+                const std::uint8_t* sp = sRow + c.sOffset;
+                copy(sp, sp + maskStep, dRow + c.dOffset, c.n, c.x, band.rows.d + row);
+            }
+        }
     }
 }
 

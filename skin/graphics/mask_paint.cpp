@@ -190,24 +190,21 @@ void DrawSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool /*Filling*/, con
                 CopyByMask(Rect(dx, dy, cw_, ch_), Rect(csx, csy, cw_, ch_), Bitmap, src, CacheInfo,
                            UpdateCorners, MaskData.R);
         };
-        auto piece = [&](int dx, int dy, int pw, int ph, int psx, int psy) {
-            CopyByMask(Rect(dx, dy, pw, ph), Rect(psx, psy, pw, ph), Bitmap, src, EmptyCI, false, MaskData.R);
+        // Edges and centre repeat their piece over the strip in one copy: the set-up of a copy costs
+        // more than the few pixels of a piece.
+        auto strip = [&](int x0, int y0, int x1, int y1, int psx, int psy, int pw, int ph) {
+            CopyByMaskTiled(win::RECT{x0, y0, x1, y1}, Rect(psx, psy, pw, ph), Bitmap, src, EmptyCI, false,
+                            MaskData.R);
         };
         corner(R.left, R.top, sx, sy, b.wl, b.wt);
-        Tile(R.left, yt, R.left + b.wl, yb, b.wl, ch,
-             [&](int x, int y, int pw, int ph) { piece(x, y, pw, ph, sx, sy + b.wt); });
-        Tile(xl, R.top, xr, R.top + b.wt, cw, b.wt,
-             [&](int x, int y, int pw, int ph) { piece(x, y, pw, ph, sx + b.wl, sy); });
+        strip(R.left, yt, R.left + b.wl, yb, sx, sy + b.wt, b.wl, ch);
+        strip(xl, R.top, xr, R.top + b.wt, sx + b.wl, sy, cw, b.wt);
         corner(R.left, yb, sx, sy + h - b.wb, b.wl, b.wb);
-        Tile(xl, yb, xr, R.bottom, cw, b.wb,
-             [&](int x, int y, int pw, int ph) { piece(x, y, pw, ph, sx + b.wl, sy + h - b.wb); });
+        strip(xl, yb, xr, R.bottom, sx + b.wl, sy + h - b.wb, cw, b.wb);
         corner(xr, yb, sx + b.wl + cw, sy + h - b.wb, b.wr, b.wb);
         corner(xr, R.top, sx + b.wl + cw, sy, b.wr, b.wt);
-        Tile(xr, yt, R.right, yb, b.wr, ch,
-             [&](int x, int y, int pw, int ph) { piece(x, y, pw, ph, sx + b.wl + cw, sy + b.wt); });
-        if (centre)
-            Tile(xl, yt, xr, yb, cw, ch,
-                 [&](int x, int y, int pw, int ph) { piece(x, y, pw, ph, sx + b.wl, sy + b.wt); });
+        strip(xr, yt, R.right, yb, sx + b.wl + cw, sy + b.wt, b.wr, ch);
+        if (centre) strip(xl, yt, xr, yb, sx + b.wl, sy + b.wt, cw, ch);
         return;
     }
 

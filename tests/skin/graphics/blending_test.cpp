@@ -42,6 +42,21 @@ std::vector<std::uint32_t> Pixels(fw::TBitmap* b) {
     return v;
 }
 
+// A strip copied as separate pieces, one CopyByMask each: whole pieces from its top-left corner,
+// the last column and row of pieces shortened.
+void CopyPieceByPiece(const win::RECT& strip, const win::RECT& piece, fw::TBitmap* dst, fw::TBitmap* src,
+                      const TCacheInfo& ci, bool updateTrans, const win::RECT& image) {
+    const int pw = piece.right - piece.left, ph = piece.bottom - piece.top;
+    if (pw <= 0 || ph <= 0) return;
+    for (int y = strip.top; y < strip.bottom; y += ph)
+        for (int x = strip.left; x < strip.right; x += pw) {
+            const int w = std::min(pw, strip.right - x), h = std::min(ph, strip.bottom - y);
+            CopyByMask(win::RECT{x, y, x + w, y + h},
+                       win::RECT{piece.left, piece.top, piece.left + w, piece.top + h}, dst, src, ci,
+                       updateTrans, image);
+        }
+}
+
 std::uint32_t Pack(int b, int g, int r, int a) {
     return static_cast<std::uint32_t>(b) | static_cast<std::uint32_t>(g) << 8 |
            static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(a) << 24;
@@ -386,6 +401,75 @@ TEST(BlendingMaskCopy, LongRowsMatchThePixelByPixelMix) {
                 ASSERT_EQ(Get(dst.get(), x, y), want) << x << "," << y;
             }
     }
+}
+
+// A strip copied in one call matches the same strip copied piece by piece, pixel for pixel.
+TEST(BlendingMaskCopy, TiledStripMatchesThePieceByPieceCopy) {
+    // A 23 x 16 skin image: rows 0..7 the picture (half opaque, keys scattered), rows 8..15 its mask:
+    // mostly black, every row's mixed and white pixels elsewhere and of their own value, so a mask
+    // read from another row shows.
+    constexpr int kW = 23, kH = 16;
+    auto src = Noise(kW, kH, 0x5EED);
+    for (int y = 0; y < kH / 2; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if ((x * 7 + y * 3) % 11 == 0)
+                Set(src.get(), x, y, kKey);
+            else
+                Set(src.get(), x, y, (Get(src.get(), x, y) & 0xFFFFFF) | 0x80000000u);
+            const auto row = static_cast<std::uint32_t>(y);
+            const std::uint32_t mask = (x + 2 * y) % 7 == 0 ? 0x00406080u + row * 0x00010305u
+                                       : x % 10 == 9        ? 0x00FFFFFFu - row
+                                                            : 0u;
+            Set(src.get(), x, y + kH / 2, mask);
+        }
+    const win::RECT image{0, 0, kW, kH};
+    // Half again as tall: the mask offset is then limited by the source's bottom, by how much depends
+    // on the height of the piece after clipping.
+    const win::RECT tallImage{0, 0, kW, kH + kH / 2};
+    struct Case {
+        const char* what;
+        win::RECT strip, piece, image;
+    };
+    const Case cases[] = {
+        {"a whole number of pieces", {2, 1, 22, 4}, {3, 0, 8, 3}, image},
+        {"shortened last pieces across and down", {1, 0, 24, 11}, {4, 1, 13, 5}, image},
+        {"pieces one pixel wide", {0, 2, 30, 5}, {7, 2, 8, 5}, image},
+        {"one-pixel pieces down a column", {5, 0, 7, 12}, {11, 3, 12, 4}, image},
+        {"a strip starting above and left of the bitmap", {-7, -5, 17, 8}, {2, 1, 11, 6}, image},
+        {"a strip reaching past the right and bottom edges", {19, 6, 45, 20}, {1, 2, 8, 6}, image},
+        {"a shortened last band reading lower mask rows", {3, 0, 7, 13}, {2, 1, 6, 6}, tallImage},
+        {"a band cut by the bitmap's bottom reading lower mask rows",
+         {10, 4, 20, 15},
+         {0, 0, 10, 6},
+         tallImage},
+        {"a piece reaching past the image's left and top", {0, 0, 25, 9}, {-3, -2, 4, 3}, image},
+        {"a piece reaching past the image's right edge", {1, 1, 29, 7}, {18, 2, 27, 5}, image},
+        {"a strip wholly right of the bitmap", {31, 0, 40, 5}, {0, 0, 4, 4}, image},
+    };
+    // The pieces of a frame copy without a background; keys may also take the fallback colour or a
+    // background that ends left of the strip's right end and starts below its first row.
+    auto cache = Noise(14, 9, 0xCAC4E);
+    TCacheInfo fallback;
+    fallback.FallbackColor = 0x00332211;
+    const struct {
+        const char* what;
+        TCacheInfo ci;
+        bool updateTrans;
+    } modes[] = {
+        {"without a background", EmptyCI, false},
+        {"keys given the fallback colour", fallback, true},
+        {"keys from a background", MakeCacheInfo(cache.get(), 1, -1), true},
+    };
+    for (const Case& c : cases)
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << mode.what);
+            auto want = Noise(30, 12, 0xD57), got = Noise(30, 12, 0xD57);
+            CopyPieceByPiece(c.strip, c.piece, want.get(), src.get(), mode.ci, mode.updateTrans, c.image);
+            CopyByMaskTiled(c.strip, c.piece, got.get(), src.get(), mode.ci, mode.updateTrans, c.image);
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 30; ++x)
+                    ASSERT_EQ(Get(got.get(), x, y), Get(want.get(), x, y)) << "pixel " << x << "," << y;
+        }
 }
 
 // ---- Keyed copies ----
