@@ -141,16 +141,6 @@ MaskRows MaskRowsOf(int sy, int h, const win::RECT& MaskRect, int srcHeight) {
     return MaskRows{maskOffset, std::max(0, -firstMask), std::min(h, srcHeight - firstMask)};
 }
 
-// The address of row 0 of a 32-bit bitmap and the distance to the next row (negative for a
-// bottom-up bitmap): row y starts at first + y * step.
-struct RowAddresses {
-    std::uint8_t* first;
-    std::ptrdiff_t step;
-    explicit RowAddresses(fw::TBitmap* b)
-        : first(At(b, 0, 0)), step(b->Height() > 1 ? At(b, 0, 1) - first : 0) {}
-    std::uint8_t* Row(int y) const { return first + y * step; }
-};
-
 // The per-pixel rules of a copy through an image's mask rows, set up once per call and then
 // applied to row segments: a pixel under a black mask takes the source's colour bytes, others mix
 // through the mask, and the key pixel is left, given the fallback colour or taken from the
@@ -340,7 +330,7 @@ void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap*
     const MaskRowCopy copy(CI, UpdateTrans, background);
     const MaskRows rows = MaskRowsOf(area.sy, area.h, MaskRect, Src->Height());
     if (rows.Empty()) return;
-    const RowAddresses s(Src), d(Dst);
+    const scan::Rows s(Src), d(Dst);
     const std::ptrdiff_t maskStep = static_cast<std::ptrdiff_t>(rows.maskOffset) * s.step;
     for (int row = rows.first; row < rows.last; ++row) {
         const std::uint8_t* sp = s.Row(area.sy + row) + area.sx * 4;
@@ -382,7 +372,7 @@ void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::T
     if (bands.empty()) return;
     TmvFast32 background;
     const MaskRowCopy copy(CI, UpdateTrans, background);
-    const RowAddresses s(Src), d(Dst);
+    const scan::Rows s(Src), d(Dst);
     for (const Band& band : bands) {
         const std::ptrdiff_t maskStep = static_cast<std::ptrdiff_t>(band.mask.maskOffset) * s.step;
         for (int row = band.mask.first; row < band.mask.last; ++row) {

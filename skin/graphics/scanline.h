@@ -31,6 +31,32 @@ inline const std::uint8_t* AtToRead(fw::TBitmap* bitmap, int x, int y) {
     return row != nullptr ? row + static_cast<std::ptrdiff_t>(x) * 4 : nullptr;
 }
 
+/// Row 0 of a 32-bit bitmap and the distance to the next row (negative for a bottom-up bitmap, 0 for
+/// one row): row y starts at first + y * step, with no look-up per row.
+struct Rows {
+    /// Row 0's address.
+    std::uint8_t* first;
+    /// Bytes from one row to the next.
+    std::ptrdiff_t step;
+    /// The rows of b (32-bit, not empty); its pixels count as changed.
+    explicit Rows(fw::TBitmap* b) : first(At(b, 0, 0)), step(b->Height() > 1 ? At(b, 0, 1) - first : 0) {}
+    /// Row y's address.
+    std::uint8_t* Row(int y) const { return first + y * step; }
+};
+
+/// The same rows to read only: the bitmap's pixels do not count as changed (ChangeStamp).
+struct RowsToRead {
+    /// Row 0's address.
+    const std::uint8_t* first;
+    /// Bytes from one row to the next.
+    std::ptrdiff_t step;
+    /// The rows of b (32-bit, not empty) to read.
+    explicit RowsToRead(fw::TBitmap* b)
+        : first(AtToRead(b, 0, 0)), step(b->Height() > 1 ? AtToRead(b, 0, 1) - first : 0) {}
+    /// Row y's address.
+    const std::uint8_t* Row(int y) const { return first + y * step; }
+};
+
 /// The pixel as 0xAARRGGBB.
 inline std::uint32_t Value(const std::uint8_t* p) {
     std::uint32_t v;

@@ -62,15 +62,11 @@ bool TileRows32(fw::TBitmap* Target, const win::RECT& R, fw::TBitmap* Tile, cons
     };
     const bool keeps = Keep.left < Keep.right && Keep.top < Keep.bottom;
     // Rows lie a fixed step apart in both bitmaps (negative bottom-up).
-    auto* first = static_cast<std::uint8_t*>(Target->ScanLine(y0));
-    const std::ptrdiff_t step =
-        y1 - y0 > 1 ? static_cast<std::uint8_t*>(Target->ScanLine(y0 + 1)) - first : 0;
-    const auto* tileFirst = static_cast<const std::uint8_t*>(Tile->ScanLineToRead(0));
-    const std::ptrdiff_t tileStep =
-        th > 1 ? static_cast<const std::uint8_t*>(Tile->ScanLineToRead(1)) - tileFirst : 0;
+    const scan::Rows rows(Target);
+    const scan::RowsToRead tile(Tile);
     auto row = [&](int y) {
-        std::uint8_t* to = first + (y - y0) * step;
-        const std::uint8_t* from = tileFirst + ((y - R.top) % th) * tileStep;
+        std::uint8_t* to = rows.Row(y);
+        const std::uint8_t* from = tile.Row((y - R.top) % th);
         if (keeps && y >= Keep.top && y < Keep.bottom) {
             span(to, from, x0, std::min<int>(x1, std::max<int>(x0, Keep.left)));
             span(to, from, std::max<int>(x0, std::min<int>(x1, Keep.right)), x1);
@@ -78,7 +74,7 @@ bool TileRows32(fw::TBitmap* Target, const win::RECT& R, fw::TBitmap* Tile, cons
             span(to, from, x0, x1);
         }
     };
-    const bool bottomUp = step < 0;
+    const bool bottomUp = rows.step < 0;
     if (bottomUp)
         for (int y = y1 - 1; y >= y0; --y) row(y);
     else
