@@ -1082,25 +1082,9 @@ BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* 
     return TRUE;
 }
 
-BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
-    if (!rect) return FALSE;
-    if (Tracker* t = Current()) {
-        for (auto& l : t->levels)
-            if (l.menu == menu && position < l.rects.size()) {
-                *rect = ScreenItemRect(l, static_cast<int>(position));
-                return TRUE;
-            }
-    }
-    if (GetMenu(hwnd) != menu) return FALSE;
-    auto rects = BarItemRects(hwnd, menu);
-    if (position >= rects.size()) return FALSE;
-    *rect = rects[position];
-    return TRUE;
-}
-
 std::vector<RECT> GetMenuItemRects(HWND hwnd, HMENU menu) {
-    // Position by position as GetMenuItemRect: the first open popup of the menu that has the
-    // position, else the window's bar, laid out once for all the positions left.
+    // Position by position: the first open popup of the menu that has the position, else the
+    // window's bar, laid out once for all the positions left.
     std::vector<RECT> r;
     if (Tracker* t = Current()) {
         for (const auto& l : t->levels)
@@ -1114,6 +1098,14 @@ std::vector<RECT> GetMenuItemRects(HWND hwnd, HMENU menu) {
     const auto bar = BarItemRects(hwnd, menu);
     for (std::size_t i = r.size(); i < bar.size(); ++i) r.push_back(bar[i]);
     return r;
+}
+
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
+    if (!rect) return FALSE;
+    const std::vector<RECT> rects = GetMenuItemRects(hwnd, menu);
+    if (position >= rects.size()) return FALSE;
+    *rect = rects[position];
+    return TRUE;
 }
 
 int MenuItemFromPoint(HWND hwnd, HMENU menu, POINT screen) {
