@@ -37,7 +37,7 @@ max_len_of() {  # max_len_of <name>: the longest input a program is given (whole
   case $1 in
     fuzz_skin_description) echo 1048576 ;;
     fuzz_skin_load) echo 65536 ;;
-    framework_form_reader_fuzz) echo 262144 ;;  # thousands of components in one description
+    framework_form_reader_fuzz) echo 2097152 ;;  # thousands of components, a large collection
     *) echo 4096 ;;
   esac
 }

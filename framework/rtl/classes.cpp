@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "framework/rtl/owner_lists.h"
 #include "framework/rtl/scope_guard.h"
 
 namespace fw {
@@ -64,7 +65,7 @@ TComponent::~TComponent() {
         TComponent* c = freeNotifies_.back();
         freeNotifies_.pop_back();
         auto& back = c->freeNotifies_;
-        back.erase(std::remove(back.begin(), back.end(), this), back.end());
+        EraseFromBack(back, this);
         if (back.empty()) c->state_ &= ~static_cast<unsigned>(csFreeNotification);
         c->Notification(this, opRemove);
     }
@@ -173,9 +174,7 @@ void TComponent::AddInsertListener(TComponent* component) {
 }
 
 void TComponent::DropInsertListener(TComponent* component) {
-    const auto it = std::find(insertListeners_.begin(), insertListeners_.end(), component);
-    if (it == insertListeners_.end()) return;
-    insertListeners_.erase(it);
+    if (!EraseFromBack(insertListeners_, component)) return;
     if (!HearsInserts() && owner_) owner_->DropInsertListener(this);
 }
 
@@ -235,8 +234,7 @@ void TComponent::RemoveFreeNotification(TComponent* component) {
 }
 
 void TComponent::RemoveNotification(TComponent* component) {
-    freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), component),
-                        freeNotifies_.end());
+    EraseFromBack(freeNotifies_, component);  // a link is made once (FreeNotification)
     if (freeNotifies_.empty()) state_ &= ~static_cast<unsigned>(csFreeNotification);
 }
 
@@ -972,11 +970,12 @@ void TCollection::InsertItem(TCollectionItem* item) {
     Changed();
 }
 
+// Items leave mostly from the end (Clear frees the last first): the search starts there.
 void TCollection::RemoveItem(TCollectionItem* item) {
-    auto it = std::find(items_.begin(), items_.end(), item);
-    if (it == items_.end()) return;
+    const auto it = std::find(items_.rbegin(), items_.rend(), item);
+    if (it == items_.rend()) return;
     Notify(item, cnExtracting);
-    items_.erase(it);
+    items_.erase(std::next(it).base());
     item->collection_ = nullptr;
     Changed();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "framework/rtl/owner_lists.h"
 #include "framework/vcl/controls_internal.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
@@ -391,23 +392,19 @@ void TWinControl::InsertControl(TControl* control) {
 }
 
 void TWinControl::RemoveControl(TControl* control) {
-    auto it = std::find(controls_.begin(), controls_.end(), control);
-    if (it == controls_.end()) return;
+    if (std::find(controls_.rbegin(), controls_.rend(), control) == controls_.rend()) return;
     if (!HasState(csDestroying)) Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(control), 0);
     if (auto* w = dynamic_cast<TWinControl*>(control)) {
         if (auto* form = fw::GetParentForm(this)) form->DefocusControl(w, true);
         if (w->HandleAllocated()) w->DestroyHandle();
-        tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());
     } else if (HandleAllocated() && !HasState(csDestroying)) {
         control->Invalidate();
     }
     // A windowed control being destroyed comes here from the base destructor, where it no longer
     // casts to a windowed control: its tab-order entry goes by its address.
-    tabList_.erase(std::remove_if(tabList_.begin(), tabList_.end(),
-                                  [control](TWinControl* w) { return static_cast<TControl*>(w) == control; }),
-                   tabList_.end());
-    it = std::find(controls_.begin(), controls_.end(), control);
-    if (it != controls_.end()) controls_.erase(it);
+    // Controls leave mostly from the end (an owner frees the last first): the searches start there.
+    fw::EraseFromBack(tabList_, control);
+    fw::EraseFromBack(controls_, control);
     control->parent_ = nullptr;
     if (!HasState(csDestroying)) {
         Realign();

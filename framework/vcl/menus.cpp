@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "framework/rtl/owner_lists.h"
 #include "framework/vcl/forms.h"
 #include "platform/sys/utf8.h"
 
@@ -156,8 +157,7 @@ TMenuItem::~TMenuItem() {
     }
     if (parent_) {
         TMenuItem* p = parent_;
-        auto it = std::find(p->items_.begin(), p->items_.end(), this);
-        if (it != p->items_.end()) p->items_.erase(it);
+        EraseFromBack(p->items_, this);
         parent_ = nullptr;
         p->MenuChanged(true);
     }

@@ -146,6 +146,9 @@ def form_seeds():
         many.append(b"  end\n")
     many.append(b"end\n")
     out["siblings.form"] = b"".join(many)
+    # A collection of 200,000 items: freeing it once searched the whole list for every item.
+    out["large_collection.form"] = (b"object Root: TFuzzCtl\n  Items = <\n" + b"item end\n" * 200000 +
+                                    b"  item\n    Width = 7\n  end>\nend\n")
     return out
 
 
@@ -273,7 +276,7 @@ def skin_description_seeds():
 
 # Programs whose inputs are whole skins or descriptions take longer inputs (fuzz/run.sh gives them
 # the same limits).
-MAX_LEN_OF = {"fuzz_skin_load": 65536, "fuzz_skin_description": 1048576, "framework_form_reader_fuzz": 262144}
+MAX_LEN_OF = {"fuzz_skin_load": 65536, "fuzz_skin_description": 1048576, "framework_form_reader_fuzz": 2097152}
 
 SEEDS = {
     "fuzz_skin_load": skin_load_seeds,

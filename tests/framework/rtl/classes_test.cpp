@@ -532,4 +532,22 @@ TEST(Collection, ItemsIdsIndexesAndAssign) {
     EXPECT_EQ(c->Count(), 0);
 }
 
+// A collection frees its items from the last one, and each item leaves the collection's list as it
+// goes: a search from the list's front for every item would take minutes at this size (the test's
+// time limit catches it), where freeing in linear time takes a fraction of a second.
+TEST(Collection, AMillionItemsAreFreedInLinearTime) {
+    constexpr int kItems = 1000000;
+    std::unique_ptr<TCollection> c(TCollection::Create<TItem>());
+    c->BeginUpdate();
+    for (int i = 0; i < kItems; ++i) static_cast<TItem*>(c->Add())->value = i;
+    c->EndUpdate();
+    ASSERT_EQ(c->Count(), kItems);
+    EXPECT_EQ(static_cast<TItem*>(c->Items(kItems - 1))->value, kItems - 1);
+    c->Clear();
+    EXPECT_EQ(c->Count(), 0);
+    // A collection freed while it holds its items frees them the same way.
+    for (int i = 0; i < kItems; ++i) c->Add();
+    c.reset();
+}
+
 }  // namespace
