@@ -1711,7 +1711,7 @@ void TsSkinManager::ReloadSkin() {
         const std::string local = LocalPath(description);
         if (fw::FileExists(local)) {
             IsPacked = false;
-            auto bytes = ReadSkinFile(local, kMaxInflatedSkinBytes);
+            auto bytes = ReadSkinDescription(skinGlobals_->SkinPath);
             if (!bytes) throw fw::EFOpenError("Cannot open file \"" + EscapeName(local) + "\"");
             DescriptionFromStream(bytes.get());
         } else {

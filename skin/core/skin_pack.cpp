@@ -174,6 +174,27 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
+// The description's name in a skin folder.
+constexpr const char* kDescriptionName = "Options.dat";
+
+// A description larger than any skin's; `path` names the file (empty: the entry being read, whose
+// name the caller puts in front).
+[[noreturn]] void RaiseDescriptionTooLarge(const std::string& path) {
+    throw fw::EFOpenError((path.empty() ? std::string() : "file \"" + EscapeName(path) + "\": ") +
+                          "larger than " + std::to_string(kMaxSkinDescriptionBytes / (1024 * 1024)) +
+                          " MB, more than a skin description may hold; the skin is not read");
+}
+
+// A description file's bytes (see ReadSkinDescription); null when there is none.
+std::unique_ptr<fw::TMemoryStream> ReadDescriptionFile(const std::string& path) {
+    std::unique_ptr<fw::TMemoryStream> s;
+    const int err = ReadFileUpTo(path, kMaxSkinDescriptionBytes, false, s);
+    if (err == ENOENT || err == ENOTDIR || err == EISDIR) return nullptr;
+    if (err != 0) RaiseOpen(path, err);
+    if (s->Size() > kMaxSkinDescriptionBytes) RaiseDescriptionTooLarge(path);
+    return s;
+}
+
 // Removes a staging folder with everything in it (never following links).
 void RemoveTree(const std::string& path) {
     std::error_code ec;
@@ -334,6 +355,14 @@ std::unique_ptr<fw::TMemoryStream> ReadSkinFile(const std::string& path, std::in
     return s;
 }
 
+std::unique_ptr<fw::TMemoryStream> ReadSkinDescription(const std::string& folder) {
+    const std::string path = JoinPath(LocalPath(folder), kDescriptionName);
+    // The description, like every file of the skin, stays inside the skin's folder.
+    if (const std::string why = OutsideSkinFolder(folder, kDescriptionName); !why.empty())
+        throw fw::EFOpenError("file \"" + EscapeName(path) + "\" " + why + "; the skin is not read");
+    return ReadDescriptionFile(path);
+}
+
 void ExtractPackedData(std::unique_ptr<TmvSkinConvertor>& sc, bool inflateImages) {
     fw::TStream* data = sc->PackedData.get();
     data->SetPosition(0);
@@ -360,6 +389,8 @@ void ExtractPackedData(std::unique_ptr<TmvSkinConvertor>& sc, bool inflateImages
         ForEntry(name, [&] {
             names.Add(name);
             budget.Add(size);
+            if (IsOptionsName(name) && size > kMaxSkinDescriptionBytes)
+                RaiseDescriptionTooLarge(std::string());
             const std::int64_t offset = data->Position();
             if (IsOptionsName(name) || keep(name)) {
                 auto target = std::make_unique<fw::TMemoryStream>();
@@ -425,7 +456,7 @@ void LoadSkinFromFile(const std::string& fileName, std::unique_ptr<TmvSkinConver
     if (freePackedData && sc) sc->PackedData.reset();
 }
 
-void PackDir(const std::string& srcPath, const std::string& fileName) {
+std::string PackedSkinBytes(const std::string& srcPath) {
     const std::string dir = LocalPath(NormalDir(srcPath));
     std::vector<std::string> names;
     std::unordered_map<std::string, std::string> byFolded;
@@ -446,7 +477,7 @@ void PackDir(const std::string& srcPath, const std::string& fileName) {
             fw::FindClose(rec);
         }
     }
-    if (names.empty()) return;
+    if (names.empty()) return std::string();
 
     fw::TMemoryStream packed;
     packed.WriteBuffer(kMagic, 4);
@@ -456,7 +487,9 @@ void PackDir(const std::string& srcPath, const std::string& fileName) {
         // A skin holds only its own files: a link to a file outside the folder is not packed.
         if (const std::string why = OutsideSkinFolder(dir, name); !why.empty())
             throw fw::EWriteError("Cannot pack \"" + EscapeName(name) + "\": it " + why);
-        auto file = ReadSkinFile(JoinPath(dir, name), kMaxInflatedSkinBytes - budget.used);
+        auto file = IsOptionsName(name)
+                        ? ReadDescriptionFile(JoinPath(dir, name))
+                        : ReadSkinFile(JoinPath(dir, name), kMaxInflatedSkinBytes - budget.used);
         if (!file) throw fw::EFOpenError("Cannot open file \"" + EscapeName(JoinPath(dir, name)) + "\"");
         if (IsOptionsName(name)) {
             const std::string foreign = ForeignImageName(std::string(static_cast<const char*>(file->Memory()),
@@ -481,8 +514,12 @@ void PackDir(const std::string& srcPath, const std::string& fileName) {
         }
         packed.WriteBuffer(compressed.Memory(), static_cast<std::int32_t>(compressed.Size()));
     }
-    fw::WriteFileAtomic(LocalPath(fileName), std::string_view(static_cast<const char*>(packed.Memory()),
-                                                              static_cast<std::size_t>(packed.Size())));
+    return std::string(static_cast<const char*>(packed.Memory()), static_cast<std::size_t>(packed.Size()));
+}
+
+void PackDir(const std::string& srcPath, const std::string& fileName) {
+    const std::string packed = PackedSkinBytes(srcPath);
+    if (!packed.empty()) fw::WriteFileAtomic(LocalPath(fileName), packed);
 }
 
 namespace {

@@ -21,6 +21,13 @@ namespace skin {
 /// inflate to more is refused before anything beyond the limit is inflated.
 inline constexpr std::int64_t kMaxInflatedSkinBytes = std::int64_t{128} * 1024 * 1024;
 
+/// The most bytes a skin's description ("Options.dat") may hold, in a folder, a packed file or an
+/// internal skin alike: 4 MB, a hundred times the largest description a skin needs, and small
+/// enough that every step that reads a description (the loader, the skin tool's check), whatever
+/// its lines, stays within two seconds and a few hundred megabytes. A larger description is
+/// refused, naming it, before it is read or inflated.
+inline constexpr std::int64_t kMaxSkinDescriptionBytes = std::int64_t{4} * 1024 * 1024;
+
 /// The most pixel memory (32 bits a pixel) the images of one skin may take together: 48 MB, a
 /// master bitmap of 4096 x 3072 pixels, far more than any skin needs. The sizes the images'
 /// headers declare are added up before any image is decoded, so that the largest skin that loads
@@ -89,6 +96,12 @@ void LoadSkinFromFile(const std::string& fileName, std::unique_ptr<TmvSkinConver
 /// and for a file larger than maxBytes.
 std::unique_ptr<fw::TMemoryStream> ReadSkinFile(const std::string& path, std::int64_t maxBytes);
 
+/// The description ("Options.dat") of the skin folder `folder`, read as every reader of a skin folder
+/// reads it; null when the folder has none. Raises, naming the file, for a description that is a
+/// link to a file outside the folder, that is not a regular file or that holds more than
+/// kMaxSkinDescriptionBytes.
+std::unique_ptr<fw::TMemoryStream> ReadSkinDescription(const std::string& folder);
+
 /// Up to maxBytes + 1 bytes of a regular file (never blocking) into `out`, at its start: one byte
 /// more than allowed shows a file too large. Gives the system's error number, 0 when it was read;
 /// `refuseLastLink` refuses a link as the path's last name.
@@ -98,6 +111,10 @@ int ReadFileUpTo(const std::string& path, std::int64_t maxBytes, bool refuseLast
 /// A name as it may be shown: control characters (C0, DEL, C1) and bytes that are not UTF-8
 /// written as "\xNN", a backslash as "\\".
 std::string EscapeName(const std::string& name);
+
+/// The bytes of the packed skin file PackDir writes for a folder (empty when the folder holds no
+/// file to pack); raises as PackDir does, before anything is written.
+std::string PackedSkinBytes(const std::string& srcPath);
 
 /// Packs the "*.dat", "*.bmp", "*.png" and "*.jpg" files of a folder into a packed skin file. When
 /// the folder holds none, no file is created. Only regular files are packed (a FIFO or a device

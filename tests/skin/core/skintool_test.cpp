@@ -310,7 +310,7 @@ TEST(SkinTool, HostileSkinsEndInAnErrorOrAPicture) {
     for (std::size_t i = 200; i < corrupt.size(); i += 97) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5A);
     std::string hugeCount("TSzf", 4);
     hugeCount += std::string("\xFF\xFF\xFF\x7F", 4) + std::string("\x40\x00\x00\x00", 4) + "x";
-    std::string longLine = "[GLOBALINFO]\nVERSION=7\n[FORM]\nCOLOR=" + std::string(4 << 20, '7') + "\n";
+    std::string longLine = "[GLOBALINFO]\nVERSION=7\n[FORM]\nCOLOR=" + std::string(3 << 20, '7') + "\n";
     struct Case {
         const char* name;
         std::string file;   // below the temporary folder
