@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 #include "framework/graphics/graphics.h"
@@ -80,8 +81,7 @@ public:
     // The description's bytes.
     std::string Description() {
         if (sc_) return Bytes(sc_->Options.get());
-        auto s = skin::ReadSkinFile(source_.Dir + "/" + source_.Name + "/Options.dat",
-                                    skin::kMaxInflatedSkinBytes);
+        auto s = skin::ReadSkinDescription(source_.Dir + "/" + source_.Name);
         if (!s) throw fw::Exception("no Options.dat in the skin folder");
         return Bytes(s.get());
     }
@@ -117,11 +117,13 @@ private:
     std::unique_ptr<skin::TmvSkinConvertor> sc_;
 };
 
+// One line of the description; the names and the value are those the checker keeps once (a line
+// costs no copy of them).
 struct Line {
     int Number;
-    std::string Section;  // empty before the first section
-    std::string Key;      // empty on section lines
-    std::string Value;
+    const std::string& Section;
+    const std::string& Key;  // empty on section lines
+    const std::string& Value;
 };
 
 class Checker {
@@ -146,6 +148,8 @@ public:
         // An unknown section that reads as a known one misspelt names that section; when the known
         // one is missing, its absence is told there, beside its cause.
         std::optional<std::size_t> globalAbsent;  // the notice that tells GLOBALINFO's absence
+        std::map<std::string_view, std::vector<std::size_t>> heirsOf;  // orphans by the parent named
+        for (std::size_t i = 0; i < orphans_.size(); ++i) heirsOf[orphans_[i].Parent].push_back(i);
         for (const auto& [name, line] : ignored_) {
             std::string what = "unknown section";
             const std::string meant = NearestSection(name);
@@ -156,15 +160,17 @@ public:
             // Sections that inherit from the one meant get nothing from it.
             std::size_t heirs = 0;
             int firstHeir = 0;
-            for (Orphan& o : orphans_)
-                if (!meant.empty() && o.Parent == meant && !o.Told) {
+            if (const auto h = heirsOf.find(meant); !meant.empty() && h != heirsOf.end())
+                for (const std::size_t i : h->second) {
+                    Orphan& o = orphans_[i];
+                    if (o.Told) continue;
                     o.Told = true;
                     if (heirs++ == 0) firstHeir = o.Line;
                 }
             const auto m = missing.find(meant);
             if (m != missing.end()) {
                 what += "; without [" + meant + "] " + m->second;
-                if (meant == "GLOBALINFO") globalAbsent = said_.size();
+                if (meant == "GLOBALINFO" && Room()) globalAbsent = said_.size();
                 missing.erase(m);
             }
             if (heirs == 1)
@@ -180,7 +186,7 @@ public:
                 Say(o.Line, o.Section, "PARENTCLASS",
                     "names no section \"" + skin::EscapeName(o.Parent) + "\"; nothing is inherited");
         for (const auto& [name, fallback] : missing) {
-            if (name == "GLOBALINFO") globalAbsent = said_.size();
+            if (name == "GLOBALINFO" && Room()) globalAbsent = said_.size();
             Say(1, name, "", "missing; " + fallback);
         }
         if (piecesWithoutMaster_ > 0) {
@@ -201,6 +207,10 @@ public:
         std::stable_sort(said_.begin(), said_.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [line, text] : said_) out_.push_back(std::move(text));
+        if (dropped_ > 0)
+            out_.push_back(files_.DisplayName() + ": " + std::to_string(dropped_) +
+                           " more notices are not shown (the check shows the first " +
+                           std::to_string(kMaxNotices) + " it finds)");
     }
 
 private:
@@ -216,6 +226,9 @@ private:
         for (const SectionInfo& s : kSections) {
             const std::string known(s.Name);
             const std::size_t n = name.size(), k = known.size();
+            // Every letter added or dropped counts: a name whose length differs by the distance
+            // sought or more is never near, whatever its length (the table stays small).
+            if ((n > k ? n - k : k - n) >= bestDistance) continue;
             std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(k + 1));
             for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
             for (std::size_t j = 0; j <= k; ++j) d[0][j] = j;
@@ -236,22 +249,33 @@ private:
 
     // A mistake that stops the skin from loading.
     void Fatal(int line, const std::string& section, const std::string& key, const std::string& what) {
-        loadFailureTold = true;
-        Say(line, section, key, what);
+        if (Say(line, section, key, what)) loadFailureTold = true;
     }
 
-    void Say(int line, const std::string& section, const std::string& key, const std::string& what) {
+    // The most notices the check keeps: a description built to hold millions of mistakes gets the
+    // first of them and a count of the others, in time and memory in proportion to its size.
+    static constexpr std::size_t kMaxNotices = 10000;
+    bool Room() const { return said_.size() + later_.size() < kMaxNotices; }
+
+    // False when the notice is only counted (no room is left).
+    bool Say(int line, const std::string& section, const std::string& key, const std::string& what) {
+        if (!Room()) {
+            ++dropped_;
+            return false;
+        }
         std::string n = files_.DisplayName() + ":" + std::to_string(line) + ": ";
         if (!section.empty()) n += "section [" + skin::EscapeName(section) + "]";
         if (!key.empty()) n += " key " + skin::EscapeName(key);
         said_.emplace_back(line, n + (section.empty() && key.empty() ? "" : ": ") + what);
+        return true;
     }
 
     void Parse(const std::string& text) {
+        static const std::string kNone;
         std::string section;
+        const std::string* sectionName = &kNone;  // the section's name as sectionLine_ keeps it
         bool inSection = false;
         int number = 0;
-        std::set<std::pair<std::string, std::string>> seen;
         std::size_t pos = 0;
         while (pos < text.size()) {
             std::size_t end = text.find('\n', pos);
@@ -263,9 +287,10 @@ private:
             if (s[0] == '[' && s.back() == ']') {
                 section = Trim(s.substr(1, s.size() - 2));
                 inSection = true;
-                if (sectionLine_.emplace(section, number).second && !KnownSection(section))
-                    unknownSections_.emplace(section, number);
-                lines_.push_back({number, section, "", ""});
+                const auto [at, added] = sectionLine_.emplace(section, number);
+                if (added && !KnownSection(section)) unknownSections_.emplace(section, number);
+                sectionName = &at->first;
+                lines_.push_back({number, *sectionName, kNone, kNone});
                 continue;
             }
             if (!inSection) {
@@ -274,18 +299,18 @@ private:
             }
             const auto eq = s.find('=');
             if (eq == std::string::npos) {
-                Later(number, section, "",
+                Later(number, *sectionName, kNone,
                       "\"" + skin::EscapeName(s) + "\" is not KEY=VALUE; the line is ignored");
                 continue;
             }
             const std::string key = Trim(s.substr(0, eq));
             const std::string value = Trim(s.substr(eq + 1));
-            if (!seen.emplace(section, key).second) {
-                Later(number, section, key, "given again; the first value is used");
+            const auto [kept, added] = values_[section].try_emplace(key, number, value);
+            if (!added) {
+                Later(number, *sectionName, kept->first, "given again; the first value is used");
                 continue;
             }
-            values_[section][key] = {number, value};
-            lines_.push_back({number, section, key, value});
+            lines_.push_back({number, *sectionName, kept->first, kept->second.second});
         }
         for (const auto& [name, line] : unknownSections_) {
             // A section of the skin's own that inherits from another is a section a control may
@@ -293,13 +318,22 @@ private:
             if (values_[name].count("PARENTCLASS") == 0) ignored_.emplace(name, line);
         }
         // The lines of a section the library never reads are told with the section.
-        for (const auto& [at, in, key, what] : later_)
-            if (ignored_.count(in) == 0) Say(at, in, key, what);
+        const auto later = std::move(later_);
+        later_.clear();
+        for (const auto& [at, in, key, what] : later)
+            if (ignored_.count(*in) == 0) Say(at, *in, *key, what);
+        for (const auto& [in, count] : laterDropped_)
+            if (ignored_.count(*in) == 0) dropped_ += count;
     }
 
     // A notice of a line whose section may turn out to be one the library never reads.
+    // The section and the key are the names the checker keeps.
     void Later(int line, const std::string& section, const std::string& key, const std::string& what) {
-        later_.emplace_back(line, section, key, what);
+        if (!Room()) {
+            ++laterDropped_[&section];
+            return;
+        }
+        later_.emplace_back(line, &section, &key, what);
     }
 
     // The master bitmap's size (0 x 0 when there is none).
@@ -605,14 +639,61 @@ private:
                 "file)");
     }
 
+    // The section a section's PARENTCLASS leads to, or null where the chain stops (no key, an
+    // empty or "?" value, the section itself, a section the skin lacks).
+    const std::string* NextParent(const std::string& section) {
+        const auto keys = values_.find(section);
+        if (keys == values_.end()) return nullptr;
+        const auto it = keys->second.find("PARENTCLASS");
+        if (it == keys->second.end()) return nullptr;
+        const std::string& next = it->second.second;
+        if (next.empty() || next == "?" || next == section) return nullptr;
+        const auto there = sectionLine_.find(next);
+        return there == sectionLine_.end() ? nullptr : &there->first;
+    }
+
+    // The loops of the PARENTCLASS chains, each by the section where it is reported (its section
+    // that comes first in the file) and its text. Every section is walked once: a walk stops at a
+    // section an earlier walk passed, and a loop is a walk that comes back to a section of its own.
+    std::map<std::string, std::string> Loops() {
+        std::map<std::string, std::string> loops;
+        enum class Mark : unsigned char { Walking, Done };
+        std::map<std::string_view, Mark> marks;
+        std::vector<const std::string*> walk;
+        for (const auto& [start, line] : sectionLine_) {
+            walk.clear();
+            const std::string* cur = &start;
+            while (cur != nullptr && marks.emplace(*cur, Mark::Walking).second) {
+                walk.push_back(cur);
+                cur = NextParent(*cur);
+            }
+            if (cur != nullptr && marks[*cur] == Mark::Walking) {
+                // The loop is the walk from `cur` on; it is told at its section first in the file.
+                const auto from = std::find(walk.begin(), walk.end(), cur);
+                auto first = from;
+                for (auto it = from; it != walk.end(); ++it)
+                    if (sectionLine_[**it] < sectionLine_[**first]) first = it;
+                std::string chain = **first;
+                for (std::size_t n = 1; n <= static_cast<std::size_t>(walk.end() - from); ++n) {
+                    auto it = first + static_cast<std::ptrdiff_t>(n);
+                    if (it >= walk.end()) it -= walk.end() - from;
+                    chain += " -> " + **it;
+                }
+                loops.emplace(**first, std::move(chain));
+            }
+            for (const std::string* s : walk) marks[*s] = Mark::Done;
+        }
+        return loops;
+    }
+
     void Parents() {
-        std::set<std::string> inLoop;  // a loop is reported once, at its first section in the file
+        const std::map<std::string, std::string> loops = Loops();
         for (const Line& l : lines_) {
             if (!l.Key.empty() || sectionLine_[l.Section] != l.Number) continue;
             const std::string& section = l.Section;
             const auto own = values_[section].find("PARENTCLASS");
             if (own == values_[section].end()) continue;
-            const auto [number, parent] = own->second;
+            const auto& [number, parent] = own->second;
             if (parent.empty() || parent == "?") continue;
             if (parent == section) {
                 Say(number, section, "PARENTCLASS", "names the section itself; ignored");
@@ -622,25 +703,10 @@ private:
                 orphans_.push_back({number, section, parent});
                 continue;
             }
-            // Walk the chain; a loop through this section is reported here.
-            std::set<std::string> passed{section};
-            std::string chain = section, cur = parent;
-            while (true) {
-                chain += " -> " + cur;
-                if (cur == section) {
-                    if (inLoop.count(section) != 0) break;
-                    inLoop.insert(passed.begin(), passed.end());
-                    Say(number, section, "PARENTCLASS",
-                        "the chain loops (" + skin::EscapeName(chain) + "); keys missing on it are absent");
-                    break;
-                }
-                if (!passed.insert(cur).second) break;
-                const auto it = values_[cur].find("PARENTCLASS");
-                if (it == values_[cur].end()) break;
-                const std::string next = it->second.second;
-                if (next.empty() || next == "?" || next == cur || sectionLine_.count(next) == 0) break;
-                cur = next;
-            }
+            if (const auto loop = loops.find(section); loop != loops.end())
+                Say(number, section, "PARENTCLASS",
+                    "the chain loops (" + skin::EscapeName(loop->second) +
+                        "); keys missing on it are absent");
         }
     }
 
@@ -700,7 +766,9 @@ private:
         bool Told = false;
     };
     std::vector<Orphan> orphans_;  // sections whose PARENTCLASS names no section
-    std::vector<std::tuple<int, std::string, std::string, std::string>> later_;
+    std::vector<std::tuple<int, const std::string*, const std::string*, std::string>> later_;
+    std::map<const std::string*, std::size_t> laterDropped_;  // notices of `later_` without room
+    std::size_t dropped_ = 0;                                 // notices without room
     std::optional<std::size_t> masterCause_;
     std::size_t piecesWithoutMaster_ = 0;
     int firstPieceLine_ = 0;

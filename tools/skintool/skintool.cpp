@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "framework/rtl/sysutils.h"
@@ -21,6 +22,7 @@
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skin_pack.h"
+#include "skin/core/utils.h"
 #include "skin/library.h"
 #include "tools/skintool/check.h"
 #include "tools/skintool/render.h"
@@ -81,12 +83,12 @@ int Info(int argc, char** argv) {
     return 0;
 }
 
-// Exit 0: no notice; 2: notices only; 1: the skin cannot be read or does not load.
-int Check(int argc, char** argv) {
-    if (argc != 3) return Usage();
+// The check of a skin: 0, no notice; 2, notices only; 1, the skin cannot be read or does not load.
+// The notices go to `shown` before the skin is loaded; the errors to the error output.
+int CheckSkinAt(const std::string& arg, std::ostream& shown) {
     skintool::SkinSource source;
     std::string error;
-    if (!skintool::ResolveSkin(argv[2], source, error)) {
+    if (!skintool::ResolveSkin(arg, source, error)) {
         std::cerr << "skintool: " << error << "\n";
         return 1;
     }
@@ -95,11 +97,39 @@ int Check(int argc, char** argv) {
         std::cerr << "skintool: " << error << "\n";
         return 1;
     }
-    for (const std::string& n : notices) std::cout << n << "\n";
-    std::cout.flush();
+    for (const std::string& n : notices) shown << n << "\n";
+    shown.flush();
     TsSkinManager manager(nullptr);
     if (!skintool::LoadSkin(source, manager)) return 1;
     return notices.empty() ? 0 : 2;
+}
+
+int Check(int argc, char** argv) {
+    if (argc != 3) return Usage();
+    return CheckSkinAt(argv[2], std::cout);
+}
+
+// A folder is packed only when it is a skin that its check does not refuse (what could not be
+// loaded from the folder is not loaded from the packed file either); nothing is written otherwise.
+int Pack(const std::string& from, const std::string& to) {
+    if (!fs::is_directory(from)) {
+        std::cerr << "skintool: " << from << ": no such folder\n";
+        return 1;
+    }
+    // What packing itself refuses is told first, as it stands.
+    const std::string packed = PackedSkinBytes(fs::absolute(from).string());
+    if (packed.empty()) {
+        std::cerr << "skintool: " << from << ": nothing to pack\n";
+        return 1;
+    }
+    std::ostringstream notices;
+    if (CheckSkinAt(from, notices) == 1) {
+        std::cerr << notices.str() << "skintool: " << from
+                  << ": the skin does not pass its check (skintool check); it is not packed\n";
+        return 1;
+    }
+    fw::WriteFileAtomic(LocalPath(fs::absolute(to).string()), packed);
+    return 0;
 }
 
 // A path argument without trailing slashes ("/" stays).
@@ -149,18 +179,7 @@ int main(int argc, char** argv) {
         }
         const std::string from = argc == 4 ? Clean(argv[2]) : std::string();
         const std::string to = argc == 4 ? Clean(argv[3]) : std::string();
-        if (command == "pack" && argc == 4) {
-            if (!fs::is_directory(from)) {
-                std::cerr << "skintool: " << from << ": no such folder\n";
-                return 1;
-            }
-            PackDir(fs::absolute(from).string(), fs::absolute(to).string());
-            if (!fs::exists(to)) {
-                std::cerr << "skintool: " << from << ": nothing to pack\n";
-                return 1;
-            }
-            return 0;
-        }
+        if (command == "pack" && argc == 4) return Pack(from, to);
         if (command == "unpack" && argc == 4) {
             if (!fs::is_regular_file(from)) {
                 std::cerr << "skintool: " << from << ": no such file\n";
