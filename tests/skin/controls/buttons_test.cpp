@@ -274,6 +274,32 @@ TEST_F(SkinnedButtonTest, FocusAndTheDefaultRoleShowTheHotImage) {
                   static_cast<win::DWORD>(win::BS_OWNERDRAW));
 }
 
+// A dialog's default button is named by its window style (BM_SETSTYLE with BS_DEFPUSHBUTTON), not by
+// the Default property: such a button shows the hot image while the focus is on a control that is
+// not a button, and the plain one once the style is taken back.
+TEST_F(SkinnedButtonTest, DefaultPushButtonStyleShowsTheHotImage) {
+    auto* button = Add<TsButton>(20, 20);
+    auto* bit = Add<TsBitBtn>(20, 80);
+    auto* edit = new fw::TEdit(form);
+    edit->SetBounds(200, 20, 100, 24);
+    edit->SetParent(form);
+    edit->SetFocus();
+    Process();
+    struct Case {
+        fw::TWinControl* control;
+        TsCommonData* skinData;
+    };
+    for (const Case& c : {Case{button, button->SkinData()}, Case{bit, bit->SkinData()}}) {
+        EXPECT_EQ(SettledState(c.control), 0) << c.control->ClassName();
+        for (const auto& [style, state] :
+             {std::pair{win::BS_DEFPUSHBUTTON, 1}, std::pair{win::BS_PUSHBUTTON, 0}}) {
+            win::SendMessage(c.control->Handle(), win::BM_SETSTYLE, style, win::TRUE);
+            c.skinData->Invalidate();
+            EXPECT_EQ(SettledState(c.control), state) << c.control->ClassName() << " style " << style;
+        }
+    }
+}
+
 // ---- Disabled look and region ------------------------------------------------------------------------
 
 TEST_F(SkinnedButtonTest, DisabledImageIsDimmedByDisabledKind) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/panels.h"
@@ -504,6 +505,53 @@ TEST_F(SimpleHandlersTest, CacheOfADisabledHostControlIsDimmed) {
     EXPECT_NEAR(win::GetRValue(got), win::GetRValue(want), 1);
     EXPECT_NEAR(win::GetGValue(got), win::GetGValue(want), 1);
     EXPECT_NEAR(win::GetBValue(got), win::GetBValue(want), 1);
+    owned.clear();
+}
+
+// A framework button skinned through its handler is default by its window style, as the framework
+// gives it (BS_DEFPUSHBUTTON for Default, only the button-type bits count): the default one shows the
+// hot image while the focus is elsewhere, the other the plain one.
+TEST_F(SimpleHandlersTest, FrameworkDefaultButtonPaintsAsDefault) {
+    auto form = std::make_unique<fw::TForm>(nullptr);
+    form->SetBounds(40, 40, 300, 200);
+    auto* edit = new fw::TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10, 100, 100, 24);
+    struct Case {
+        const char* name;
+        bool isDefault;
+        int state;
+    };
+    const Case cases[] = {{"default", true, 1}, {"plain", false, 0}};
+    std::vector<std::unique_ptr<TsCommonData>> data;
+    std::vector<fw::TButton*> buttons;
+    for (const Case& c : cases) {
+        auto* b = new fw::TButton(form.get());
+        b->SetParent(form.get());
+        b->SetBounds(10 + 100 * static_cast<int>(buttons.size()), 10, 90, 26);
+        b->SetDefault(c.isDefault);
+        buttons.push_back(b);
+    }
+    form->Show();
+    edit->SetFocus();
+    for (fw::TButton* b : buttons) {
+        data.push_back(std::make_unique<TsCommonData>(b, true));
+        data.back()->HostControl = b;
+        owned.emplace_back(
+            TmvMainWnd::Create<TmvBtnWnd>(b->Handle(), data.back().get(), manager.get(), "", false));
+    }
+    win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+    Pump();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_NE(win::GetFocus(), buttons[i]->Handle());
+        EXPECT_EQ(static_cast<win::DWORD>(win::GetWindowLongPtr(buttons[i]->Handle(), win::GWL_STYLE)) & 0xF,
+                  cases[i].isDefault ? win::BS_DEFPUSHBUTTON : win::BS_PUSHBUTTON);
+        // The left border, away from the caption and its glow.
+        EXPECT_EQ(Plain(At(buttons[i]->Handle(), 2, 13)),
+                  Diag(kButton, cases[i].state, kPieceLeftEdge, kKeyBorder));
+    }
     owned.clear();
 }
 
