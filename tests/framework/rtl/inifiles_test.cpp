@@ -139,6 +139,18 @@ TEST_F(IniFileTest, MemIniFileLoadsEditsAndUpdates) {
 }
 
 // A text read in as it stands gives what its lines give, whatever ends them.
+// A number a value cannot hold gives the caller's default, not what is left of it after the
+// overflow: 33 bits of hexadecimal for ReadInteger, past 64 bits for a decimal text.
+TEST_F(IniFileTest, NumbersTooWideForTheirTypeGiveTheDefault) {
+    TMemIniFile ini("");
+    ini.SetText(
+        "[N]\nHex32=$FFFFFFFF\nHex33=$100000000\nHex36=0xF00000001\nDec32=2147483648\nDec64="
+        "18446744073709551616\n");
+    EXPECT_EQ(ini.ReadInteger("N", "Hex32", 7), -1);  // hexadecimal wraps into the signed range
+    for (const char* key : {"Hex33", "Hex36", "Dec32", "Dec64"})
+        EXPECT_EQ(ini.ReadInteger("N", key, 7), 7) << key;
+}
+
 TEST_F(IniFileTest, MemIniFileReadsTextAsItsLines) {
     const std::string lines = std::string(kSample) + "[Last]\nNoBreak=1";
     for (const char* eol : {"\n", "\r\n", "\r"}) {

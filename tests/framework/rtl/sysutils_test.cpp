@@ -386,6 +386,19 @@ TEST(Cp1251, UnmappableAndInvalid) {
     EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
 }
 
+// A text is read as UTF-8 only when all of it is: a Windows-1251 letter after a long run of ASCII,
+// at any place of the eight bytes checked together, makes the whole text Windows-1251.
+TEST(Cp1251, OneLetterAnywhereInALongLineDecidesTheEncoding) {
+    for (std::size_t at = 0; at < 24; ++at) {
+        std::string bytes(32, 'a');
+        bytes[at] = '\xC6';  // Ж in Windows-1251, never a whole UTF-8 sequence here
+        std::string want(32, 'a');
+        want.replace(at, 1, "Ж");
+        EXPECT_FALSE(IsValidUtf8(bytes)) << at;
+        EXPECT_EQ(DecodeText(bytes), want) << at;
+    }
+}
+
 TEST(FileNames, Extraction) {
     const struct {
         const char* name;

@@ -195,6 +195,19 @@ TEST_F(HostileSkinTest, AFifoNamedAsAnImageIsRefusedAtOnce) {
     }
 }
 
+// A notice shows a file's name with its control characters escaped, the 8-bit ones (C1, two bytes
+// in UTF-8) too: a name written to a terminal cannot send it a command.
+TEST_F(HostileSkinTest, ControlCharactersOfAFileNameAreEscapedInTheNotice) {
+    TempFolder skins("c1");
+    sm_->SetSkinDirectory(skins.Path());
+    skins.Write("S/Options.dat", "[GLOBALINFO]\nVERSION=7\n[A]\nGLYPH=!P\xC2\x9BIPE.BMP!1!0!2\n");
+    ASSERT_EQ(::mkfifo(skins.File("S/P\xC2\x9BIPE.BMP").c_str(), 0600), 0);
+    sm_->SetSkinName("S");
+    const std::string notice = OnlyNotice();
+    EXPECT_NE(notice.find("P\\xC2\\x9BIPE.BMP\". not a regular file"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("\xC2\x9B"), std::string::npos) << "the raw bytes are not in the notice";
+}
+
 // A folder where an image should be is no image, as a missing file is: nothing is reported.
 TEST_F(HostileSkinTest, AFolderNamedAsAnImageIsNoImage) {
     TempFolder skins("folder");
