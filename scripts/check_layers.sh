@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks that the skin library's folders include one another only downward:
-#   core -> graphics -> forms -> windows -> controls -> compound
+# Checks that the skin library's folders include one another only downward, in the order
+# cmake/layers.txt lists them (the skin/<folder> lines, lowest first).
 # A file may include headers of its own folder and of the folders before it. Every include that
 # points the other way must stand in scripts/layer_allowlist.txt (as "file -> header"); the list
 # records the upward calls that remain and may only shrink. Lines of the list that no longer match an
@@ -10,7 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-order=(core graphics forms windows controls compound)
+# The skin folders, lowest first, from the one list of the layer order.
+mapfile -t order < <(sed -n 's|^skin/\([a-z]*\)$|\1|p' cmake/layers.txt)
+[ ${#order[@]} -gt 0 ] || { echo "check_layers: no skin/<folder> lines in cmake/layers.txt" >&2; exit 2; }
+arrow=$(printf '%s -> ' "${order[@]}")
+arrow=${arrow% -> }
 
 # Every "file -> header" include whose header lies in a later folder than the file, in one pass
 # over the files (a process per include is minutes on a busy machine).
@@ -38,7 +42,7 @@ new=$(comm -23 <(printf '%s\n' "$current" | sed '/^$/d') <(printf '%s\n' "$allow
 stale=$(comm -13 <(printf '%s\n' "$current" | sed '/^$/d') <(printf '%s\n' "$allowed" | sed '/^$/d'))
 status=0
 if [ -n "$new" ]; then
-  echo "Includes against the order core -> graphics -> forms -> windows -> controls -> compound:"
+  echo "Includes against the order $arrow:"
   sed 's/^/  /' <<<"$new"
   echo "Call forward through a service interface declared below (skin/core/services.h, docs/architecture.md)."
   status=1

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks that the skin library's static libraries link one way:
-#   core -> graphics -> forms -> windows -> controls -> compound
+# Checks that the skin library's static libraries link one way, in the order cmake/layers.txt lists
+# them (the skin/<folder> lines, lowest first).
 # An include check (check_layers.sh) cannot see a function declared low and defined high, or a class
 # whose virtual functions live in a higher folder; the linker can. For every library, the symbols it
 # leaves undefined must not be defined only by a library above it.
@@ -11,7 +11,9 @@ cd "$(dirname "$0")/.."
 build=${1:-build/default}
 mode=${2:-check}
 
-order=(core graphics forms windows controls compound)
+# The skin folders, lowest first, from the one list of the layer order.
+mapfile -t order < <(sed -n 's|^skin/\([a-z]*\)$|\1|p' cmake/layers.txt)
+[ ${#order[@]} -gt 0 ] || { echo "check_link_layers: no skin/<folder> lines in cmake/layers.txt" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

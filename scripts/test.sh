@@ -14,36 +14,17 @@
 # (tests/consumer/check.sh); it needs the default stage's build. The fuzz stage runs the fuzz
 # programs of the sanitizer build (and builds them when the asan stage did not run).
 #
+# What keeps the run short: the sanitizer, thread sanitizer and fuzz presets compile each library
+# and program as one unit (QORVEL_UNITY); the sanitizer build is clang's, builds the fuzz programs
+# against its own libraries, precompiles the headers the test programs share (QORVEL_PCH) and
+# compiles the test programs' own code without optimisation or fuzz counters; on fewer than 4
+# processors the optimised build leaves the test programs to the sanitizer build; test programs run
+# as a few processes each (QORVEL_TEST_SHARDS, GoogleTest sharding); the fuzz run keeps a fixed
+# budget.
+#
 # Time budget: at most 40 minutes on 2 processors with the compiler cache off while other builds
-# load the machine's other processors, with room for the code to grow. The last full measurement
-# (December 2026, fresh clone, `CCACHE_DISABLE=1 taskset -c 0,1 bash .ci/run`, other processors
-# busy) took 78.5 minutes, stage by stage: format and layers 7.2, the optimised build 7.7, the
-# consumer check 3.5, the sanitizer build (GCC) 29.9 and its tests 12.9, the thread sanitizer 4.2,
-# the fuzz build and run 12.2 (the run a fixed 6.4). Steps taken since: the layer check reads every
-# include in one pass and the format check runs clang-format in parallel batches (0.8 minutes
-# together, measured the same way on a machine about four times busier: the unchanged optimised
-# build took 32.6 minutes there); the sanitizer build is clang's and builds the fuzz programs
-# against its own libraries, which spares the fuzz build's second compilation of every library for
-# about an eighth more compile time of the sanitizer build (the fuzzer's coverage counters); the
-# sanitizer, thread sanitizer and optimised tests run each test program as a few processes
-# (QORVEL_TEST_SHARDS, GoogleTest sharding) instead of a process per test case; the sanitizer build
-# compiles the test programs' own code without optimisation or fuzz counters (a third of the time);
-# the subproject check configures and compiles without building the libraries a third time. Measured
-# again the same way (December 2026, other processors running another CI and then a cache-less
-# build): format and layers 0.2, the optimised build 3.8, docs 0.1, consumer 0.4, the sanitizer
-# build 9.0 and its tests 8.0 minutes: 22 minutes to there; the thread sanitizer and the fuzz run
-# (a fixed 6.4) were not reached, as one on-screen program test failed in that run.
-# Earlier steps: the sanitizer, thread sanitizer and fuzz presets compile each library and program
-# as one unit (QORVEL_UNITY; file-local names differ within a target, and test files that include
-# the X11 headers are compiled on their own); on fewer than 4 processors the optimised build leaves
-# the test programs to the sanitizer build (which compiles and runs them all anyway) and is a unity
-# build without debug information; the subproject check is a unity build without optimisation or
-# debug information; the sanitizer build precompiles the headers the test programs share
-# (QORVEL_PCH), keeps line tables only (-g1) and links its programs position-dependent; the fuzz
-# run keeps a fixed budget.
-# Next, if the code grows past the budget: split the largest units of the sanitizer build (the
-# framework's component library is a quarter of its compile time as one unit), and give the fuzz run
-# a budget per processor.
+# load the machine's other processors (`CCACHE_DISABLE=1 taskset -c 0,1 bash .ci/run`). Past
+# measurements and the steps taken to meet the budget are in the history of this file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
