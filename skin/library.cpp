@@ -119,43 +119,61 @@ void FreeBuiltInShadows() {
     BuiltInShadowI.reset();
 }
 
-// The library's mutable state: one part per folder, made afresh by MakeLibraryState. A part's
-// constructor is its reset; the record unbinds its parts when it goes (the folders then use
-// defaults of their own, as before the first start-up).
-struct TsLibraryState {
-    TsCoreState Core;
-    TsGraphicsState Graphics;
-    TsFormsState Forms;
-    TsWindowsState Windows;
-    TsControlsState Controls;
-    TsCompoundState Compound;
+// A part for the record: the folder's default part with what was set in it while no record was
+// bound (Keep), or a fresh one; bound at once.
+template <class TPart>
+std::unique_ptr<TPart> TakePart(TsStateSlot<TPart>& Slot, bool Keep) {
+    std::unique_ptr<TPart> part = Keep ? Slot.TakeDefault() : nullptr;
+    if (part == nullptr) part = std::make_unique<TPart>();
+    Slot.Bind(part.get());
+    return part;
+}
 
-    TsLibraryState() {
-        BindCoreState(&Core);
-        BindGraphicsState(&Graphics);
-        BindFormsState(&Forms);
-        BindWindowsState(&Windows);
-        BindControlsState(&Controls);
-        BindCompoundState(&Compound);
-    }
+// The library's mutable state: one part per folder, made by MakeLibraryState. A part's constructor
+// is its reset; the record unbinds its parts when it goes (the folders then use defaults of their
+// own, as before the first start-up).
+struct TsLibraryState {
+    std::unique_ptr<TsCoreState> Core;
+    std::unique_ptr<TsGraphicsState> Graphics;
+    std::unique_ptr<TsFormsState> Forms;
+    std::unique_ptr<TsWindowsState> Windows;
+    std::unique_ptr<TsControlsState> Controls;
+    std::unique_ptr<TsCompoundState> Compound;
+
+    // KeepDefaults: the parts are the folders' default parts as a program left them before the
+    // first start-up (each made fresh where none was asked for); otherwise every part is fresh.
+    explicit TsLibraryState(bool KeepDefaults)
+        : Core(TakePart(CoreStateSlot(), KeepDefaults)),
+          Graphics(TakePart(GraphicsStateSlot(), KeepDefaults)),
+          Forms(TakePart(FormsStateSlot(), KeepDefaults)),
+          Windows(TakePart(WindowsStateSlot(), KeepDefaults)),
+          Controls(TakePart(ControlsStateSlot(), KeepDefaults)),
+          Compound(TakePart(CompoundStateSlot(), KeepDefaults)) {}
     ~TsLibraryState() {
-        BindCompoundState(nullptr);
-        BindControlsState(nullptr);
-        BindWindowsState(nullptr);
-        BindFormsState(nullptr);
-        BindGraphicsState(nullptr);
-        BindCoreState(nullptr);
+        CompoundStateSlot().Bind(nullptr);
+        ControlsStateSlot().Bind(nullptr);
+        WindowsStateSlot().Bind(nullptr);
+        FormsStateSlot().Bind(nullptr);
+        GraphicsStateSlot().Bind(nullptr);
+        CoreStateSlot().Bind(nullptr);
     }
     TsLibraryState(const TsLibraryState&) = delete;
     TsLibraryState& operator=(const TsLibraryState&) = delete;
 };
 
+// The record. Nothing frees it before the program ends: the last shutdown leaves it (a program may
+// start the library again, and objects it still holds after the shutdown may read their folder's
+// part), so it is freed by this variable's static destructor after main returns. Its parts hold
+// values and what the parts themselves own (the menu cache, the colour boxes' dialog); live windows
+// and forms are their owners' to free before that.
 std::unique_ptr<TsLibraryState> g_state;
 
-// Makes the record afresh: the old one goes first, then the new one binds its parts.
-void MakeLibraryState() {
+// Makes the record afresh: the old one goes first, then the new one binds its parts. The first
+// record of the program keeps what was set in the folders' default parts before it (KeepDefaults);
+// later ones (a reset, a start-up after a reset) are fresh.
+void MakeLibraryState(bool KeepDefaults) {
     g_state.reset();
-    g_state = std::make_unique<TsLibraryState>();
+    g_state = std::make_unique<TsLibraryState>(KeepDefaults);
 }
 
 void SkinManagerStartup() {
@@ -186,7 +204,9 @@ void RegisterSkinServices() {
 void SkinLibraryStartup() {
     RegisterSkinServices();
     if (g_libraryStartCount++ != 0) return;
-    MakeLibraryState();
+    // The first start-up keeps the switches a program set before it (they sit in the folders'
+    // default parts); a start-up after a reset or an earlier shutdown makes the record afresh.
+    MakeLibraryState(g_state == nullptr);
     UtilsStartup();
     ConstStartup();
     GraphicsUnitStartup();
@@ -271,7 +291,7 @@ void ResetLibraryState() {
     DoneHideAnimations();
     ClearGlows();
     ClearCache();
-    MakeLibraryState();
+    MakeLibraryState(false);
 }
 
 }  // namespace skin

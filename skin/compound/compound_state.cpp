@@ -1,7 +1,6 @@
 #include "skin/compound/compound_state.h"
 
 #include "skin/compound/color_dialog.h"
-#include "skin/core/state_slot.h"
 
 namespace skin {
 
@@ -18,8 +17,8 @@ TsCompoundState& CompoundState() {
     return g_slot.Get();
 }
 
-void BindCompoundState(TsCompoundState* State) {
-    g_slot.Bind(State);
+TsStateSlot<TsCompoundState>& CompoundStateSlot() {
+    return g_slot;
 }
 
 }  // namespace skin

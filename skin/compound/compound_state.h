@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/shell/shlobj.h"
+#include "skin/core/state_slot.h"
 
 namespace skin {
 
@@ -49,8 +50,9 @@ struct TsCompoundState {
 /// The compound state of the library's record; before the record is first made, a default one of
 /// the folder's own.
 TsCompoundState& CompoundState();
-/// Binds the compound part of a newly made record (null: the folder's default again). The library's
-/// start-up and ResetLibraryState call it; nothing else does.
-void BindCompoundState(TsCompoundState* State);
+/// Where the library's state record puts its compound part (TsStateSlot::Bind) and, at the first
+/// start-up, takes over the folder's default part with what a program set in it before
+/// (TsStateSlot::TakeDefault). The library's start-up and ResetLibraryState use it; nothing else does.
+TsStateSlot<TsCompoundState>& CompoundStateSlot();
 
 }  // namespace skin

@@ -1,7 +1,5 @@
 #include "skin/controls/controls_state.h"
 
-#include "skin/core/state_slot.h"
-
 namespace skin {
 
 namespace {
@@ -14,8 +12,8 @@ TsControlsState& ControlsState() {
     return g_slot.Get();
 }
 
-void BindControlsState(TsControlsState* State) {
-    g_slot.Bind(State);
+TsStateSlot<TsControlsState>& ControlsStateSlot() {
+    return g_slot;
 }
 
 }  // namespace skin

@@ -5,6 +5,8 @@
 // the start counts are loaded by the units' start-up and freed by their shutdown; they stay there.
 #pragma once
 
+#include "skin/core/state_slot.h"
+
 namespace skin {
 
 /// The controls folder's share of the library's mutable state (see the file's head).
@@ -24,8 +26,9 @@ struct TsControlsState {
 /// The controls state of the library's record; before the record is first made, a default one of
 /// the folder's own.
 TsControlsState& ControlsState();
-/// Binds the controls part of a newly made record (null: the folder's default again). The library's
-/// start-up and ResetLibraryState call it; nothing else does.
-void BindControlsState(TsControlsState* State);
+/// Where the library's state record puts its controls part (TsStateSlot::Bind) and, at the first
+/// start-up, takes over the folder's default part with what a program set in it before
+/// (TsStateSlot::TakeDefault). The library's start-up and ResetLibraryState use it; nothing else does.
+TsStateSlot<TsControlsState>& ControlsStateSlot();
 
 }  // namespace skin

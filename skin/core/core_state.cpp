@@ -1,7 +1,5 @@
 #include "skin/core/core_state.h"
 
-#include "skin/core/state_slot.h"
-
 namespace skin {
 
 namespace {
@@ -14,8 +12,8 @@ TsCoreState& CoreState() {
     return g_slot.Get();
 }
 
-void BindCoreState(TsCoreState* State) {
-    g_slot.Bind(State);
+TsStateSlot<TsCoreState>& CoreStateSlot() {
+    return g_slot;
 }
 
 }  // namespace skin

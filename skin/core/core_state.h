@@ -15,6 +15,7 @@
 #include "platform/sys/wintypes.h"
 #include "skin/core/loader_state.h"
 #include "skin/core/startup.h"
+#include "skin/core/state_slot.h"
 
 namespace fw {
 class TControl;
@@ -98,8 +99,9 @@ struct TsCoreState {
 /// The core state of the library's record; before the record is first made (a test program of one
 /// folder that builds just the objects it tests), a default one of the folder's own.
 TsCoreState& CoreState();
-/// Binds the core part of a newly made record (null: the folder's default again). The library's
-/// start-up and ResetLibraryState call it; nothing else does.
-void BindCoreState(TsCoreState* State);
+/// Where the library's state record puts its core part (TsStateSlot::Bind) and, at the first
+/// start-up, takes over the folder's default part with what a program set in it before
+/// (TsStateSlot::TakeDefault). The library's start-up and ResetLibraryState use it; nothing else does.
+TsStateSlot<TsCoreState>& CoreStateSlot();
 
 }  // namespace skin

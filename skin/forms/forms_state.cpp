@@ -1,7 +1,5 @@
 #include "skin/forms/forms_state.h"
 
-#include "skin/core/state_slot.h"
-
 namespace skin {
 
 namespace {
@@ -14,8 +12,8 @@ TsFormsState& FormsState() {
     return g_slot.Get();
 }
 
-void BindFormsState(TsFormsState* State) {
-    g_slot.Bind(State);
+TsStateSlot<TsFormsState>& FormsStateSlot() {
+    return g_slot;
 }
 
 }  // namespace skin

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "skin/core/state_slot.h"
 #include "skin/forms/form_messages.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/sb_utils.h"
@@ -86,8 +87,9 @@ struct TsFormsState {
 /// The forms state of the library's record; before the record is first made, a default one of the
 /// folder's own.
 TsFormsState& FormsState();
-/// Binds the forms part of a newly made record (null: the folder's default again). The library's
-/// start-up and ResetLibraryState call it; nothing else does.
-void BindFormsState(TsFormsState* State);
+/// Where the library's state record puts its forms part (TsStateSlot::Bind) and, at the first
+/// start-up, takes over the folder's default part with what a program set in it before
+/// (TsStateSlot::TakeDefault). The library's start-up and ResetLibraryState use it; nothing else does.
+TsStateSlot<TsFormsState>& FormsStateSlot();
 
 }  // namespace skin

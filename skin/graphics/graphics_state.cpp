@@ -1,7 +1,5 @@
 #include "skin/graphics/graphics_state.h"
 
-#include "skin/core/state_slot.h"
-
 namespace skin {
 
 namespace {
@@ -14,8 +12,8 @@ TsGraphicsState& GraphicsState() {
     return g_slot.Get();
 }
 
-void BindGraphicsState(TsGraphicsState* State) {
-    g_slot.Bind(State);
+TsStateSlot<TsGraphicsState>& GraphicsStateSlot() {
+    return g_slot;
 }
 
 }  // namespace skin

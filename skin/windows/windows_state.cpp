@@ -1,7 +1,5 @@
 #include "skin/windows/windows_state.h"
 
-#include "skin/core/state_slot.h"
-
 namespace skin {
 
 namespace {
@@ -14,8 +12,8 @@ TsWindowsState& WindowsState() {
     return g_slot.Get();
 }
 
-void BindWindowsState(TsWindowsState* State) {
-    g_slot.Bind(State);
+TsStateSlot<TsWindowsState>& WindowsStateSlot() {
+    return g_slot;
 }
 
 }  // namespace skin

@@ -5,6 +5,8 @@
 // providers come and go with their windows; they stay with their units.
 #pragma once
 
+#include "skin/core/state_slot.h"
+
 namespace skin {
 
 /// The windows folder's share of the library's mutable state, reset by construction (see WindowsState).
@@ -21,8 +23,9 @@ struct TsWindowsState {
 /// The windows state of the library's record; before the record is first made, a default one of
 /// the folder's own.
 TsWindowsState& WindowsState();
-/// Binds the windows part of a newly made record (null: the folder's default again). The library's
-/// start-up and ResetLibraryState call it; nothing else does.
-void BindWindowsState(TsWindowsState* State);
+/// Where the library's state record puts its windows part (TsStateSlot::Bind) and, at the first
+/// start-up, takes over the folder's default part with what a program set in it before
+/// (TsStateSlot::TakeDefault). The library's start-up and ResetLibraryState use it; nothing else does.
+TsStateSlot<TsWindowsState>& WindowsStateSlot();
 
 }  // namespace skin
