@@ -18,6 +18,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/sys/files.h"
+#include "platform/sys/utf8.h"
 #include "skin/core/utils.h"
 #include "skin/core/zlib_stream.h"
 
@@ -303,19 +304,11 @@ std::string EscapeName(const std::string& name) {
             ++i;
             continue;
         }
-        // A well-formed UTF-8 sequence stays, except the C1 controls U+0080 .. U+009F.
-        const std::size_t n = c >= 0xF5 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-        bool ok = n != 0 && i + n <= name.size();
-        for (std::size_t k = 1; ok && k < n; ++k)
-            ok = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
-        if (ok) {
-            // No overlong forms, surrogates or code points above U+10FFFF; no C1 controls.
-            const auto c1 = static_cast<unsigned char>(name[i + 1]);
-            if ((c == 0xC2 && c1 < 0xA0) || (c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) ||
-                (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
-                ok = false;
-        }
-        if (!ok) {
+        // A well-formed UTF-8 sequence stays (no overlong form, surrogate or code point above
+        // U+10FFFF), except the C1 controls U+0080 .. U+009F.
+        char32_t cp = 0;
+        const std::size_t n = win::utf8::SequenceLength(name, i, &cp);
+        if (n == 0 || cp <= 0x9F) {
             escape(c);
             ++i;
             continue;
