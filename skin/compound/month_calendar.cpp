@@ -11,6 +11,7 @@
 #include "skin/controls/date_utils.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/colour_maths.h"
+#include "skin/core/consts.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
@@ -28,7 +29,7 @@ namespace {
 
 int g_startups = 0;
 
-constexpr fw::TColor kNoColor = 0xFF00FF;
+constexpr fw::TColor kNoColor = sFuchsia;
 
 // 1 Sunday .. 7 Saturday (30 December 1899 was a Saturday).
 int DayOfWeek(fw::TDateTime Date) {

@@ -36,7 +36,7 @@ constexpr TDaysOfWeek DayBit(TCalDayOfWeek d) {
     return 1u << d;
 }
 
-/// Per day cell: the owner may change the font and the text background (0xFF00FF: none).
+/// Per day cell: the owner may change the font and the text background (sFuchsia: none).
 using TGetCellParams =
     fw::TMethod<void(fw::TObject* Sender, fw::TDateTime Date, fw::TFont* AFont, fw::TColor& Background)>;
 

@@ -21,7 +21,7 @@ namespace skin {
 bool GetBGInfo(TmvBGInfo* BGInfo, win::HWND Handle, bool Draw);
 /// The same, asking a control.
 bool GetBGInfo(TmvBGInfo* BGInfo, fw::TControl* Control, bool Draw);
-/// A btCache answer becomes its bitmap and offset, ready, fallback 0xFF00FF; any other answer no
+/// A btCache answer becomes its bitmap and offset, ready, fallback sFuchsia; any other answer no
 /// bitmap, not ready, with the answer's colour (system colours resolved) as fallback.
 TCacheInfo BGInfoToCI(const TmvBGInfo& BGInfo);
 

@@ -65,7 +65,7 @@ constexpr int SKC_INVALIDATEBG = 17;  ///< The background is stale (low word 1 f
 constexpr int SKC_REPAINTNOW = 18;    ///< Repaint at once.
 constexpr int SKC_MOVENEEDSREPAINT = 19;  ///< Answer: 1 when the receiver must repaint after a move.
 constexpr int SKC_MOVED = 20;             ///< The receiver moved: low word 1 = redraw now, 0 = mark only.
-constexpr int SKC_GETCOLOR = 21;          ///< lParam 0xFF00FF (the no-colour default); answer: RGB.
+constexpr int SKC_GETCOLOR = 21;          ///< lParam sFuchsia (the no-colour default); answer: RGB.
 constexpr int SKC_SETCLIPPED = 22;        ///< Set the clipped flag.
 constexpr int SKC_PREPARECACHE = 23;      ///< Rebuild the cache image now.
 constexpr int SKC_RESETREGION = 24;       ///< Build the window region anew.
@@ -131,12 +131,12 @@ struct TmvBGInfo {
 using PmvBGInfo = TmvBGInfo*;
 
 /// The background description handed to painting primitives: the parent's background bitmap, the
-/// position of the painted area inside it, the colour used when no bitmap is ready (0xFF00FF: none).
+/// position of the painted area inside it, the colour used when no bitmap is ready (sFuchsia: none).
 struct TCacheInfo {
     fw::TBitmap* Bmp = nullptr;       ///< The parent's background bitmap (null when none); not owned.
     int X = 0;                        ///< The painted area's x position inside Bmp.
     int Y = 0;                        ///< The painted area's y position inside Bmp.
-    win::COLORREF FallbackColor = 0;  ///< The colour used when no bitmap is ready (0xFF00FF: none).
+    win::COLORREF FallbackColor = 0;  ///< The colour used when no bitmap is ready (sFuchsia: none).
     bool Ready = false;               ///< True when Bmp holds the parent's finished background.
 };
 

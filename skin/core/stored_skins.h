@@ -8,6 +8,7 @@
 #include "framework/graphics/colors.h"
 #include "framework/rtl/classes.h"
 #include "framework/rtl/streams.h"
+#include "skin/core/consts.h"
 
 namespace fw {
 class TBitmap;
@@ -39,7 +40,7 @@ public:
     int Shadow1Offset = 0;                ///< The offset of the skin's first shadow, in pixels.
     int Shadow1Blur = -1;                 ///< The blur of the skin's first shadow, -1 for none.
     int Shadow1Transparency = 0;          ///< The transparency of the skin's first shadow.
-    std::int32_t BorderColor = 0xFF00FF;  ///< The skin's border colour.
+    std::int32_t BorderColor = sFuchsia;  ///< The skin's border colour.
     double Version = 0;                   ///< The skin's version.
     std::string Author;                   ///< The skin's author (UTF-8).
     std::string Description;              ///< The skin's description (UTF-8).

@@ -44,10 +44,10 @@ void TrySetSkinSection(fw::TControl* Control, const std::string& Section);
 /// Asks the control's parent form to take the control into its adapter (SKC_ADDTOADAPTER); nothing
 /// while the control is designed or loaded, or when it has no parent form.
 void AddToAdapter(fw::TWinControl* Control);
-/// The background colour of a control as RGB: 0xFF00FF for null; an unskinned control gives its own
+/// The background colour of a control as RGB: sFuchsia for null; an unskinned control gives its own
 /// Color; a skinned one its answer to SKC_GETCOLOR.
 fw::TColor GetControlColor(fw::TControl* Control);
-/// The background colour of a window as RGB: 0xFF00FF for 0. A window that does not answer
+/// The background colour of a window as RGB: sFuchsia for 0. A window that does not answer
 /// SKC_GETCOLOR gives the colour of its control when it is a framework control, else the button
 /// face (a window that does not know the command is never taken as black).
 fw::TColor GetControlColor(win::HWND Handle);

@@ -31,7 +31,7 @@ std::unique_ptr<fw::TBitmap> CreateBmpLike(fw::TBitmap* bitmap);
 /// Copies SrcRect of a 32-bit image onto DstRect of Dst through the image's alpha:
 ///   every colour channel d := ((s - d) * a + d * 256) shr 8, a = (100 - Blend) * alpha div 100.
 /// The copied area is the part of both rectangles inside both bitmaps (aligned at their top-left
-/// corners). With a Ready cache the key colour 0xFF00FF (whole pixel, alpha 0) is skipped, or taken
+/// corners). With a Ready cache the key colour sFuchsia (whole pixel, alpha 0) is skipped, or taken
 /// from the background when UpdateTrans is set. GrayedColor (clNone for none) copies a tinted grey.
 /// Reflected adds a fading mirror image below DstRect. Src is switched to pf32bit first.
 void CopyBmp32(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* Dst, fw::TBitmap* Src,

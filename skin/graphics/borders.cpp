@@ -117,7 +117,7 @@ void CopyMask(int DestX1, int DestY1, int DestX2, int DestY2, int SourceX1, int 
         std::uint8_t* d = scan::At(Bitmap, DestX1, DestY1 + row);
         int start = -1;
         for (int col = 0; col < cols; ++col, s += 4, mrow += 4, d += 4) {
-            // The key colour 0x00FF00FF (sFuchsia as a pixel) marks transparent pixels.
+            // The key colour (kKeyPixel: sFuchsia as a pixel) marks transparent pixels.
             const bool key = CutRegion && scan::Value(s) == scan::kKeyPixel;
             if (key) {
                 if (start < 0) start = col;

@@ -40,7 +40,8 @@ void FillRect32(fw::TBitmap* Bitmap, const win::RECT& R, fw::TColor Color);
 /// The four border strips of R (widths wl, wt, wr, wb) filled with FillRect32.
 void FillDCBorder32(fw::TBitmap* Bitmap, const win::RECT& R, int wl, int wt, int wr, int wb,
                     fw::TColor Color);
-/// Sets the alpha byte of every pixel of R to Value; with KeepKey a pixel 0x00FF00FF stays at 0.
+/// Sets the alpha byte of every pixel of R to Value; with KeepKey a pixel of the key colour (kKeyPixel) stays
+/// at 0.
 void FillAlphaRect(fw::TBitmap* Bitmap, const win::RECT& R, std::uint8_t Value, bool KeepKey);
 /// Mixes Color into R, whose right and bottom edges are inclusive: every colour channel becomes
 /// round (e * channel + (1 - e) * colour), e = Blend / 100 (the share the pixel keeps); alpha kept.

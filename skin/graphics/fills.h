@@ -38,7 +38,7 @@ void ExcludeClipRects(win::HDC DC, const std::vector<win::RECT>& Rects);
 /// clip region of DC; skinned splitters stay. Nothing while StdTransparency is set.
 void ExcludeControls(win::HDC DC, fw::TWinControl* Control, TmvCtrlType CtrlType, int OffsetX, int OffsetY);
 
-/// Bitmap takes the image list's size, is filled with the list's background colour (0xFF00FF when
+/// Bitmap takes the image list's size, is filled with the list's background colour (sFuchsia when
 /// it has none) and shows image Index drawn enabled at (0, 0).
 void CopyImage(fw::TBitmap* Bitmap, fw::TCustomImageList* ImageList, int Index);
 

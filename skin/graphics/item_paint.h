@@ -12,6 +12,7 @@
 
 #include "framework/graphics/colors.h"
 #include "platform/sys/wintypes.h"
+#include "skin/core/consts.h"
 #include "skin/core/messages.h"
 
 namespace fw {
@@ -25,7 +26,7 @@ class TsSkinManager;
 class TsCommonData;
 
 /// CustomColor value meaning "none".
-constexpr fw::TColor kNoCustomColor = 0xFF00FF;
+constexpr fw::TColor kNoCustomColor = sFuchsia;
 
 /// A part of a bitmap that may hold a plain tiling already. While a TsKeptTilingScope is in force
 /// on the thread, a section background that tiles Area of Target plainly with a tile whose

@@ -3,7 +3,7 @@
 // and the per-pixel copies behind them for images that carry a mask row.
 //
 // A mask row mixes per channel: out = ((destination - image) * mask + image * 256) shr 8 (0 shows
-// the image, 255 keeps the destination). An image pixel of exactly 0x00FF00FF is transparent.
+// the image, 255 keeps the destination). An image pixel of exactly the key colour (kKeyPixel) is transparent.
 // Every routine clips what it copies to every bitmap it reads or writes; unusable input (no
 // manager, empty geometry, tiny rectangles) paints nothing.
 #pragma once
