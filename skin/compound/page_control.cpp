@@ -2,6 +2,7 @@
 #include "skin/core/core_state.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
@@ -586,11 +587,7 @@ void TsPageControl::ArrangeButtons() {
         if (!page->Is<TsTabSheet>()) continue;
         auto* sheet = static_cast<TsTabSheet*>(page);
         if (drop) {
-            if (sheet->CloseButton != nullptr) {
-                TsTabBtn* b = sheet->CloseButton;
-                sheet->CloseButton = nullptr;
-                delete b;
-            }
+            fw::FreeAndNil(sheet->CloseButton);
             continue;
         }
         if (sheet->CloseButton != nullptr) sheet->CloseButton->SetVisible(page->TabVisible());
@@ -891,17 +888,15 @@ void TsPageControl::CMDockClient(fw::TMessage& Message) {
             Pages(i)->SetPageIndex(PageCount() - 1);
             return;
         }
-    auto* sheet = new TsTabSheet(this);
-    NewDockSheet = sheet;
     const auto clear = fw::OnScopeExit([this] { NewDockSheet = nullptr; });
-    try {
-        if (client->Is<fw::TCustomForm>()) sheet->SetText(client->GetText());
-        sheet->SetPageControl(this);
-        client->Dock(this, client->BoundsRect());
-    } catch (...) {
-        delete sheet;
-        throw;
-    }
+    // Held here until the client is docked on it (a dock that fails frees it), then left to its owner.
+    auto held = std::make_unique<TsTabSheet>(this);
+    TsTabSheet* sheet = held.get();
+    NewDockSheet = sheet;
+    if (client->Is<fw::TCustomForm>()) sheet->SetText(client->GetText());
+    sheet->SetPageControl(this);
+    client->Dock(this, client->BoundsRect());
+    held.release();
     sheet->SetTabVisible(client->Visible());
     if (client->Visible()) SetActivePage(sheet);
     client->SetAlign(fw::alClient);

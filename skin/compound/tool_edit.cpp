@@ -1,5 +1,7 @@
 #include "skin/compound/tool_edit.h"
 
+#include <memory>
+
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/win/dragdrop.h"
@@ -142,7 +144,7 @@ void TsFilenameEdit::CreateEditDialog() {
             made = new fw::TSavePictureDialog(this);
             break;
     }
-    if (fw::TOpenDialog* old = dialog_) {
+    if (const std::unique_ptr<fw::TOpenDialog> old{dialog_}) {
         made->SetDefaultExt(old->DefaultExt());
         made->SetFileEditStyle(old->FileEditStyle());
         made->SetFileName(old->FileName());
@@ -153,7 +155,6 @@ void TsFilenameEdit::CreateEditDialog() {
         made->Files()->Assign(old->Files());
         made->SetOptions(old->Options());
         made->SetTitle(old->Title());
-        delete old;
     } else {
         made->SetFilter(kDefaultFilter);
         made->SetOptions(kDefaultOpenOptions);

@@ -12,9 +12,7 @@ TsBoundLabel::TsBoundLabel(fw::TObject* /*Owner*/, TsCommonData* OwnerSkinData)
     : font_(std::make_unique<fw::TFont>()), ownerSkinData_(OwnerSkinData) {}
 
 TsBoundLabel::~TsBoundLabel() {
-    TsEditLabel* label = label_;
-    label_ = nullptr;
-    delete label;
+    fw::FreeAndNil(label_);
 }
 
 fw::TControl* TsBoundLabel::BoundControl() const {
@@ -31,9 +29,7 @@ void TsBoundLabel::LabelDestroyed(TsEditLabel* Label) {
 void TsBoundLabel::SetActive(bool Value) {
     if (Value == active_) return;
     if (!Value) {
-        TsEditLabel* label = label_;
-        label_ = nullptr;
-        delete label;
+        fw::FreeAndNil(label_);
         active_ = false;
         return;
     }

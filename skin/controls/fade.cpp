@@ -1,5 +1,8 @@
 #include "skin/controls/fade.h"
 
+#include <memory>
+#include <utility>
+
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/controls.h"
@@ -249,11 +252,10 @@ void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirecti
 
 void StopFading(TsFadeTimer*& Timer, TsCommonData*) {
     if (Timer == nullptr || Timer->HasState(fw::csDestroying)) return;
-    TsFadeTimer* t = Timer;
-    Timer = nullptr;
+    // Taken from the control first, so that nothing reached while it stops finds it.
+    const std::unique_ptr<TsFadeTimer> t(std::exchange(Timer, nullptr));
     t->SetEnabled(false);
     t->SetDirection(fdNone);
-    delete t;
 }
 
 void StopFading(std::unique_ptr<TsAnimTimer>& Timer, TsCommonData*) {

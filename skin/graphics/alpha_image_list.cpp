@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "framework/rtl/scope_guard.h"
@@ -480,12 +481,11 @@ bool TsAlphaImageList::TryLoadFromFile(const std::string& fileName) {
         return false;
     }
     changing_ = true;
-    TsImgListItem* item = items_->AddItem();
-    // A file that cannot be added leaves no item behind.
-    auto drop = fw::OnScopeExit([&] {
-        delete item;  // a collection item: freeing it takes it out of its collection
-        changing_ = false;
-    });
+    const auto done = fw::OnScopeExit([this] { changing_ = false; });
+    // A file that cannot be added leaves no item behind: the new item is held here until the image is
+    // in the list, then left to its collection (freeing a collection item takes it out of it).
+    std::unique_ptr<TsImgListItem> pending(items_->AddItem());
+    TsImgListItem* item = pending.get();
     item->ImgData()->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     item->ImgData()->SetPosition(0);
     item->SetImageFormat(format);
@@ -523,7 +523,7 @@ bool TsAlphaImageList::TryLoadFromFile(const std::string& fileName) {
     const int index = icon ? win::ImageList_AddIcon(Handle(), icon) : -1;
     if (icon) win::DestroyIcon(icon);
     if (index < 0) return false;
-    drop.Dismiss();
+    pending.release();
     changing_ = false;
     // The platform list now stands for the items, so a new size or background rebuilds it from
     // them instead of leaving it empty.
