@@ -280,15 +280,7 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
             }
             break;
         case SKC_PARENTUPDATED:
-            if (SkinData->UpdatingFlag) {
-                SkinData->UpdatingFlag = false;
-                SkinData->SetUpdating(SkinData->GetUpdating());
-                if (!SkinData->UpdatingFlag)
-                    win::RedrawWindow(
-                        WndHandle, nullptr, nullptr,
-                        win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
-                return;
-            }
+            if (ParentUpdated()) return;
             break;
         case SKC_GETUPDATING:
             Message.Result = SkinData->UpdatingFlag ? 1 : 0;
@@ -315,6 +307,14 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
             break;
     }
     PassOn(Message);
+}
+
+bool TmvMainWnd::ParentUpdated(win::UINT Redraw) {
+    if (!SkinData->UpdatingFlag) return false;
+    SkinData->UpdatingFlag = false;
+    SkinData->SetUpdating(SkinData->GetUpdating());
+    if (!SkinData->UpdatingFlag) win::RedrawWindow(WndHandle, nullptr, nullptr, Redraw);
+    return true;
 }
 
 bool TmvMainWnd::AnswerCommonSkinCommand(fw::TMessage& Message, bool Own) {

@@ -136,6 +136,20 @@ public:
     /// Message is answered; false when it goes on to the replaced procedure (also for every other
     /// command). Own: the command comes from the handler's own manager.
     bool AnswerCommonSkinCommand(fw::TMessage& Message, bool Own);
+    /// How a window is redrawn once its parent's update has ended (ParentUpdated): the window, its
+    /// frame and its children, painted at once and without erasing, as a handler that paints its whole
+    /// window from its cache in WM_PAINT needs. Two handlers differ, and say so where they answer: a
+    /// window whose own procedure paints its background on WM_ERASEBKGND (an edit, a list) adds
+    /// RDW_ERASE, or its background would stay as the parent's update left it; the scroll-bar engine,
+    /// under every scrolling window, adds RDW_ERASE for the same reason and leaves the painting to the
+    /// message loop (no RDW_UPDATENOW), so that an edit answering first paints at once and the engine's
+    /// other windows (dialogs, menus, MDI clients) paint with the rest of the loop's paints.
+    static constexpr win::UINT kParentUpdatedRedraw =
+        win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME;
+    /// The answer to SKC_PARENTUPDATED every handler gives alike: a window kept from painting while
+    /// its parent updated (UpdatingFlag) asks again whether it must wait and, once it need not, is
+    /// redrawn with Redraw. True when the window was kept (the command is answered).
+    bool ParentUpdated(win::UINT Redraw = kParentUpdatedRedraw);
 
     /// The window is given back (or went away).
     bool Detached() const { return detached_; }

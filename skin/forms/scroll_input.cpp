@@ -510,14 +510,8 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
                 }
                 break;
             case SKC_PARENTUPDATED:
-                if (SkinData->UpdatingFlag) {
-                    SkinData->UpdatingFlag = false;
-                    SkinData->SetUpdating(SkinData->GetUpdating());
-                    if (!SkinData->UpdatingFlag)
-                        win::RedrawWindow(
-                            WndHandle, nullptr, nullptr,
-                            win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN);
-                }
+                // Erased, painted by the loop (kParentUpdatedRedraw); the command is passed on as well.
+                ParentUpdated(win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN);
                 break;
             case SKC_SETUPDATING:
                 SkinData->SetUpdating(SkinCommandValueOf(Message.WParam) == 1);

@@ -93,15 +93,9 @@ void TmvBtnWnd::mvWndProc(fw::TMessage& Message) {
     if (Message.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOf(Message.WParam)) {
             case SKC_PARENTUPDATED:
-                if (SkinData->UpdatingFlag) {
-                    SkinData->SetUpdating(false);
-                    SkinData->SetUpdating(SkinData->GetUpdating());
-                    if (!SkinData->UpdatingFlag)
-                        win::RedrawWindow(
-                            WndHandle, nullptr, nullptr,
-                            win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
-                    return;
-                }
+                // Answered here as well as in the base, which answers only while the skin manager is
+                // active: a button paints again whatever its manager's state.
+                if (ParentUpdated()) return;
                 break;
             case SKC_MOUSEENTER:
                 if (!SkinData->Hovered && DefaultManager != nullptr &&

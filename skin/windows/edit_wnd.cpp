@@ -252,14 +252,9 @@ void TmvEditWnd::mvWndProc(fw::TMessage& Message) {
                 }
                 break;
             case SKC_PARENTUPDATED:
-                if (SkinData->UpdatingFlag) {
-                    SkinData->UpdatingFlag = false;
-                    SkinData->SetUpdating(SkinData->GetUpdating());
-                    if (!SkinData->UpdatingFlag)
-                        win::RedrawWindow(WndHandle, nullptr, nullptr,
-                                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN |
-                                              win::RDW_UPDATENOW | win::RDW_FRAME);
-                }
+                // The edit paints its background on WM_ERASEBKGND (kParentUpdatedRedraw); the command
+                // is passed on as well.
+                ParentUpdated(kParentUpdatedRedraw | win::RDW_ERASE);
                 break;
             case SKC_ISSKINNED:
                 Message.Result = 1;
