@@ -1,6 +1,7 @@
 // Enumerating a folder of 10,000 files through the shell namespace, with attributes and detail
 // columns, against a plain readdir + stat loop over the same folder. The goal: the shell costs at
-// most twice the plain loop. And the shell list view opening that folder.
+// most twice the plain loop. And the shell list view opening that folder, and opening one of 50,000
+// files against that one of 10,000 (sorted, the cost should grow little faster than the files).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,19 +19,20 @@
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/shell_folder.h"
 #include "skin/compound/shell_list.h"
+#include "support/compare.h"
 
 namespace {
 
 constexpr int kFiles = 10000;
 
-// The folder, made once for the program and removed at its end.
+// A folder of `files` files and 20 folders, made once for the program and removed at its end.
 struct Folder {
     std::string path;
-    Folder() {
+    explicit Folder(int files = kFiles) {
         std::string pattern = (std::filesystem::temp_directory_path() / "qorvel-shell-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         path = pattern;
-        for (int i = 0; i < kFiles; ++i) {
+        for (int i = 0; i < files; ++i) {
             char name[64];
             std::snprintf(name, sizeof name, "/file%05d.%s", i,
                           i % 3 == 0   ? "txt"
@@ -130,20 +132,31 @@ void BM_ShellFolderObjectsWithDetails(benchmark::State& state) {
 }
 BENCHMARK(BM_ShellFolderObjectsWithDetails)->Unit(benchmark::kMillisecond);
 
+// A shown form for the shell list view, and the view in the report style on it.
+std::unique_ptr<fw::TForm> ShownForm() {
+    fw::InitApplicationObjects();
+    auto form = std::make_unique<fw::TForm>(fw::Application);
+    form->SetBounds(0, 0, 800, 600);
+    form->Show();
+    return form;
+}
+
+skin::TsShellListView* ReportView(fw::TForm* form) {
+    auto* view = new skin::TsShellListView(form);
+    view->SetBounds(0, 0, 780, 560);
+    view->SetParent(form);
+    view->SetViewStyle(fw::vsReport);
+    view->HandleNeeded();
+    return view;
+}
+
 // The shell list view opening the folder in the report view: the items read, filtered and sorted
 // (folders first), the detail columns built and the first screen of rows painted. The goal: under
 // 300 ms.
 void BM_ShellListViewOpensFolder(benchmark::State& state) {
     skin::ShellCtrlsStartup();
-    fw::InitApplicationObjects();
-    auto form = std::make_unique<fw::TForm>(fw::Application);
-    form->SetBounds(0, 0, 800, 600);
-    form->Show();
-    auto* view = new skin::TsShellListView(form.get());
-    view->SetBounds(0, 0, 780, 560);
-    view->SetParent(form.get());
-    view->SetViewStyle(fw::vsReport);
-    view->HandleNeeded();
+    auto form = ShownForm();
+    skin::TsShellListView* view = ReportView(form.get());
     win::LPITEMIDLIST folder = nullptr;
     win::SHParseDisplayName(TheFolder().path, &folder);
     win::LPITEMIDLIST parent = win::ILClone(folder);
@@ -163,6 +176,47 @@ void BM_ShellListViewOpensFolder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 BENCHMARK(BM_ShellListViewOpensFolder)->Unit(benchmark::kMillisecond);
+
+// The shell list view opening a folder of 50,000 files against one of 10,000, in turn, each time
+// from the folder above: five times the files should cost at most 5.5 times as long.
+void BM_ShellListView50000Vs10000Files(benchmark::State& state) {
+    constexpr int kLarge = 50000;
+    static const Folder large(kLarge);
+    skin::ShellCtrlsStartup();
+    auto form = ShownForm();
+    skin::TsShellListView* view = ReportView(form.get());
+    const auto idOf = [](const std::string& path) {
+        win::LPITEMIDLIST id = nullptr;
+        win::SHParseDisplayName(path, &id);
+        return id;
+    };
+    win::LPITEMIDLIST small = idOf(TheFolder().path), big = idOf(large.path);
+    win::LPITEMIDLIST away = win::ILClone(small);
+    skin::StripLastItemID(away);
+    // Timed by the thread's processor time: the opening is all done in this thread, without
+    // waiting, and the machine's other work would otherwise weigh on the larger side more often.
+    const auto open = [&](win::LPITEMIDLIST folder) {
+        view->SetPathFromID(away);
+        const double t0 = bench::detail::ThreadMs();
+        view->SetPathFromID(folder);
+        win::UpdateWindow(view->Handle());
+        return bench::detail::ThreadMs() - t0;
+    };
+    bench::Comparison c;
+    for (auto _ : state)
+        c = bench::CompareReported([&] { return open(big); }, [&] { return open(small); }, {9, 1, 1});
+    open(big);
+    if (view->FolderCount() != kLarge + 20) state.SkipWithError("the folder was not listed in full");
+    bench::Publish(state, c, "50000", "10000", "ratio_50000_vs_10000");
+    bench::Print("shell list view opening 50,000 files against 10,000", "50000", "10000", c,
+                 "(goal: ratio at most 5.5)");
+    win::ILFree(away);
+    win::ILFree(big);
+    win::ILFree(small);
+    form.reset();
+    skin::ShellCtrlsShutdown();
+}
+BENCHMARK(BM_ShellListView50000Vs10000Files)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

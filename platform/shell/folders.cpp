@@ -387,27 +387,36 @@ public:
         return S_OK;
     }
     HRESULT CompareIDs(LPARAM, LPCITEMIDLIST a, LPCITEMIDLIST b) override {
-        Place pa = place_, pb = place_;
         const auto* p = reinterpret_cast<const BYTE*>(a);
         const auto* q = reinterpret_cast<const BYTE*>(b);
         if (!p || !q) return E_INVALIDARG;
+        // Each level is read in place, copying nothing: a sort asks this for every pair it weighs.
+        Place belowA, belowB;  // the places of the levels passed, once a level is passed
+        const Place* pa = &place_;
+        const Place* pb = &place_;
         for (;;) {
             USHORT ca, cb;
             std::memcpy(&ca, p, 2);
             std::memcpy(&cb, q, 2);
             if (ca == 0 || cb == 0) return Result(ca == cb ? 0 : ca == 0 ? -1 : 1);
-            Item ia, ib;
-            if (!DecodeItem(reinterpret_cast<const SHITEMID*>(p), ia) ||
-                !DecodeItem(reinterpret_cast<const SHITEMID*>(q), ib))
+            ItemView ia, ib;
+            if (!ViewItem(reinterpret_cast<const SHITEMID*>(p), ia) ||
+                !ViewItem(reinterpret_cast<const SHITEMID*>(q), ib))
                 return E_INVALIDARG;
             const int c = CompareItems(ia, ib);
             if (c != 0) return Result(c);
+            // The same item on both sides (rare in a sort): the next level, in the places they name.
+            Item owned;
             Place na, nb;
-            if (!ChildPlace(pa, ia, na) || !ChildPlace(pb, ib, nb)) return E_INVALIDARG;
-            pa = na;
-            pb = nb;
+            if (!DecodeItem(reinterpret_cast<const SHITEMID*>(p), owned) || !ChildPlace(*pa, owned, na) ||
+                !DecodeItem(reinterpret_cast<const SHITEMID*>(q), owned) || !ChildPlace(*pb, owned, nb))
+                return E_INVALIDARG;
             p += ca;
             q += cb;
+            belowA = std::move(na);
+            belowB = std::move(nb);
+            pa = &belowA;
+            pb = &belowB;
         }
     }
     HRESULT CreateViewObject(HWND, const IID&, IUnknownPtr* out) override {
@@ -589,12 +598,12 @@ private:
 
     static HRESULT Result(int c) { return static_cast<HRESULT>(static_cast<USHORT>(static_cast<short>(c))); }
 
-    static int Rank(const Item& i) {
+    static int Rank(const ItemView& i) {
         if (i.type == kVirtual) return i.kind == vkComputer ? 0 : i.kind == vkNetwork ? 2 : 3;
         if (i.type == kRoot) return i.kind == rkHome ? 1 : i.kind == rkFileSystem ? 4 : 5;
         return i.facts.IsDir() ? 6 : 7;
     }
-    static int CompareItems(const Item& a, const Item& b) {
+    static int CompareItems(const ItemView& a, const ItemView& b) {
         const int ra = Rank(a), rb = Rank(b);
         if (ra != rb) return ra < rb ? -1 : 1;
         if (a.type == kVirtual) return 0;

@@ -249,13 +249,13 @@ bool FileFacts::IsDir() const {
     return S_ISDIR(mode) && !(flags & kBroken);
 }
 
-bool DecodeItem(const SHITEMID* id, Item& item) {
+bool ViewItem(const SHITEMID* id, ItemView& item) {
     const auto* p = reinterpret_cast<const BYTE*>(id);
     const USHORT cb = Get<USHORT>(p);
     if (cb < 3) return false;
     const BYTE* d = p + 2;
     const std::size_t n = cb - 2u;
-    item = Item{};
+    item = ItemView{};
     item.type = static_cast<ItemType>(d[0]);
     switch (d[0]) {
         case kVirtual:
@@ -266,19 +266,30 @@ bool DecodeItem(const SHITEMID* id, Item& item) {
             if (n < 2 + FileFacts::kBytes + 1 || d[1] < rkHome || d[1] > rkNetworkMount) return false;
             item.kind = d[1];
             item.facts = DecodeFacts(d + 2);
-            item.text.assign(reinterpret_cast<const char*>(d + 2 + FileFacts::kBytes),
-                             n - 2 - FileFacts::kBytes);
+            item.text = std::string_view(reinterpret_cast<const char*>(d + 2 + FileFacts::kBytes),
+                                         n - 2 - FileFacts::kBytes);
             return item.text[0] == '/';
         case kFile:
             if (n < 1 + FileFacts::kBytes + 1) return false;
             item.facts = DecodeFacts(d + 1);
-            item.text.assign(reinterpret_cast<const char*>(d + 1 + FileFacts::kBytes),
-                             n - 1 - FileFacts::kBytes);
-            return item.text.find('/') == std::string::npos && item.text.find('\0') == std::string::npos &&
-                   item.text != "." && item.text != "..";
+            item.text = std::string_view(reinterpret_cast<const char*>(d + 1 + FileFacts::kBytes),
+                                         n - 1 - FileFacts::kBytes);
+            return item.text.find('/') == std::string_view::npos &&
+                   item.text.find('\0') == std::string_view::npos && item.text != "." && item.text != "..";
         default:
             return false;
     }
+}
+
+bool DecodeItem(const SHITEMID* id, Item& item) {
+    ItemView view;
+    const bool ok = ViewItem(id, view);
+    item = Item{};
+    item.type = view.type;
+    item.kind = view.kind;
+    item.facts = view.facts;
+    item.text.assign(view.text);
+    return ok;
 }
 
 LPITEMIDLIST EncodeItem(const Item& item) {
@@ -466,6 +477,11 @@ int CompareNames(std::string_view a, std::string_view b) {
     while (i < a.size() && j < b.size()) {
         const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
         if (ca < 0x80 && cb < 0x80) {
+            if (ca == cb) {  // most names of a folder share their first letters
+                ++i;
+                ++j;
+                continue;
+            }
             const char32_t fa = Fold(ca), fb = Fold(cb);
             if (fa != fb) return fa < fb ? -1 : 1;
             ++i;

@@ -41,6 +41,16 @@ struct Item {
     std::string text;  // path of a root item, name of a file item
 };
 
+// An item read in place: its text a view into the item data (valid while the data lives).
+struct ItemView {
+    ItemType type = kFile;
+    BYTE kind = 0;
+    FileFacts facts;
+    std::string_view text;
+};
+
+// Reads and checks an item in place, copying nothing; DecodeItem is the same into an owned Item.
+bool ViewItem(const SHITEMID* id, ItemView& item);
 bool DecodeItem(const SHITEMID* id, Item& item);
 // A new one-item list in the shell allocator.
 LPITEMIDLIST EncodeItem(const Item& item);

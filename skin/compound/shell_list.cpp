@@ -1,6 +1,7 @@
 #include "skin/compound/shell_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "framework/rtl/scope_guard.h"
@@ -169,18 +170,40 @@ void TmvCustomShellListView::Populate() {
         if (canAdd) folders_.push_back(std::move(folder));
     }
     if (sorted_) {
-        // Folders first, then the shell's order; the folder flag is asked once per item.
-        std::vector<std::pair<bool, std::size_t>> keyed;
-        keyed.reserve(folders_.size());
-        for (std::size_t i = 0; i < folders_.size(); ++i) keyed.emplace_back(folders_[i]->IsFolder(), i);
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            if (a.first != b.first) return a.first;
-            return ShellCompareResult(parent->CompareIDs(0, folders_[a.second]->RelativeIDList,
-                                                         folders_[b.second]->RelativeIDList)) < 0;
+        // Folders first, then the shell's order; the folder flag is asked once per item. The items'
+        // lists are copied side by side into one block for the comparisons to read: spread over the
+        // heap between their folder objects, a large folder's lists would be fetched from memory
+        // at nearly every comparison.
+        struct Key {
+            bool folder;
+            std::size_t at;  // the list's first word in `lists`, kNone for no list
+            std::size_t index;
+        };
+        constexpr std::size_t kNone = ~std::size_t{0};
+        std::vector<Key> keyed(folders_.size());
+        std::size_t words = 0;
+        for (std::size_t i = 0; i < folders_.size(); ++i) {
+            const auto bytes =
+                static_cast<std::size_t>(std::max(ItemIDListSize(folders_[i]->RelativeIDList), 0));
+            keyed[i] = {folders_[i]->IsFolder(), bytes != 0 ? words : kNone, i};
+            words += (bytes + 7) / 8;  // whole 8-byte words, so that each copied list stays aligned
+        }
+        std::unique_ptr<std::uint64_t[]> lists(new std::uint64_t[words]);
+        for (const Key& k : keyed)
+            if (k.at != kNone) {
+                const PItemIDList rel = folders_[k.index]->RelativeIDList;
+                std::memcpy(lists.get() + k.at, rel, static_cast<std::size_t>(ItemIDListSize(rel)));
+            }
+        const auto listAt = [&](std::size_t at) {
+            return at == kNone ? nullptr : reinterpret_cast<PItemIDList>(lists.get() + at);
+        };
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const Key& a, const Key& b) {
+            if (a.folder != b.folder) return a.folder;
+            return ShellCompareResult(parent->CompareIDs(0, listAt(a.at), listAt(b.at))) < 0;
         });
         std::vector<std::unique_ptr<TmvShellFolder>> ordered;
         ordered.reserve(keyed.size());
-        for (const auto& k : keyed) ordered.push_back(std::move(folders_[k.second]));
+        for (const Key& k : keyed) ordered.push_back(std::move(folders_[k.index]));
         folders_ = std::move(ordered);
     }
     items->SetCount(static_cast<int>(folders_.size()));
