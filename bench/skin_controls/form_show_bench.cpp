@@ -4,7 +4,9 @@
 //   of the framework's plain controls (goal: at most 2 times);
 // - changing the skin while it is shown, with the change animation on (goal: at most its set
 //   duration plus 20 ms) and off (goal: at most 2 times a skin load plus one repaint of the form);
-// - the heap a control takes on a shown form, skinned against plain (goal: at most 2 times).
+// - the heap a control takes on a shown form, skinned against plain (goal: at most 2 times);
+// - the mouse moved across every control of the shown form, each hovered in turn, skinned against
+//   plain (goal: at most 2 times).
 // Sides that are compared run in turn in one process (bench/support/compare.h).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -20,6 +22,7 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/panels.h"
 #include "framework/vcl/stdctrls.h"
+#include "platform/win/presenter.h"
 #include "platform/win/winuser.h"
 #include "skin/controls/check_box.h"
 #include "skin/controls/labels.h"
@@ -361,6 +364,51 @@ void BM_ControlMemorySkinnedAgainstPlain(benchmark::State& state) {
     std::fflush(stdout);
 }
 BENCHMARK(BM_ControlMemorySkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The mouse moved over each control of a shown form in turn, from its first to its last, each move
+// followed by everything it causes (hover states, glows, repaints) until the loop is idle.
+double HoverAcross(fw::TForm* form) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < form->ControlCount(); ++i) {
+        fw::TControl* c = form->Controls(i);
+        win::POINT p{c->Width() / 2, c->Height() / 2};
+        win::ClientToScreen(form->Handle(), &p);
+        p.x += c->Left();
+        p.y += c->Top();
+        win::presenter::MouseMove(p);
+        win::loop::PumpPending();
+    }
+    Screen::Settle(form);
+    return MsSince(t0);
+}
+
+void BM_HoverSkinnedAgainstPlain(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    std::unique_ptr<fw::TForm> skinned(Screen::NewForm(true)), plain(Screen::NewForm(false));
+    plain->SetLeft(skinned->Left() + 20);
+    Screen::ShowMs(skinned.get());
+    Screen::ShowMs(plain.get());
+    // Each side's form brought to the front before its sweep (not timed), so that the mouse is over
+    // that form's controls.
+    auto side = [](fw::TForm* form) {
+        win::SetWindowPos(form->Handle(), win::HWND_TOP, 0, 0, 0, 0,
+                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+        Screen::Settle(form);
+        return HoverAcross(form);
+    };
+    bench::Comparison c;
+    for (auto _ : state)
+        c = bench::CompareReported([&] { return side(skinned.get()); }, [&] { return side(plain.get()); },
+                                   {9, 2, 2});
+    bench::Publish(state, c, "skinned", "plain", "skinned_over_plain");
+    bench::Print("hover across a form of 200 controls, skinned against plain", "skinned", "plain", c,
+                 "(goal: at most 2)");
+}
+BENCHMARK(BM_HoverSkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Internal state of the windowing layer shared by its translation units. Not for callers.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -51,9 +52,10 @@ struct Wnd {
     DWORD exStyle = 0;
     HWND parent = nullptr;  // null for top-level windows (their parent is the desktop)
     HWND owner = nullptr;
-    std::vector<HWND> children;  // front (top of z-order) first
-    RECT window{};               // in the parent's client coordinates (screen for top-level windows)
-    RECT client{};               // same coordinates
+    std::vector<HWND> children;                 // front (top of z-order) first
+    std::atomic<std::uint64_t> childLayout{0};  // see ChildLayoutOf
+    RECT window{};  // in the parent's client coordinates (screen for top-level windows)
+    RECT client{};  // same coordinates
     std::string text;
     HINSTANCE instance = nullptr;
     LONG_PTR id = 0;
@@ -140,10 +142,16 @@ Wnd* TopLevelOf(Wnd* w);  // the top-level ancestor (itself for a top-level)
 POINT OriginInTopLevel(Wnd* w);
 bool IsVisibleChain(Wnd* w);  // WS_VISIBLE on w and every ancestor
 
-// Changes whenever a window is made, destroyed, moved or sized, or a sibling list changes order:
-// what is worked out from where windows lie (see VisibleRegion) holds while it stays the same.
-std::uint64_t LayoutVersion();
-void NoteLayoutChanged();
+// Where a parent's children lie: ChildLayoutOf(parent) changes whenever one of its children is
+// made, destroyed, moved or sized, or its child list changes order, and what is worked out from
+// where they lie (see VisibleRegion) holds while it stays the same (and no window is destroyed, so
+// that the parent is still the same window). NoteLayoutChanged(w) says that w was made, moved,
+// sized, linked or unlinked among its siblings; NoteChildrenChanged(parent) that the parent's child
+// list changed as a whole.
+std::uint64_t ChildLayoutOf(const Wnd* parent);
+std::uint64_t WindowsDestroyed();
+void NoteLayoutChanged(const Wnd* w);
+void NoteChildrenChanged(Wnd* parent);
 
 // ---- Procedures ---------------------------------------------------------------------------------------
 LRESULT CallProc(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp);

@@ -196,22 +196,36 @@ private:
 // Below this many siblings a walk through them costs less than keeping an index.
 constexpr std::size_t kIndexedSiblings = 24;
 
-// The index of w's children, kept per thread while the layout stays the same (a window and its
-// children belong to one thread; a child of another thread's window gets its own copy).
+// The index of w's children, kept per thread while their layout stays the same (a window and its
+// children belong to one thread; a child of another thread's window gets its own copy). A change
+// elsewhere (a top-level window moved, made or destroyed, another parent's child sized) leaves it
+// as it is.
 const ChildIndex& ChildIndexOf(const Wnd* parent) {
+    struct Made {
+        const Wnd* wnd = nullptr;
+        std::uint64_t layout = 0;
+        std::unique_ptr<ChildIndex> index;
+    };
     struct Kept {
-        std::uint64_t version = ~std::uint64_t{0};
-        std::unordered_map<const Wnd*, std::unique_ptr<ChildIndex>> byParent;
+        std::uint64_t destroyed = 0;
+        std::unordered_map<HWND, Made> byParent;
     };
     thread_local Kept kept;
-    const std::uint64_t version = LayoutVersion();
-    if (kept.version != version) {
-        kept.byParent.clear();
-        kept.version = version;
+    // The indexes of parents destroyed since are let go (windows come and go, such as glows,
+    // without a change to the others' children).
+    const std::uint64_t destroyed = WindowsDestroyed();
+    if (kept.destroyed != destroyed) {
+        std::erase_if(kept.byParent, [](const auto& e) { return Find(e.first) != e.second.wnd; });
+        kept.destroyed = destroyed;
     }
-    auto& slot = kept.byParent[parent];
-    if (!slot) slot = std::make_unique<ChildIndex>(parent);
-    return *slot;
+    const std::uint64_t layout = ChildLayoutOf(parent);
+    Made& slot = kept.byParent[parent->handle];
+    if (!slot.index || slot.wnd != parent || slot.layout != layout) {
+        slot.index = std::make_unique<ChildIndex>(parent);
+        slot.wnd = parent;
+        slot.layout = layout;
+    }
+    return *slot.index;
 }
 
 // Takes the visible siblings in front of cur out of vis; curOrigin is cur's window origin in vis's

@@ -256,7 +256,7 @@ bool ApplyZOrder(Wnd* w, HWND after) {
     }
     sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(std::min(pos, sib.size())), w->handle);
     if (before == sib) return false;
-    NoteLayoutChanged();
+    NoteLayoutChanged(w);
     return true;
 }
 
@@ -341,13 +341,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                 sib.erase(pos);
                 me = std::find(sib.begin(), sib.end(), hwnd);
                 sib.insert(me, *it);
-                NoteLayoutChanged();
+                NoteLayoutChanged(o);
                 zChanged = true;
             }
         }
     }
 
-    if (!EqualRect(&w->window, &newWindow)) NoteLayoutChanged();
+    if (!EqualRect(&w->window, &newWindow)) NoteLayoutChanged(w);
     w->window = newWindow;
     if (!(flags & SWP_NOSIZE) || (flags & SWP_FRAMECHANGED)) {
         RecalcClient(w, &wp);

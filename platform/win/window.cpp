@@ -174,12 +174,23 @@ Wnd* Find(HWND h) {
     return f.wnd;
 }
 
-std::uint64_t LayoutVersion() {
-    return g_layoutVersion.load(std::memory_order_acquire);
+std::uint64_t ChildLayoutOf(const Wnd* parent) {
+    return parent->childLayout.load(std::memory_order_acquire);
 }
 
-void NoteLayoutChanged() {
-    g_layoutVersion.fetch_add(1, std::memory_order_acq_rel);
+std::uint64_t WindowsDestroyed() {
+    return g_windowsDestroyed.load(std::memory_order_acquire);
+}
+
+void NoteChildrenChanged(Wnd* parent) {
+    // A new number each time, so that a stamp once seen never comes back.
+    if (parent)
+        parent->childLayout.store(g_layoutVersion.fetch_add(1, std::memory_order_acq_rel) + 1,
+                                  std::memory_order_release);
+}
+
+void NoteLayoutChanged(const Wnd* w) {
+    if (w) NoteChildrenChanged(ParentOf(const_cast<Wnd*>(w)));
 }
 
 Wnd* FindAny(HWND h) {
@@ -270,7 +281,7 @@ void CopyText(const std::string& text, LPSTR buffer, int size, int* copied) {
 void UnlinkFromSiblings(Wnd* w) {
     auto& sib = SiblingsOf(w);
     sib.erase(std::remove(sib.begin(), sib.end(), w->handle), sib.end());
-    NoteLayoutChanged();
+    NoteLayoutChanged(w);
 }
 
 // Inserts w into its sibling list honouring topmost windows for top-levels.
@@ -286,7 +297,7 @@ void LinkAtTop(Wnd* w) {
         }
     }
     sib.insert(pos, w->handle);
-    NoteLayoutChanged();
+    NoteLayoutChanged(w);
 }
 
 void SendParentNotify(Wnd* w, UINT event) {
@@ -314,7 +325,6 @@ void FreeWindow(HWND h) {
     UnregisterWindowThread(h);
     T().windows.erase(Key(h));
     g_windowsDestroyed.fetch_add(1, std::memory_order_acq_rel);
-    NoteLayoutChanged();
 }
 
 // WM_DESTROY top-down, WM_NCDESTROY bottom-up.
@@ -345,7 +355,7 @@ void SendNcDestroy(HWND h) {
     if (!w) return;
     UnlinkFromSiblings(w);
     w->children.clear();
-    NoteLayoutChanged();
+    NoteChildrenChanged(w);
     FreeWindow(h);
 }
 
@@ -602,6 +612,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     w->extra.assign(static_cast<std::size_t>(cls->wndExtra), 0);
     w->window = RECT{x, y, x + width, y + height};
     w->client = w->window;
+    NoteChildrenChanged(w);  // a layout stamp of its own, that no window before it had
     ++cls->windows;
     T().windows.emplace(Key(h), std::move(owned));
     RegisterWindowThread(h, w->threadId);
@@ -648,7 +659,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         }
         w->window = RECT{cs.x, cs.y, cs.x + std::max(0, cs.cx), cs.y + std::max(0, cs.cy)};
         w->client = w->window;
-        NoteLayoutChanged();
+        NoteLayoutChanged(w);
     }
 
     if ((w->style & WS_THICKFRAME) || !(w->style & (WS_POPUP | WS_CHILD))) {

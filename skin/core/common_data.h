@@ -38,6 +38,13 @@ namespace skin {
 
 class TsSkinManager;  // skin/core/skin_manager.h
 
+/// The 8-bit glow mask of a text (255 no glow, 0 full glow) with what it was made from. The mask is
+/// reused only while the text, font, flags, sides, blur and size stay the same.
+struct TGlowMask {
+    std::unique_ptr<fw::TBitmap> Bitmap;  ///< The mask; owned (null until first made).
+    std::string Key;  ///< What the mask was made from (text, font, flags, sides, blur and size).
+};
+
 // ---- Control-type codes ------------------------------------------------------------------------------
 
 /// A set of control-type codes (codes outside 0..255 are members of none).
@@ -167,6 +174,8 @@ public:
     fw::TObject* HostObject = nullptr;    ///< the owner
     /// The control's painted image, null without a cache.
     std::unique_ptr<fw::TBitmap> CacheBitmap;
+    /// The glow of the owner's text as last blurred, made again only when the text or its look changes.
+    TGlowMask TextGlow;
     /// The painted image was freed after painting (ReleasePaintedCache); a background request
     /// paints it again.
     bool CacheReleased = false;

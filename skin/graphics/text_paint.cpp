@@ -122,9 +122,8 @@ void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win
             const TsGeneralData& sec = *m->SectionAt(index);
             const TsGenState& st = sec.Props[s];
             if (SkinData->CacheBitmap != nullptr && st.GlowSize > 0) {
-                TGlowMask mask;
                 mvDrawGlowForText(SkinData->CacheBitmap.get(), *Text, R, Flags, 1 | 2 | 4 | 8, st.GlowSize,
-                                  tinted(st.GlowColor), mask);
+                                  tinted(st.GlowColor), SkinData->TextGlow);
             }
             if (!Enabled) {
                 TextIn(Canvas, *Text, R, Flags,

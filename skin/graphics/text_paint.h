@@ -7,6 +7,7 @@
 
 #include "framework/graphics/colors.h"
 #include "platform/sys/wintypes.h"
+#include "skin/core/common_data.h"
 
 namespace fw {
 class TBitmap;
@@ -19,19 +20,13 @@ namespace skin {
 class TsSkinManager;
 class TsCommonData;
 
-/// The 8-bit glow mask of a text (255 no glow, 0 full glow) with what it was made from. The mask is
-/// reused only while the text, font, flags, sides, blur and size stay the same.
-struct TGlowMask {
-    std::unique_ptr<fw::TBitmap> Bitmap;  ///< The mask; owned (null until first made).
-    std::string Key;  ///< What the mask was made from (text, font, flags, sides, blur and size).
-};
-
 /// Text in the colours of section SkinIndex: enabled with the state's contours (left, top, right,
 /// bottom, one pixel off each) and its font colour; disabled in 40 % font colour over the section
 /// colour. A null manager means the default manager.
 void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win::RECT R, win::UINT Flags,
                  int SkinIndex, bool Hot, TsSkinManager* SkinManager = nullptr);
-/// Text of a skinned control: its glow first (into its cache bitmap), contours and font colour after
+/// Text of a skinned control: its glow first (into its cache bitmap, the blurred mask kept in the
+/// skin data for the next paint of the same text), contours and font colour after
 /// the control's hue and saturation changes; unskinned or own-font controls write in the canvas
 /// font (embossed when disabled).
 void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win::RECT R, win::UINT Flags,
