@@ -356,7 +356,12 @@ void InitializeMVWnd(TmvMainWnd* Handler, win::HWND Wnd) {
         Handler->wndProcThunk_ =
             win::MakeWndProc([Handler](win::HWND, win::UINT m, win::WPARAM w, win::LPARAM l) {
                 fw::TMessage msg{m, w, l, 0};
-                Handler->Dispatch(msg);
+                // As the framework's own controls do: an exception ends the message here.
+                try {
+                    Handler->Dispatch(msg);
+                } catch (...) {
+                    if (fw::Application != nullptr) fw::Application->HandleException(Handler);
+                }
                 return msg.Result;
             });
         win::SetWindowProc(Wnd, Handler->wndProcThunk_);

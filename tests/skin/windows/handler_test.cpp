@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "framework/vcl/controls.h"
+#include "framework/vcl/forms.h"
 #include "skin/core/common_data.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
@@ -351,6 +354,39 @@ TEST_F(HandlerTest, HandlerFreedInsideItsOwnMessageLivesUntilTheCallReturns) {
     EXPECT_EQ(CountedScrollWnd::freed, 3);
     win::SetWindowProc(h, original);
     win::RetireWndProc(owner, original);
+}
+
+// An exception thrown below a handler's window procedure goes to the application's exception
+// handler, as it does from the framework's own controls, and the message gets an answer.
+TEST_F(HandlerTest, ExceptionsBelowAHandlerGoToTheApplication) {
+    constexpr win::UINT kFail = win::WM_USER + 33;
+    win::HWND h = TopLevel();
+    const win::WNDPROC original = win::GetWindowProc(h);
+    win::WNDPROC below = win::MakeWndProc([&](win::HWND w, win::UINT m, win::WPARAM wp, win::LPARAM lp) {
+        if (m == kFail) throw fw::Exception("failed below the handler");
+        return win::CallWindowProc(original, w, m, wp, lp);
+    });
+    win::SetWindowProc(h, below);
+    struct Catcher {
+        void Handle(fw::TObject* sender, const fw::Exception& e) {
+            senders.push_back(sender);
+            messages.push_back(e.Message());
+        }
+        std::vector<fw::TObject*> senders;
+        std::vector<std::string> messages;
+    } catcher;
+    fw::Application->OnException = fw::TExceptionEvent(&catcher, &Catcher::Handle);
+    THandlerPtr<TmvScrollWnd> handler(
+        TmvMainWnd::Create<TmvScrollWnd>(h, nullptr, manager.get(), "EDIT", true));
+    EXPECT_EQ(win::SendMessage(h, kFail, 0, 0), 0);
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_EQ(catcher.messages[0], "failed below the handler");
+    EXPECT_EQ(catcher.senders[0], handler.get());
+    EXPECT_EQ(Command(h, SKC_ISSKINNED), 1) << "the handler goes on serving its window";
+    handler.reset();
+    fw::Application->OnException = nullptr;
+    win::SetWindowProc(h, original);
+    win::RetireWndProc(below, original);
 }
 
 TEST_F(HandlerTest, HookScrollWndMakesOneHandlerPerWindow) {
