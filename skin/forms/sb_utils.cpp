@@ -92,6 +92,8 @@ void TmvMainWnd::Attach(bool /*Repaint*/) {
 }
 
 void TmvMainWnd::MakeHostOpaque() {
+    // Attaching may have ended in the handler's destruction: nothing is given to the host then.
+    if (detached_) return;
     fw::TControl* host = SkinData->HostControl;
     if (host == nullptr || (host->ControlStyle() & fw::csOpaque) != 0) return;
     host->SetControlStyle(host->ControlStyle() | fw::csOpaque);
@@ -135,7 +137,8 @@ TmvMainWnd::THold::~THold() {
 
 void TmvMainWnd::Dispatch(fw::TMessage& Message) {
     THold hold(this);
-    mvWndProc(Message);
+    // Nothing follows the handler's own work here, attached or not.
+    static_cast<void>(mvWndProc(Message));
 }
 
 TmvMainWnd::~TmvMainWnd() = default;
@@ -181,21 +184,25 @@ void TmvMainWnd::RemoveOwnProperty() {
         win::RemoveProp(WndHandle, kHandlerProp);
 }
 
-win::LRESULT TmvMainWnd::CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam,
-                                         win::LPARAM& LParam) {
+TmvMainWnd::TPassedOn TmvMainWnd::CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam,
+                                                  win::LPARAM& LParam) {
+    win::LRESULT result = 0;
     if (prevProcMethod_) {
         fw::TMessage m{Msg, WParam, LParam, 0};
         prevProcMethod_(m);
         LParam = m.LParam;
-        return m.Result;
+        result = m.Result;
+    } else if (PrevWndProc) {
+        result = win::CallWindowProc(PrevWndProc, Wnd, Msg, WParam, LParam);
     }
-    if (PrevWndProc) return win::CallWindowProc(PrevWndProc, Wnd, Msg, WParam, LParam);
-    return 0;
+    return TPassedOn{result, !detached_};
 }
 
-void TmvMainWnd::PassOn(fw::TMessage& Message) {
+bool TmvMainWnd::PassOn(fw::TMessage& Message) {
     win::LPARAM lp = Message.LParam;
-    Message.Result = CallPrevWndProc(WndHandle, Message.Msg, Message.WParam, lp);
+    const TPassedOn passed = CallPrevWndProc(WndHandle, Message.Msg, Message.WParam, lp);
+    Message.Result = passed.Result;
+    return passed.Attached;
 }
 
 void TmvMainWnd::WindowGoing(fw::TMessage& Message) {
@@ -204,10 +211,12 @@ void TmvMainWnd::WindowGoing(fw::TMessage& Message) {
         HideGlow(SkinData->GlowHandle);
         SkinData->GlowHandle = -1;
     }
+    // Whatever the answer, the handler lets go of the window below.
     if (PrevWndProc || PrevProcMethod())
-        PassOn(Message);
+        static_cast<void>(PassOn(Message));
     else
         Message.Result = win::DefWindowProc(WndHandle, Message.Msg, Message.WParam, Message.LParam);
+    if (detached_) return;
     try {
         LetGoOfWindow();
     } catch (...) {
@@ -220,23 +229,22 @@ void TmvMainWnd::LetGoOfWindow() {
     UninitializeMVWnd(WndHandle, false, false, self);
 }
 
-void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvMainWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough()) {
-        PassOn(Message);
-        return;
+        return PassOn(Message);
     }
     switch (Message.Msg) {
         case win::WM_DESTROY:
         case win::WM_NCDESTROY:
             WindowGoing(Message);
-            return;
+            return !Detached();
         case win::WM_SIZE:
             SkinData->BackgroundStale = true;
             break;
         case win::WM_SETTEXT:
-            PassOn(Message);
+            if (!PassOn(Message)) return false;
             Caption = win::GetWindowTextString(WndHandle);
-            return;
+            return !Detached();
         case win::WM_CONTEXTMENU:
             if (SkinData->HostControl != nullptr && SkinData->HostControl->PopupMenu() != nullptr &&
                 Manager != nullptr && Manager->SkinableMenus() != nullptr)
@@ -250,16 +258,15 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
             break;
         case win::WM_PRINT:
             Message.Result = win::SendMessage(WndHandle, win::WM_PAINT, Message.WParam, Message.LParam);
-            return;
+            return !Detached();
         case win::WM_UPDATEUISTATE:
-            return;
+            return !Detached();
         default:
             break;
     }
     TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
     if (m == nullptr || !m->Active() || Message.Msg != SM_MORVANTCMD || SkinCommandOf(Message.WParam) > 60) {
-        PassOn(Message);
-        return;
+        return PassOn(Message);
     }
     const bool own = reinterpret_cast<TsSkinManager*>(Message.LParam) == m;
     switch (SkinCommandOf(Message.WParam)) {
@@ -276,17 +283,17 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
                 SkinData->BackgroundStale = true;
                 SkinData->SetUpdating(false);
                 if (win::IsWindowVisible(WndHandle)) win::SendMessage(WndHandle, win::WM_PAINT, 0, 0);
-                return;
+                return !Detached();
             }
             break;
         case SKC_PARENTUPDATED:
-            if (ParentUpdated()) return;
+            if (ParentUpdated()) return !Detached();
             break;
         case SKC_GETUPDATING:
             Message.Result = SkinData->UpdatingFlag ? 1 : 0;
-            return;
+            return !Detached();
         case SKC_MOVENEEDSREPAINT:
-            if (SkinData->HostControl != nullptr && CommonMessage(Message, SkinData)) return;
+            if (SkinData->HostControl != nullptr && CommonMessage(Message, SkinData)) return !Detached();
             break;
         case SKC_PREPARECACHE:
             PrepareCache(SkinData, WndHandle, false);
@@ -294,7 +301,7 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
         case SKC_GETBGINFO:
             if (Message.LParam != 0)
                 InitBGInfo(SkinData, *reinterpret_cast<TmvBGInfo*>(Message.LParam), 0, WndHandle);
-            return;
+            return !Detached();
         case SKC_SETPRINTDC:
             if (Message.LParam != 0)
                 SkinData->StateFlags |= ssPrinting;
@@ -303,10 +310,10 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
             SkinData->PrintTarget = reinterpret_cast<win::HDC>(Message.LParam);
             break;
         default:
-            if (AnswerCommonSkinCommand(Message, own)) return;
+            if (AnswerCommonSkinCommand(Message, own)) return !Detached();
             break;
     }
-    PassOn(Message);
+    return PassOn(Message);
 }
 
 bool TmvMainWnd::ParentUpdated(win::UINT Redraw) {
@@ -331,7 +338,7 @@ bool TmvMainWnd::AnswerCommonSkinCommand(fw::TMessage& Message, bool Own) {
             return false;
         case SKC_GETCOLOR:
             // The replaced procedure's colour wins; the skin's background colour otherwise.
-            PassOn(Message);
+            if (!PassOn(Message)) return true;
             if (Message.Result == 0)
                 Message.Result = static_cast<win::LRESULT>(GetBGColor(SkinData, 0, WndHandle));
             return true;

@@ -14,6 +14,9 @@
 // while somebody subclassed the window after it, its procedure (or method slot) stays in the chain
 // as a pass-through to the one it replaced. A handler destroyed while one of its procedures runs is
 // retired at once and freed when the last of them returns: nobody ever asks whether one still exists.
+// Passing a message on, and a derived handler's call of the inherited mvWndProc, answer whether the
+// handler is still attached afterwards; the compiler insists that the answer is used, so code after
+// the call never paints on a window the handler gave back meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -92,13 +95,16 @@ public:
     /// Not copyable.
     TmvMainWnd& operator=(const TmvMainWnd&) = delete;
 
-    /// Makes a handler of class T and attaches it to its window.
+    /// Makes a handler of class T and attaches it to its window. Null when the handler was destroyed
+    /// while it attached (attaching sends the window messages, and what answers them may do so).
     template <class T, class... A>
     static T* Create(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager,
                      const std::string& SkinSection, bool Repaint, A&&... extra) {
         T* h = new T(Wnd, SkinData, SkinManager, SkinSection, Repaint, std::forward<A>(extra)...);
+        THold hold(h);
         h->Attach(Repaint);
-        return h;
+        // A handler destroyed meanwhile is freed as the hold ends.
+        return h->PassThrough() ? nullptr : h;
     }
 
     /// The only way to free a handler (null is ignored). It is detached through its most-derived
@@ -121,16 +127,27 @@ public:
     virtual void SetSkinParams() { SkinParamsSet = true; }
     /// The handler's messages: the skin commands every handler answers alike (AnswerCommonSkinCommand),
     /// window destruction, and the rest passed to the replaced procedure. Derived handlers answer their own
-    /// messages and hand the rest here.
-    virtual void mvWndProc(fw::TMessage& Message);
+    /// messages and hand the rest here. Returns whether the handler is still attached afterwards: false
+    /// when the message (or what it was passed on to) gave the window back or destroyed the handler,
+    /// and the caller then touches neither the window nor the skin state any more.
+    [[nodiscard]] virtual bool mvWndProc(fw::TMessage& Message);
     /// Every message that reaches the handler through its window procedure or method comes in here:
     /// the handler outlives the call even when it is destroyed during it.
     void Dispatch(fw::TMessage& Message);
 
-    /// Passes one message to the replaced procedure (0 when none is recorded).
-    win::LRESULT CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM& LParam);
-    /// Result := the replaced procedure's answer to Message.
-    void PassOn(fw::TMessage& Message);
+    /// What passing a message on gave: the replaced procedure's answer, and whether the handler is
+    /// still attached afterwards (the procedure may give the window back or destroy the handler; then
+    /// nothing of the window or the skin state may be touched any more).
+    struct TPassedOn {
+        win::LRESULT Result;  ///< The replaced procedure's answer (0 when none is recorded).
+        bool Attached;        ///< The handler is still attached to its window.
+    };
+    /// Passes one message to the replaced procedure.
+    [[nodiscard]] TPassedOn CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam,
+                                            win::LPARAM& LParam);
+    /// Result := the replaced procedure's answer to Message; returns whether the handler is still
+    /// attached afterwards.
+    [[nodiscard]] bool PassOn(fw::TMessage& Message);
     /// The answer every handler gives alike to a skin command of a skinned window (removing the skin,
     /// asking whether it is skinned, its section, background colour and application): true when
     /// Message is answered; false when it goes on to the replaced procedure (also for every other
@@ -299,7 +316,7 @@ public:
     void Attach(bool Repaint) override;
     /// The window's messages: the non-client size, hit test, paint and mouse of the bars, their timers,
     /// scroll requests and style changes; the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 
 protected:
     // The bars are given back with the window (UninitializeMVScroll).

@@ -589,17 +589,21 @@ win::LRESULT Mv_NCCalcSize(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, w
     if (first == nullptr) return 0;
     const win::RECT Old = *first;
     const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(Wnd, win::GWL_STYLE));
-    win::LRESULT result;
+    TmvMainWnd::TPassedOn passed{};
     win::LPARAM lp = lParam;
     if (style & (win::WS_HSCROLL | win::WS_VSCROLL)) {
         h->PreventStyleChange = true;
         win::SetWindowLongPtr(Wnd, win::GWL_STYLE, static_cast<win::LONG_PTR>(style & 0xFFCFFFFFu));
-        result = h->CallPrevWndProc(Wnd, win::WM_NCCALCSIZE, wParam, lp);
+        passed = h->CallPrevWndProc(Wnd, win::WM_NCCALCSIZE, wParam, lp);
+        // The window's styles come back whatever became of the handler.
         win::SetWindowLongPtr(Wnd, win::GWL_STYLE, static_cast<win::LONG_PTR>(style));
         h->PreventStyleChange = false;
     } else {
-        result = h->CallPrevWndProc(Wnd, win::WM_NCCALCSIZE, wParam, lp);
+        passed = h->CallPrevWndProc(Wnd, win::WM_NCCALCSIZE, wParam, lp);
     }
+    // A handler given back meanwhile leaves the window's own answer as it is.
+    if (!passed.Attached) return passed.Result;
+    win::LRESULT result = passed.Result;
     const win::RECT New = *first;
     h->LeftEdge = New.left - Old.left;
     h->RightEdge = Old.right - New.right;

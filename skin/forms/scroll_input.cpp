@@ -175,7 +175,7 @@ win::LRESULT Mv_NCHitTest(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, wi
     if (h->HorzBar->Visible && h->VertBar->Visible && IsAtParentCorner(h, Wnd, C) && win::PtInRect(&C, P))
         return win::HTBOTTOMRIGHT;
     win::LPARAM lp = lParam;
-    return h->CallPrevWndProc(Wnd, win::WM_NCHITTEST, wParam, lp);
+    return h->CallPrevWndProc(Wnd, win::WM_NCHITTEST, wParam, lp).Result;
 }
 
 win::LRESULT Mv_NCMouseMove(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam) {
@@ -191,7 +191,7 @@ win::LRESULT Mv_NCMouseMove(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, 
         Mv_NCPaint(h, Wnd, 1, 0, -1, nullptr);
     }
     win::LPARAM lp = lParam;
-    return h->CallPrevWndProc(Wnd, win::WM_NCMOUSEMOVE, wParam, lp);
+    return h->CallPrevWndProc(Wnd, win::WM_NCMOUSEMOVE, wParam, lp).Result;
 }
 
 win::LRESULT Mv_NCLButtonDown(TmvScrollWnd* h, win::HWND Wnd, win::UINT Msg, win::WPARAM wParam,
@@ -216,7 +216,7 @@ win::LRESULT Mv_NCLButtonDown(TmvScrollWnd* h, win::HWND Wnd, win::UINT Msg, win
         st.ClickedPart = Mv_GetVertPortion(bar, Wnd, R, X, Y);
     } else {
         st.ClickedPart = -1;
-        return h->CallPrevWndProc(Wnd, Msg, wParam, lp);
+        return h->CallPrevWndProc(Wnd, Msg, wParam, lp).Result;
     }
     // A press that can not start leaves no press state behind and goes on to the window.
     auto refuse = [&]() {
@@ -224,7 +224,7 @@ win::LRESULT Mv_NCLButtonDown(TmvScrollWnd* h, win::HWND Wnd, win::UINT Msg, win
         st.ActivePart = -1;
         st.PressedBar = -1;
         st.ScrollMessage = 0;
-        return h->CallPrevWndProc(Wnd, Msg, wParam, lp);
+        return h->CallPrevWndProc(Wnd, Msg, wParam, lp).Result;
     };
     switch (st.ClickedPart) {
         case spFirstArrow:
@@ -255,7 +255,7 @@ win::LRESULT Mv_NCLButtonDown(TmvScrollWnd* h, win::HWND Wnd, win::UINT Msg, win
             break;
         }
         default:
-            return h->CallPrevWndProc(Wnd, Msg, wParam, lp);
+            return h->CallPrevWndProc(Wnd, Msg, wParam, lp).Result;
     }
     win::SetCapture(Wnd);
     return 0;
@@ -274,7 +274,7 @@ win::LRESULT Mv_MouseMove(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, wi
     }
     if (st.ClickedPart == -1) {
         win::LPARAM lp = lParam;
-        return h->CallPrevWndProc(Wnd, win::WM_MOUSEMOVE, wParam, lp);
+        return h->CallPrevWndProc(Wnd, win::WM_MOUSEMOVE, wParam, lp).Result;
     }
     TmvScrollBar* bar = BarOf(h, st.PressedBar);
     win::RECT R;
@@ -291,7 +291,7 @@ win::LRESULT Mv_MouseMove(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, wi
 win::LRESULT Mv_LButtonUp(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam) {
     TmvScrollState& st = FormsState().ScrollState;
     win::LPARAM lp = lParam;
-    if (st.ClickedPart == -1) return h->CallPrevWndProc(Wnd, win::WM_LBUTTONUP, wParam, lp);
+    if (st.ClickedPart == -1) return h->CallPrevWndProc(Wnd, win::WM_LBUTTONUP, wParam, lp).Result;
     // The open drop-down list of a combo box keeps the capture: it still watches the mouse.
     const bool dropDownList = h->KeepsCaptureAfterPress();
     if (!dropDownList) win::ReleaseCapture();
@@ -324,14 +324,14 @@ win::LRESULT Mv_LButtonUp(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, wi
                                 ? h->SkinData->HostControl->ClassName()
                                 : std::string();
     if (cls == "TImageEnView" || cls == "TImageEnVect" || dropDownList) return 0;
-    return h->CallPrevWndProc(Wnd, win::WM_LBUTTONUP, wParam, lp);
+    return h->CallPrevWndProc(Wnd, win::WM_LBUTTONUP, wParam, lp).Result;
 }
 
 win::LRESULT Mv_Timer(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam) {
     TmvScrollState& st = FormsState().ScrollState;
     win::LPARAM lp = lParam;
     const bool ours = wParam == kHoverTimerId || wParam == kFirstRepeatTimerId || wParam == kRepeatTimerId;
-    if (!ours) return h->CallPrevWndProc(Wnd, win::WM_TIMER, wParam, lp);
+    if (!ours) return h->CallPrevWndProc(Wnd, win::WM_TIMER, wParam, lp).Result;
     switch (wParam) {
         case kHoverTimerId: {
             if (h->ThumbTracking || st.HoverBar < 0) {
@@ -386,7 +386,7 @@ win::LRESULT Mv_StyleChange(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, 
         h->LeftScrollBar =
             (reinterpret_cast<const win::STYLESTRUCT*>(lParam)->styleNew & win::WS_EX_LEFTSCROLLBAR) != 0;
     win::LPARAM lp = lParam;
-    return h->CallPrevWndProc(Wnd, win::WM_STYLECHANGED, wParam, lp);
+    return h->CallPrevWndProc(Wnd, win::WM_STYLECHANGED, wParam, lp).Result;
 }
 
 // ---- Scroll requests --------------------------------------------------------------------------------------
@@ -462,15 +462,14 @@ void TmvScrollWnd::LetGoOfWindow() {
     UninitializeMVScroll(WndHandle, false, false, self);
 }
 
-void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough()) {
-        PassOn(Message);
-        return;
+        return PassOn(Message);
     }
     const win::UINT msg = Message.Msg;
     if (msg == win::WM_DESTROY || msg == win::WM_NCDESTROY) {
         WindowGoing(Message);
-        return;
+        return !Detached();
     }
     if (msg == win::WM_CONTEXTMENU) {
         if (SkinData != nullptr && SkinData->HostControl != nullptr &&
@@ -479,20 +478,20 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
             Manager->SkinableMenus()->HookPopupMenu(SkinData->HostControl->PopupMenu(), Manager->Active());
     } else if (msg == win::WM_UPDATEUISTATE) {
         Message.Result = 0;
-        return;
+        return !Detached();
     } else if (msg == fw::CM_RECREATEWND) {
         // A hidden combo box is not recreated underneath its handler.
         if (!win::IsWindowVisible(WndHandle) && SkinData != nullptr && SkinData->HostControl != nullptr &&
             SkinData->HostControl->Is<fw::TCustomComboBox>())
-            return;
+            return !Detached();
     }
-    if (Detached()) return;
+    // Given back but left in a chain that was subclassed after it: the messages only go on.
+    if (Detached()) return PassOn(Message);
     if (SkinData == nullptr || !SkinData->Skinned()) {
         if (SkinData != nullptr && msg == SM_MORVANTCMD && SkinCommandOf(Message.WParam) == SKC_NEWSKIN &&
             reinterpret_cast<TsSkinManager*>(Message.LParam) == SkinData->GetSkinManager())
             SkinData->UpdateIndexes();
-        PassOn(Message);
-        return;
+        return PassOn(Message);
     }
     if (msg == SM_MORVANTCMD) {
         const bool own = reinterpret_cast<TsSkinManager*>(Message.LParam) == SkinData->GetSkinManager();
@@ -517,51 +516,49 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
                 SkinData->SetUpdating(SkinCommandValueOf(Message.WParam) == 1);
                 break;
             case SKC_GETBGINFO:
-                PassOn(Message);
+                if (!PassOn(Message)) return false;
                 if (Message.LParam != 0) {
                     auto* bg = reinterpret_cast<TmvBGInfo*>(Message.LParam);
                     if (bg->AnswerKind == btUnknown) InitBGInfo(SkinData, *bg, 0, WndHandle);
                 }
-                return;
+                return !Detached();
             default:
-                if (AnswerCommonSkinCommand(Message, own)) return;
+                if (AnswerCommonSkinCommand(Message, own)) return !Detached();
                 break;
         }
-        PassOn(Message);
-        return;
+        return PassOn(Message);
     }
     switch (msg) {
         case win::WM_NOTIFY:
-            PassOn(Message);
-            return;
+            return PassOn(Message);
         case win::WM_STYLECHANGED:
             Message.Result =
                 PreventStyleChange ? 0 : Mv_StyleChange(this, WndHandle, Message.WParam, Message.LParam);
-            return;
+            return !Detached();
         case win::WM_NCCALCSIZE:
             Message.Result = Mv_NCCalcSize(this, WndHandle, Message.WParam, Message.LParam);
-            return;
+            return !Detached();
         case win::WM_NCHITTEST:
             Message.Result = Mv_NCHitTest(this, WndHandle, Message.WParam, Message.LParam);
-            return;
+            return !Detached();
         case win::WM_NCPAINT:
-            PassOn(Message);
+            if (!PassOn(Message)) return false;
             if (win::IsWindowVisible(WndHandle)) {
                 SkinData->SetUpdating(SkinData->GetUpdating());
                 if (!SkinData->UpdatingFlag && !SelfScrolling)
                     Mv_NCPaint(this, WndHandle, Message.WParam, Message.LParam, -1, nullptr);
             }
-            return;
+            return !Detached();
         case win::WM_NCMOUSEMOVE:
             Message.Result = Mv_NCMouseMove(this, WndHandle, Message.WParam, Message.LParam);
-            return;
+            return !Detached();
         case win::WM_NCLBUTTONDOWN:
         case win::WM_NCLBUTTONDBLCLK:
             if (Message.WParam == win::HTHSCROLL || Message.WParam == win::HTVSCROLL)
                 Message.Result = Mv_NCLButtonDown(this, WndHandle, msg, Message.WParam, Message.LParam);
             else
-                PassOn(Message);
-            return;
+                return PassOn(Message);
+            return !Detached();
         case win::WM_NCRBUTTONDOWN:
         case win::WM_NCRBUTTONUP:
         case win::WM_NCMBUTTONDOWN:
@@ -569,39 +566,39 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
             if (Message.WParam == win::HTHSCROLL || Message.WParam == win::HTVSCROLL)
                 Message.Result = 0;
             else
-                PassOn(Message);
-            return;
+                return PassOn(Message);
+            return !Detached();
         case win::WM_SYSCOMMAND:
             if ((Message.WParam & 0xFFFF) == 0xF077)
                 Message.Result = 0;
             else
-                PassOn(Message);
-            return;
+                return PassOn(Message);
+            return !Detached();
         case win::WM_TIMER:
             Message.Result = Mv_Timer(this, WndHandle, Message.WParam, Message.LParam);
             if (!Detached() && !SelfScrolling && !ThumbTracking) UpdateScrolls(this, true);
-            return;
+            return !Detached();
         case win::WM_MOUSEMOVE:
             Message.Result = Mv_MouseMove(this, WndHandle, Message.WParam, Message.LParam);
-            return;
+            return !Detached();
         case win::WM_LBUTTONUP:
             Message.Result = Mv_LButtonUp(this, WndHandle, Message.WParam, Message.LParam);
-            return;
+            return !Detached();
         case fw::CM_UIACTIVATE:
-            PassOn(Message);
+            if (!PassOn(Message)) return false;
             if (Message.Result == 0 && WndExtent.cx != 0)
                 win::SetWindowPos(WndHandle, nullptr, 0, 0, WndExtent.cx, WndExtent.cy,
                                   win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_FRAMECHANGED |
                                       win::SWP_NOCOPYBITS | win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING);
-            return;
+            return !Detached();
         default:
             break;
     }
-    PassOn(Message);
     // Passing it on may have destroyed the handler: it is then detached and freed once this returns.
-    if (Detached()) return;
+    if (!PassOn(Message)) return false;
     if ((msg == win::WM_MOUSEWHEEL || msg == fw::CM_MOUSEWHEEL) && !SelfScrolling) UpdateScrolls(this, true);
     if (msg == fw::CM_FOCUSCHANGED) UpdateScrolls(this, true);
+    return !Detached();
 }
 
 }  // namespace skin

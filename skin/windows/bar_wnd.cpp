@@ -158,10 +158,9 @@ void TmvStatusBarWnd::WMNCPaint(win::HDC DC) {
     BitBltBorder(DC, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, bw);
 }
 
-void TmvStatusBarWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvStatusBarWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
-        TmvMainWnd::mvWndProc(Message);
-        return;
+        return TmvMainWnd::mvWndProc(Message);
     }
     switch (Message.Msg) {
         case win::WM_PAINT: {
@@ -170,30 +169,31 @@ void TmvStatusBarWnd::mvWndProc(fw::TMessage& Message) {
             win::EndPaint(WndHandle, &ps);
             // The bar is painted whole from the cache (an erase does not come with every paint).
             WMPaint(nullptr);
-            return;
+            return !Detached();
         }
         case win::WM_ERASEBKGND:
         case win::WM_PRINT:
             WMPaint(reinterpret_cast<win::HDC>(Message.WParam));
             Message.Result = 1;
-            return;
+            return !Detached();
         case win::WM_NCPAINT: {
-            if (CoreState().InAnimationProcess) return;
+            if (CoreState().InAnimationProcess) return !Detached();
             win::HDC dc = win::GetWindowDC(WndHandle);
             if (dc != nullptr) {
                 WMNCPaint(dc);
                 win::ReleaseDC(WndHandle, dc);
             }
-            return;
+            return !Detached();
         }
         default:
             break;
     }
     const win::UINT msg = Message.Msg;
     const win::HWND wnd = WndHandle;
-    TmvMainWnd::mvWndProc(Message);
+    if (!TmvMainWnd::mvWndProc(Message)) return false;
     if (msg == win::WM_SIZE && !Detached() && win::IsWindow(wnd))
         win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE);
+    return !Detached();
 }
 
 }  // namespace skin
@@ -382,35 +382,34 @@ void TmvToolBarWnd::MV_WMPrint(fw::TMessage& Message) {
     if (own) win::ReleaseDC(WndHandle, dc);
 }
 
-void TmvToolBarWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvToolBarWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
-        TmvMainWnd::mvWndProc(Message);
-        return;
+        return TmvMainWnd::mvWndProc(Message);
     }
     const win::UINT msg = Message.Msg;
     if (msg == SM_MORVANTCMD && SkinCommandOf(Message.WParam) == SKC_PARENTUPDATED &&
         SkinData->GetUpdating()) {
         SkinData->SetUpdating(false);
         win::RedrawWindow(WndHandle, nullptr, nullptr, 0x0581);
-        return;
+        return !Detached();
     }
     switch (msg) {
         case win::WM_PAINT:
             if (win::IsWindowVisible(WndHandle)) {
                 fw::TMessage print{win::WM_PRINT, 0, 0, 0};
                 MV_WMPaint(print);
-                return;
+                return !Detached();
             }
             break;
         case win::WM_ERASEBKGND:
             Message.Result = 1;
-            return;
+            return !Detached();
         case win::WM_NCPAINT:
             MV_WMNCPaint(Message);
-            return;
+            return !Detached();
         case win::WM_PRINT:
             MV_WMPrint(Message);
-            return;
+            return !Detached();
         case win::WM_SIZE:
         case win::WM_WINDOWPOSCHANGED:
             SkinData->BackgroundStale = true;
@@ -419,8 +418,8 @@ void TmvToolBarWnd::mvWndProc(fw::TMessage& Message) {
             break;
     }
     const win::HWND wnd = WndHandle;
-    TmvMainWnd::mvWndProc(Message);
-    if (Detached() || !win::IsWindow(wnd)) return;
+    if (!TmvMainWnd::mvWndProc(Message)) return false;
+    if (Detached() || !win::IsWindow(wnd)) return !Detached();
     if (msg == win::WM_SIZE || msg == win::WM_WINDOWPOSCHANGED) {
         win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
     } else if (msg == win::WM_MOUSEMOVE && DefaultManager != nullptr &&
@@ -429,6 +428,7 @@ void TmvToolBarWnd::mvWndProc(fw::TMessage& Message) {
         // The button under the mouse turns hot (the state is read from the cursor when painted).
         win::InvalidateRect(wnd, nullptr, win::FALSE);
     }
+    return !Detached();
 }
 
 }  // namespace skin
@@ -609,10 +609,9 @@ int TmvToolBarVCLWnd::IndexByMouse(win::POINT P) const {
     return -1;
 }
 
-void TmvToolBarVCLWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvToolBarVCLWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr || HostToolBar == nullptr) {
-        TmvMainWnd::mvWndProc(Message);
-        return;
+        return TmvMainWnd::mvWndProc(Message);
     }
     const bool skinned = SkinData->Skinned();
     if (Message.Msg == SM_MORVANTCMD) {
@@ -626,13 +625,13 @@ void TmvToolBarVCLWnd::mvWndProc(fw::TMessage& Message) {
     }
     if (skinned && Message.Msg == win::WM_ERASEBKGND) {
         Message.Result = 1;
-        return;
+        return !Detached();
     }
     const win::UINT msg = Message.Msg;
     const win::LPARAM lParam = Message.LParam;
     const win::HWND wnd = WndHandle;
-    TmvMainWnd::mvWndProc(Message);
-    if (Detached() || !win::IsWindow(wnd) || !SkinData->Skinned()) return;
+    if (!TmvMainWnd::mvWndProc(Message)) return false;
+    if (Detached() || !win::IsWindow(wnd) || !SkinData->Skinned()) return !Detached();
     if (msg == win::WM_SIZE) win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE);
     if ((msg == win::WM_MOUSEMOVE || msg == win::WM_MOUSELEAVE) && !HostToolBar->Flat()) {
         const int i = msg == win::WM_MOUSELEAVE
@@ -646,6 +645,7 @@ void TmvToolBarVCLWnd::mvWndProc(fw::TMessage& Message) {
             RepaintButton(i);
         }
     }
+    return !Detached();
 }
 
 }  // namespace skin

@@ -20,7 +20,7 @@ public:
     using TmvMainWnd::TmvMainWnd;
     /// The tool bar's messages: paint, print and non-client paint from the cache, skin commands, and the rest
     /// passed on to the bar's own procedure.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 
     /// Paints the client area: the cache prepared anew and copied to the window's device context (the
     /// message's, or one of its own).
@@ -59,7 +59,7 @@ public:
                      const std::string& SkinSection, bool Repaint);
     /// The framework bar's messages: skin commands (refreshing, removing the skin), mouse tracking for the
     /// hot button, and painting through the custom-draw events.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// Gives the bar back its own drawing (the events cleared).
     void RestoreStdParams() override;
 
@@ -98,7 +98,7 @@ public:
                     const std::string& SkinSection, bool Repaint);
     /// The status bar's messages: paint and non-client paint from the cache, size changes, skin commands; the
     /// rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 
     /// Paints the client area onto DC (null: the window's own device context) from the cache prepared anew.
     void WMPaint(win::HDC DC);

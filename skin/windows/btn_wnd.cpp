@@ -85,17 +85,16 @@ void TmvBtnWnd::AfterMouseMove() {
         DefaultManager->SetActiveControl(nullptr);
 }
 
-void TmvBtnWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvBtnWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough()) {
-        PassOn(Message);
-        return;
+        return PassOn(Message);
     }
     if (Message.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOf(Message.WParam)) {
             case SKC_PARENTUPDATED:
                 // Answered here as well as in the base, which answers only while the skin manager is
                 // active: a button paints again whatever its manager's state.
-                if (ParentUpdated()) return;
+                if (ParentUpdated()) return !Detached();
                 break;
             case SKC_MOUSEENTER:
                 if (!SkinData->Hovered && DefaultManager != nullptr &&
@@ -104,7 +103,7 @@ void TmvBtnWnd::mvWndProc(fw::TMessage& Message) {
                     mvMousePos(p);
                     win::RECT r;
                     win::GetWindowRect(WndHandle, &r);
-                    if (!win::PtInRect(&r, p)) return;
+                    if (!win::PtInRect(&r, p)) return !Detached();
                     SetHovered(true);
                     ShowGlowingIfNeeded(SkinData, false, WndHandle);
                 }
@@ -118,8 +117,7 @@ void TmvBtnWnd::mvWndProc(fw::TMessage& Message) {
             default:
                 break;
         }
-        TmvMainWnd::mvWndProc(Message);
-        return;
+        return TmvMainWnd::mvWndProc(Message);
     }
     switch (Message.Msg) {
         case win::WM_MOVE:
@@ -137,12 +135,12 @@ void TmvBtnWnd::mvWndProc(fw::TMessage& Message) {
             if (win::IsWindowEnabled(WndHandle)) {
                 {
                     TRedrawOff off(WndHandle);
-                    TmvMainWnd::mvWndProc(Message);
+                    if (!TmvMainWnd::mvWndProc(Message)) return false;
                 }
                 SkinData->HasFocus = Message.Msg == win::WM_SETFOCUS;
                 SkinData->BackgroundStale = true;
                 win::RedrawWindow(WndHandle, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_FRAME);
-                return;
+                return !Detached();
             }
             break;
         case win::WM_ENABLE:
@@ -151,28 +149,27 @@ void TmvBtnWnd::mvWndProc(fw::TMessage& Message) {
             if (Visible(WndHandle)) {
                 {
                     TRedrawOff off(WndHandle);
-                    if (Message.Msg == win::BM_SETSTATE)
-                        PassOn(Message);
-                    else
-                        TmvMainWnd::mvWndProc(Message);
+                    const bool attached =
+                        Message.Msg == win::BM_SETSTATE ? PassOn(Message) : TmvMainWnd::mvWndProc(Message);
+                    if (!attached) return false;
                 }
                 SkinData->BackgroundStale = true;
                 Repaint();
-                return;
+                return !Detached();
             }
             break;
         case win::WM_PAINT:
             if (Visible(WndHandle) || (SkinData->StateFlags & ssPrinting) != 0) {
                 if (!SkinParamsSet) SetSkinParams();
                 MV_WMPaint(Message);
-                return;
+                return !Detached();
             }
             break;
         case win::WM_ERASEBKGND:
         case win::WM_NCPAINT:
         case win::WM_UPDATEUISTATE:
             Message.Result = 1;
-            return;
+            return !Detached();
         case win::WM_MOUSEHOVER:
             SendAMessage(WndHandle, SKC_MOUSEENTER);
             break;
@@ -182,12 +179,13 @@ void TmvBtnWnd::mvWndProc(fw::TMessage& Message) {
             break;
         case win::WM_PRINT:
             MV_WMPaint(Message);
-            return;
+            return !Detached();
         default:
             break;
     }
-    TmvMainWnd::mvWndProc(Message);
+    if (!TmvMainWnd::mvWndProc(Message)) return false;
     if (Message.Msg == win::WM_MOUSEMOVE) AfterMouseMove();
+    return !Detached();
 }
 
 void TmvBtnWnd::MV_WMPaint(fw::TMessage& Message) {

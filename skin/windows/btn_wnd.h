@@ -18,7 +18,7 @@ public:
               const std::string& SkinSection, bool Repaint);
     /// The button's messages: paint and print from the cache, mouse hover and press, focus and state changes
     /// repainting it, skin commands; the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 
     /// Writes the caption into the cache image, in the section's font colour for the button's state, with the
     /// focus frame when the button has the focus.

@@ -179,10 +179,9 @@ void TmvCheckBoxWnd::MV_WMPaint(fw::TMessage& Message) {
     Message.Result = 0;
 }
 
-void TmvCheckBoxWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvCheckBoxWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough()) {
-        PassOn(Message);
-        return;
+        return PassOn(Message);
     }
     const auto repaint = [this] { win::SendMessage(WndHandle, win::WM_PAINT, 0, 0); };
     if (Message.Msg == SM_MORVANTCMD) {
@@ -191,8 +190,7 @@ void TmvCheckBoxWnd::mvWndProc(fw::TMessage& Message) {
             SkinData->SetUpdating(false);
             repaint();
         }
-        TmvMainWnd::mvWndProc(Message);
-        return;
+        return TmvMainWnd::mvWndProc(Message);
     }
     switch (Message.Msg) {
         case win::WM_ENABLE:
@@ -202,15 +200,15 @@ void TmvCheckBoxWnd::mvWndProc(fw::TMessage& Message) {
             if (CheckVisible(WndHandle)) {
                 {
                     TRedrawOff off(WndHandle);
-                    TmvMainWnd::mvWndProc(Message);
+                    if (!TmvMainWnd::mvWndProc(Message)) return false;
                 }
                 repaint();
-                return;
+                return !Detached();
             }
             break;
         case win::WM_PAINT:
             MV_WMPaint(Message);
-            return;
+            return !Detached();
         case win::WM_ERASEBKGND:
             if (OwnerDrawn) {
                 InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
@@ -226,13 +224,13 @@ void TmvCheckBoxWnd::mvWndProc(fw::TMessage& Message) {
                     win::DeleteObject(br);
                 }
             }
-            return;
+            return !Detached();
         case win::WM_NCPAINT:
-            return;
+            return !Detached();
         default:
             break;
     }
-    TmvMainWnd::mvWndProc(Message);
+    if (!TmvMainWnd::mvWndProc(Message)) return false;
     switch (Message.Msg) {
         case win::WM_SETFOCUS:
         case win::WM_KILLFOCUS:
@@ -251,6 +249,7 @@ void TmvCheckBoxWnd::mvWndProc(fw::TMessage& Message) {
         default:
             break;
     }
+    return !Detached();
 }
 
 // ---- TmvGroupBoxWnd ---------------------------------------------------------------------------------------
@@ -360,10 +359,9 @@ void TmvGroupBoxWnd::MV_WMPaint(fw::TMessage& Message) {
     if (begun) win::EndPaint(WndHandle, &ps);
 }
 
-void TmvGroupBoxWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvGroupBoxWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough()) {
-        PassOn(Message);
-        return;
+        return PassOn(Message);
     }
     constexpr win::UINT kRedraw = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME;
     if (Message.Msg == SM_MORVANTCMD) {
@@ -376,33 +374,32 @@ void TmvGroupBoxWnd::mvWndProc(fw::TMessage& Message) {
                 InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
                 const win::RECT c = CaptionRect();
                 Message.Result = c.bottom - c.top;
-                return;
+                return !Detached();
             }
             default:
                 break;
         }
-        TmvMainWnd::mvWndProc(Message);
-        return;
+        return TmvMainWnd::mvWndProc(Message);
     }
     switch (Message.Msg) {
         case win::WM_SETFOCUS:
         case win::WM_KILLFOCUS: {
             TRedrawOff off(WndHandle);
-            TmvMainWnd::mvWndProc(Message);
+            if (!TmvMainWnd::mvWndProc(Message)) return false;
         }
             SkinData->BackgroundStale = true;
             win::RedrawWindow(WndHandle, nullptr, nullptr, kRedraw);
-            return;
+            return !Detached();
         case win::WM_SETTEXT:
-            TmvMainWnd::mvWndProc(Message);
+            if (!TmvMainWnd::mvWndProc(Message)) return false;
             SkinData->BackgroundStale = true;
             win::RedrawWindow(WndHandle, nullptr, nullptr, kRedraw);
-            return;
+            return !Detached();
         case win::WM_PAINT:
             if (InDialog) break;
             MV_WMPaint(Message);
             Message.Result = 0;
-            return;
+            return !Detached();
         case win::WM_ERASEBKGND:
             if (InDialog) break;
             if (Message.WParam == static_cast<win::WPARAM>(Message.LParam)) {
@@ -418,7 +415,7 @@ void TmvGroupBoxWnd::mvWndProc(fw::TMessage& Message) {
                 }
             }
             Message.Result = 1;
-            return;
+            return !Detached();
         case win::WM_NCPAINT:
             if (!InDialog) break;
             {
@@ -426,22 +423,22 @@ void TmvGroupBoxWnd::mvWndProc(fw::TMessage& Message) {
                 MV_WMPaint(paint);
             }
             Message.Result = 1;
-            return;
+            return !Detached();
         case win::WM_PARENTNOTIFY:
-            TmvMainWnd::mvWndProc(Message);
+            if (!TmvMainWnd::mvWndProc(Message)) return false;
             if (win::LOWORD(static_cast<win::DWORD>(Message.WParam)) == win::WM_CREATE &&
                 SkinData->HostControl != nullptr && SkinData->HostControl->Is<fw::TWinControl>())
                 AddToAdapter(static_cast<fw::TWinControl*>(SkinData->HostControl));
-            return;
+            return !Detached();
         case win::WM_PRINT:
             SkinData->BackgroundStale = true;
             Message.LParam = 1;
             MV_WMPaint(Message);
-            return;
+            return !Detached();
         default:
             break;
     }
-    TmvMainWnd::mvWndProc(Message);
+    return TmvMainWnd::mvWndProc(Message);
 }
 
 }  // namespace skin

@@ -19,7 +19,7 @@ public:
                    const std::string& SkinSection, bool Repaint);
     /// The check box's messages: paint and print from the cache, mouse hover and press, check changes and
     /// focus repainting it, skin commands; the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 
     /// Answers a paint message: the cache prepared anew and copied to the message's device context or the
     /// window's own.
@@ -63,7 +63,7 @@ public:
                    const std::string& SkinSection, bool Repaint);
     /// The group box's messages: paint and print from the cache, background erasing swallowed, skin commands;
     /// the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 
     /// Answers a paint message: the cache prepared anew and copied to the message's device context or the
     /// window's own.

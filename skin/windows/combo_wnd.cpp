@@ -190,8 +190,7 @@ void TmvComboBoxWnd::OnPaint(fw::TMessage& Message) {
     if (!SkinParamsSet) SetSkinParams();
     RefreshGeometry();
     const bool simple = IsSimple(WndHandle);
-    PassOn(Message);
-    if (Detached()) return;
+    if (!PassOn(Message)) return;
     auto dc = reinterpret_cast<win::HDC>(Message.WParam);
     const bool own = dc == nullptr;
     if (own) dc = win::GetWindowDC(WndHandle);
@@ -212,7 +211,7 @@ void TmvComboBoxWnd::OnCtlColorListBox(fw::TMessage& Message) {
     if (ListOpening) return;
     ListOpening = true;
     const auto done = fw::OnScopeExit([this] { ListOpening = false; });
-    TmvEditWnd::mvWndProc(Message);
+    if (!TmvEditWnd::mvWndProc(Message)) return;
     const bool first = ListHandle == nullptr;
     if (first && Message.LParam != 0) {
         ListHandle = reinterpret_cast<win::HWND>(Message.LParam);
@@ -271,17 +270,16 @@ void TmvComboBoxWnd::OnPrint(fw::TMessage& Message) {
     PaintButton(dc);
 }
 
-void TmvComboBoxWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvComboBoxWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr) {
-        TmvEditWnd::mvWndProc(Message);
-        return;
+        return TmvEditWnd::mvWndProc(Message);
     }
     const win::UINT msg = Message.Msg;
     if (msg == SM_MORVANTCMD) {
         const int cmd = SkinCommandOf(Message.WParam);
         if (cmd == SKC_REMOVESKIN &&
             reinterpret_cast<TsSkinManager*>(Message.LParam) == SkinData->GetSkinManager()) {
-            TmvEditWnd::mvWndProc(Message);
+            if (!TmvEditWnd::mvWndProc(Message)) return false;
             if (ListHandle != nullptr) {
                 const auto st = StyleOf(ListHandle);
                 win::SetWindowLongPtr(
@@ -289,37 +287,36 @@ void TmvComboBoxWnd::mvWndProc(fw::TMessage& Message) {
                     static_cast<win::LONG_PTR>((st & ~win::WS_THICKFRAME) | win::WS_BORDER));
                 FreeList();
             }
-            return;
+            return !Detached();
         }
         if (cmd == SKC_MOUSEENTER || cmd == SKC_MOUSELEAVE) {
-            TmvEditWnd::mvWndProc(Message);
+            if (!TmvEditWnd::mvWndProc(Message)) return false;
             if (!Detached()) RepaintButton();
-            return;
+            return !Detached();
         }
-        TmvEditWnd::mvWndProc(Message);
-        return;
+        return TmvEditWnd::mvWndProc(Message);
     }
     switch (msg) {
         case win::WM_SETFOCUS:
         case win::WM_KILLFOCUS:
         case win::WM_LBUTTONUP:
-            TmvEditWnd::mvWndProc(Message);
+            if (!TmvEditWnd::mvWndProc(Message)) return false;
             if (!Detached()) RepaintButton();
-            return;
+            return !Detached();
         case win::WM_PAINT:
             OnPaint(Message);
-            return;
+            return !Detached();
         case win::WM_ERASEBKGND:
             Message.Result = 0;
-            return;
+            return !Detached();
         case win::WM_DRAWITEM:
-            PassOn(Message);
+            if (!PassOn(Message)) return false;
             Invalidate();
-            return;
+            return !Detached();
         case win::WM_NCCALCSIZE:
-            TmvEditWnd::mvWndProc(Message);
+            if (!TmvEditWnd::mvWndProc(Message)) return false;
             LeftEdge = 3;
-            return;
+            return !Detached();
         case win::WM_COMMAND:
             if ((StyleOf(WndHandle) & 1) == 0) {
                 const int code = win::HIWORD(static_cast<win::DWORD>(Message.WParam));
@@ -331,8 +328,7 @@ void TmvComboBoxWnd::mvWndProc(fw::TMessage& Message) {
                     WindowsState().ComboDroppedDown = true;
                 }
             }
-            TmvEditWnd::mvWndProc(Message);
-            return;
+            return TmvEditWnd::mvWndProc(Message);
         case fw::CN_COMMAND: {
             const int code = win::HIWORD(static_cast<win::DWORD>(Message.WParam));
             if (code == win::CBN_DROPDOWN) {
@@ -342,26 +338,25 @@ void TmvComboBoxWnd::mvWndProc(fw::TMessage& Message) {
                 SkinData->BackgroundStale = true;
                 RepaintButton();
             }
-            TmvEditWnd::mvWndProc(Message);
-            return;
+            return TmvEditWnd::mvWndProc(Message);
         }
         case win::WM_CTLCOLORLISTBOX:
             OnCtlColorListBox(Message);
-            return;
+            return !Detached();
         case win::WM_PRINT:
             OnPrint(Message);
-            return;
+            return !Detached();
         case fw::CM_MOUSEENTER:
         case fw::CM_MOUSELEAVE:
             SkinData->Hovered = msg == fw::CM_MOUSEENTER;
             SkinData->BackgroundStale = true;
-            TmvEditWnd::mvWndProc(Message);
+            if (!TmvEditWnd::mvWndProc(Message)) return false;
             Invalidate();
-            return;
+            return !Detached();
         default:
-            TmvEditWnd::mvWndProc(Message);
-            return;
+            return TmvEditWnd::mvWndProc(Message);
     }
+    return !Detached();
 }
 
 // ---- TmvComboListWnd --------------------------------------------------------------------------------------
@@ -394,8 +389,8 @@ void TmvComboListWnd::Attach(bool Repaint) {
 
 void TmvComboListWnd::GeneralPath(fw::TMessage& Message) {
     const win::UINT msg = Message.Msg;
-    TmvEditWnd::mvWndProc(Message);
-    if (msg == win::WM_WINDOWPOSCHANGED && !Detached()) UpdateScrolls(this, true);
+    if (!TmvEditWnd::mvWndProc(Message)) return;
+    if (msg == win::WM_WINDOWPOSCHANGED) UpdateScrolls(this, true);
 }
 
 void TmvComboListWnd::PrepareListFrame() {
@@ -470,7 +465,7 @@ void TmvComboListWnd::OnLButtonUp(fw::TMessage& Message) {
     if (FormsState().ScrollState.ClickedPart != -1)
         Mv_LButtonUp(this, WndHandle, static_cast<win::WPARAM>(hit), original);
     const win::HWND wnd = WndHandle;
-    PassOn(Message);
+    if (!PassOn(Message)) return;
     // The list gives the capture back unless it is an open drop-down that still watches the mouse
     // (the release of the press that opened it).
     if (win::IsWindow(wnd) && win::GetCapture() == wnd &&
@@ -481,7 +476,7 @@ void TmvComboListWnd::OnLButtonUp(fw::TMessage& Message) {
 void TmvComboListWnd::OnPrint(fw::TMessage& Message) {
     if (Message.WParam == 0 || !win::IsWindowVisible(WndHandle)) return;
     PrepareListFrame();
-    PassOn(Message);
+    if (!PassOn(Message)) return;
     if (Message.Msg == win::WM_PRINTCLIENT || win::SendMessage(WndHandle, win::LB_GETCOUNT, 0, 0) < 1) return;
     auto dc = reinterpret_cast<win::HDC>(Message.WParam);
     win::RECT wr{};
@@ -492,26 +487,24 @@ void TmvComboListWnd::OnPrint(fw::TMessage& Message) {
     Message.Result = Mv_NCPaint(this, WndHandle, Message.WParam, Message.LParam, -1, dc);
 }
 
-void TmvComboListWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvComboListWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr) {
-        TmvEditWnd::mvWndProc(Message);
-        return;
+        return TmvEditWnd::mvWndProc(Message);
     }
     switch (Message.Msg) {
         case win::WM_ERASEBKGND:
         case win::WM_HSCROLL:
         case win::WM_VSCROLL:
-            PassOn(Message);
-            return;
+            return PassOn(Message);
         case win::WM_NCCALCSIZE:
             Message.Result = Mv_NCCalcSize(this, WndHandle, Message.WParam, Message.LParam);
-            return;
+            return !Detached();
         case win::WM_NCPAINT:
             if (SelfScrolling)
                 GeneralPath(Message);
             else
                 OnNCPaint(Message);
-            return;
+            return !Detached();
         case win::WM_NCLBUTTONDOWN:
         case win::WM_NCLBUTTONDBLCLK: {
             const auto hit = Mv_NCHitTest(this, WndHandle, Message.WParam, Message.LParam);
@@ -519,28 +512,29 @@ void TmvComboListWnd::mvWndProc(fw::TMessage& Message) {
             if (hit == win::HTHSCROLL || hit == win::HTVSCROLL)
                 Message.Result =
                     Mv_NCLButtonDown(this, WndHandle, Message.Msg, Message.WParam, Message.LParam);
-            return;
+            return !Detached();
         }
         case win::LBCB_BEGINTRACK:
             ListShown = true;
             GeneralPath(Message);
-            return;
+            return !Detached();
         case win::LBCB_ENDTRACK:
             ListShown = false;
             SkinData->BackgroundStale = true;
             GeneralPath(Message);
-            return;
+            return !Detached();
         case win::WM_LBUTTONUP:
             OnLButtonUp(Message);
-            return;
+            return !Detached();
         case win::WM_PRINT:
         case win::WM_PRINTCLIENT:
             OnPrint(Message);
-            return;
+            return !Detached();
         default:
             GeneralPath(Message);
-            return;
+            return !Detached();
     }
+    return !Detached();
 }
 
 // ---- TmvWWComboBoxWnd -------------------------------------------------------------------------------------
@@ -592,17 +586,17 @@ void TmvWWComboBoxWnd::TakeUpDropList() {
     }
 }
 
-void TmvWWComboBoxWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvWWComboBoxWnd::mvWndProc(fw::TMessage& Message) {
     if (Message.Msg == win::WM_CTLCOLORLISTBOX && !PassThrough()) {
-        PassOn(Message);
-        return;
+        return PassOn(Message);
     }
     const win::UINT msg = Message.Msg;
     const win::WPARAM wp = Message.WParam;
-    TmvComboBoxWnd::mvWndProc(Message);
+    if (!TmvComboBoxWnd::mvWndProc(Message)) return false;
     if (msg == win::WM_PARENTNOTIFY && win::LOWORD(static_cast<win::DWORD>(wp)) == win::WM_CREATE &&
         !Detached() && SkinData != nullptr)
         TakeUpDropList();
+    return !Detached();
 }
 
 bool TmvComboListWnd::KeepsCaptureAfterPress() const {

@@ -37,7 +37,7 @@ public:
     ~TmvComboBoxWnd() override;
     /// The combo box's messages: paint and print (content, frame, button), the list's colour requests,
     /// drop-down and close-up, mouse hover, skin commands; the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 
     /// The drop-down button in window coordinates (empty without a button).
     virtual win::RECT ButtonRect();
@@ -86,7 +86,7 @@ public:
     void Attach(bool Repaint) override;
     /// The list's messages: non-client paint (flat frame and scroll bars), print, showing and hiding, mouse
     /// release; the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// The open drop-down list (not of a simple combo box, not a control of its own) keeps the capture.
     bool KeepsCaptureAfterPress() const override;
 
@@ -118,7 +118,7 @@ public:
     /// control shows no button.
     win::RECT ButtonRect() override;
     /// The combo control's messages: the list box child skinned when it appears, the rest as a combo box's.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// Whether Control shows a drop-down button: true for a framework combo box in a drop-down style and for
     /// any control that is not a framework combo box.
     static bool GetShowButton(fw::TWinControl* Control);

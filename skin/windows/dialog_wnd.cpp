@@ -862,7 +862,7 @@ void TmvDialogWnd::ButtonDown(fw::TMessage& Message) {
         StartBlendOnMovingDlg(this);
         return;
     }
-    PassOn(Message);
+    static_cast<void>(PassOn(Message));
 }
 
 void TmvDialogWnd::ButtonUp(fw::TMessage& Message) {
@@ -879,7 +879,7 @@ void TmvDialogWnd::ButtonUp(fw::TMessage& Message) {
                 win::SendMessage(wnd, win::WM_SYSCOMMAND,
                                  win::IsIconic(wnd) ? win::SC_RESTORE : win::SC_MINIMIZE, 0);
             } else if (DlgBtnPressed) {
-                PassOn(Message);
+                if (!PassOn(Message)) return;
             } else {
                 SetHotHT(win::HTNOWHERE, true);
             }
@@ -916,7 +916,7 @@ void TmvDialogWnd::ButtonUp(fw::TMessage& Message) {
             }
             break;
         default:
-            PassOn(Message);
+            static_cast<void>(PassOn(Message));
             return;
     }
     Message.WParam = 0;
@@ -924,8 +924,8 @@ void TmvDialogWnd::ButtonUp(fw::TMessage& Message) {
 
 // ---- The window procedure -------------------------------------------------------------------------------
 
-void TmvDialogWnd::CallInherited(fw::TMessage& Message) {
-    TmvScrollWnd::mvWndProc(Message);
+bool TmvDialogWnd::CallInherited(fw::TMessage& Message) {
+    return TmvScrollWnd::mvWndProc(Message);
 }
 
 bool TmvDialogWnd::SkinCommand(fw::TMessage& Message) {
@@ -1032,19 +1032,19 @@ void TmvDialogWnd::Resize(fw::TMessage& Message) {
     if (ExBorder == nullptr) {
         SkinData->BackgroundStale = true;
         RegionStale = true;
-        PassOn(Message);
+        if (!PassOn(Message)) return;
         win::RedrawWindow(WndHandle, nullptr, nullptr,
                           win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
         return;
     }
     if (SkinData->UpdatingFlag) {
-        PassOn(Message);
+        static_cast<void>(PassOn(Message));
         return;
     }
     win::RECT r{};
     win::GetClientRect(WndHandle, &r);
     SkinData->SetUpdating(true);
-    PassOn(Message);
+    if (!PassOn(Message)) return;
     SkinData->SetUpdating(false);
     if (!CoreState().InAnimationProcess && win::IsWindowVisible(WndHandle)) {
         fw::TBitmap* cache = SkinData->CacheBitmap.get();
@@ -1071,8 +1071,7 @@ void TmvDialogWnd::WindowPosChanged(fw::TMessage& Message) {
     const bool hiding = wp != nullptr && (wp->flags & win::SWP_HIDEWINDOW) != 0 && mvLayered();
     if (hiding) RegionStale = true;
     const win::HWND wnd = WndHandle;
-    PassOn(Message);
-    if (!win::IsWindow(wnd)) return;
+    if (!PassOn(Message) || !win::IsWindow(wnd)) return;
     TsSkinManager* m = SkinManager();
     if (hiding) {
         const TmvFormAnimation* hide = m != nullptr ? m->AnimEffects()->DialogHide.get() : nullptr;
@@ -1088,22 +1087,21 @@ void TmvDialogWnd::WindowPosChanged(fw::TMessage& Message) {
     }
 }
 
-void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr) {
-        PassOn(Message);
-        return;
+        return PassOn(Message);
     }
     if (Message.Msg == SM_MORVANTCMD && SkinManager() != nullptr) {
-        if (SkinCommand(Message)) return;
-        CallInherited(Message);
-        return;
+        if (SkinCommand(Message)) return !Detached();
+        return CallInherited(Message);
     }
-    if (Route(Message)) return;
+    if (Route(Message)) return !Detached();
     const win::HWND wnd = WndHandle;
     const win::UINT msg = Message.Msg;
     const win::WPARAM wp = Message.WParam;
-    CallInherited(Message);
+    if (!CallInherited(Message)) return false;
     AfterInherited(wnd, msg, wp);
+    return !Detached();
 }
 
 bool TmvDialogWnd::Route(fw::TMessage& Message) {
@@ -1184,7 +1182,7 @@ bool TmvDialogWnd::Route(fw::TMessage& Message) {
             ControlsChanged(Message);
             return true;
         case fw::CM_VISIBLECHANGED:
-            CallInherited(Message);
+            if (!CallInherited(Message)) return true;
             if (Message.WParam == 0) KillAnimations();
             return true;
         default:
@@ -1197,7 +1195,7 @@ void TmvDialogWnd::LetGoOfWindow() {
 }
 
 void TmvDialogWnd::FocusGot(fw::TMessage& Message) {
-    PassOn(Message);
+    if (!PassOn(Message)) return;
     win::RedrawWindow(win::GetActiveWindow(), nullptr, nullptr,
                       win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
 }
@@ -1205,7 +1203,7 @@ void TmvDialogWnd::FocusGot(fw::TMessage& Message) {
 bool TmvDialogWnd::EnabledChanged(fw::TMessage& Message) {
     const win::HWND wnd = WndHandle;
     if (!win::IsWindowVisible(wnd)) return false;
-    PassOn(Message);
+    if (!PassOn(Message)) return true;
     SkinData->BackgroundStale = true;
     win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
     return true;
@@ -1214,7 +1212,7 @@ bool TmvDialogWnd::EnabledChanged(fw::TMessage& Message) {
 bool TmvDialogWnd::TextChanged(fw::TMessage& Message) {
     const win::HWND wnd = WndHandle;
     if (!win::IsWindowVisible(wnd)) return false;
-    PassOn(Message);
+    if (!PassOn(Message)) return true;
     Caption = GetWndText(wnd);
     SkinData->BackgroundStale = true;
     if (ExBorder != nullptr)
@@ -1226,7 +1224,7 @@ bool TmvDialogWnd::TextChanged(fw::TMessage& Message) {
 
 void TmvDialogWnd::Paint(fw::TMessage& Message) {
     if (!ClientPaintOff) {
-        PassOn(Message);
+        static_cast<void>(PassOn(Message));
         return;
     }
     win::PAINTSTRUCT ps;
@@ -1253,10 +1251,12 @@ void TmvDialogWnd::ShowWindow(fw::TMessage& Message) {
     if (aero)
         win::SetWindowLong(wnd, win::GWL_EXSTYLE,
                            static_cast<win::LONG>(DialogExStyle(wnd) | win::WS_EX_LAYERED));
-    PassOn(Message);
+    const bool attached = PassOn(Message);
+    // The window's own style is put back whatever became of the handler.
     if (aero)
         win::SetWindowLong(wnd, win::GWL_EXSTYLE,
                            static_cast<win::LONG>(DialogExStyle(wnd) & ~win::WS_EX_LAYERED));
+    if (!attached) return;
     InitDwm(wnd, true, false);
     const TmvFormAnimation* show = m != nullptr ? m->AnimEffects()->DialogShow.get() : nullptr;
     if (Message.WParam == 1 && show != nullptr && show->Active && show->Time > 0) {
@@ -1276,7 +1276,7 @@ void TmvDialogWnd::HitTest(fw::TMessage& Message) {
     const int code = HTProcess(Message);
     Message.Result = code;
     if (code == 0 || code == win::HTCAPTION) {
-        PassOn(Message);
+        if (!PassOn(Message)) return;
         SetHotHT(win::HTNOWHERE, true);
     }
 }
@@ -1285,10 +1285,12 @@ bool TmvDialogWnd::NCActivate(fw::TMessage& Message) {
     const win::HWND wnd = WndHandle;
     if (!win::IsWindowVisible(wnd)) return false;
     win::SendMessage(wnd, win::WM_SETREDRAW, 0, 0);
-    PassOn(Message);
+    const bool attached = PassOn(Message);
     if (!win::IsWindow(wnd)) return true;
-    FormActive = win::LOWORD(static_cast<win::DWORD>(Message.WParam)) != 0;
+    // The window draws again whatever became of the handler.
     win::SendMessage(wnd, win::WM_SETREDRAW, 1, 0);
+    if (!attached) return true;
+    FormActive = win::LOWORD(static_cast<win::DWORD>(Message.WParam)) != 0;
     SkinData->BackgroundStale = true;
     win::InvalidateRect(wnd, nullptr, win::FALSE);
     win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
@@ -1301,7 +1303,7 @@ bool TmvDialogWnd::NCActivate(fw::TMessage& Message) {
 void TmvDialogWnd::NCLButtonDown(fw::TMessage& Message) {
     int code = static_cast<int>(Message.WParam);
     if (ExBorder != nullptr && code == win::HTOBJECT) {
-        PassOn(Message);
+        static_cast<void>(PassOn(Message));
         return;
     }
     if (ExBorder != nullptr && code == win::HTTRANSPARENT)
@@ -1317,7 +1319,7 @@ void TmvDialogWnd::LButtonUp(fw::TMessage& Message) {
     if (ExBorder != nullptr && static_cast<int>(Message.WParam) == win::HTTRANSPARENT)
         Message.WParam = static_cast<win::WPARAM>(ExBorder->Ex_WMNCHitTest(Message));
     if (Message.Msg == win::WM_LBUTTONUP && !DlgBtnPressed) {
-        CallInherited(Message);
+        static_cast<void>(CallInherited(Message));
         return;
     }
     if (Message.Msg == win::WM_LBUTTONUP) {
@@ -1368,7 +1370,7 @@ bool TmvDialogWnd::Command(fw::TMessage& Message) {
         const win::HWND bw = ExBorder->BorderWindow->Handle();
         win::SetWindowRgn(bw, nullptr, win::FALSE);
         SetFormBlendValue(bw, SkinData->CacheBitmap.get(), 255);
-        PassOn(Message);
+        static_cast<void>(PassOn(Message));
         return true;
     }
     CoverWindow.reset();
@@ -1391,13 +1393,13 @@ void TmvDialogWnd::CtlColorDlg(fw::TMessage& Message) {
 
 void TmvDialogWnd::ControlsCreated(fw::TMessage& Message) {
     const win::HWND wnd = WndHandle;
-    CallInherited(Message);
+    if (!CallInherited(Message)) return;
     if (win::IsWindow(wnd) && Provider != nullptr) Provider->InitHwndControls(wnd);
 }
 
 void TmvDialogWnd::ControlsChanged(fw::TMessage& Message) {
     const win::HWND wnd = WndHandle;
-    PassOn(Message);
+    if (!PassOn(Message)) return;
     if (Provider != nullptr) Provider->InitHwndControls(wnd);
     win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_FRAME);
 }

@@ -54,7 +54,7 @@ public:
     void RestoreStdParams() override;
     /// The dialog's messages: frame and client painting, hit tests and the title buttons, activation, moves
     /// and resizes, skin commands; the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 
     // ---- State ----
     std::vector<win::RECT> CornerRects;  ///< The frame's transparent corners, in window coordinates.
@@ -259,7 +259,8 @@ private:
     void ButtonDown(fw::TMessage& Message);
     void ButtonUp(fw::TMessage& Message);
     bool SkinCommand(fw::TMessage& Message);
-    void CallInherited(fw::TMessage& Message);
+    // The scroll handler's handling of Message; false when the handler is no longer attached after it.
+    [[nodiscard]] bool CallInherited(fw::TMessage& Message);
     TsSkinManager* SkinManager() const;
     // The styles the buttons follow: as InitParams read them, the window's own until then.
     win::DWORD SavedStyle() const;

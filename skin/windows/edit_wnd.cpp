@@ -160,7 +160,8 @@ void TmvEditWnd::OnPaint(fw::TMessage& Message) {
     }
     Mv_NCPaint(this, WndHandle, Message.WParam, Message.LParam, -1, dc);
     if (!SkinParamsSet) SetSkinParams();
-    TmvBaseWnd::mvWndProc(Message);
+    // Nothing follows the inherited painting.
+    static_cast<void>(TmvBaseWnd::mvWndProc(Message));
 }
 
 // True when the message ended here.
@@ -201,8 +202,9 @@ void TmvEditWnd::OnNCPaint(fw::TMessage& Message) {
 
 void TmvEditWnd::OnPrint(fw::TMessage& Message) {
     win::LPARAM lp = Message.LParam;
-    Message.Result = CallPrevWndProc(WndHandle, Message.Msg, Message.WParam, lp);
-    if (Message.Result == 2) return;
+    const TPassedOn passed = CallPrevWndProc(WndHandle, Message.Msg, Message.WParam, lp);
+    Message.Result = passed.Result;
+    if (!passed.Attached || Message.Result == 2) return;
     auto dc = reinterpret_cast<win::HDC>(Message.WParam);
     RefreshGeometry();
     SkinData->SetUpdating(false);
@@ -236,19 +238,18 @@ void TmvEditWnd::OnPrint(fw::TMessage& Message) {
 
 // ---- Window procedure -------------------------------------------------------------------------------------
 
-void TmvEditWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvEditWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
-        TmvBaseWnd::mvWndProc(Message);
-        return;
+        return TmvBaseWnd::mvWndProc(Message);
     }
     const win::UINT msg = Message.Msg;
     if (msg == SM_MORVANTCMD) {
         switch (SkinCommandOf(Message.WParam)) {
             case SKC_REFRESH:
                 if (reinterpret_cast<TsSkinManager*>(Message.LParam) == SkinData->GetSkinManager()) {
-                    TmvBaseWnd::mvWndProc(Message);
+                    if (!TmvBaseWnd::mvWndProc(Message)) return false;
                     if (!Detached()) SetSkinParams();
-                    return;
+                    return !Detached();
                 }
                 break;
             case SKC_PARENTUPDATED:
@@ -258,44 +259,43 @@ void TmvEditWnd::mvWndProc(fw::TMessage& Message) {
                 break;
             case SKC_ISSKINNED:
                 Message.Result = 1;
-                return;
+                return !Detached();
             case SKC_PREPARECACHE:
                 RefreshGeometry();
                 PrepareCache(SkinData, WndHandle, InDialog);
                 UpdateWndCorners(SkinData, 0, this);
-                return;
+                return !Detached();
             case SKC_GETSECTIONINDEX:
                 if (Message.LParam != 0)
                     reinterpret_cast<TmvSectionInfo*>(Message.LParam)->SectionIndex = SkinData->SectionIndex;
-                return;
+                return !Detached();
             case SKC_GETAPPLICATION:
                 Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-                return;
+                return !Detached();
             default:
                 break;
         }
-        TmvBaseWnd::mvWndProc(Message);
-        return;
+        return TmvBaseWnd::mvWndProc(Message);
     }
     switch (msg) {
         case win::WM_PAINT:
             if (FramePainting()) {
                 OnPaint(Message);
-                return;
+                return !Detached();
             }
             break;
         case win::WM_ERASEBKGND:
-            if (FramePainting() && OnEraseBkgnd(Message)) return;
+            if (FramePainting() && OnEraseBkgnd(Message)) return !Detached();
             break;
         case win::WM_NCPAINT:
             if (FramePainting()) {
                 OnNCPaint(Message);
-                return;
+                return !Detached();
             }
             break;
         case win::WM_PRINT:
             OnPrint(Message);
-            return;
+            return !Detached();
         case fw::CM_FONTCHANGED:
             if (!SkinData->GetUpdating())
                 win::RedrawWindow(WndHandle, nullptr, nullptr,
@@ -305,8 +305,9 @@ void TmvEditWnd::mvWndProc(fw::TMessage& Message) {
             break;
     }
     const win::HWND wnd = WndHandle;
-    TmvBaseWnd::mvWndProc(Message);
+    if (!TmvBaseWnd::mvWndProc(Message)) return false;
     if (!Detached() && win::IsWindow(wnd)) AfterBase(msg, Message);
+    return !Detached();
 }
 
 void TmvEditWnd::AfterBase(win::UINT Msg, fw::TMessage& Message) {

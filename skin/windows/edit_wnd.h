@@ -33,7 +33,7 @@ public:
     /// The window's messages: border and scroll-bar painting, focus changes repainting the frame, scrolling
     /// and content changes refreshing the bars, WM_PRINT composing the whole window, skin commands; the rest
     /// passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 
     /// The background colour given to the control: the section's colour, clWindow in a dialog.
     fw::TColor BackColor = 0;

@@ -116,17 +116,16 @@ void TmvGridWnd::SetSkinParams() {
                 static_cast<fw::TColor>(m->SectionAt(SkinData->SectionIndex)->FontColor.Color));
 }
 
-void TmvGridWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvGridWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
-        TmvEditWnd::mvWndProc(Message);
-        return;
+        return TmvEditWnd::mvWndProc(Message);
     }
     const win::UINT msg = Message.Msg;
     fw::TControl* host = SkinData->HostControl;
     switch (msg) {
         case win::WM_ERASEBKGND:
             SkinData->SetUpdating(SkinData->GetUpdating());
-            return;
+            return !Detached();
         case win::WM_VSCROLL:
             if (host != nullptr && HasProperty(host, "DataSource") && VertBar != nullptr) {
                 const int code = win::LOWORD(static_cast<win::DWORD>(Message.WParam));
@@ -142,23 +141,24 @@ void TmvGridWnd::mvWndProc(fw::TMessage& Message) {
             }
             break;
         case win::WM_PRINT: {
-            TmvEditWnd::mvWndProc(Message);
+            if (!TmvEditWnd::mvWndProc(Message)) return false;
             auto dc = reinterpret_cast<win::HDC>(Message.WParam);
-            if (Detached() || dc == nullptr) return;
+            if (Detached() || dc == nullptr) return !Detached();
             const int saved = win::SaveDC(dc);
             win::POINT old;
             win::OffsetWindowOrgEx(dc, -LeftEdge, -LeftEdge, &old);
             win::IntersectClipRect(dc, 0, 0, WndExtent.cx - 2 * LeftEdge, WndExtent.cy - 2 * LeftEdge);
             win::SendMessage(WndHandle, win::WM_PAINT, Message.WParam, Message.LParam);
             win::RestoreDC(dc, saved);
-            return;
+            return !Detached();
         }
         default:
             break;
     }
     const win::HWND wnd = WndHandle;
-    TmvEditWnd::mvWndProc(Message);
+    if (!TmvEditWnd::mvWndProc(Message)) return false;
     if (!Detached() && win::IsWindow(wnd)) AfterEdit(msg, Message);
+    return !Detached();
 }
 
 void TmvGridWnd::AfterEdit(win::UINT Msg, fw::TMessage& Message) {

@@ -23,7 +23,7 @@ public:
     /// Gives the grid the skin's colours for its cells, lines, selection, titles, footers and indicator.
     void SetSkinParams() override;
     /// The grid's messages as an edit handler's, the colours set anew after a skin change.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 
     /// The grid's own colours, kept to give back when the skin lets go: the fixed cells, the footer, the
     /// footer's cells, the titles' font and background, the indicator, the selection and its text, the lines,
@@ -57,7 +57,7 @@ public:
     /// Made as a grid handler, given the same arguments.
     using TmvGridWnd::TmvGridWnd;
     /// The messages as the grid handler's.
-    void mvWndProc(fw::TMessage& Message) override { TmvGridWnd::mvWndProc(Message); }
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override { return TmvGridWnd::mvWndProc(Message); }
 };
 
 }  // namespace skin

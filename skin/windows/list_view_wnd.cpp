@@ -157,7 +157,8 @@ bool TmvListViewWnd::ThumbTrack(fw::TMessage& Message) {
     const bool vert = Message.Msg == win::WM_VSCROLL;
     if (win::LOWORD(static_cast<win::DWORD>(Message.WParam)) != win::SB_THUMBTRACK) {
         win::LPARAM lp = 0;
-        Message.Result = CallPrevWndProc(WndHandle, Message.Msg, Message.WParam, lp);
+        // Answered here, attached or not.
+        Message.Result = CallPrevWndProc(WndHandle, Message.Msg, Message.WParam, lp).Result;
         return true;
     }
     const int P = Message.LParam != 0
@@ -177,36 +178,34 @@ bool TmvListViewWnd::ThumbTrack(fw::TMessage& Message) {
     return true;
 }
 
-void TmvListViewWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvListViewWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
-        TmvEditWnd::mvWndProc(Message);
-        return;
+        return TmvEditWnd::mvWndProc(Message);
     }
     const win::UINT msg = Message.Msg;
     if (msg == SM_MORVANTCMD) {
         switch (SkinCommandOf(Message.WParam)) {
             case SKC_REFRESH:
                 if (reinterpret_cast<TsSkinManager*>(Message.LParam) == SkinData->GetSkinManager()) {
-                    TmvEditWnd::mvWndProc(Message);
+                    if (!TmvEditWnd::mvWndProc(Message)) return false;
                     if (!Detached() && HeaderWnd != nullptr) {
                         fw::TMessage paint{win::WM_PAINT, 0, 0, 0};
                         HeaderWndProc(paint);
                     }
-                    return;
+                    return !Detached();
                 }
                 break;
             case SKC_GETSECTIONINDEX:
                 if (Message.LParam != 0)
                     reinterpret_cast<TmvSectionInfo*>(Message.LParam)->SectionIndex = SkinData->SectionIndex;
-                return;
+                return !Detached();
             case SKC_BEFORESCROLL:
                 Message.Result = 1;
-                return;
+                return !Detached();
             default:
                 break;
         }
-        TmvEditWnd::mvWndProc(Message);
-        return;
+        return TmvEditWnd::mvWndProc(Message);
     }
     switch (msg) {
         case win::WM_PAINT:
@@ -224,13 +223,14 @@ void TmvListViewWnd::mvWndProc(fw::TMessage& Message) {
         case win::WM_HSCROLL:
         case win::WM_VSCROLL:
             ThumbTrack(Message);
-            return;
+            return !Detached();
         default:
             break;
     }
     const win::HWND wnd = WndHandle;
-    TmvEditWnd::mvWndProc(Message);
+    if (!TmvEditWnd::mvWndProc(Message)) return false;
     if (!Detached() && win::IsWindow(wnd)) AfterEdit(msg, Message);
+    return !Detached();
 }
 
 void TmvListViewWnd::AfterEdit(win::UINT Msg, fw::TMessage& Message) {

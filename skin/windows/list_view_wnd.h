@@ -28,7 +28,7 @@ public:
     void SetSkinParams() override;
     /// The list's messages as an edit handler's, thumb tracking scrolling the list at once and header changes
     /// repainting the header.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 
     /// The header window's messages: painting the columns from the skin, hot and pressed columns following
     /// the mouse; the rest passed to the header's own procedure.

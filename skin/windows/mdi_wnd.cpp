@@ -35,19 +35,18 @@ bool MdiVisible(win::HWND Wnd) {
 
 // ---- TmvBaseWnd -------------------------------------------------------------------------------------------
 
-void TmvBaseWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvBaseWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
-        TmvScrollWnd::mvWndProc(Message);
-        return;
+        return TmvScrollWnd::mvWndProc(Message);
     }
     const win::UINT msg = Message.Msg;
     if (msg == SM_MORVANTCMD) {
         const int cmd = SkinCommandOf(Message.WParam);
         if (cmd == SKC_REFRESH &&
             reinterpret_cast<TsSkinManager*>(Message.LParam) == SkinData->GetSkinManager()) {
-            TmvScrollWnd::mvWndProc(Message);
+            if (!TmvScrollWnd::mvWndProc(Message)) return false;
             if (!Detached() && MdiVisible(WndHandle)) win::SendMessage(WndHandle, win::WM_NCPAINT, 0, 0);
-            return;
+            return !Detached();
         }
         if (cmd == SKC_PREPARECACHE) PrepareCache(SkinData, WndHandle, false);
     }
@@ -57,17 +56,16 @@ void TmvBaseWnd::mvWndProc(fw::TMessage& Message) {
             SkinData->BackgroundStale = true;
             break;
         case win::WM_SETCURSOR:
-            PassOn(Message);
-            return;
+            return PassOn(Message);
         case kSwallowed:
-            return;
+            return !Detached();
         default:
             break;
     }
     const win::HWND wnd = WndHandle;
-    TmvScrollWnd::mvWndProc(Message);
+    if (!TmvScrollWnd::mvWndProc(Message)) return false;
     // Passing it on may have destroyed the handler: it is then detached and freed once this returns.
-    if (Detached() || !win::IsWindow(wnd)) return;
+    if (Detached() || !win::IsWindow(wnd)) return !Detached();
     switch (msg) {
         case win::WM_SIZE:
         case win::WM_HSCROLL:
@@ -81,6 +79,7 @@ void TmvBaseWnd::mvWndProc(fw::TMessage& Message) {
         default:
             break;
     }
+    return !Detached();
 }
 
 // ---- TmvMDIWnd --------------------------------------------------------------------------------------------
@@ -219,10 +218,10 @@ bool TmvMDIWnd::HandleMDIMessage(fw::TMessage& Message) {
                 FormsState().MDISkinProvider->SkinData()->BackgroundStale = true;
             return false;
         case win::WM_STYLECHANGED:
-            PassOn(Message);
+            static_cast<void>(PassOn(Message));
             return true;
         case win::WM_MDISETMENU:
-            PassOn(Message);
+            if (!PassOn(Message)) return true;
             if (FormsState().MDISkinProvider != nullptr) {
                 FormsState().MDISkinProvider->SkinData()->BackgroundStale = true;
                 FormsState().MDISkinProvider->MenuDirty = true;
@@ -231,7 +230,7 @@ bool TmvMDIWnd::HandleMDIMessage(fw::TMessage& Message) {
             return true;
         case win::WM_MDICASCADE:
         case win::WM_MDIICONARRANGE: {
-            PassOn(Message);
+            if (!PassOn(Message)) return true;
             if (Provider == nullptr) return true;
             Provider->SkinData()->BackgroundStale = true;
             Provider->MenuLineCount = -1;
@@ -274,34 +273,33 @@ bool TmvMDIWnd::HandleMDIMessage(fw::TMessage& Message) {
     }
 }
 
-void TmvMDIWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvMDIWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached()) {
-        TmvBaseWnd::mvWndProc(Message);
-        return;
+        return TmvBaseWnd::mvWndProc(Message);
     }
     const win::UINT msg = Message.Msg;
     if (msg == SM_MORVANTCMD) {
         switch (SkinCommandOf(Message.WParam)) {
             case SKC_UNNAMED5:
                 if (MDIParentForm != nullptr) Message.Result = SendAMessage(MDIParentForm, SKC_UNNAMED5, 0);
-                return;
+                return !Detached();
             case SKC_BEFORESCROLL: {
                 const int code = win::LOWORD(static_cast<win::DWORD>(Message.LParam));
                 Message.Result = code == win::SB_THUMBPOSITION || code == win::SB_THUMBTRACK ? 1 : 0;
-                return;
+                return !Detached();
             }
             case SKC_AFTERSCROLL:
                 UpdateScrolls(this, true);
-                return;
+                return !Detached();
             default:
                 break;
         }
     } else if (ProviderSkinData != nullptr && HandleMDIMessage(Message)) {
-        return;
+        return !Detached();
     }
     const win::HWND wnd = WndHandle;
-    TmvBaseWnd::mvWndProc(Message);
-    if (Detached() || !win::IsWindow(wnd)) return;
+    if (!TmvBaseWnd::mvWndProc(Message)) return false;
+    if (Detached() || !win::IsWindow(wnd)) return !Detached();
     switch (msg) {
         case kCalcChildScroll:
         case win::WM_PARENTNOTIFY: {
@@ -326,6 +324,7 @@ void TmvMDIWnd::mvWndProc(fw::TMessage& Message) {
         default:
             break;
     }
+    return !Detached();
 }
 
 TmvMDIWnd* MakeMdiClientHandler(win::HWND Client, fw::TCustomForm* Parent, TsSkinProvider* Provider) {

@@ -28,7 +28,7 @@ public:
     using TmvScrollWnd::TmvScrollWnd;
     /// The window's messages: skin refresh commands, resizing, enabling and scrolling; the rest as a scroll
     /// handler's.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 };
 
 /// The handler of the client window of a skinned MDI parent form: background and border from the parent
@@ -48,7 +48,7 @@ public:
     ~TmvMDIWnd() override;
     /// The client's messages: background and border from the form image, child activation, maximizing and
     /// restoring reported to the parent's provider, thumb dragging scrolling once on release.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// The client's bars lie over the MDI parent's painted image.
     bool BarImageOffset(win::HWND Wnd, win::POINT& Offset) const override;
 

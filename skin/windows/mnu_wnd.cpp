@@ -44,7 +44,7 @@ void TmvMnuWnd::PrepareCache() {
     SkinData->BackgroundStale = false;
 }
 
-void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
     struct Guard {
         int& n;
         explicit Guard(int& r) : n(r) { ++n; }
@@ -69,14 +69,13 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
             // Never freed from here: the array is cleaned at the next safe point (the creation hook).
             if (!anyAttached) cleanupPending = true;
             FormsState().mvCanHookMenu = false;
-            return;
+            return !Detached();
         }
         case win::WM_TIMER:
             // Timers of the menu itself reach its procedure once; the engine's own go to the engine.
             if (Message.WParam != kHoverTimerId && Message.WParam != kFirstRepeatTimerId &&
                 Message.WParam != kRepeatTimerId) {
-                PassOn(Message);
-                return;
+                return PassOn(Message);
             }
             break;
         case win::WM_ERASEBKGND:
@@ -90,7 +89,7 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
                 if (Message.WParam == 0) win::ReleaseDC(WndHandle, dc);
                 BorderPainted = false;
                 Message.Result = 1;
-                return;
+                return !Detached();
             }
             break;
         case win::WM_NCPAINT:
@@ -102,7 +101,7 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
                     win::ReleaseDC(WndHandle, dc);
                 }
                 Message.Result = 0;
-                return;
+                return !Detached();
             }
             break;
         default:
@@ -125,9 +124,9 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
             default:
                 break;  // not passed on
         }
-        return;
+        return !Detached();
     }
-    TmvScrollWnd::mvWndProc(Message);
+    return TmvScrollWnd::mvWndProc(Message);
 }
 
 void PurgeMnuArray() {

@@ -19,7 +19,7 @@ public:
               const std::string& SkinSection, bool Repaint);
     /// The menu window's messages: frame painting, printing and erasing from the cache image; the rest passed
     /// on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// Rebuilds the cached image of the whole window when its background is stale.
     void PrepareCache();
 

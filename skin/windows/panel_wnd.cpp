@@ -121,39 +121,36 @@ void TmvPanelWnd::MV_WMNCPaint(win::HDC DC) {
                      0, 0, b);
 }
 
-void TmvPanelWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvPanelWnd::mvWndProc(fw::TMessage& Message) {
     fw::TWinControl* host = HostWin(SkinData);
     if (PassThrough() || host == nullptr || (host->ControlStyle() & fw::csAcceptsControls) == 0) {
-        TmvMainWnd::mvWndProc(Message);
-        return;
+        return TmvMainWnd::mvWndProc(Message);
     }
     if (Message.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOf(Message.WParam)) {
             case SKC_NEWSKIN:
             case SKC_REFRESH:
-                TmvMainWnd::mvWndProc(Message);
+                if (!TmvMainWnd::mvWndProc(Message)) return false;
                 MorvantBroadCastCheck(host, WndHandle, Message);
-                return;
+                return !Detached();
             case SKC_REMOVESKIN:
                 SkinData->SectionIndex = -1;
                 host->SetControlStyle(host->ControlStyle() & ~fw::csOpaque);
-                TmvMainWnd::mvWndProc(Message);
-                return;
+                return TmvMainWnd::mvWndProc(Message);
             case SKC_PARENTUPDATED:
                 SkinData->SetUpdating(false);
                 win::RedrawWindow(WndHandle, nullptr, nullptr, kRedrawErase);
-                return;
+                return !Detached();
             case SKC_ISSKINNED:
                 Message.Result = 1;
-                return;
+                return !Detached();
             case SKC_PREPARECACHE:
-                return;
+                return !Detached();
             case SKC_GETAPPLICATION:
                 Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-                return;
+                return !Detached();
             default:
-                TmvMainWnd::mvWndProc(Message);
-                return;
+                return TmvMainWnd::mvWndProc(Message);
         }
     }
     if (SkinData->Skinned()) {
@@ -162,11 +159,11 @@ void TmvPanelWnd::mvWndProc(fw::TMessage& Message) {
                 if (!win::IsWindowVisible(WndHandle)) break;
                 {
                     TRedrawOff off(WndHandle);
-                    TmvMainWnd::mvWndProc(Message);
+                    if (!TmvMainWnd::mvWndProc(Message)) return false;
                 }
                 SkinData->BackgroundStale = true;
                 win::SendMessage(WndHandle, win::WM_PAINT, 0, 0);
-                return;
+                return !Detached();
             case win::WM_PAINT: {
                 // Painting happens while the background is erased.
                 win::InvalidateRect(WndHandle, nullptr, win::TRUE);
@@ -174,31 +171,31 @@ void TmvPanelWnd::mvWndProc(fw::TMessage& Message) {
                 win::BeginPaint(WndHandle, &ps);
                 win::EndPaint(WndHandle, &ps);
                 Message.Result = 0;
-                return;
+                return !Detached();
             }
             case win::WM_ERASEBKGND:
                 MV_WMPaint(reinterpret_cast<win::HDC>(Message.WParam));
                 Message.Result = 1;
-                return;
+                return !Detached();
             case win::WM_UPDATEUISTATE:
                 Message.Result = 1;
-                return;
+                return !Detached();
             case win::WM_NCPAINT:
                 MV_WMNCPaint(nullptr);
                 Message.Result = 0;
-                return;
+                return !Detached();
             case win::WM_PARENTNOTIFY: {
                 const auto what = win::LOWORD(static_cast<win::DWORD>(Message.WParam));
                 if (what != win::WM_CREATE && what != win::WM_DESTROY) break;
-                TmvMainWnd::mvWndProc(Message);
+                if (!TmvMainWnd::mvWndProc(Message)) return false;
                 if (what == win::WM_CREATE) AddToAdapter(host);
-                return;
+                return !Detached();
             }
             case win::WM_PRINT: {
                 auto dc = reinterpret_cast<win::HDC>(Message.WParam);
                 MV_WMPaint(dc);
                 MV_WMNCPaint(dc);
-                return;
+                return !Detached();
             }
             case fw::CM_SHOWINGCHANGED:
                 if (host->Visible()) {
@@ -215,8 +212,9 @@ void TmvPanelWnd::mvWndProc(fw::TMessage& Message) {
                 break;
         }
     }
-    TmvMainWnd::mvWndProc(Message);
+    if (!TmvMainWnd::mvWndProc(Message)) return false;
     if (Message.Msg == win::WM_WINDOWPOSCHANGING) win::SendMessage(WndHandle, win::WM_NCPAINT, 0, 0);
+    return !Detached();
 }
 
 // ---- TmvDlgPanelWnd ---------------------------------------------------------------------------------------
@@ -276,10 +274,9 @@ void TmvDlgPanelWnd::MV_WMNCPaint(win::HDC DC) {
                  0, a);
 }
 
-void TmvDlgPanelWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvDlgPanelWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough()) {
-        PassOn(Message);
-        return;
+        return PassOn(Message);
     }
     if (Message.Msg == SM_MORVANTCMD && SkinCommandOf(Message.WParam) == SKC_NEWSKIN)
         MorvantBroadCastCheck(nullptr, WndHandle, Message);
@@ -295,7 +292,7 @@ void TmvDlgPanelWnd::mvWndProc(fw::TMessage& Message) {
             win::BeginPaint(WndHandle, &ps);
             win::EndPaint(WndHandle, &ps);
             Message.Result = 0;
-            return;
+            return !Detached();
         }
         case win::WM_ERASEBKGND: {
             auto dc = reinterpret_cast<win::HDC>(Message.WParam);
@@ -304,33 +301,33 @@ void TmvDlgPanelWnd::mvWndProc(fw::TMessage& Message) {
             // The window's own content shows inside the six-pixel skinned margin.
             win::IntersectClipRect(dc, 6, 6, WndExtent.cx - 6, WndExtent.cy - 6);
             win::LPARAM lp = 0;
-            CallPrevWndProc(WndHandle, win::WM_PAINT, Message.WParam, lp);
+            const bool attached = CallPrevWndProc(WndHandle, win::WM_PAINT, Message.WParam, lp).Attached;
             win::RestoreDC(dc, saved);
             Message.Result = 1;
-            return;
+            return attached;
         }
         case win::WM_NCPAINT:
             MV_WMNCPaint(nullptr);
             Message.Result = 1;
-            return;
+            return !Detached();
         case win::WM_UPDATEUISTATE:
             Message.Result = 1;
-            return;
+            return !Detached();
         case win::WM_PARENTNOTIFY: {
             const auto what = win::LOWORD(static_cast<win::DWORD>(Message.WParam));
             if (what != win::WM_CREATE && what != win::WM_DESTROY) break;
-            TmvMainWnd::mvWndProc(Message);
+            if (!TmvMainWnd::mvWndProc(Message)) return false;
             TakeGlobalColor();
             if (what == win::WM_CREATE && SkinData->HostControl != nullptr &&
                 SkinData->HostControl->Is<fw::TWinControl>())
                 AddToAdapter(static_cast<fw::TWinControl*>(SkinData->HostControl));
-            return;
+            return !Detached();
         }
         case win::WM_PRINT: {
             auto dc = reinterpret_cast<win::HDC>(Message.WParam);
             MV_WMPaint(dc);
             MV_WMNCPaint(dc);
-            return;
+            return !Detached();
         }
         case win::WM_THEMECHANGED:
             if (WndControl != nullptr && WndControl->Color() != fw::clBtnFace)
@@ -339,7 +336,7 @@ void TmvDlgPanelWnd::mvWndProc(fw::TMessage& Message) {
         default:
             break;
     }
-    TmvMainWnd::mvWndProc(Message);
+    return TmvMainWnd::mvWndProc(Message);
 }
 
 // ---- TmvTransPanelWnd -------------------------------------------------------------------------------------
@@ -361,21 +358,21 @@ void TmvTransPanelWnd::MV_WMPaint(fw::TMessage& Message) {
     if (begun) win::EndPaint(WndHandle, &ps);
 }
 
-void TmvTransPanelWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvTransPanelWnd::mvWndProc(fw::TMessage& Message) {
     if (!PassThrough()) {
         switch (Message.Msg) {
             case win::WM_ERASEBKGND:
                 MV_WMPaint(Message);
                 Message.Result = 1;
-                return;
+                return !Detached();
             case win::WM_NCPAINT:
                 Message.Result = 0;
-                return;
+                return !Detached();
             default:
                 break;
         }
     }
-    TmvMainWnd::mvWndProc(Message);
+    return TmvMainWnd::mvWndProc(Message);
 }
 
 }  // namespace skin

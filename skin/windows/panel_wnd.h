@@ -18,7 +18,7 @@ public:
                 const std::string& SkinSection, bool Repaint);
     /// The panel's messages: paint, non-client paint, erasing and printing from the cache, caption changes
     /// and skin commands; the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// Draws the section in the panel's size and its caption into the skin data's cache image.
     virtual void PrepareCache();
     /// Paints the client area onto DC (null: the window's own) from the cache prepared anew.
@@ -46,7 +46,7 @@ public:
     void SetSkinParams() override;
     /// The window's messages: paint and non-client paint from the cache, erasing swallowed, skin commands;
     /// the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// Draws the section in the window's size into the skin data's cache image.
     void PrepareCache();
     /// Paints the client area onto DC (null: the window's own) from the cache.
@@ -70,7 +70,7 @@ public:
     using TmvMainWnd::TmvMainWnd;
     /// The panel's messages: erasing paints the parent's background, the non-client paint is swallowed; the
     /// rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// Paints the parent's background behind the panel onto the message's device context (WParam).
     virtual void MV_WMPaint(fw::TMessage& Message);
 };

@@ -83,9 +83,11 @@ win::LRESULT SkinHookCBT(int code, win::WPARAM wParam, win::LPARAM lParam) {
             const std::uintptr_t cls = ClassValue(cs);
             if (cls == kPopupMenuAtom) {
                 if (DefaultManager != nullptr && DefaultManager->SkinnedPopups() &&
-                    !GetBoolMsg(wnd, SKC_ISSKINNED))
-                    MnuArray.push_back(
-                        TmvMainWnd::Create<TmvMnuWnd>(wnd, nullptr, DefaultManager, "MAINMENU", false));
+                    !GetBoolMsg(wnd, SKC_ISSKINNED)) {
+                    if (auto* h =
+                            TmvMainWnd::Create<TmvMnuWnd>(wnd, nullptr, DefaultManager, "MAINMENU", false))
+                        MnuArray.push_back(h);
+                }
             } else if (cls == kDialogAtom) {
                 AddSupportedForm(wnd, nullptr);
                 // The window is made from its creation record: a place asked for the next skinned

@@ -65,7 +65,7 @@ bool SpinManagerUsable() {
 template <class Handler>
 bool AnswerFirst(Handler* H, fw::TMessage& Message, bool* Pressed) {
     if (H->PassThrough()) {
-        H->PassOn(Message);
+        static_cast<void>(H->PassOn(Message));
         return true;
     }
     switch (Message.Msg) {
@@ -163,10 +163,10 @@ void TmvSpinWnd::PrepareCache() {
     SkinData->BackgroundStale = false;
 }
 
-void TmvSpinWnd::mvWndProc(fw::TMessage& Message) {
-    if (AnswerFirst(this, Message, &ButtonDown)) return;
+bool TmvSpinWnd::mvWndProc(fw::TMessage& Message) {
+    if (AnswerFirst(this, Message, &ButtonDown)) return !Detached();
     if (Message.Msg == win::WM_MOUSELEAVE) win::InvalidateRect(WndHandle, nullptr, win::FALSE);
-    TmvMainWnd::mvWndProc(Message);
+    if (!TmvMainWnd::mvWndProc(Message)) return false;
     switch (Message.Msg) {
         case win::WM_LBUTTONDOWN:
         case win::WM_LBUTTONUP:
@@ -191,6 +191,7 @@ void TmvSpinWnd::mvWndProc(fw::TMessage& Message) {
         default:
             break;
     }
+    return !Detached();
 }
 
 // ---- TmvTrackWnd ------------------------------------------------------------------------------------------
@@ -400,9 +401,9 @@ void TmvTrackWnd::MV_WMPaint(fw::TMessage& Message) {
     });
 }
 
-void TmvTrackWnd::mvWndProc(fw::TMessage& Message) {
-    if (AnswerFirst(this, Message, &ThumbPressed)) return;
-    TmvMainWnd::mvWndProc(Message);
+bool TmvTrackWnd::mvWndProc(fw::TMessage& Message) {
+    if (AnswerFirst(this, Message, &ThumbPressed)) return !Detached();
+    return TmvMainWnd::mvWndProc(Message);
 }
 
 // ---- TmvSizerWnd ------------------------------------------------------------------------------------------
@@ -435,13 +436,14 @@ void TmvSizerWnd::MV_WMPaint(fw::TMessage& Message) {
     });
 }
 
-void TmvSizerWnd::mvWndProc(fw::TMessage& Message) {
-    if (AnswerFirst(this, Message, nullptr)) return;
-    TmvMainWnd::mvWndProc(Message);
+bool TmvSizerWnd::mvWndProc(fw::TMessage& Message) {
+    if (AnswerFirst(this, Message, nullptr)) return !Detached();
+    if (!TmvMainWnd::mvWndProc(Message)) return false;
     if (Message.Msg == win::WM_NCHITTEST && win::IsWindowEnabled(WndHandle)) {
         if (DefaultManager != nullptr) DefaultManager->SetActiveControl(nullptr);
         Message.Result = win::HTBOTTOMRIGHT;
     }
+    return !Detached();
 }
 
 }  // namespace skin

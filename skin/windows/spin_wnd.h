@@ -19,7 +19,7 @@ public:
                const std::string& SkinSection, bool Repaint);
     /// The up-down's messages: painting from the cache, presses and mouse moves repainting the buttons; the
     /// rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// True for a vertical up-down (arrows up and down); false for one with arrows left and right.
     virtual bool IsVertical();
     /// Answers a paint message: the cache prepared anew and copied to the message's device context or the
@@ -46,7 +46,7 @@ public:
                 const std::string& SkinSection, bool Repaint);
     /// The track bar's messages: painting from the cache, thumb presses and moves repainting it; the rest
     /// passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// True for a vertical track bar (TBS_VERT).
     virtual bool IsVertical();
     /// Answers a paint message: the cache prepared anew and copied to the message's device context or the
@@ -98,7 +98,7 @@ public:
     using TmvMainWnd::TmvMainWnd;
     /// The grip's messages: painting the skin's grip image, hit tests sizing the window from the bottom-right
     /// corner; the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// Answers a paint message: the grip image drawn over the parent's background onto the message's device
     /// context or the window's own.
     void MV_WMPaint(fw::TMessage& Message);

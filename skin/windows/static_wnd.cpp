@@ -64,34 +64,33 @@ bool TmvStaticWnd::PaintText() {
     return true;
 }
 
-void TmvStaticWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvStaticWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || (WndStyle(WndHandle) & win::WS_TABSTOP) != 0 ||
         (WndExStyle(WndHandle) & win::WS_EX_STATICEDGE) != 0) {
-        TmvMainWnd::mvWndProc(Message);
-        return;
+        return TmvMainWnd::mvWndProc(Message);
     }
     switch (Message.Msg) {
         case win::WM_ERASEBKGND:
             if (!StaticVisible(WndHandle)) break;
             Message.Result = 1;
-            return;
+            return !Detached();
         case win::WM_MOVE:
         case win::WM_ENABLE:
             if (!StaticVisible(WndHandle)) break;
             SkinData->BackgroundStale = true;
-            PassOn(Message);
+            if (!PassOn(Message)) return false;
             win::RedrawWindow(WndHandle, nullptr, nullptr, kRedrawNow);
-            return;
+            return !Detached();
         case win::WM_SETTEXT:
             if (!StaticVisible(WndHandle)) break;
             {
                 TRedrawOff off(WndHandle);
-                PassOn(Message);
+                if (!PassOn(Message)) return false;
                 Caption = win::GetWindowTextString(WndHandle);
                 SkinData->BackgroundStale = true;
             }
             win::RedrawWindow(WndHandle, nullptr, nullptr, kRedrawNow);
-            return;
+            return !Detached();
         case win::WM_PAINT: {
             win::PAINTSTRUCT ps{};
             win::BeginPaint(WndHandle, &ps);
@@ -101,17 +100,17 @@ void TmvStaticWnd::mvWndProc(fw::TMessage& Message) {
             }
             win::EndPaint(WndHandle, &ps);
             Message.Result = 0;
-            return;
+            return !Detached();
         }
         case win::WM_NCPAINT:
-            return;
+            return !Detached();
         case win::WM_PRINT:
             MV_WMPaint(Message);
-            return;
+            return !Detached();
         default:
             break;
     }
-    TmvMainWnd::mvWndProc(Message);
+    return TmvMainWnd::mvWndProc(Message);
 }
 
 // ---- TmvEdgeWnd -------------------------------------------------------------------------------------------
@@ -124,24 +123,24 @@ void TmvEdgeWnd::MV_WMPaint(fw::TMessage& Message) {
     });
 }
 
-void TmvEdgeWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvEdgeWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough()) {
-        PassOn(Message);
-        return;
+        return PassOn(Message);
     }
     switch (Message.Msg) {
         case win::WM_PAINT: {
-            PassOn(Message);
+            if (!PassOn(Message)) return false;
             fw::TMessage m{win::WM_PAINT, 0, 0, 0};
             MV_WMPaint(m);
-            return;
+            return !Detached();
         }
         case win::WM_ERASEBKGND:
         case win::WM_NCPAINT:
-            return;
+            return !Detached();
         default:
-            TmvStaticWnd::mvWndProc(Message);
+            if (!TmvStaticWnd::mvWndProc(Message)) return false;
     }
+    return !Detached();
 }
 
 // ---- TmvIconWnd -------------------------------------------------------------------------------------------
@@ -188,42 +187,41 @@ bool TmvIconWnd::PaintText() {
 
 // ---- TmvLinkWnd -------------------------------------------------------------------------------------------
 
-void TmvLinkWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvLinkWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || (WndExStyle(WndHandle) & win::WS_EX_STATICEDGE) != 0) {
-        TmvStaticWnd::mvWndProc(Message);
-        return;
+        return TmvStaticWnd::mvWndProc(Message);
     }
     switch (Message.Msg) {
         case win::WM_MOVE:
             SkinData->BackgroundStale = true;
-            PassOn(Message);
+            if (!PassOn(Message)) return false;
             win::RedrawWindow(WndHandle, nullptr, nullptr, kRedrawNow);
-            return;
+            return !Detached();
         case win::WM_SETTEXT:
-            PassOn(Message);
+            if (!PassOn(Message)) return false;
             Caption = win::GetWindowTextString(WndHandle);
             SkinData->BackgroundStale = true;
             win::RedrawWindow(WndHandle, nullptr, nullptr, kRedrawNow);
-            return;
+            return !Detached();
         case win::WM_PAINT: {
             // The control is painted while its background is erased.
             win::PAINTSTRUCT ps{};
             win::BeginPaint(WndHandle, &ps);
             win::EndPaint(WndHandle, &ps);
             Message.Result = 0;
-            return;
+            return !Detached();
         }
         case win::WM_ERASEBKGND:
             if (!StaticVisible(WndHandle)) break;
             MV_WMPaint(Message);
             Message.Result = 1;
-            return;
+            return !Detached();
         case win::WM_NCPAINT:
-            return;
+            return !Detached();
         default:
             break;
     }
-    TmvStaticWnd::mvWndProc(Message);
+    return TmvStaticWnd::mvWndProc(Message);
 }
 
 bool TmvLinkWnd::PaintText() {

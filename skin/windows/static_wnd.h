@@ -22,7 +22,7 @@ public:
     using TmvMainWnd::TmvMainWnd;
     /// The label's messages: painting and printing from the cache, text and enabling changes repainting it;
     /// the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// Paints into the message's DC (WParam) or the window DC.
     virtual void MV_WMPaint(fw::TMessage& Message);
     /// Draws the window's content into the cache; true: the cache is copied to the window.
@@ -43,7 +43,7 @@ public:
     /// Made as a plain handler, given the same arguments.
     using TmvStaticWnd::TmvStaticWnd;
     /// The static's messages: painting the frame after the native paint; the rest as a label's.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// Only the two-pixel skinned frame is drawn over the native image.
     void MV_WMPaint(fw::TMessage& Message) override;
 };
@@ -74,7 +74,7 @@ public:
     /// Made as a plain handler, given the same arguments.
     using TmvStaticWnd::TmvStaticWnd;
     /// The link's messages: painting and printing from the cache; the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// Draws the link text, anchor tags stripped, into the cache image; true.
     bool PaintText() override;
 };

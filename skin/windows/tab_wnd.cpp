@@ -34,6 +34,7 @@ void FreePageWndList() {
 namespace {
 
 void AddPageHandler(TmvPageWnd* h) {
+    if (h == nullptr) return;
     if (PageWndList == nullptr) PageWndList = new std::vector<TmvPageWnd*>();
     PageWndList->push_back(h);
 }
@@ -367,6 +368,7 @@ void SyncTabArrows(win::HWND Wnd, TmvSpinWnd*& Handler, TsSkinManager* Manager, 
     if (Handler != nullptr && (Renew || Handler->WndHandle != arrows || Handler->Detached()))
         FreeTabArrows(Handler);
     if (Handler == nullptr) Handler = TmvMainWnd::Create<TmvSpinWnd>(arrows, nullptr, Manager, Section, true);
+    if (Handler == nullptr) return;
     InitCtrlData(Handler->WndHandle, Handler->ParentWindow, Handler->WndBounds, Handler->ParentBounds,
                  Handler->WndExtent, Handler->WndOrigin);
 }
@@ -625,15 +627,13 @@ bool TmvTabControlWnd::HandleCommonCommands(fw::TMessage& Message) {
     }
 }
 
-void TmvTabControlWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvTabControlWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr) {
-        TmvMainWnd::mvWndProc(Message);
-        return;
+        return TmvMainWnd::mvWndProc(Message);
     }
-    if (HandleCommonCommands(Message)) return;
+    if (HandleCommonCommands(Message)) return !Detached();
     if (!SkinData->Skinned()) {
-        TmvMainWnd::mvWndProc(Message);
-        return;
+        return TmvMainWnd::mvWndProc(Message);
     }
     switch (Message.Msg) {
         case win::WM_PAINT: {
@@ -641,26 +641,26 @@ void TmvTabControlWnd::mvWndProc(fw::TMessage& Message) {
             win::BeginPaint(WndHandle, &ps);
             win::EndPaint(WndHandle, &ps);
             MV_WMPaint(nullptr);
-            return;
+            return !Detached();
         }
         case win::WM_ERASEBKGND:
             if (win::IsWindowVisible(WndHandle) && !CoreState().InAnimationProcess)
                 MV_WMPaint(reinterpret_cast<win::HDC>(Message.WParam));
             CheckUpDown();
             Message.Result = 0;
-            return;
+            return !Detached();
         case win::WM_NCPAINT:
-            return;
+            return !Detached();
         case win::WM_PRINT:
             CheckUpDown();
             MV_WMPaint(reinterpret_cast<win::HDC>(Message.WParam));
-            return;
+            return !Detached();
         case win::TCM_SETCURSEL: {
             win::SendMessage(WndHandle, win::WM_SETREDRAW, win::FALSE, 0);
-            TmvMainWnd::mvWndProc(Message);
+            if (!TmvMainWnd::mvWndProc(Message)) return false;
             win::SendMessage(WndHandle, win::WM_SETREDRAW, win::TRUE, 0);
             win::InvalidateRect(WndHandle, nullptr, win::TRUE);
-            return;
+            return !Detached();
         }
         case win::WM_MOUSEMOVE:
             TrackMouse(Message.LParam);
@@ -672,8 +672,8 @@ void TmvTabControlWnd::mvWndProc(fw::TMessage& Message) {
             break;
     }
     const win::SIZE before = WndExtent;
-    TmvMainWnd::mvWndProc(Message);
-    if (Detached() || PassThrough()) return;
+    if (!TmvMainWnd::mvWndProc(Message)) return false;
+    if (Detached() || PassThrough()) return !Detached();
     if (Message.Msg == win::WM_SIZE) {
         CheckUpDown();
         InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
@@ -682,6 +682,7 @@ void TmvTabControlWnd::mvWndProc(fw::TMessage& Message) {
     } else if (Message.Msg == fw::CM_CONTROLLISTCHANGE) {
         CheckUpDown();
     }
+    return !Detached();
 }
 
 // ---- Page control ------------------------------------------------------------------------------------
@@ -704,6 +705,7 @@ void TmvPageControlWnd::InitPages() {
             if (GetBoolMsg(sheet->Handle(), SKC_ISSKINNED)) continue;
             TmvPageWnd* h =
                 TmvMainWnd::Create<TmvPageWnd>(sheet->Handle(), nullptr, Manager, "CHECKBOX", true);
+            if (h == nullptr) continue;
             h->HostSheet = sheet;
             AddPageHandler(h);
         }
@@ -716,17 +718,17 @@ void TmvPageControlWnd::InitPages() {
     }
 }
 
-void TmvPageControlWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvPageControlWnd::mvWndProc(fw::TMessage& Message) {
     if (!PassThrough() && !Detached() && SkinData != nullptr && SkinData->Skinned()) {
         switch (Message.Msg) {
             case win::WM_ERASEBKGND:
                 if (win::IsWindowVisible(WndHandle) && !CoreState().InAnimationProcess)
                     MV_WMPaint(reinterpret_cast<win::HDC>(Message.WParam));
                 Message.Result = 1;
-                return;
+                return !Detached();
             case win::WM_NCPAINT:
                 InitPages();
-                return;
+                return !Detached();
             case win::WM_PARENTNOTIFY: {
                 const int event = static_cast<int>(Message.WParam & 0xFFFF);
                 if (event == win::WM_CREATE || event == win::WM_DESTROY) InitPages();
@@ -736,7 +738,7 @@ void TmvPageControlWnd::mvWndProc(fw::TMessage& Message) {
                 CheckUpDown();
                 InitPages();
                 MV_WMPaint(reinterpret_cast<win::HDC>(Message.WParam));
-                return;
+                return !Detached();
             case win::TCM_SETCURSEL:
                 if (fw::TControl* host = SkinData->HostControl;
                     host != nullptr && host->Is<fw::TWinControl>())
@@ -746,7 +748,7 @@ void TmvPageControlWnd::mvWndProc(fw::TMessage& Message) {
                 break;
         }
     }
-    TmvTabControlWnd::mvWndProc(Message);
+    return TmvTabControlWnd::mvWndProc(Message);
 }
 
 // ---- Page --------------------------------------------------------------------------------------------
@@ -773,10 +775,9 @@ void TmvPageWnd::MV_WMEraseBKGnd(win::HDC DC) {
     }
 }
 
-void TmvPageWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvPageWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr) {
-        TmvMainWnd::mvWndProc(Message);
-        return;
+        return TmvMainWnd::mvWndProc(Message);
     }
     if (Message.Msg == SM_MORVANTCMD) {
         const bool own = Message.LParam == reinterpret_cast<win::LPARAM>(SkinData->GetSkinManager());
@@ -784,7 +785,7 @@ void TmvPageWnd::mvWndProc(fw::TMessage& Message) {
             case SKC_NEWSKIN:
                 MorvantBroadCastCheck(nullptr, WndHandle, Message);
                 if (own) CommonWndProc(Message, SkinData);
-                return;
+                return !Detached();
             case SKC_REMOVESKIN:
             case SKC_REFRESH: {
                 const bool refresh = SkinCommandOf(Message.WParam) == SKC_REFRESH;
@@ -793,28 +794,28 @@ void TmvPageWnd::mvWndProc(fw::TMessage& Message) {
                     win::InvalidateRect(WndHandle, nullptr, win::TRUE);
                 }
                 MorvantBroadCastCheck(nullptr, WndHandle, Message);
-                if (refresh) return;
+                if (refresh) return !Detached();
                 break;
             }
             case SKC_PARENTUPDATED:
                 if (!SkinData->GetUpdating()) break;
                 SkinData->SetUpdating(false);
                 win::InvalidateRect(WndHandle, nullptr, win::TRUE);
-                return;
+                return !Detached();
             case SKC_GETUPDATING:
                 Message.Result = SkinData->GetUpdating() ? 1 : 0;
-                return;
+                return !Detached();
             case SKC_ISSKINNED:
                 Message.Result = 1;
-                return;
+                return !Detached();
             case SKC_GETBGINFO: {
                 auto* info = reinterpret_cast<TmvBGInfo*>(Message.LParam);
-                if (info == nullptr) return;
+                if (info == nullptr) return !Detached();
                 InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
                 GetBGInfo(info, ParentWindow, info->DrawWanted);
                 info->Offset.x += WndOrigin.x;
                 info->Offset.y += WndOrigin.y;
-                return;
+                return !Detached();
             }
             default:
                 break;
@@ -830,24 +831,25 @@ void TmvPageWnd::mvWndProc(fw::TMessage& Message) {
                 MV_WMEraseBKGnd(dc);
                 win::EndPaint(WndHandle, &ps);
             }
-            return;
+            return !Detached();
         case win::WM_ERASEBKGND:
             if (!visible) break;
             MV_WMEraseBKGnd(reinterpret_cast<win::HDC>(Message.WParam));
             Message.Result = 1;
-            return;
+            return !Detached();
         case win::WM_NCPAINT:
-            return;
+            return !Detached();
         case win::WM_PRINT:
             MV_WMEraseBKGnd(reinterpret_cast<win::HDC>(Message.WParam));
-            return;
+            return !Detached();
         default:
             break;
     }
-    TmvMainWnd::mvWndProc(Message);
+    if (!TmvMainWnd::mvWndProc(Message)) return false;
     // A new child of the page gets skinned by the form's adapter.
     if (Message.Msg == win::WM_PARENTNOTIFY && (Message.WParam & 0xFFFF) == win::WM_CREATE && !Detached())
         NotifyTopLevelAdapter(WndHandle);
+    return !Detached();
 }
 
 }  // namespace skin
@@ -890,27 +892,26 @@ void TmvTabWnd::MV_WMNCPaint() {
     win::ReleaseDC(WndHandle, dc);
 }
 
-void TmvTabWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvTabWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr) {
-        TmvMainWnd::mvWndProc(Message);
-        return;
+        return TmvMainWnd::mvWndProc(Message);
     }
     switch (Message.Msg) {
         case win::WM_PAINT:
         case win::WM_PRINT:
             MV_WMPaint();
             Message.Result = 0;
-            return;
+            return !Detached();
         case win::WM_ERASEBKGND:
-            return;
+            return !Detached();
         case win::WM_NCPAINT:
             if (!InDialog) break;
             MV_WMNCPaint();
-            return;
+            return !Detached();
         default:
             break;
     }
-    TmvMainWnd::mvWndProc(Message);
+    return TmvMainWnd::mvWndProc(Message);
 }
 
 }  // namespace skin

@@ -135,7 +135,7 @@ public:
     ~TmvTabControlWnd() override;
     /// The tab control's messages: painting from the cache, the hot tab following the mouse, selection and
     /// size changes repainting; the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// The display rectangle (where a page's content lies), in client coordinates.
     virtual win::RECT ClientRect();
     /// The area painted with the page section, in client coordinates.
@@ -190,7 +190,7 @@ public:
     /// Attaches to the window and gives the pages their handlers (InitPages).
     void Attach(bool Repaint) override;
     /// The page control's messages: a tab control's, pages added or shown getting their handlers.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// Gives every page of the framework page control that is not skinned yet a page handler (held in
     /// PageWndList).
     void InitPages();
@@ -205,7 +205,7 @@ public:
     TmvPageWnd(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager,
                const std::string& SkinSection, bool Repaint);
     /// The page's messages: erasing paints the page control's background; the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
     /// Paints the page control's page area behind the page onto DC.
     void MV_WMEraseBKGnd(win::HDC DC);
 
@@ -223,7 +223,7 @@ public:
     /// Made as a plain handler, given the same arguments.
     using TmvMainWnd::TmvMainWnd;
     /// The tab control's messages: paint and non-client paint as described above; the rest passed on.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 
     /// Answers a paint message without painting: the window's own painting is kept out.
     void MV_WMPaint();

@@ -59,7 +59,7 @@ void TmvTreeViewWnd::OnEraseBkgnd(fw::TMessage& Message) {
     fw::TControl* host = SkinData->HostControl;
     if (host != nullptr && host->Is<fw::TCustomTreeView>() &&
         static_cast<fw::TCustomTreeView*>(host)->OnAdvancedCustomDraw) {
-        PassOn(Message);
+        static_cast<void>(PassOn(Message));
         return;
     }
     SkinData->SetUpdating(SkinData->GetUpdating());
@@ -76,34 +76,33 @@ void TmvTreeViewWnd::OnEraseBkgnd(fw::TMessage& Message) {
     Message.Result = 0;
 }
 
-void TmvTreeViewWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvTreeViewWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
-        TmvEditWnd::mvWndProc(Message);
-        return;
+        return TmvEditWnd::mvWndProc(Message);
     }
     switch (Message.Msg) {
         case win::WM_ERASEBKGND:
             OnEraseBkgnd(Message);
-            return;
+            return !Detached();
         case win::WM_LBUTTONUP: {
-            TmvEditWnd::mvWndProc(Message);
+            if (!TmvEditWnd::mvWndProc(Message)) return false;
             win::ReleaseCapture();
-            return;
+            return !Detached();
         }
         case win::WM_PAINT: {
             // The tree settles its scroll range while it paints, and the window then draws its own
             // bars over the skinned ones: they are painted again.
             const win::HWND wnd = WndHandle;
-            TmvEditWnd::mvWndProc(Message);
+            if (!TmvEditWnd::mvWndProc(Message)) return false;
             if (!Detached() && win::IsWindow(wnd) &&
                 (win::GetWindowLong(wnd, win::GWL_STYLE) & (win::WS_VSCROLL | win::WS_HSCROLL)) != 0)
                 UpdateScrolls(this, true);
-            return;
+            return !Detached();
         }
         default:
-            TmvEditWnd::mvWndProc(Message);
-            return;
+            return TmvEditWnd::mvWndProc(Message);
     }
+    return !Detached();
 }
 
 }  // namespace skin
@@ -254,8 +253,9 @@ void TmvVirtualTreeViewWnd::OnNCPaint(fw::TMessage& Message) {
     const int saved = win::SaveDC(dc);
     CopyFrame(dc);
     win::LPARAM none = 0;
-    CallPrevWndProc(WndHandle, win::WM_PRINT, reinterpret_cast<win::WPARAM>(dc), none);
-    Mv_NCPaint(this, WndHandle, Message.WParam, Message.LParam, -1, dc);
+    const bool attached =
+        CallPrevWndProc(WndHandle, win::WM_PRINT, reinterpret_cast<win::WPARAM>(dc), none).Attached;
+    if (attached) Mv_NCPaint(this, WndHandle, Message.WParam, Message.LParam, -1, dc);
     win::RestoreDC(dc, saved);
     win::ReleaseDC(WndHandle, dc);
     Message.Result = 0;
@@ -274,11 +274,11 @@ void TmvVirtualTreeViewWnd::OnPrint(fw::TMessage& Message) {
     win::POINT old;
     win::OffsetWindowOrgEx(dc, -LeftEdge, -(LeftEdge + headerHeight), &old);
     win::LPARAM none = 0;
-    CallPrevWndProc(WndHandle, win::WM_PRINTCLIENT, Message.WParam, none);
+    const bool attached = CallPrevWndProc(WndHandle, win::WM_PRINTCLIENT, Message.WParam, none).Attached;
     win::RestoreDC(dc, saved);
+    if (!attached) return;
     win::LPARAM lp = Message.LParam;
-    CallPrevWndProc(WndHandle, win::WM_PRINT, Message.WParam, lp);
-    if (Detached()) return;
+    if (!CallPrevWndProc(WndHandle, win::WM_PRINT, Message.WParam, lp).Attached) return;
     UpdateWndCorners(SkinData, 0, this);
     saved = win::SaveDC(dc);
     CopyFrame(dc);
@@ -287,19 +287,18 @@ void TmvVirtualTreeViewWnd::OnPrint(fw::TMessage& Message) {
     Message.Result = 0;
 }
 
-void TmvVirtualTreeViewWnd::mvWndProc(fw::TMessage& Message) {
+bool TmvVirtualTreeViewWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
-        TmvEditWnd::mvWndProc(Message);
-        return;
+        return TmvEditWnd::mvWndProc(Message);
     }
     switch (Message.Msg) {
         case win::WM_ERASEBKGND:
             Message.Result = 1;
-            return;
+            return !Detached();
         case win::WM_NCPAINT:
             if (win::IsWindowVisible(WndHandle)) {
                 OnNCPaint(Message);
-                return;
+                return !Detached();
             }
             break;
         case win::WM_HSCROLL:
@@ -317,11 +316,11 @@ void TmvVirtualTreeViewWnd::mvWndProc(fw::TMessage& Message) {
             break;
         case win::WM_PRINT:
             OnPrint(Message);
-            return;
+            return !Detached();
         default:
             break;
     }
-    TmvEditWnd::mvWndProc(Message);
+    return TmvEditWnd::mvWndProc(Message);
 }
 
 void TmvVirtualTreeViewWnd::HeaderDrawQueryElements(fw::TPersistent*, THeaderPaintInfo&,

@@ -23,7 +23,7 @@ public:
     /// Gives the tree the skin's background and font colours.
     void SetSkinParams() override;
     /// The tree's messages: erasing paints the section's background; the rest as an edit handler's.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 
 private:
     void OnEraseBkgnd(fw::TMessage& Message);
@@ -81,7 +81,7 @@ public:
     void SetSkinParams() override;
     /// The tree's messages: non-client paint and WM_PRINT composing the whole tree; the rest as an edit
     /// handler's.
-    void mvWndProc(fw::TMessage& Message) override;
+    [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
 
     /// The negative size of the window's own border.
     win::SIZE GetBorderDimensions() const;

@@ -185,7 +185,8 @@ TEST_F(HandlerTest, DestroyWithoutRecordedProcedureGoesToTheDefaultProcedure) {
     TmvScrollWnd* handler = Hook(h);
     handler->PrevWndProc = nullptr;  // as for a handler whose window procedure was never recorded
     fw::TMessage m{win::WM_DESTROY, 0, 0, 7};
-    handler->mvWndProc(m);  // must not send WM_DESTROY to itself again (no endless recursion)
+    static_cast<void>(
+        handler->mvWndProc(m));  // must not send WM_DESTROY to itself again (no endless recursion)
     EXPECT_EQ(m.Result, 0);
 }
 
@@ -354,6 +355,74 @@ TEST_F(HandlerTest, HandlerFreedInsideItsOwnMessageLivesUntilTheCallReturns) {
     EXPECT_EQ(CountedScrollWnd::freed, 3);
     win::SetWindowProc(h, original);
     win::RetireWndProc(owner, original);
+}
+
+// The frame change that attaching a scroll handler asks for may reach a procedure below that frees
+// the handler at once: the maker hands back nothing, and nothing touches the freed handler.
+TEST_F(HandlerTest, HandlerFreedWhileItAttachesIsNotHandedBack) {
+    win::HWND h = TopLevel();
+    const win::WNDPROC original = win::GetWindowProc(h);
+    int dropped = 0;
+    win::WNDPROC below = win::MakeWndProc([&](win::HWND w, win::UINT m, win::WPARAM wp, win::LPARAM lp) {
+        if (m == win::WM_NCCALCSIZE && dropped == 0) {
+            if (TmvMainWnd* found = Mv_GetScrollWndFromHwnd(w)) {
+                ++dropped;
+                TmvMainWnd::DestroyHandler(found);
+            }
+        }
+        return win::CallWindowProc(original, w, m, wp, lp);
+    });
+    win::SetWindowProc(h, below);
+    CountedScrollWnd::freed = 0;
+    CountedScrollWnd* made = TmvMainWnd::Create<CountedScrollWnd>(h, nullptr, manager.get(), "EDIT", true);
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(CountedScrollWnd::freed, 1);
+    EXPECT_EQ(Prop(h), nullptr);
+    EXPECT_EQ(win::GetWindowProc(h), below);
+    EXPECT_EQ(Command(h, SKC_ISSKINNED), 0);
+    win::SetWindowProc(h, original);
+    win::RetireWndProc(below, original);
+}
+
+// A handler destroyed while it passes a message on gives the window back whole: what the window
+// painted itself stays, with no skinned scroll bar painted over it afterwards.
+TEST_F(HandlerTest, HandlerDestroyedWhilePassingNonClientPaintLeavesTheWindowsOwnFrame) {
+    win::HWND h = TopLevel();
+    const win::WNDPROC original = win::GetWindowProc(h);
+    const win::COLORREF own = win::RGB(200, 100, 50);
+    THandlerPtr<TmvScrollWnd> handler;
+    bool armed = false, dropped = false;
+    win::WNDPROC below = win::MakeWndProc([&](win::HWND w, win::UINT m, win::WPARAM wp, win::LPARAM lp) {
+        if (m == win::WM_NCPAINT && dropped) return win::LRESULT{0};
+        if (m == win::WM_NCPAINT && armed) {
+            handler.reset();
+            dropped = true;
+            // The window's own frame: one colour over the whole window.
+            win::HDC dc = win::GetWindowDC(w);
+            win::HBRUSH brush = win::CreateSolidBrush(own);
+            const win::RECT all{0, 0, kWidth, kHeight};
+            win::FillRect(dc, &all, brush);
+            win::DeleteObject(brush);
+            win::ReleaseDC(w, dc);
+            return win::LRESULT{0};
+        }
+        return win::CallWindowProc(original, w, m, wp, lp);
+    });
+    win::SetWindowProc(h, below);
+    handler.reset(TmvMainWnd::Create<TmvScrollWnd>(h, nullptr, manager.get(), "EDIT", true));
+    ASSERT_NE(handler, nullptr);
+    Pump();
+    ASSERT_EQ(At(h, kWidth - kBar + 8, 8), Diag(kBtnTop, 0, diag::Whole, diag::GlyphMask));
+    armed = true;
+    win::SendMessage(h, win::WM_NCPAINT, 1, 0);
+    EXPECT_EQ(handler, nullptr);
+    Pump();
+    EXPECT_EQ(WindowPixel(h, kWidth - kBar + 8, 8), own) << "a skinned bar painted after the handler went";
+    EXPECT_EQ(WindowPixel(h, 8, kHeight - kBar + 8), own);
+    EXPECT_EQ(Prop(h), nullptr);
+    win::SetWindowProc(h, original);
+    win::RetireWndProc(below, original);
 }
 
 // An exception thrown below a handler's window procedure goes to the application's exception
