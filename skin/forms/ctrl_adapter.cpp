@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/speedbtn.h"
@@ -53,7 +54,11 @@ TmvAdapterItem::TmvAdapterItem() : ItemSkinData(std::make_unique<TsCommonData>(t
 }
 
 TmvAdapterItem::~TmvAdapterItem() {
-    FreeHandler();
+    // A handler whose procedure still runs paints with the item's skin state to its end: the state
+    // goes with the handler.
+    TmvMainWnd* h = WndHandler;
+    WndHandler = nullptr;
+    TmvMainWnd::DestroyHandler(h, std::move(ItemSkinData));
 }
 
 void TmvAdapterItem::FreeHandler() {
@@ -70,11 +75,16 @@ bool TmvAdapterItem::HandlerDead() const {
     return WndHandler != nullptr && WndHandler->Detached();
 }
 
+bool TmvAdapterItem::ControlFreed() const {
+    return ControlWatch != nullptr && ControlWatch->Freed();
+}
+
 void TmvAdapterItem::DoHook(fw::TWinControl* AControl) {
     if (AControl == nullptr || AControl->Tag() == kAdapterAuxiliaryTag || !CtrlHasHandle(AControl) ||
         AControl->Parent() == nullptr || AnswersSkinned(AControl))
         return;
     AdaptedControl = AControl;
+    ControlWatch = std::make_unique<fw::TFreeWatch>(AControl);
     ItemSkinData->HostControl = AControl;
     ItemSkinData->HostObject = AControl;
     ++HookDepth;
@@ -170,7 +180,7 @@ TsCommonData* TmvCtrlAdapter::GetCommonData(int /*Index*/) const {
 int TmvCtrlAdapter::IndexOf(const fw::TControl* AControl) const {
     for (int i = 0; i < Count(); ++i) {
         const TmvAdapterItem* item = WinItems[static_cast<std::size_t>(i)].get();
-        if (item != nullptr && item->AdaptedControl == AControl) return i;
+        if (item != nullptr && !item->ControlFreed() && item->AdaptedControl == AControl) return i;
     }
     return -1;
 }
@@ -333,7 +343,7 @@ void TmvCtrlAdapter::WndProc(fw::TMessage& Message) {
     // A copy of the list: a control may leave the adapter while it handles the message.
     std::vector<fw::TWinControl*> targets;
     for (const auto& item : WinItems)
-        if (item != nullptr && item->WndHandler != nullptr && !item->HandlerDead() &&
+        if (item != nullptr && !item->ControlFreed() && item->WndHandler != nullptr && !item->HandlerDead() &&
             item->AdaptedControl != nullptr && item->AdaptedControl->Parent() != nullptr)
             targets.push_back(item->AdaptedControl);
     for (fw::TWinControl* c : targets)
@@ -348,7 +358,8 @@ void TmvCtrlAdapter::CleanItems() {
     std::vector<std::unique_ptr<TmvGraphItem>> goneBtn;
     for (auto it = WinItems.begin(); it != WinItems.end();) {
         const auto& item = *it;
-        if (item == nullptr || (!item->Hooking() && (item->WndHandler == nullptr || item->HandlerDead()))) {
+        if (item == nullptr || (!item->Hooking() && (item->WndHandler == nullptr || item->HandlerDead() ||
+                                                     item->ControlFreed()))) {
             goneWin.push_back(std::move(*it));
             it = WinItems.erase(it);
         } else {

@@ -18,8 +18,9 @@
 #include "skin/core/defaults.h"
 
 namespace fw {
+class TFreeWatch;
 class TSpeedButton;
-}
+}  // namespace fw
 
 namespace skin {
 
@@ -40,7 +41,8 @@ class TmvAdapterItem : public fw::TPersistent {
 public:
     /// Makes an empty item.
     TmvAdapterItem();
-    /// Frees the handler (giving the control back) and the item's skin state.
+    /// Frees the handler (giving the control back) and the item's skin state (with the handler, when
+    /// one of its procedures still runs).
     ~TmvAdapterItem() override;
     /// Not copyable.
     TmvAdapterItem(const TmvAdapterItem&) = delete;
@@ -50,6 +52,8 @@ public:
     virtual void DoHook(fw::TWinControl* AControl);
     /// The handler counts as dead: its window went away.
     bool HandlerDead() const;
+    /// The adapted control was freed: the item is only waiting to be dropped.
+    bool ControlFreed() const;
     /// Frees the handler, giving the control back.
     void FreeHandler();
     /// True while DoHook runs or the handler's procedure runs: attaching a handler may make windows
@@ -65,6 +69,8 @@ public:
 
 private:
     int HookDepth = 0;
+    // Tells whether the adapted control was freed (set when it is hooked).
+    std::unique_ptr<fw::TFreeWatch> ControlWatch;
 };
 
 /// One adapted speed button.
@@ -141,7 +147,8 @@ public:
     int Count() const { return static_cast<int>(WinItems.size()); }
     /// The index of AControl's item in WinItems, -1 when it is not adapted.
     int IndexOf(const fw::TControl* AControl) const;
-    /// Drops the items whose handler is missing or dead (never one being hooked).
+    /// Drops the items whose handler is missing or dead or whose control was freed (never one being
+    /// hooked).
     void CleanItems();
     /// Frees every item, giving the controls back.
     void RemoveAllItems();

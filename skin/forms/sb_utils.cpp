@@ -126,6 +126,12 @@ void TmvMainWnd::DestroyHandler(TmvMainWnd* Handler) {
     if (Handler->dispatchDepth_ == 0) delete Handler;
 }
 
+void TmvMainWnd::DestroyHandler(TmvMainWnd* Handler, std::unique_ptr<TsCommonData> PaintedWith) {
+    if (Handler != nullptr && PaintedWith.get() == Handler->SkinData && Handler->dispatchDepth_ > 0)
+        Handler->keptSkinData_ = std::move(PaintedWith);
+    DestroyHandler(Handler);
+}
+
 TmvMainWnd::THold::THold(TmvMainWnd* Handler) : handler_(Handler) {
     ++handler_->dispatchDepth_;
 }
@@ -222,6 +228,11 @@ void TmvMainWnd::WindowGoing(fw::TMessage& Message) {
     } catch (...) {
         // The window is going whatever failed in giving it back.
     }
+    // Subclassed after the handler, the window (or its control) could not be given back: the
+    // handler still lets go of it, staying in that chain only as a pass-through, so that nothing
+    // of the window or its dying control is touched again.
+    if (methodSlot_ != nullptr || wndProcThunk_) Retire();
+    detached_ = true;
 }
 
 void TmvMainWnd::LetGoOfWindow() {

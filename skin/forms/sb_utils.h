@@ -112,6 +112,10 @@ public:
     /// freed now, or, when one of its procedures is still running, as soon as the last of them
     /// returns, so that code still running for it may look at it (Detached() is then true).
     static void DestroyHandler(TmvMainWnd* Handler);
+    /// DestroyHandler for a creator that owns the skin state the handler paints with and goes with
+    /// it: the skin state is freed with the handler, so that a procedure of the handler still running
+    /// paints on live data to its end. With a null Handler the skin state is freed at once.
+    static void DestroyHandler(TmvMainWnd* Handler, std::unique_ptr<TsCommonData> PaintedWith);
 
     /// The end of construction: standard parameters kept, caption read, handler attached.
     virtual void Attach(bool Repaint);
@@ -198,6 +202,8 @@ public:
 
 private:
     std::unique_ptr<TsCommonData> ownSkinData_;
+    // The creator's skin state, handed over when the creator went while a procedure ran.
+    std::unique_ptr<TsCommonData> keptSkinData_;
     TsCommonData* MakeOwnSkinData();
 
 public:
@@ -243,8 +249,10 @@ protected:
     // WM_DESTROY and WM_NCDESTROY, alike for every handler: the message goes on (to what the handler
     // replaced, or to the default procedure when nothing was recorded), then the handler lets go of
     // the window (LetGoOfWindow) whatever the answer was: the window goes either way, and a handler
-    // left attached to it would never count as detached. An exception from letting go is swallowed;
-    // the message has been passed on. The handler stays alive: its owner frees it.
+    // left attached to it would never count as detached. A window (or control) subclassed after the
+    // handler keeps the handler's procedure in its chain, retired to a pass-through. An exception
+    // from letting go is swallowed; the message has been passed on. The handler stays alive: its
+    // owner frees it.
     void WindowGoing(fw::TMessage& Message);
     // How the handler lets go of a window being destroyed: UninitializeMVWnd, neither freeing nor
     // repainting.

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/panels.h"
 #include "framework/vcl/speedbtn.h"
@@ -594,6 +595,105 @@ TEST_F(AdapterTest, FreedItemsGiveTheControlBackEvenWhenSubclassedLater) {
     lateBtn.Release();
     btn->Perform(kProbe, 0, 0);
     delete btn;
+}
+
+// A control the program subclassed after the adapter, then freed: the handler left in the
+// program's chain lets go of the dying control, and the adapter forgets it; a skin change, a
+// repaint and removing the adapter touch neither afterwards.
+TEST_F(AdapterTest, ControlsSubclassedAfterTheAdapterAndFreedAreForgotten) {
+    List(tpEdit, "TEdit");
+    List(tpButton, "TButton");
+    const std::function<fw::TWinControl*()> makers[] = {[this] { return Add<fw::TEdit>("Edit1"); },
+                                                        [this] { return Add<fw::TButton>("Button1"); }};
+    for (const auto& make : makers) {
+        fw::TWinControl* c = make();
+        SCOPED_TRACE(c->ClassName());
+        auto* keep = Add<fw::TEdit>("Kept");
+        Adapt();
+        ASSERT_EQ(p->CtrlAdapter->Count(), 2);
+        LateSubclass late(c);
+        delete c;
+        EXPECT_EQ(p->CtrlAdapter->IndexOf(c), -1) << "the freed control is forgotten";
+        fw::TMessage m{SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), reinterpret_cast<win::LPARAM>(manager),
+                       0};
+        p->SendToAdapter(m);
+        form->Show();
+        win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
+        EXPECT_TRUE(GetBoolMsg(keep->Handle(), SKC_ISSKINNED)) << "the other control stays adapted";
+        p->AdapterRemove();
+        form->Hide();
+        delete keep;
+    }
+}
+
+// An owner of the focus events of a skinned form's controls that frees the provider (or the form)
+// from them.
+struct FocusFreer {
+    void EditExit(fw::TObject*) {
+        delete provider;
+        provider = nullptr;
+    }
+    TsSkinProvider* provider = nullptr;
+};
+
+// A button that frees its form when it loses the focus.
+class FormFreeingButton : public fw::TButton {
+    FW_CLASS(FormFreeingButton, fw::TButton)
+public:
+    explicit FormFreeingButton(fw::TComponent* owner) : fw::TButton(owner) {}
+    void WndProc(fw::TMessage& m) override {
+        if (m.Msg == win::WM_KILLFOCUS && freeForm != nullptr) {
+            fw::TForm* f = freeForm;
+            freeForm = nullptr;
+            delete f;
+            return;
+        }
+        fw::TButton::WndProc(m);
+    }
+    fw::TForm* freeForm = nullptr;
+};
+
+// The skin state a button's handler paints with belongs to the adapter: when the adapter goes
+// while the handler's procedure runs (the edit losing the focus to the button frees the provider;
+// the button losing the focus frees the whole form), the handler's call still ends on live data.
+TEST_F(AdapterTest, SkinStateOutlivesTheHandlersCallWhenItsOwnerGoes) {
+    List(tpButton, "TButton\nFormFreeingButton");
+    for (bool wholeForm : {false, true}) {
+        SCOPED_TRACE(wholeForm ? "form freed by the button" : "provider freed by the edit");
+        auto* f = new fw::TForm(fw::Application);
+        f->SetBounds(20, 20, 300, 200);
+        auto* provider = new TsSkinProvider(f);
+        auto* edit = new fw::TEdit(f);
+        edit->SetParent(f);
+        auto* button = new FormFreeingButton(f);
+        button->SetParent(f);
+        button->SetTop(60);
+        FocusFreer freer;
+        f->Show();
+        provider->AdapterCreate();
+        ASSERT_NE(provider->CtrlAdapter, nullptr);
+        ASSERT_EQ(provider->CtrlAdapter->Count(), 1);
+        edit->SetFocus();
+        ASSERT_EQ(win::GetFocus(), edit->Handle());
+        if (!wholeForm) {
+            freer.provider = provider;
+            edit->OnExit = fw::TNotifyEvent(&freer, &FocusFreer::EditExit);
+            button->SetFocus();
+            EXPECT_EQ(freer.provider, nullptr) << "the provider went in the edit's exit";
+            EXPECT_EQ(win::GetFocus(), button->Handle());
+            delete f;
+        } else {
+            button->SetFocus();
+            ASSERT_EQ(win::GetFocus(), button->Handle());
+            button->freeForm = f;
+            const fw::TFreeWatch watch(f);
+            // Straight to the window: the form that would ask for it goes on the way.
+            win::SetFocus(edit->Handle());
+            EXPECT_TRUE(watch.Freed());
+        }
+        Pump();
+    }
 }
 
 // The adapter reaches the handlers through the window handler factory and the frame adapters through
