@@ -311,10 +311,16 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
             cache->SetHeight(cacheHeight);
             win::MoveWindow(bw, pos.x, pos.y, w, cacheHeight, false);
         }
+        // The frame image holds the skin's straight alpha (the form paints its own frame from it):
+        // the border window is given a premultiplied copy.
+        std::unique_ptr<fw::TBitmap> shown = CreateBmp32(w, cacheHeight);
+        win::BitBlt(shown->Canvas()->Handle(), 0, 0, w, cacheHeight, cache->Canvas()->Handle(), 0, 0,
+                    win::SRCCOPY);
+        PremultiplyAlpha(shown.get());
         win::HDC screen = win::GetDC(nullptr);
         win::POINT dst = pos, src{0, 0};
         win::SIZE size{w, cacheHeight};
-        win::UpdateLayeredWindow(bw, screen, &dst, &size, cache->Canvas()->Handle(), &src, 0x1FFFFFFF, &blend,
+        win::UpdateLayeredWindow(bw, screen, &dst, &size, shown->Canvas()->Handle(), &src, 0x1FFFFFFF, &blend,
                                  win::ULW_ALPHA);
         win::ReleaseDC(nullptr, screen);
         if (win::IsWindowVisible(bw)) {

@@ -128,6 +128,7 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
         glow, insertAfter, R1.left + m + dl - ml, R1.top + m + dt - mt, 0, 0,
         win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING);
 
+    PremultiplyAlpha(GlowImage.get());  // the skin's straight alpha, as the layered window takes it
     win::HDC screen = win::GetDC(nullptr);
     win::SIZE size{w, h};
     win::POINT source{0, 0};

@@ -570,9 +570,11 @@ void TmvSBAnimation::MakeImgIn(const win::RECT& r, int ButtonGlowMask) {
     // A glow as large as the picture replaces every pixel of it: nothing to clear first.
     const bool glowCovers = glowShown && glow->Bmp->PixelFormat() == fw::pf32bit && glow->Bmp->Width() >= w &&
                             glow->Bmp->Height() >= h && FadeImage->Width() == w && FadeImage->Height() == h;
+    // The skin's pictures hold straight alpha; the fade window is given premultiplied pixels.
     auto copyGlow = [&] {
         win::BitBlt(FadeImage->Canvas()->Handle(), 0, 0, w, h, glow->Bmp->Canvas()->Handle(), 0, 0,
                     win::SRCCOPY);
+        PremultiplyAlpha(FadeImage.get());
     };
     if (glowCovers) {
         MadeFrom from{FadeImage.get(), glow->Bmp, m->SkinVersion(), w, h};
@@ -592,6 +594,7 @@ void TmvSBAnimation::MakeImgIn(const win::RECT& r, int ButtonGlowMask) {
     if (md != nullptr)
         DrawSkinGlyph(FadeImage.get(), win::POINT{0, 0}, AnimButton->BtnState, 1, *md,
                       MakeCacheInfo(FadeImage.get()));
+    PremultiplyAlpha(FadeImage.get());
 }
 
 void TmvSBAnimation::MakeForm() {

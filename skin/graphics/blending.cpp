@@ -478,6 +478,18 @@ void BlendBmpByMask(fw::TBitmap* Bitmap, fw::TBitmap* Mask, TsColor Color) {
     }
 }
 
+void PremultiplyAlpha(fw::TBitmap* Bitmap) {
+    if (!Is32(Bitmap)) return;
+    for (int y = 0; y < Bitmap->Height(); ++y) {
+        std::uint8_t* p = At(Bitmap, 0, y);
+        for (int x = 0; x < Bitmap->Width(); ++x, p += 4) {
+            const unsigned a = p[3];
+            if (a == 255) continue;
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>((p[c] * a + 127) / 255);
+        }
+    }
+}
+
 void BlendTransRectangle(fw::TBitmap* Dst, int X, int Y, fw::TBitmap* Src, const win::RECT& R, double Blend,
                          std::uint32_t TransColor) {
     if (!Is32(Dst) || !Is32(Src)) return;

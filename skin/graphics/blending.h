@@ -93,6 +93,11 @@ void SumByMask(fw::TBitmap* Bitmap1, fw::TBitmap* Bitmap2, fw::TBitmap* Mask, co
 /// destination).
 void SumByMaskWith32(fw::TBitmap* Dst, fw::TBitmap* Src, fw::TBitmap* Mask, const win::RECT& R);
 
+/// Every pixel's colour channels scaled by its own alpha, c := (c * a + 127) div 255: the straight
+/// alpha of skin images turned into the premultiplied pixels a layered window is given. Opaque pixels
+/// stay as they are, fully transparent ones become 0.
+void PremultiplyAlpha(fw::TBitmap* Bitmap);
+
 // ---- Keyed copies ----
 
 /// Src placed at (X, Y); pixels that differ from TransColor (red in the low byte) are written with

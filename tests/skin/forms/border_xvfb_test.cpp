@@ -1,10 +1,13 @@
 // A skinned form with extended borders and a glowing control on a real X server: the border window
-// shows around the form, the form's edit is adapted, and dragging the form by its caption carries
-// the border window along. Screenshots: build/<preset>/screenshots/ext_border_*.png.
+// shows around the form, the form's edit is adapted, dragging the form by its caption carries the
+// border window along, and the shadow and the glows show as the skin's pixels blended over what
+// lies below them. Screenshots: build/<preset>/screenshots/ext_border_*.png.
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/forms/title_buttons.h"
 #include "skin/graphics/cache_paint.h"
 #include "skin/graphics/fills.h"
 #include "skin/library.h"
@@ -365,6 +369,132 @@ TEST_F(BorderOnScreen, WithoutBlendingTheBorderWindowsCaptionMovesTheForm) {
     ASSERT_TRUE(Shoot(&shot));
     Save("ext_border_moved_plain.png", shot);
     delete p;
+}
+
+// The skin's pictures hold straight alpha; what the screen shows under a translucent pixel is its
+// colour at its alpha plus what lies below at the rest: each channel s * a / 255 + d * (255 - a) / 255.
+std::uint32_t BlendedOver(std::uint32_t below, std::uint32_t straight) {
+    const unsigned a = straight >> 24;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const unsigned s = (straight >> shift) & 0xFF, d = (below >> shift) & 0xFF;
+        out |= std::min(255u, (s * a + 127) / 255 + (d * (255 - a) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+// Compares the screen inside `area` with `below` blended under the straight-alpha `picture` laid
+// at `origin` (`width` pixels a row), at the translucent pixels that `covers` accepts; a channel
+// may be 2 off (the rounding of two roundings). Answers the number of pixels compared.
+int ExpectBlendedOnScreen(const win::RECT& area, const std::vector<std::uint32_t>& below,
+                          const std::vector<std::uint32_t>& picture, int width, win::POINT origin,
+                          const std::function<bool(int, int)>& covers, const char* what) {
+    const std::vector<std::uint32_t> shown = qorvel::x11test::ServerPixels(area);
+    const int aw = area.right - area.left;
+    EXPECT_EQ(shown.size(), below.size());
+    if (shown.size() != below.size()) return 0;
+    int compared = 0, wrong = 0;
+    std::string first;
+    const int height = static_cast<int>(picture.size()) / width;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const int px = x - origin.x, py = y - origin.y;
+            if (px < 0 || py < 0 || px >= width || py >= height || !covers(x, y)) continue;
+            const std::uint32_t p = picture[static_cast<std::size_t>(py) * width + px];
+            if ((p >> 24) == 0 || (p >> 24) == 255) continue;
+            const std::size_t at = static_cast<std::size_t>(y - area.top) * aw + (x - area.left);
+            const std::uint32_t want = BlendedOver(below[at], p), got = shown[at];
+            ++compared;
+            bool near = true;
+            for (int shift = 0; shift <= 16; shift += 8)
+                near = near && std::abs(static_cast<int>((want >> shift) & 0xFF) -
+                                        static_cast<int>((got >> shift) & 0xFF)) <= 2;
+            if (near) continue;
+            if (wrong++ == 0) {
+                char text[160];
+                std::snprintf(text, sizeof text,
+                              "%s: first at (%d, %d): skin %08x over %06x is %06x, shown %06x", what, x, y, p,
+                              below[at], want, got);
+                first = text;
+            }
+        }
+    EXPECT_EQ(wrong, 0) << first << " (" << wrong << " of " << compared << ")";
+    return compared;
+}
+
+// In each shipped skin, over a coloured window of the program: the form's shadow (its border
+// window) shows the skin's straight-alpha pixels blended over what lies below, not brighter; the
+// hot close button's glow is handed to its fade window premultiplied.
+TEST_F(BorderOnScreen, ShadowBlendsOverWhatLiesBelowAndGlowsAreHandedPremultiplied) {
+    manager_->SetAllowGlowing(true);
+    for (const char* skinName : {"Daylight", "Nightfall"}) {
+        SCOPED_TRACE(skinName);
+        manager_->SetSkinName(skinName);
+        ASSERT_TRUE(manager_->Active());
+        auto under = std::make_unique<fw::TForm>(fw::Application);
+        under->SetBorderStyle(fw::bsNone);
+        under->SetColor(static_cast<fw::TColor>(0x3C82D2));  // red 0xD2, green 0x82, blue 0x3C
+        under->SetBounds(60, 40, 620, 460);
+        under->Show();
+        const win::RECT area{60, 40, 680, 500};
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(area));
+        const std::vector<std::uint32_t> plain = qorvel::x11test::ServerPixels(area);
+
+        form_ = new fw::TForm(fw::Application);
+        form_->SetBorderStyle(fw::bsSizeable);
+        form_->SetCaption("Тень");
+        form_->SetBounds(160, 130, 380, 260);
+        form_->HandleNeeded();
+        auto* p = new skin::TsSkinProvider(form_);
+        form_->Show();
+        ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return form_->Showing(); }));
+        p->InitExBorders(true);
+        ASSERT_NE(p->ExBorder, nullptr);
+        const win::HWND border = p->ExBorder->BorderWindow->Handle();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(area));
+        const win::RECT fr = RectOf(form_->Handle()), br = RectOf(border);
+        const int shadowPixels = ExpectBlendedOnScreen(
+            area, plain, PixelsOf(p->SkinData()->CacheBitmap.get()), p->SkinData()->CacheBitmap->Width(),
+            win::POINT{br.left, br.top},
+            [&](int x, int y) { return !(x >= fr.left && x < fr.right && y >= fr.top && y < fr.bottom); },
+            "shadow");
+        EXPECT_GT(shadowPixels, 100) << "the shadow has translucent pixels around the form";
+
+        // The close button fades to its hot picture at once: the glow of the skin, whole, handed to
+        // its layered window premultiplied.
+        skin::StartSBAnimation(&p->CloseButton, 1, 0, true, p);
+        auto* fade = dynamic_cast<skin::TmvSBAnimation*>(p->CloseButton.FadeTimer.get());
+        ASSERT_NE(fade, nullptr);
+        ASSERT_NE(fade->FadeWindow, nullptr);
+        ASSERT_NE(fade->FadeImage, nullptr);
+        int glowMask = skin::TmvSBAnimation::kGlowNotLooked;
+        fade->BoundsAndGlow(&glowMask);
+        const skin::TsMaskData* glow = manager_->MaskAt(glowMask);
+        ASSERT_NE(glow, nullptr) << "the skin has a glow for the close button";
+        ASSERT_NE(glow->Bmp, nullptr);
+        const std::vector<std::uint32_t> straight = PixelsOf(glow->Bmp.get()),
+                                         handed = PixelsOf(fade->FadeImage.get());
+        const int gw = glow->Bmp->Width(), fw = fade->FadeImage->Width();
+        int translucent = 0, wrong = 0;
+        for (int y = 0; y < std::min(glow->Bmp->Height(), fade->FadeImage->Height()); ++y)
+            for (int x = 0; x < std::min(gw, fw); ++x) {
+                const std::uint32_t s = straight[static_cast<std::size_t>(y) * gw + x];
+                const std::uint32_t h = handed[static_cast<std::size_t>(y) * fw + x];
+                const unsigned a = s >> 24;
+                if (a != 0 && a != 255) ++translucent;
+                std::uint32_t want = s & 0xFF000000u;
+                for (int shift = 0; shift <= 16; shift += 8)
+                    want |= (((s >> shift) & 0xFF) * a + 127) / 255 << shift;
+                wrong += h != want ? 1 : 0;
+            }
+        EXPECT_GT(translucent, 20) << "the glow has translucent pixels";
+        EXPECT_EQ(wrong, 0) << "the glow is handed over premultiplied";
+        fade->FadeWindow.reset();
+        delete form_;
+        form_ = nullptr;
+        under.reset();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
+    }
 }
 
 }  // namespace

@@ -808,11 +808,22 @@ TEST_F(FramePaintTest, FadePictureFollowsTheSkinBetweenSteps) {
         const TsMaskData* m = sm_->MaskAt(sm_->GetMaskIndex(gi, "GLOBALINFO", "BICONCLOSEGLOW0"));
         return m != nullptr && m->Bmp != nullptr ? pixels(*m->Bmp) : std::vector<std::uint32_t>{};
     };
+    // The fade window is given the glow premultiplied (its pictures hold straight alpha).
+    auto premultiplied = [](std::vector<std::uint32_t> p) {
+        for (std::uint32_t& v : p) {
+            const std::uint32_t a = v >> 24;
+            std::uint32_t out = v & 0xFF000000u;
+            for (int shift = 0; shift <= 16; shift += 8)
+                out |= (((v >> shift) & 0xFFu) * a + 127) / 255 << shift;
+            v = out;
+        }
+        return p;
+    };
     const std::vector<std::uint32_t> first = glow();
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(pixels(*fade->FadeImage), first);
+    EXPECT_EQ(pixels(*fade->FadeImage), premultiplied(first));
     clock.Advance(12);
-    EXPECT_EQ(pixels(*fade->FadeImage), first);
+    EXPECT_EQ(pixels(*fade->FadeImage), premultiplied(first));
 
     // Another hue between two steps: the next step shows the new glow.
     sm_->SetHueOffset(120);
@@ -821,7 +832,7 @@ TEST_F(FramePaintTest, FadePictureFollowsTheSkinBetweenSteps) {
     fade = dynamic_cast<TmvSBAnimation*>(provider_->CloseButton.FadeTimer.get());
     ASSERT_NE(fade, nullptr);
     fade->UpdateForm(fade->LastAlpha + 25);
-    EXPECT_EQ(pixels(*fade->FadeImage), turned);
+    EXPECT_EQ(pixels(*fade->FadeImage), premultiplied(turned));
     provider_->KillAnimations();
     sm_->SetHueOffset(0);
 }
