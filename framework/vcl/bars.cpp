@@ -373,6 +373,10 @@ void TToolBar::RebuildButtons() {
     if (images_)
         SendMessage(handle_, TB_SETBITMAPSIZE, 0,
                     MAKELPARAM(static_cast<WORD>(images_->Width()), static_cast<WORD>(images_->Height())));
+    else if (showCaptions_)
+        SendMessage(handle_, TB_SETBITMAPSIZE, 0, 0);  // caption-only buttons keep no room for an image
+    else
+        SendMessage(handle_, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 15));
     SendMessage(handle_, TB_SETBUTTONSIZE, 0,
                 MAKELPARAM(static_cast<WORD>(buttonWidth_), static_cast<WORD>(buttonHeight_)));
     for (TToolButton* b : buttons_) {
