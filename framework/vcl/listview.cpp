@@ -450,7 +450,8 @@ void TCustomListView::DestroyWnd() {
 void TCustomListView::UpdateExtendedStyle() {
     if (!HandleAllocated()) return;
     DWORD ex = (rowSelect_ ? LVS_EX_FULLROWSELECT : 0) | (gridLines_ ? LVS_EX_GRIDLINES : 0) |
-               (checkboxes_ ? LVS_EX_CHECKBOXES : 0) | (hotTrack_ ? LVS_EX_TRACKSELECT : 0);
+               (checkboxes_ ? LVS_EX_CHECKBOXES : 0) | (hotTrack_ ? LVS_EX_TRACKSELECT : 0) |
+               LVS_EX_SUBITEMIMAGES;
     SendMessage(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(ex));
 }
 
@@ -826,7 +827,11 @@ LRESULT TCustomListView::NotifyMessage(NMHDR* hdr) {
                     di->item.pszText[n] = 0;
                 }
             }
-            if (di->item.mask & LVIF_IMAGE) di->item.iImage = item->imageIndex_;
+            if (di->item.mask & LVIF_IMAGE)
+                di->item.iImage = di->item.iSubItem == 0 ? item->imageIndex_
+                                  : di->item.iSubItem - 1 < item->subItems_->Count()
+                                      ? item->SubItemImages(di->item.iSubItem - 1)
+                                      : -1;
             return 0;
         }
         case LVN_ITEMCHANGED: {

@@ -119,12 +119,15 @@ Shown ShownOf(HWND h, LvState& s, int i, int sub) {
             r.text = it->sub[static_cast<std::size_t>(sub - 1)];
         r.image = sub == 0 ? it->image : -1;
     }
-    if (textCb || (imageCb && sub == 0)) {
+    // Sub-items show images of their own only in a list view that asks for them, always from the parent.
+    const bool askImage = imageCb && (sub == 0 || (s.ex & LVS_EX_SUBITEMIMAGES) != 0);
+    if (textCb || askImage) {
         char buf[1024] = {};
         NMLVDISPINFO di;
         di.item.iItem = i;
         di.item.iSubItem = sub;
-        di.item.mask = (textCb ? LVIF_TEXT : 0) | (imageCb && sub == 0 ? LVIF_IMAGE : 0);
+        di.item.iImage = -1;
+        di.item.mask = (textCb ? LVIF_TEXT : 0) | (askImage ? LVIF_IMAGE : 0);
         di.item.pszText = buf;
         di.item.cchTextMax = sizeof buf;
         di.item.lParam = it ? it->param : 0;
@@ -132,7 +135,7 @@ Shown ShownOf(HWND h, LvState& s, int i, int sub) {
         if (textCb && di.item.pszText)
             r.text.assign(di.item.pszText,
                           strnlen(di.item.pszText, di.item.pszText == buf ? sizeof buf : 4096));
-        if (imageCb && sub == 0) r.image = di.item.iImage;
+        if (askImage) r.image = di.item.iImage;
     }
     return r;
 }
@@ -665,6 +668,12 @@ void DrawSubItem(HWND h, LvState& s, HDC dc, int i, int col, const NMLVCUSTOMDRA
     bool fullRow = (s.ex & LVS_EX_FULLROWSELECT) != 0;
     if (cd.clrTextBk != kNone && (cd.clrTextBk != BkColor(s) || (selectedLook && fullRow))) {
         stdctl::FillSolid(dc, r, cd.clrTextBk);
+    }
+    if (sh.image >= 0 && s.small && (s.ex & LVS_EX_SUBITEMIMAGES)) {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(s.small, &cx, &cy);
+        ImageList_Draw(s.small, sh.image, dc, r.left + 2, (r.top + r.bottom - cy) / 2, ILD_TRANSPARENT);
+        t.left = r.left + 2 + cx + 2;
     }
     UINT align = (c.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT    ? DT_RIGHT
                  : (c.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? DT_CENTER
