@@ -439,6 +439,10 @@ void TsSpeedButton::Paint() {
             return;
         }
         fw::TSpeedButton::Paint();
+        // The framework's button draws a glyph bitmap only: an image of the button's list is drawn
+        // here, as it is on the skin.
+        if (Glyph()->Empty() && Images() != nullptr && ImageIndex() >= 0 && ImageIndex() < Images()->Count())
+            DrawBtnGlyph(this, Canvas());
         if (ArrowWidth() > 0) {
             win::RECT r{Width() - ArrowWidth(), 0, Width(), Height()};
             const bool pushed = ArrowState() == 2;
