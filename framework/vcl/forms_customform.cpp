@@ -107,8 +107,15 @@ void TCustomForm::SetIcon(TIcon* value) {
 }
 
 void TCustomForm::ApplyIcon() {
-    if (!HandleAllocated() || !icon_ || icon_->Empty()) return;
-    HICON h = icon_->Handle();
+    if (!HandleAllocated()) return;
+    // A form without an icon of its own shows the application's, else the system's program icon.
+    HICON h = nullptr;
+    if (icon_ && !icon_->Empty())
+        h = icon_->Handle();
+    else if (Application && !Application->Icon()->Empty())
+        h = Application->Icon()->Handle();
+    else
+        h = LoadIcon(nullptr, IDI_APPLICATION);
     SendMessage(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(h));
     SendMessage(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(h));
 }
