@@ -10,6 +10,7 @@
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/cache_paint.h"
 #include "skin/graphics/item_paint.h"
@@ -122,8 +123,9 @@ void TsStatusBar::InternalDrawPanel(fw::TStatusPanel* Panel, const std::string& 
         const int mask = manager->GetMaskIndex(data->SectionIndex, data->SkinSection(), "STATUSPANELMASK");
         const bool whole = SimplePanel() || Panels()->Count() == 0;
         if (const TsMaskData* md = MaskAt(manager, mask)) {
+            // The panel's transparent corner pixels keep the bar's background under them.
             DrawSkinRect(data->CacheBitmap.get(), whole ? win::RECT{0, 0, Width(), Height()} : R, true,
-                         EmptyCI, *md, 0, true);
+                         MakeCacheInfo(data->CacheBitmap.get()), *md, 0, true);
         } else if (!whole && Panel != nullptr && Panel->Index() < Panels()->Count() - 1) {
             const int divider = manager->GetSkinIndex("DIVIDER");
             if (manager->IsValidSkinIndex(divider)) {
