@@ -145,7 +145,14 @@ void TsCalendGrid::DrawCell(int ACol, int ARow, const win::RECT& ARect, fw::TGri
         c->Font()->SetColor(fw::clWhite);
         c->Font()->SetStyle({fw::fsBold});
     } else if (cal->IsWeekend(ACol, ARow)) {
-        c->Font()->SetColor(cal->WeekendColor());
+        // The weekend colour keeps its meaning and stays legible over what the cell shows (pure red
+        // reaches 4:1 at best, over white); 5:1 against the cell's middle leaves room for a gradient
+        // and for the text's smoothing.
+        const win::COLORREF under =
+            win::GetPixel(c->Handle(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        c->Font()->SetColor(under == win::CLR_INVALID
+                                ? cal->WeekendColor()
+                                : LegibleOver(cal->WeekendColor(), static_cast<fw::TColor>(under), 5.0));
     } else if (weekColumn) {
         if (ARow == 0) {
             c->Font()->SetName("Small Fonts");

@@ -160,6 +160,20 @@ double ContrastRatio(fw::TColor First, fw::TColor Second) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+fw::TColor LegibleOver(fw::TColor Text, fw::TColor Background, double MinContrast) {
+    const fw::TColor text = fw::ColorToRGB(Text), back = fw::ColorToRGB(Background);
+    if (ContrastRatio(text, back) >= MinContrast) return text;
+    // Toward the end that lies further from the background.
+    const fw::TColor end =
+        ContrastRatio(back, fw::clBlack) >= ContrastRatio(back, fw::clWhite) ? fw::clBlack : fw::clWhite;
+    constexpr int kSteps = 64;
+    for (int i = 1; i < kSteps; ++i) {
+        const fw::TColor mixed = MixColors(end, text, static_cast<double>(i) / kSteps);
+        if (ContrastRatio(mixed, back) >= MinContrast) return mixed;
+    }
+    return end;
+}
+
 // ---- Brightness, saturation, hue ----
 
 fw::TColor ChangeBrightness(fw::TColor Color, int Delta) {

@@ -38,6 +38,10 @@ fw::TColor MixColors(fw::TColor First, fw::TColor Second, double Weight);
 /// lightness) to 21 (black and white): (L1 + 0.05) / (L2 + 0.05) of their relative luminances in sRGB,
 /// the lighter over the darker. 4.5 is the usual legibility threshold for body text.
 double ContrastRatio(fw::TColor First, fw::TColor Second);
+/// Text, or where it reaches less than MinContrast over Background, Text mixed toward black (over
+/// a light background) or white (over a dark one) in the smallest of 64 steps that reaches it: the
+/// hue of a colour chosen for meaning (a red weekend) kept as far as legibility allows.
+fw::TColor LegibleOver(fw::TColor Text, fw::TColor Background, double MinContrast = 4.5);
 
 // ---- Brightness, saturation, hue ----
 
