@@ -17,9 +17,14 @@ LOW, HIGH = 0.13, 0.92
 # accent, which falls just short of 4.5:1 on the darkest of them.
 LINK, LINK_HOT = (100, 170, 240), (140, 195, 250)
 # The progress bar's green fill stays a middle green in both skins: its text stays dark.
+# The dividers' middle grey takes a lighter text than the mirrored one, which falls just short of
+# 4.5:1 on it.
+DIVIDER_TEXT = (236, 233, 230)
 OWN_COLOURS = {("GLOBALINFO", "TCBOTTOM"): LINK, ("GLOBALINFO", "TCTOP"): LINK_HOT,
                ("WEBBUTTON", "FONTCOLOR"): LINK, ("WEBBUTTON", "HOTFONTCOLOR"): LINK_HOT,
                **{(name, key): complete.TEXT for name in ("PROGRESSH", "PROGRESSV")
+                  for key in ("FONTCOLOR", "HOTFONTCOLOR")},
+               **{(name, key): DIVIDER_TEXT for name in ("DIVIDER", "DIVIDERV")
                   for key in ("FONTCOLOR", "HOTFONTCOLOR")}}
 # Near-grey colours (the light skin's cool tints) lose this share of their saturation, so the dark
 # skin's surfaces are calm neutral greys and only the accent and the states keep their colour.

@@ -140,7 +140,7 @@ public:
             Value(l);
         }
         Parents();
-        DefaultColours();
+        LowContrastPairs();
         std::map<std::string, std::string> missing;  // a missing section -> what is done instead
         for (const SectionInfo& s : kSections)
             if (!s.Fallback.empty() && sectionLine_.count(std::string(s.Name)) == 0)
@@ -710,10 +710,11 @@ private:
         }
     }
 
-    // A text or background colour left to the loader's default (white background, black text)
-    // while its partner is set: reported when the pair is less legible than body text needs.
-    // Sections that inherit from another are left out (their missing keys come from the parent).
-    void DefaultColours() {
+    // Every text colour with the background it is written on (COLOR with FONTCOLOR, and HOTCOLOR
+    // with HOTFONTCOLOR where the section has a hot state), as the loader resolves them: the
+    // section's own value, else its parents', else the default (white background, black text).
+    // A pair less legible than body text needs is reported where the section writes one of the two.
+    void LowContrastPairs() {
         struct Pair {
             const char* Back;
             const char* Text;
@@ -721,34 +722,73 @@ private:
         };
         static constexpr Pair kPairs[] = {{"COLOR", "FONTCOLOR", false}, {"HOTCOLOR", "HOTFONTCOLOR", true}};
         constexpr int kWhite = 0xFFFFFF, kBlack = 0;
+        // Where a key's value comes from: the section itself or the first parent up the chain that
+        // holds it (a chain that loops or names no section ends there).
+        struct Found {
+            const std::pair<int, std::string>* Value = nullptr;
+            std::string Section;
+        };
+        auto resolve = [&](const std::string& section, const std::string& key) {
+            std::set<std::string> passed;
+            for (std::string cur = section; !cur.empty() && passed.insert(cur).second;) {
+                const auto sec = values_.find(cur);
+                if (sec == values_.end()) break;
+                if (const auto it = sec->second.find(key); it != sec->second.end())
+                    return Found{&it->second, cur};
+                const auto parent = sec->second.find("PARENTCLASS");
+                if (parent == sec->second.end() || parent->second.second == "?") break;
+                cur = parent->second.second;
+            }
+            return Found{};
+        };
         for (const auto& [section, keys] : values_) {
             // A section the library never reads has its one notice already.
-            if (keys.count("PARENTCLASS") != 0 || sectionLine_.count(section) == 0 ||
-                ignored_.count(section) != 0)
-                continue;
+            if (sectionLine_.count(section) == 0 || ignored_.count(section) != 0) continue;
             int states = 4;
-            if (const auto st = keys.find("STATES"); st != keys.end())
-                fw::TryStrToInt(st->second.second, states);
+            if (const Found st = resolve(section, "STATES"); st.Value != nullptr)
+                fw::TryStrToInt(st.Value->second, states);
             for (const Pair& p : kPairs) {
                 if (p.Hot && states < 2) continue;
-                const auto back = keys.find(p.Back), text = keys.find(p.Text);
-                if ((back == keys.end()) == (text == keys.end())) continue;  // both set, or both defaults
-                const int b = back != keys.end() ? skin::SkinStrToIntLenient(back->second.second) : kWhite;
-                const int t = text != keys.end() ? skin::SkinStrToIntLenient(text->second.second) : kBlack;
+                const Found back = resolve(section, p.Back), text = resolve(section, p.Text);
+                const bool ownBack = back.Value != nullptr && back.Section == section;
+                const bool ownText = text.Value != nullptr && text.Section == section;
+                if (!ownBack && !ownText) continue;  // the pair is the parent's (or all defaults)
+                int b = kWhite, t = kBlack;
+                if (back.Value != nullptr && !fw::TryStrToInt(back.Value->second, b)) b = kWhite;
+                if (text.Value != nullptr && !fw::TryStrToInt(text.Value->second, t)) t = kBlack;
+                if (b < 0 || t < 0) continue;  // no colour: the painter takes another
                 const double ratio = skin::ContrastRatio(static_cast<fw::TColor>(b & 0xFFFFFF),
                                                          static_cast<fw::TColor>(t & 0xFFFFFF));
                 if (ratio >= 4.5) continue;
-                const bool backMissing = back == keys.end();
-                char text2[160];
-                std::snprintf(
-                    text2, sizeof text2,
-                    "missing; the default %s against %s $%06X gives a contrast of %.1f:1, less than "
-                    "4.5:1",
-                    backMissing ? "background $FFFFFF" : "text colour $000000",
-                    backMissing ? (std::string("the text colour ") + p.Text).c_str()
-                                : (std::string("the background ") + p.Back).c_str(),
-                    static_cast<unsigned>((backMissing ? t : b) & 0xFFFFFF), ratio);
-                Say(sectionLine_[section], section, backMissing ? p.Back : p.Text, text2);
+                // Where one of the two is written in the section, the notice names the other as
+                // the loader takes it.
+                auto describe = [&](const Found& f, const char* key, bool isBack, int value) {
+                    char v[16];
+                    std::snprintf(v, sizeof v, "$%06X", static_cast<unsigned>(value & 0xFFFFFF));
+                    const std::string what =
+                        std::string(isBack ? "the background " : "the text colour ") + key;
+                    if (f.Value == nullptr)
+                        return std::string("the default ") + (isBack ? "background " : "text colour ") + v;
+                    if (f.Section != section)
+                        return what + " " + v + " of [" + skin::EscapeName(f.Section) + "]";
+                    return what + " " + v;
+                };
+                char tail[64];
+                std::snprintf(tail, sizeof tail, " gives a contrast of %.1f:1, less than 4.5:1", ratio);
+                if (!ownBack && back.Value == nullptr) {
+                    Say(sectionLine_[section], section, p.Back,
+                        "missing; " + describe(back, p.Back, true, b) + " against " +
+                            describe(text, p.Text, false, t) + tail);
+                } else if (!ownText && text.Value == nullptr) {
+                    Say(sectionLine_[section], section, p.Text,
+                        "missing; " + describe(text, p.Text, false, t) + " against " +
+                            describe(back, p.Back, true, b) + tail);
+                } else {
+                    const Found& at = ownText ? text : back;
+                    Say(at.Value->first, section, ownText ? p.Text : p.Back,
+                        describe(text, p.Text, false, t) + " against " + describe(back, p.Back, true, b) +
+                            tail);
+                }
             }
         }
     }

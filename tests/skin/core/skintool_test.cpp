@@ -32,6 +32,15 @@ using qorvel::test::ToolRun;
 const std::string kSkins = std::string(QORVEL_SOURCE_DIR) + "/resources/skins";
 const std::string kCheck = std::string(QORVEL_SOURCE_DIR) + "/tests/skin/core/skin_info_check.py";
 
+// The diagnostic skin's colours name painters, not looks: the check tells its texts illegible, and
+// nothing else.
+bool OnlyContrastNotices(const std::string& notices) {
+    std::istringstream lines(notices);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("gives a contrast of") == std::string::npos) return false;
+    return true;
+}
+
 TEST(SkinTool, InfoOnOurSkinsMatchesAnIndependentReading) {
     TempFolder tmp("skintool");
     for (const std::string skin :
@@ -40,7 +49,10 @@ TEST(SkinTool, InfoOnOurSkinsMatchesAnIndependentReading) {
         const std::string path = kSkins + "/" + skin;
         const ToolRun info = Sh(Q(kSkinTool) + " info " + Q(path), tmp);
         ASSERT_EQ(info.code, 0) << info.err;
-        EXPECT_EQ(info.err, "");
+        if (skin.rfind("Diagnostic", 0) == 0)
+            EXPECT_TRUE(OnlyContrastNotices(info.err)) << info.err;
+        else
+            EXPECT_EQ(info.err, "");
         tmp.Write("info.json", info.out);
         const ToolRun check = Sh("python3 " + Q(kCheck) + " " + Q(path) + " " + Q(tmp / "info.json"), tmp);
         EXPECT_EQ(check.code, 0) << check.out << check.err;
@@ -395,7 +407,8 @@ TEST(SkinTool, TrailingSlashesAndMaximizedSize) {
     EXPECT_EQ(px[2].substr(px[2].rfind(' ')), " 255");
 
     EXPECT_EQ(Sh(Q(kSkinTool) + " info " + Q(folder), tmp).code, 0);
-    EXPECT_EQ(Sh(Q(kSkinTool) + " check " + Q(folder), tmp).code, 0);
+    EXPECT_EQ(Sh(Q(kSkinTool) + " check " + Q(folder), tmp).code, 2);  // its texts are told illegible
+    EXPECT_EQ(Sh(Q(kSkinTool) + " check " + Q(kSkins + "/Daylight//"), tmp).code, 0);
     ASSERT_EQ(Sh(Q(kSkinTool) + " pack " + Q(folder) + " " + Q(tmp / "D.tsz"), tmp).code, 0);
     ASSERT_EQ(Sh(Q(kSkinTool) + " unpack " + Q(tmp / "D.tsz") + " " + Q(tmp / "D/"), tmp).code, 0);
     EXPECT_EQ(ReadAll(tmp / "D/Options.dat"), ReadAll(kSkins + "/Diagnostic/Options.dat"));
@@ -450,7 +463,7 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
         std::vector<std::pair<int, std::string>> notices;
     };
     const std::vector<Case> cases = {
-        {"clean", "[MYPANEL]\nPARENTCLASS=PANEL\nCOLOR=$336699\nSHOWFOCUS=TRUE\n", 0, {}},
+        {"clean", "[MYPANEL]\nPARENTCLASS=PANEL\nCOLOR=$C0E0F0\nSHOWFOCUS=TRUE\n", 0, {}},
         {"misspelt section",
          "[GLOBALINF0]\nVERSION=7\n",
          2,
@@ -528,6 +541,20 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
           {5,
            "section [ICOLINE] key COLOR: missing; the default background $FFFFFF against the text "
            "colour FONTCOLOR $F0F0F0 gives a contrast of 1.1:1, less than 4.5:1"}}},
+        {"colours written out",
+         "[MENULINE]\nCOLOR=$6D6D6D\nFONTCOLOR=$404040\n"
+         "[MYBASE]\nPARENTCLASS=PANEL\nCOLOR=$202020\n"
+         "[MYCHILD]\nPARENTCLASS=MYBASE\nFONTCOLOR=$303030\n",
+         2,
+         {{3,
+           "section [MENULINE] key FONTCOLOR: the text colour FONTCOLOR $404040 against the background "
+           "COLOR $6D6D6D gives a contrast of 2.0:1, less than 4.5:1"},
+          {4,
+           "section [MYBASE] key FONTCOLOR: missing; the default text colour $000000 against the "
+           "background COLOR $202020 gives a contrast of 1.3:1, less than 4.5:1"},
+          {9,
+           "section [MYCHILD] key FONTCOLOR: the text colour FONTCOLOR $303030 against the background "
+           "COLOR $202020 of [MYBASE] gives a contrast of 1.2:1, less than 4.5:1"}}},
         {"short column",
          "[FORM]\nBORDERSMASK=^   1,   2\n",
          1,
@@ -657,6 +684,11 @@ TEST(SkinToolCheck, OurSkinsAreClean) {
         if (!entry.is_directory() && entry.path().extension() != ".tsz") continue;
         SCOPED_TRACE(name);
         const ToolRun r = Sh(Q(kSkinTool) + " check " + Q(entry.path().string()), tmp);
+        if (name.rfind("Diagnostic", 0) == 0) {
+            EXPECT_EQ(r.code, 2) << r.out << r.err;
+            EXPECT_TRUE(OnlyContrastNotices(r.out)) << r.out;
+            continue;
+        }
         EXPECT_EQ(r.code, 0) << r.out << r.err;
         EXPECT_EQ(r.out, "");
     }
