@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Renews the pictures of docs/controls.md: builds the skin compound tests in build/default (configured
-# with the tests when it is not yet), runs the on-screen gallery test on its own Xvfb, and has it cut
-# every control of the gallery (examples/gallery.h) out of its shots in Daylight and Nightfall into
+# Renews the pictures of docs/controls.md and the README's gallery pictures: builds the skin compound
+# tests in build/default (configured with the tests when it is not yet), runs the on-screen gallery
+# test on its own Xvfb, and has it write its shots of the whole gallery (examples/gallery.h) in
+# Daylight and Nightfall into docs/images/gallery-<skin>.png and cut every control out of them into
 # docs/images/controls/<class>-<skin>.png. The same fonts and skins give the same files.
 #   bash scripts/control_pictures.sh [build folder]     (default: build/default)
 set -euo pipefail
@@ -14,6 +15,7 @@ cmake --build "$build" -j "$jobs" --target qorvel_skin_compound_tests
 out="$PWD/docs/images/controls"
 rm -rf "$out"
 mkdir -p "$out"
-QORVEL_CONTROL_PICTURES="$out" "$build/tests/skin/compound/qorvel_skin_compound_tests" \
+QORVEL_CONTROL_PICTURES="$out" QORVEL_GALLERY_PICTURES="$PWD/docs/images" \
+  "$build/tests/skin/compound/qorvel_skin_compound_tests" \
   --gtest_filter='GalleryOnScreen.*'
-echo "$(find "$out" -name '*.png' | wc -l) pictures in docs/images/controls"
+echo "$(find "$out" -name '*.png' | wc -l) pictures in docs/images/controls, the gallery in docs/images/gallery-*.png"

@@ -1,9 +1,10 @@
 // The control gallery (examples/gallery.h: one of every library control and of every standard
 // control) on a real X server in each of our shipped skins: shot into <build>/screenshots/
-// gallery_<skin>.png, each control of the form cut out of the shot into <build>/screenshots/controls/
+// gallery_<skin>.png (and into <folder>/gallery-<skin>.png when $QORVEL_GALLERY_PICTURES names a
+// folder), each control of the form cut out of the shot into <build>/screenshots/controls/
 // <class>-<skin>.png (or into the folder $QORVEL_CONTROL_PICTURES names: scripts/control_pictures.sh
-// renews docs/images/controls/ that way), and every enabled control's text measured against what
-// lies under it.
+// renews docs/images/controls/ and the README's docs/images/gallery-<skin>.png that way), and every
+// enabled control's text measured against what lies under it.
 //
 // A text's legibility is measured by taking it away: the control is shown with its text and with
 // its text emptied, and the pixels that differ are the text's ink over its background. The strongest
@@ -216,7 +217,16 @@ void ExpectLegibleGallery(const std::string& startSkin, const std::string& skinN
     EXPECT_TRUE(
         qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/gallery_") + shotName + ".png",
                                shot.pixels.data(), shot.width, shot.height));
-    if (!changed) WriteControlPictures(form.get(), shot, skinName);
+    if (!changed) {
+        if (const char* gallery = std::getenv("QORVEL_GALLERY_PICTURES");
+            gallery != nullptr && *gallery != 0) {
+            std::string skinLower = skinName;
+            for (char& ch : skinLower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            EXPECT_TRUE(qorvel::test::WritePng(std::string(gallery) + "/gallery-" + skinLower + ".png",
+                                               shot.pixels.data(), shot.width, shot.height));
+        }
+        WriteControlPictures(form.get(), shot, skinName);
+    }
     std::vector<fw::TControl*> controls;
     AllControls(form.get(), controls);
     std::vector<std::string> poor, unseen;
