@@ -73,6 +73,7 @@ TCustomComboBoxEx::TCustomComboBoxEx(TComponent* owner)
     SetBounds(left_, top_, 145, 22);
     tabStop_ = true;
     color_ = clWindow;
+    parentColor_ = false;
 }
 
 TCustomComboBoxEx::~TCustomComboBoxEx() {

@@ -708,6 +708,29 @@ void TWinControl::Repaint() {
     Update();
 }
 
+namespace {
+
+// Paints the band of a control's border width around its client area in the control's colour: the
+// platform's frame ends where the border width begins, and the band is the control's own.
+void PaintBorderWidth(HWND handle, int borderWidth, TColor color) {
+    if (borderWidth <= 0) return;
+    const POINT origin = GetClientOffset(handle);
+    RECT client{};
+    GetClientRect(handle, &client);
+    OffsetRect(&client, origin.x, origin.y);
+    RECT band = client;
+    InflateRect(&band, borderWidth, borderWidth);
+    HDC dc = GetWindowDC(handle);
+    if (!dc) return;
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(color));
+    FillRect(dc, &band, brush);
+    DeleteObject(brush);
+    ReleaseDC(handle, dc);
+}
+
+}  // namespace
+
 void TWinControl::SetBorderWidth(int value) {
     if (borderWidth_ == value) return;
     borderWidth_ = std::max(0, value);
@@ -1191,6 +1214,10 @@ void TWinControl::Dispatch(TMessage& m) {
                 auto* r = reinterpret_cast<RECT*>(m.LParam);
                 InflateRect(r, -borderWidth_, -borderWidth_);
             }
+            return;
+        case WM_NCPAINT:
+            DefaultHandler(m);
+            if (handle_) PaintBorderWidth(handle_, borderWidth_, color_);
             return;
         case WM_NCDESTROY: {
             DefaultHandler(m);

@@ -12,6 +12,7 @@ TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner) {
     controlStyle_ = csCaptureMouse | csOpaque | csDoubleClicks | csClickEvents;
     tabStop_ = true;
     color_ = clWindow;
+    parentColor_ = false;
     SetBounds(left_, top_, 320, 120);
 }
 

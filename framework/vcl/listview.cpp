@@ -385,6 +385,7 @@ TCustomListView::TCustomListView(TComponent* owner)
     SetBounds(left_, top_, 250, 150);
     tabStop_ = true;
     color_ = clWindow;
+    parentColor_ = false;
 }
 
 TCustomListView::~TCustomListView() {
