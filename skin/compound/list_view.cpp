@@ -265,7 +265,8 @@ bool TsCustomListView::SkinCommand(fw::TMessage& m) {
             Items()->BeginUpdate();
             InitControl(true);
             CommonWndProc(m, skinData_.get());
-            if (skinData_->Skinned() && !awaitingLoaded_) {
+            // A list made in code is never loaded: it takes its scroll handler at once.
+            if (skinData_->Skinned() && !awaitingLoaded_ && (ComponentState() & fw::csLoading) == 0) {
                 ApplySkinColors();
                 if (Mv_UninitializeFlatSB != nullptr && HandleAllocated()) Mv_UninitializeFlatSB(Handle());
                 RefreshEditScrolls(skinData_.get(), scrollHandler_);

@@ -119,7 +119,8 @@ private:
 
     std::unique_ptr<TsCommonData> skinData_;
     std::unique_ptr<TsBoundLabel> boundLabel_;
-    bool awaitingLoaded_ = true;
+    // True while the list is read from a description, until its Loaded has run.
+    bool awaitingLoaded_ = false;
     win::HWND headerHandle_ = nullptr;
     win::WNDPROC headerProcInstance_;
     win::WNDPROC oldHeaderProc_;

@@ -323,6 +323,10 @@ void TsTabControl::WndProc(fw::TMessage& Message) {
     if (!skinData_ || !data->Skinned()) return;
     switch (Message.Msg) {
         case win::WM_SIZE:
+        // The scroll arrows come and go with the tabs as well as with the size.
+        case win::TCM_INSERTITEM:
+        case win::TCM_DELETEITEM:
+        case win::TCM_DELETEALLITEMS:
             CheckUpDown();
             break;
         case win::TCM_SETCURSEL:

@@ -153,6 +153,13 @@ void TsCustomLabel::WndProc(fw::TMessage& m) {
         useSkinColor_) {
         if (Font()->Color() != fw::clWindowText) Font()->SetColor(fw::clWindowText);
     }
+    // The skin's text effects take room of their own: a label sized to its text is measured again
+    // once the skin has changed or gone.
+    if (m.Msg == SM_MORVANTCMD && !HasState(fw::csDestroying) && AutoSize() &&
+        (SkinCommandOf(m.WParam) == SKC_REMOVESKIN || SkinCommandOf(m.WParam) == SKC_REFRESH)) {
+        AdjustBounds();
+        Invalidate();
+    }
     if (m.Msg == fw::CM_MOUSELEAVE) OnMouseLeave(this);
 }
 

@@ -136,6 +136,21 @@ TmvCtrlAdapter::~TmvCtrlAdapter() {
     // Whatever a guard left (a removal already running) still goes with the adapter.
     while (!WinItems.empty()) WinItems.pop_back();
     while (!BtnItems.empty()) BtnItems.pop_back();
+    GiveLabelsBack();
+}
+
+void TmvCtrlAdapter::GiveLabelsBack() {
+    std::vector<AdaptedLabel> labels = std::move(Labels);
+    Labels.clear();
+    // Labels of a form that goes are left as they are.
+    fw::TCustomForm* form = OwnerProvider != nullptr ? OwnerProvider->Form() : nullptr;
+    if (form == nullptr || form->HasState(fw::csDestroying)) return;
+    for (AdaptedLabel& l : labels) {
+        if (l.Watch->Freed() || l.Label->HasState(fw::csDestroying)) continue;
+        l.Label->Font()->SetColor(l.FontColor);
+        if (l.ParentFont) l.Label->SetParentFont(true);
+        if (l.Opaque) l.Label->SetControlStyle(l.Label->ControlStyle() | fw::csOpaque);
+    }
 }
 
 bool TmvCtrlAdapter::AskSkinItem(fw::TComponent* Item, bool& CanBeAdded, std::string& Section) {
@@ -186,6 +201,15 @@ int TmvCtrlAdapter::IndexOf(const fw::TControl* AControl) const {
 }
 
 void TmvCtrlAdapter::AdaptLabel(fw::TControl* Label) {
+    // What the label has of its own is kept the first time only: a later skin change finds the
+    // skin's colour in it.
+    std::erase_if(Labels, [](const AdaptedLabel& l) { return l.Watch->Freed(); });
+    const bool known = std::any_of(Labels.begin(), Labels.end(), [Label](const AdaptedLabel& l) {
+        return !l.Watch->Freed() && l.Label == Label;
+    });
+    if (!known)
+        Labels.push_back(AdaptedLabel{std::make_unique<fw::TFreeWatch>(Label), Label, Label->Font()->Color(),
+                                      Label->ParentFont(), (Label->ControlStyle() & fw::csOpaque) != 0});
     // A static text is a window of its own, which paints its background itself.
     if (!Label->Is<fw::TWinControl>()) Label->SetControlStyle(Label->ControlStyle() & ~fw::csOpaque);
     if (DefaultManager != nullptr) Label->Font()->SetColor(DefaultManager->GetGlobalFontColor());

@@ -3,10 +3,10 @@
 //
 // A windowed control is adapted when its class name stands (exactly, case-sensitive) in one of the
 // manager's class-name lists; the list decides the handler's kind. Plain labels are made
-// transparent and take the skin's font colour, speed buttons get a speed-button handler, and frames
-// get a frame adapter. The provider's OnSkinItem event may veto a control or give it another
-// section. Freeing an item gives its control back, also when the control was subclassed again
-// after the item took it over.
+// transparent and take the skin's font colour (their own colour and opacity come back when the
+// adapter goes), speed buttons get a speed-button handler, and frames get a frame adapter. The provider's
+// OnSkinItem event may veto a control or give it another section. Freeing an item gives its control back,
+// also when the control was subclassed again after the item took it over.
 #pragma once
 
 #include <memory>
@@ -115,7 +115,7 @@ class TmvCtrlAdapter : public fw::TPersistent {
 public:
     /// Makes the adapter of the provider AProvider's form.
     explicit TmvCtrlAdapter(TsSkinProvider* AProvider);
-    /// Frees every item, giving the controls back.
+    /// Frees every item, giving the controls back, and gives the labels their own look back.
     ~TmvCtrlAdapter() override;
     /// Not copyable.
     TmvCtrlAdapter(const TmvCtrlAdapter&) = delete;
@@ -165,6 +165,17 @@ private:
     // Drops Item (found by identity; nothing when it is gone already or being hooked).
     void DropWinItem(const TmvAdapterItem* Item);
     void DropBtnItem(const TmvGraphItem* Item);
+
+    // A label (or static text) that took the skin's font colour, with what it had of its own.
+    struct AdaptedLabel {
+        std::unique_ptr<fw::TFreeWatch> Watch;  // tells whether the label was freed since
+        fw::TControl* Label = nullptr;
+        fw::TColor FontColor = fw::clWindowText;
+        bool ParentFont = false;
+        bool Opaque = false;
+    };
+    void GiveLabelsBack();
+    std::vector<AdaptedLabel> Labels;
 
     // Re-entry guard: RemoveAllItems runs. The guard of AddAllItems is the forms state's
     // AdapterAdding, as it holds in any adapter.

@@ -617,13 +617,21 @@ void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {
     MenuLineCount = TitleSectionIndex = CaptionSectionIndex = -1;
     if (HostForm != nullptr) MorvantBroadCast(HostForm, Message);
     AdapterRemove();
-    if (FormDestroying()) return;
+    if (Manager() != nullptr) DeleteUnusedBmps(true);
+    if (HostForm == nullptr || FormDestroying()) return;
     if (Manager() != nullptr) {
+        // The menus go back to the platform: drawn by it, measured by it, and the menu line
+        // rebuilt without the skin's items.
+        InitMenuItems(false);
         CheckSysMenu(false);
-        if (IsMDIParent()) HookMDI(false);
+        if (IsMDIParent() && MDISupport != nullptr) HookMDI(false);
         if (HaveBorder(this) && !InMenuLoop && HostForm->HandleAllocated())
             win::SetWindowRgn(HostForm->Handle(), nullptr, true);
-        ExBorder.reset();
+        UpdateMenu();
+        if (HostForm->ClientHandle() != nullptr)
+            win::RedrawWindow(HostForm->ClientHandle(), nullptr, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+        InitExBorders(false);
     }
     for (int i = 0; i < HostForm->ControlCount(); ++i) {
         fw::TControl* c = HostForm->Controls(i);
@@ -634,6 +642,11 @@ void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {
     }
     if (UseGlobalColor && !skinData_->CustomColor()) HostForm->SetColor(fw::clBtnFace);
     skinData_->CacheBitmap.reset();
+    // Nothing else need change for the form to lose its skinned look (a run-time provider keeps
+    // the form's colour): the whole form is painted anew, as the platform draws it.
+    if (HostForm->HandleAllocated() && win::IsWindowVisible(HostForm->Handle()))
+        win::RedrawWindow(HostForm->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
 }
 
 void TsSkinProvider::NewSkinUnskinned() {
@@ -649,7 +662,8 @@ void TsSkinProvider::NewSkinUnskinned() {
         const int limit = g != nullptr ? (g->MaxHeight != 0 ? g->MaxHeight : g->TitleHeight) : 0;
         SysCaptionTaller = ExBorder != nullptr && Zoomed() && SysCaptHeight(HostForm) + 4 > limit;
         UpdateIconsIndexes();
-        if (skinData_->Skinned(true)) CheckSysMenu(true);
+        // The skin is announced before it is marked active: the form's section is what counts.
+        if (skinData_->Skinned()) CheckSysMenu(true);
         if (!manager->HasState(fw::csLoading)) InitMenuItems(true);
         skinData_->BackgroundStale = true;
         MenuLineCount = -1;

@@ -718,6 +718,25 @@ void TmvPageControlWnd::InitPages() {
     }
 }
 
+void TmvPageControlWnd::RestoreStdParams() {
+    TmvTabControlWnd::RestoreStdParams();
+    if (PageWndList == nullptr) return;
+    std::vector<TmvPageWnd*> pages;
+    for (auto it = PageWndList->begin(); it != PageWndList->end();) {
+        if (*it != nullptr && win::GetParent((*it)->WndHandle) == WndHandle) {
+            pages.push_back(*it);
+            it = PageWndList->erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (TmvPageWnd* h : pages) {
+        const win::HWND page = h->WndHandle;
+        TmvMainWnd::DestroyHandler(h);
+        if (win::IsWindow(page)) win::InvalidateRect(page, nullptr, win::TRUE);
+    }
+}
+
 bool TmvPageControlWnd::mvWndProc(fw::TMessage& Message) {
     if (!PassThrough() && !Detached() && SkinData != nullptr && SkinData->Skinned()) {
         switch (Message.Msg) {

@@ -194,6 +194,9 @@ public:
     /// Gives every page of the framework page control that is not skinned yet a page handler (held in
     /// PageWndList).
     void InitPages();
+    /// Gives the pages back with the page control: their page handlers are freed and the pages painted
+    /// anew.
+    void RestoreStdParams() override;
 };
 
 /// The handler of a page of a page control known by its handle: it shows the page control's background behind
