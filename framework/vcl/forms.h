@@ -470,6 +470,10 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void DestroyWnd() override;
+    /// Creates the window; an MDI child's window made here marks the form fsCreatedMDIChild.
+    void CreateWindowHandle(const TCreateParams& params) override;
+    /// Destroys the window; the form is no longer fsCreatedMDIChild.
+    void DestroyWindowHandle() override;
     /// The controls, then the components the form owns that have no parent (a skin provider, a
     /// menu, a timer): a form description holds them all.
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
@@ -529,7 +533,8 @@ private:
     TMenuItem* windowMenu_ = nullptr;
     std::vector<TCustomForm*> MDIChildList() const;
     bool creating_ = true;  ///< fsCreating: until construction ends (AfterConstruction, Loaded, first show)
-    bool showingNow_ = false;  ///< fsShowing
+    bool showingNow_ = false;       ///< fsShowing
+    bool createdMDIChild_ = false;  ///< fsCreatedMDIChild: the window is an MDI child the form made
     void UpdateLayeredAttributes();
     void ApplyIcon();
 };

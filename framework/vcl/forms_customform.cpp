@@ -92,6 +92,7 @@ TFormState TCustomForm::FormState() const {
     if (visible_) s |= FormStateBit(fsVisible);
     if (showingNow_) s |= FormStateBit(fsShowing);
     if (modal_) s |= FormStateBit(fsModal);
+    if (createdMDIChild_) s |= FormStateBit(fsCreatedMDIChild);
     if (active_) s |= FormStateBit(fsActivated);
     return s;
 }
@@ -337,6 +338,16 @@ void TCustomForm::CreateWnd() {
 void TCustomForm::DestroyWnd() {
     clientHandle_ = nullptr;
     TScrollingWinControl::DestroyWnd();
+}
+
+void TCustomForm::CreateWindowHandle(const TCreateParams& p) {
+    TScrollingWinControl::CreateWindowHandle(p);
+    createdMDIChild_ = handle_ != nullptr && (p.ExStyle & WS_EX_MDICHILD) != 0;
+}
+
+void TCustomForm::DestroyWindowHandle() {
+    TScrollingWinControl::DestroyWindowHandle();
+    if (!handle_) createdMDIChild_ = false;
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle value) {

@@ -115,6 +115,21 @@ TEST_F(MdiForms, ActiveChildMenuIsMergedIntoTheBar) {
     EXPECT_EQ(Texts(win::GetMenu(main->Handle())), (V{"&File", "&Window"}));
 }
 
+// The form state tells a child whose MDI window the framework made, while that window lives: the
+// MDI form and a form that stops being a child are none.
+TEST_F(MdiForms, ChildMadeByTheFrameworkSaysSoInItsState) {
+    const auto made = [](const TForm* f) { return (f->FormState() & FormStateBit(fsCreatedMDIChild)) != 0; };
+    EXPECT_FALSE(made(main));
+    TForm* a = Child("Канал 1");
+    EXPECT_TRUE(made(a));
+    a->SetFormStyle(fsNormal);  // made again as a window of its own
+    ASSERT_TRUE(a->HandleAllocated());
+    EXPECT_EQ(win::GetParent(a->Handle()), nullptr);
+    EXPECT_FALSE(made(a));
+    a->SetFormStyle(fsMDIChild);
+    EXPECT_TRUE(made(a));
+}
+
 TEST_F(MdiForms, ChildWithoutAnMdiFormIsAnError) {
     Application->SetMainForm(nullptr);
     TForm f(nullptr);
