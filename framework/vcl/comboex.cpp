@@ -142,7 +142,9 @@ void TCustomComboBoxEx::DestroyWnd() {
 LRESULT TCustomComboBoxEx::ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool edit) {
     TMessage m{msg, wp, lp, 0};
     try {
-        ComboWndProc(m, h, edit ? editOld_ : comboOld_);
+        // The inner box and its edit are the control's: their keys, their focus and the mouse over
+        // them.
+        if (!InnerWindowMessage(h, m)) ComboWndProc(m, h, edit ? editOld_ : comboOld_);
     } catch (...) {
         if (Application) Application->HandleException(this);
     }

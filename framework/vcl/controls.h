@@ -1109,6 +1109,12 @@ protected:
     virtual void CreateParams(TCreateParams& params);
     /// Makes the window a subclass of a system class: its procedure becomes DefWndProc.
     void CreateSubClass(TCreateParams& params, const char* controlClassName);
+    /// What the framework does for a window of the control that it did not make itself (a combo
+    /// box's edit, an extended combo box's inner box): key messages are offered to the control's
+    /// key notifications first (the form's shortcuts, Tab and the other dialog keys), the focus
+    /// there makes the control the form's focused control, and the mouse over it is over the
+    /// control. True when the message was taken (Result set) and the inner window must not see it.
+    bool InnerWindowMessage(win::HWND inner, TMessage& message);
     /// Registers the window class and creates the window from CreateParams.
     virtual void CreateWnd();
     /// Creates the window itself from params.
@@ -1215,6 +1221,10 @@ private:
     void DoAlign(TAlign align, win::RECT& rect, TControl* control);
     void ArrangeAnchors();
     void FocusChanged(TWinControl* focused);
+    // Offers a key message to the control's key notifications (CN_KEYDOWN ...): true when taken.
+    bool PreprocessKey(win::UINT msg, win::WPARAM wp, win::LPARAM lp);
+    // Whether the window under the cursor is this control's or one of its inner windows.
+    bool OwnsWindowUnder(win::HWND under) const;
     bool inKeyPreprocess_ = false;
     bool realigning_ = false;
 };

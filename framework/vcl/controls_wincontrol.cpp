@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "framework/rtl/owner_lists.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/controls_internal.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
@@ -23,6 +25,20 @@ std::unordered_map<HWND, TWinControl*>& HandleMap() {
 TWinControl*& CreationControl() {
     static TWinControl* c = nullptr;
     return c;
+}
+
+// The inner window whose key is being offered to its control (InnerWindowMessage): the keys it
+// wants for itself (WM_GETDLGCODE) are not dialog keys.
+HWND& InnerKeyWindow() {
+    static HWND h = nullptr;
+    return h;
+}
+
+// What the window with the key wants for itself: the inner window's answer while one offers its
+// key, else the control's.
+LRESULT DialogCode(TWinControl* c) {
+    const HWND inner = InnerKeyWindow();
+    return inner != nullptr ? SendMessage(inner, WM_GETDLGCODE, 0, 0) : c->Perform(WM_GETDLGCODE, 0, 0);
 }
 
 bool IsKeyMessage(UINT m) {
@@ -139,16 +155,7 @@ LRESULT TWinControl::MainWndProc(UINT msg, WPARAM wp, LPARAM lp) {
     try {
         // Keys are offered to the control's reflected handlers first (dialog keys, shortcuts).
         if (IsKeyMessage(msg) && !inKeyPreprocess_) {
-            inKeyPreprocess_ = true;
-            LRESULT r = 0;
-            try {
-                r = Perform(CN_BASE + msg, wp, lp);
-            } catch (...) {
-                inKeyPreprocess_ = false;
-                throw;
-            }
-            inKeyPreprocess_ = false;
-            if (r) return 0;
+            if (PreprocessKey(msg, wp, lp)) return 0;
             if (!handle_) return 0;
         }
         if (WindowProc)
@@ -159,6 +166,54 @@ LRESULT TWinControl::MainWndProc(UINT msg, WPARAM wp, LPARAM lp) {
         if (Application) Application->HandleException(this);
     }
     return m.Result;
+}
+
+bool TWinControl::PreprocessKey(UINT msg, WPARAM wp, LPARAM lp) {
+    if (inKeyPreprocess_) return false;
+    inKeyPreprocess_ = true;
+    const auto done = OnScopeExit([this] { inKeyPreprocess_ = false; });
+    return Perform(CN_BASE + msg, wp, lp) != 0;
+}
+
+bool TWinControl::OwnsWindowUnder(HWND under) const {
+    while (under && !FindControl(under)) under = GetParent(under);
+    return under != nullptr && under == handle_;
+}
+
+bool TWinControl::InnerWindowMessage(HWND inner, TMessage& m) {
+    if (IsKeyMessage(m.Msg)) {
+        const HWND saved = std::exchange(InnerKeyWindow(), inner);
+        const auto restore = OnScopeExit([saved] { InnerKeyWindow() = saved; });
+        if (!PreprocessKey(m.Msg, m.WParam, m.LParam)) return false;
+        m.Result = 0;
+        return true;
+    }
+    switch (m.Msg) {
+        case WM_SETFOCUS:
+            // The control has the focus while one of its windows has it.
+            if (TCustomForm* form = fw::GetParentForm(this); form && !form->SetFocusedControl(this)) {
+                m.Result = 0;
+                return true;
+            }
+            return false;
+        case WM_MOUSEMOVE: {
+            TRACKMOUSEEVENT tme;
+            tme.dwFlags = TME_LEAVE;
+            tme.hwndTrack = inner;
+            TrackMouseEvent(&tme);
+            SetMouseControl(this);
+            return false;
+        }
+        case WM_MOUSELEAVE:
+            if (MouseCtl() == this) {
+                POINT p;
+                GetCursorPos(&p);
+                if (!OwnsWindowUnder(WindowFromPoint(p))) SetMouseControl(nullptr);
+            }
+            return false;
+        default:
+            return false;
+    }
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& p) {
@@ -1020,8 +1075,13 @@ void TWinControl::Dispatch(TMessage& m) {
                 (MouseCtl() && MouseCtl()->Parent() == this && !dynamic_cast<TWinControl*>(MouseCtl()))) {
                 POINT p;
                 GetCursorPos(&p);
-                HWND under = WindowFromPoint(p);
-                if (under != handle_) SetMouseControl(nullptr);
+                // Onto a window of its own that the framework did not make (a combo box's edit):
+                // the mouse is still over the control.
+                const HWND under = WindowFromPoint(p);
+                if (under != handle_ && OwnsWindowUnder(under))
+                    SetMouseControl(this);
+                else if (under != handle_)
+                    SetMouseControl(nullptr);
             }
             break;
         case WM_MOUSEWHEEL: {
@@ -1111,9 +1171,8 @@ void TWinControl::Dispatch(TMessage& m) {
                 default:
                     break;
             }
-            if (mask && Perform(CM_WANTSPECIALKEY, key, m.LParam) == 0 &&
-                (Perform(WM_GETDLGCODE, 0, 0) & mask) == 0 && form &&
-                form->Perform(CM_DIALOGKEY, key, m.LParam) != 0)
+            if (mask && Perform(CM_WANTSPECIALKEY, key, m.LParam) == 0 && (DialogCode(this) & mask) == 0 &&
+                form && form->Perform(CM_DIALOGKEY, key, m.LParam) != 0)
                 return;
             m.Result = 0;
             return;
@@ -1123,7 +1182,7 @@ void TWinControl::Dispatch(TMessage& m) {
             m.Result = 1;
             TCustomForm* form = fw::GetParentForm(this);
             bool alt = m.Msg == CN_SYSCHAR || (m.LParam & (LPARAM{1} << 29));
-            if (alt && (Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) == 0 && form &&
+            if (alt && (DialogCode(this) & DLGC_WANTCHARS) == 0 && form &&
                 form->Perform(CM_DIALOGCHAR, m.WParam, m.LParam) != 0)
                 return;
             m.Result = 0;

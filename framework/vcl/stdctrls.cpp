@@ -1176,7 +1176,8 @@ void TCustomComboBox::CreateParams(TCreateParams& p) {
 LRESULT TCustomComboBox::EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     TMessage m{msg, wp, lp, 0};
     try {
-        EditWndProc(m);
+        // The edit part is the combo box's: its keys, its focus and the mouse over it.
+        if (!InnerWindowMessage(h, m)) EditWndProc(m);
     } catch (...) {
         if (Application) Application->HandleException(this);
         return 0;
