@@ -338,18 +338,23 @@ static void HandleEvent(XEvent& ev, FocusBatch& focus) {
             if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab ||
                 ev.xfocus.detail == NotifyPointer)
                 break;
+            if (xw->ic) XSetICFocus(xw->ic);
+            // Older than our last focus request: the server's answer to that request follows.
+            if (ev.xfocus.serial < g.focusSerial) break;
             focus.gained = xw->hwnd;
             focus.gainedId = xw->id;
             focus.lost = false;
-            if (xw->ic) XSetICFocus(xw->ic);
             break;
         case FocusOut:
             if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab ||
                 ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior)
                 break;
             if (xw->ic) XUnsetICFocus(xw->ic);
+            if (ev.xfocus.serial < g.focusSerial) break;
             if (focus.gained == xw->hwnd) focus.gained = nullptr;
-            if (g.xFocus == xw->id || !focus.gained) focus.lost = true;
+            // A window the program has already made inactive (a popup it hid) losing the focus is
+            // no news: the program's active window gets the focus next (UpdateFocus).
+            if ((g.xFocus == xw->id || !focus.gained) && GetActiveWindow() == xw->hwnd) focus.lost = true;
             break;
         case ClientMessage:
             HandleClientMessage(xw, ev.xclient);

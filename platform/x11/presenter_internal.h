@@ -129,6 +129,9 @@ struct State {
     HWND lastActive = nullptr;
     HWND focusWanted = nullptr;
     Window xFocus = 0;
+    // The request number of our last focus request: focus events the server made before it had
+    // that request tell of a focus the program has moved on from.
+    unsigned long focusSerial = 0;
     HHOOK cbtHook = nullptr;
     // Cursor
     std::map<unsigned int, Cursor> fontCursors;

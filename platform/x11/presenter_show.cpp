@@ -109,6 +109,7 @@ void UpdateFocus() {
     XWin* xw = ByHwnd(g.focusWanted);
     if (!xw || !xw->id || !xw->viewable) return;  // once it is on the screen
     if (g.xFocus != xw->id) {
+        g.focusSerial = NextRequest(g.dpy);
         if (g.wmActiveWindow && !xw->overrideRedirect) {
             XEvent e{};
             e.xclient.type = ClientMessage;
