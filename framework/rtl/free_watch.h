@@ -37,4 +37,13 @@ private:
     bool freed_ = false;
 };
 
+/// Calls `call`, which may free `component` (it raises a handler of the program's); true when the
+/// component is still there afterwards, so that the caller may go on touching it.
+template <class Call>
+bool Survives(TComponent* component, Call&& call) {
+    const TFreeWatch watch(component);
+    call();
+    return !watch.Freed();
+}
+
 }  // namespace fw

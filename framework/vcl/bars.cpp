@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/item_members.h"
 #include "framework/vcl/messages.h"
@@ -673,7 +674,8 @@ void TToolBar::Dispatch(TMessage& m) {
         // The window ends its own button press first: taking the mouse capture away before it sees
         // the release would cancel the press.
         controlState_ &= ~(csClicked | csLButtonDown);
-        DefaultHandler(m);
+        // The release clicks the button, and its OnClick may free the tool bar.
+        if (!Survives(this, [&] { DefaultHandler(m); })) return;
         MouseUp(mbLeft, KeysToShiftState(m.WParam), m.XPos(), m.YPos());
         return;
     }

@@ -234,8 +234,10 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
 void TControl::HandleMouseMessage(TMessage& m) {
     int x = m.XPos(), y = m.YPos();
     TShiftState shift = KeysToShiftState(m.WParam);
-    // False when the press freed the control (its handler closed the form that held it, a menu it
-    // opened freed it): nothing of it may be touched then.
+    // Any handler run here may free the control (a click handler closes the form that holds it, a
+    // menu it opened frees it): once it did, nothing of it is touched.
+    const TFreeWatch watch(this);
+    auto freed = [&] { return watch.Freed(); };
     auto down = [&](TMouseButton b, bool dbl) {
         // A press takes a shown hint away before anything the press starts (a message box).
         if (Application != nullptr) Application->CancelHint();
@@ -243,44 +245,38 @@ void TControl::HandleMouseMessage(TMessage& m) {
         if (b == mbLeft && (controlStyle_ & csClickEvents)) controlState_ |= csClicked;
         if (b == mbLeft) controlState_ |= csLButtonDown;
         if (dbl) shift |= ssDouble;
-        TFreeWatch watch(this);
         MouseDown(b, shift, x, y);
-        return !watch.Freed();
     };
     switch (m.Msg) {
         case WM_MOUSEMOVE:
             MouseMove(shift, x, y);
             break;
         case WM_LBUTTONDOWN:
-            if (!down(mbLeft, false)) return;
+            down(mbLeft, false);
             break;
         case WM_LBUTTONDBLCLK:
-            if (controlStyle_ & csDoubleClicks) {
-                if (!down(mbLeft, true)) return;
-                DblClick();
-            } else {
-                if (!down(mbLeft, false)) return;
-            }
+            down(mbLeft, (controlStyle_ & csDoubleClicks) != 0);
+            if (!freed() && (controlStyle_ & csDoubleClicks)) DblClick();
             break;
         case WM_RBUTTONDOWN:
         case WM_RBUTTONDBLCLK:
-            if (!down(mbRight, m.Msg == WM_RBUTTONDBLCLK)) return;
+            down(mbRight, m.Msg == WM_RBUTTONDBLCLK);
             break;
         case WM_MBUTTONDOWN:
         case WM_MBUTTONDBLCLK:
-            if (!down(mbMiddle, m.Msg == WM_MBUTTONDBLCLK)) return;
+            down(mbMiddle, m.Msg == WM_MBUTTONDBLCLK);
             break;
         case WM_LBUTTONUP: {
             bool clicked = (controlState_ & csClicked) != 0;
             controlState_ &= ~(csClicked | csLButtonDown);
             if (MouseCapture()) SetMouseCapture(false);
             if (clicked && x >= 0 && y >= 0 && x < width_ && y < height_) Click();
-            MouseUp(mbLeft, shift, x, y);
+            if (!freed()) MouseUp(mbLeft, shift, x, y);
             break;
         }
         case WM_RBUTTONUP:
             MouseUp(mbRight, shift, x, y);
-            if (!dynamic_cast<TWinControl*>(this)) {
+            if (!freed() && !dynamic_cast<TWinControl*>(this)) {
                 // A graphic control gets its context menu directly.
                 POINT s = ClientToScreen(POINT{x, y});
                 Perform(WM_CONTEXTMENU, 0, MAKELPARAM(static_cast<WORD>(s.x), static_cast<WORD>(s.y)));
@@ -294,6 +290,7 @@ void TControl::HandleMouseMessage(TMessage& m) {
         default:
             break;
     }
+    if (freed()) return;
     DefaultHandler(m);
 }
 

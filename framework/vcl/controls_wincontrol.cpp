@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/owner_lists.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/controls_internal.h"
@@ -405,10 +406,13 @@ std::string TWinControl::GetText() const {
 
 void TWinControl::SetText(const std::string& value) {
     if (GetText() == value) return;
-    if (handle_)
-        SetWindowText(handle_, value.c_str());
-    else
+    if (handle_) {
+        // The window's change notice raises OnChange, whose handler may free the control.
+        const HWND h = handle_;
+        if (!Survives(this, [&] { SetWindowText(h, value.c_str()); })) return;
+    } else {
         text_ = value;
+    }
     Perform(CM_TEXTCHANGED, 0, 0);
 }
 
@@ -958,18 +962,21 @@ bool TWinControl::DoMouseWheel(TShiftState shift, int delta, POINT pos) {
 
 // A key message goes to the form first when it previews keys, then to the control; a handler that
 // sets the key to 0 swallows it.
+// A handler that frees the control (or its form) swallows the key too: nothing of the control is
+// touched after it.
 bool TWinControl::DoKeyMsg(TMessage& m, void (TWinControl::*handler)(WORD&, TShiftState)) {
     TShiftState shift = KeyDataToShiftState(m.LParam);
     TCustomForm* form = fw::GetParentForm(this);
+    const TFreeWatch watch(this);
     if (form && form != this && form->KeyPreview()) {
         WORD key = static_cast<WORD>(m.WParam);
         (form->*handler)(key, shift);
-        if (key == 0) return true;
+        if (key == 0 || watch.Freed()) return true;
         m.WParam = key;
     }
     WORD key = static_cast<WORD>(m.WParam);
     (this->*handler)(key, shift);
-    if (key == 0) return true;
+    if (key == 0 || watch.Freed()) return true;
     m.WParam = key;
     return false;
 }
@@ -982,12 +989,13 @@ bool TWinControl::DoKeyPressMsg(TMessage& m) {
     TCustomForm* form = fw::GetParentForm(this);
     if (m.WParam >= 0x80) return false;  // only single-byte characters go through KeyPress
     char ch = static_cast<char>(m.WParam);
+    const TFreeWatch watch(this);
     if (form && form != this && form->KeyPreview()) {
         form->KeyPress(ch);
-        if (ch == 0) return true;
+        if (ch == 0 || watch.Freed()) return true;
     }
     KeyPress(ch);
-    if (ch == 0) return true;
+    if (ch == 0 || watch.Freed()) return true;
     m.WParam = static_cast<unsigned char>(ch);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/messages.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/stdctl_common.h"
@@ -229,7 +230,9 @@ void TCustomMaskEdit::Show(int caret) {
     text_ = t;
     if (!HandleAllocated()) return;
     int keep = caret < 0 ? Caret() : caret;
-    SetWindowText(Handle(), t.c_str());
+    // The new text raises OnChange, whose handler may free the edit.
+    const HWND h = Handle();
+    if (!Survives(this, [&] { SetWindowText(h, t.c_str()); })) return;
     int len = static_cast<int>(slots_.size());
     keep = std::clamp(keep, 0, len);
     SendMessage(Handle(), EM_SETSEL, static_cast<WPARAM>(keep), keep < len ? keep + 1 : keep);

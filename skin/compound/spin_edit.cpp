@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "platform/controls/edit.h"
 #include "platform/gdi/gdi.h"
@@ -419,8 +420,8 @@ void TsBaseSpinEdit::WndProc(fw::TMessage& m) {
             return;
         }
     }
-    TsEdit::WndProc(m);
-    if (button_ == nullptr) return;
+    // The edit's handlers (OnExit, OnChange) may free it.
+    if (!fw::Survives(this, [&] { TsEdit::WndProc(m); }) || button_ == nullptr) return;
     if (m.Msg == SM_MORVANTCMD) {
         const int cmd = SkinCommandOf(m.WParam);
         if ((cmd == SKC_NEWSKIN || cmd == SKC_REMOVESKIN || cmd == SKC_REFRESH) &&
@@ -598,7 +599,7 @@ bool TsSpinEdit::IsValidChar(char& Key) {
 }
 
 void TsSpinEdit::WndProc(fw::TMessage& m) {
-    TsBaseSpinEdit::WndProc(m);
+    if (!fw::Survives(this, [&] { TsBaseSpinEdit::WndProc(m); })) return;
     if (int notches = 0; WheelNotches(m, notches)) {
         SetValue(Value() + notches * increment_);
         m.Result = 1;
@@ -719,7 +720,7 @@ void TsDecimalSpinEdit::Change() {
 }
 
 void TsDecimalSpinEdit::WndProc(fw::TMessage& m) {
-    TsBaseSpinEdit::WndProc(m);
+    if (!fw::Survives(this, [&] { TsBaseSpinEdit::WndProc(m); })) return;
     if (int notches = 0; WheelNotches(m, notches)) {
         SetValue(Value() + notches * increment_);
         m.Result = 1;
@@ -842,8 +843,8 @@ void TsTimePicker::Step(int Delta) {
             SetSec(second_ + Delta);
             break;
     }
-    SetText(ValueText());
-    if (Loading(this)) return;
+    // OnChange may free the picker.
+    if (!fw::Survives(this, [&] { SetText(ValueText()); }) || Loading(this)) return;
     const int start = portion == tvHours ? 0 : portion == tvMinutes ? 3 : 6;
     SetSelStart(start);
     SetSelLength(2);
@@ -962,10 +963,12 @@ void TsTimePicker::KeyDown(win::WORD& Key, fw::TShiftState Shift) {
             }
             break;
         case win::VK_UP:
-            UpClick(this);
-            break;
         case win::VK_DOWN:
-            DownClick(this);
+            // The step raises OnChange, which may free the picker: the key is then done with.
+            if (!fw::Survives(this, [&] { Key == win::VK_UP ? UpClick(this) : DownClick(this); })) {
+                Key = 0;
+                return;
+            }
             break;
         case win::VK_END:
             pos_ = TextLength();
@@ -1033,7 +1036,7 @@ void TsTimePicker::SetUse12Hour(bool V) {
 }
 
 void TsTimePicker::WndProc(fw::TMessage& m) {
-    TsBaseSpinEdit::WndProc(m);
+    if (!fw::Survives(this, [&] { TsBaseSpinEdit::WndProc(m); })) return;
     if (m.Msg == fw::CM_EXIT) {
         const fw::TDateTime v = Value();
         if (CheckValue(v) != v) SetValue(CheckValue(v));

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "platform/controls/toolbar.h"
@@ -634,7 +635,8 @@ void TsToolBar::WndProc(fw::TMessage& Message) {
     const win::UINT msg = Message.Msg;
     const win::WPARAM wParam = Message.WParam;
     const win::LPARAM lParam = Message.LParam;
-    fw::TToolBar::WndProc(Message);
+    // A button's OnClick may free the tool bar.
+    if (!fw::Survives(this, [&] { fw::TToolBar::WndProc(Message); })) return;
     if (HasState(fw::csDestroying) || !HandleAllocated()) return;
     AfterInherited(msg, wParam, lParam);
 }

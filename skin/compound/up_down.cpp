@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/typinfo.h"
 #include "framework/vcl/forms.h"
@@ -251,7 +252,8 @@ void TsUpDown::WndProc(fw::TMessage& Message) {
         case win::WM_LBUTTONDBLCLK:
         case win::WM_NCLBUTTONDBLCLK: {
             if (Message.Msg == win::WM_LBUTTONDOWN && !running) break;
-            fw::TCustomUpDown::WndProc(Message);
+            // The press steps the position, and OnClick may free the control.
+            if (!fw::Survives(this, [&] { fw::TCustomUpDown::WndProc(Message); })) return;
             if (Message.Msg == win::WM_LBUTTONDOWN) pressed_ = true;
             if (drawingState_ == dsPrevUp && Position() != Limit(ubPrev))
                 SetDrawingState(dsPrevDown);
@@ -262,7 +264,7 @@ void TsUpDown::WndProc(fw::TMessage& Message) {
         }
         case win::WM_LBUTTONUP: {
             if (!running || !pressed_) break;
-            fw::TCustomUpDown::WndProc(Message);
+            if (!fw::Survives(this, [&] { fw::TCustomUpDown::WndProc(Message); })) return;
             pressed_ = false;
             const TsDrawingState next = drawingState_ == dsPrevDown ? dsPrevUp : dsNextUp;
             if (!AtLimit(next == dsPrevUp ? ubPrev : ubNext)) SetDrawingState(next);

@@ -142,8 +142,10 @@ void TsButtonCore::WndProc(fw::TMessage& m) {
     SkinnedMessage(m, done);
     if (done) return;
     CommonWndProc(m, SkinData);
+    // The inherited handling raises the button's events, and a handler may free the button.
+    const fw::TFreeWatch watch(Host);
     Inherited(Host, m);
-    AfterInherited(m);
+    if (!watch.Freed()) AfterInherited(m);
 }
 
 void TsButtonCore::SkinnedMessage(fw::TMessage& m, bool& done) {
@@ -288,11 +290,14 @@ void TsButtonCore::FocusIn(fw::TMessage& m) {
         Inherited(Host, m);
         return;
     }
+    // The focus events may free the button.
+    const fw::TFreeWatch watch(Host);
     {
         TRedrawSuspended off(Host);
         TFlagGuard guard(FocusGuard());
         Inherited(Host, m);
     }
+    if (watch.Freed()) return;
     if (FadeTimer != nullptr)
         FadeTimer->Change();
     else
@@ -305,10 +310,13 @@ void TsButtonCore::FocusOut(fw::TMessage& m) {
         return;
     }
     StopFade();
+    // OnExit may free the button.
+    const fw::TFreeWatch watch(Host);
     {
         TRedrawSuspended off(Host);
         Inherited(Host, m);
     }
+    if (watch.Freed()) return;
     if (SkinData->Skinned()) {
         SkinData->HasFocus = false;
         RegionChanged = true;

@@ -5,6 +5,7 @@
 // TsButtonPainter.
 #pragma once
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/stdctrls.h"
 #include "skin/controls/fade.h"
 #include "skin/controls/skinned_control.h"
@@ -148,10 +149,13 @@ public:
     /// procedure.
     void WndProc(fw::TMessage& Message) override {
         if (NativeFirst(Message.Msg) && this->HandleAllocated()) {
+            // The native button's release clicks, and the click may free the button.
+            const fw::TFreeWatch watch(this);
             Base::DefaultHandler(Message);
+            if (watch.Freed()) return;
             nativeDone_ = Message.Msg;
             self().Core().WndProc(Message);
-            nativeDone_ = 0;
+            if (!watch.Freed()) nativeDone_ = 0;
             return;
         }
         self().Core().WndProc(Message);
@@ -169,10 +173,13 @@ public:
                     self().StdDrawItem(*reinterpret_cast<const win::DRAWITEMSTRUCT*>(Message.LParam));
                 Message.Result = 1;
                 return;
-            case win::WM_KEYUP:
+            case win::WM_KEYUP: {
+                // Releasing Space clicks, and the click may free the button.
+                const fw::TFreeWatch watch(this);
                 Base::Dispatch(Message);
-                self().Core().KeyUp(Message.WParam);
+                if (!watch.Freed()) self().Core().KeyUp(Message.WParam);
                 return;
+            }
             default:
                 Base::Dispatch(Message);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "platform/controls/button.h"
 #include "platform/gdi/gdi.h"
@@ -323,7 +324,7 @@ bool TsCheckCore::SkinnedFirst(fw::TMessage& m) {
         case fw::CM_ENTER:
             if (Designing()) return false;
             if (!enabled) return true;
-            Check->InheritedWndProc(m);
+            if (!fw::Survives(Host, [&] { Check->InheritedWndProc(m); })) return true;
             SkinData->BackgroundStale = true;
             if (FadeTimer != nullptr)
                 FadeTimer->Change();
@@ -336,7 +337,7 @@ bool TsCheckCore::SkinnedFirst(fw::TMessage& m) {
             StopFade();
             {
                 TRedrawSuspended off(Host);
-                Check->InheritedWndProc(m);
+                if (!fw::Survives(Host, [&] { Check->InheritedWndProc(m); })) return true;
             }
             SkinData->HasFocus = false;
             SkinData->Hovered = false;
@@ -366,7 +367,8 @@ bool TsCheckCore::SkinnedFirst(fw::TMessage& m) {
 void TsCheckCore::ReleasePress(fw::TMessage& m) {
     if (Pressed) {
         Pressed = false;
-        Check->Release();
+        // The release clicks, and the click may free the box.
+        if (!fw::Survives(Host, [&] { Check->Release(); })) return;
     }
     Host->Repaint();
     Check->FireEvent(m);

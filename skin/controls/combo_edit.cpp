@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/rtl/formstream.h"
+#include "framework/rtl/free_watch.h"
 #include "platform/controls/edit.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/utf8.h"
@@ -484,7 +485,8 @@ void TsCustomComboEdit::WndProc(fw::TMessage& m) {
     }
     const bool ownSkinChange = m.Msg == SM_MORVANTCMD && IsOwnSkinChange(m, data);
     const int command = m.Msg == SM_MORVANTCMD ? SkinCommandOf(m.WParam) : 0;
-    TsMaskEdit::WndProc(m);
+    // The edit's handlers (OnExit, OnChange) may free it.
+    if (!fw::Survives(this, [&] { TsMaskEdit::WndProc(m); })) return;
     if (m.Msg == SM_MORVANTCMD) {
         switch (command) {
             case SKC_NEWSKIN:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/utf8.h"
@@ -86,8 +87,8 @@ void TsMaskEdit::WndProc(fw::TMessage& m) {
     if (SkinCommand(m)) return;
     if (skinData_ != nullptr && skinData_->Skinned() && ControlIsReady(this)) {
         if (SkinnedMessage(m)) return;
-    } else {
-        InheritedWndProc(m);
+    } else if (!fw::Survives(this, [&] { InheritedWndProc(m); })) {
+        return;  // the edit's handlers (OnExit, OnChange) freed it
     }
     BoundLabelFollows(m, this, boundLabel_.get(), disabledKind_);
 }
@@ -134,7 +135,8 @@ bool TsMaskEdit::SkinnedMessage(fw::TMessage& m) {
             break;
     }
     CommonWndProc(m, skinData_.get());
-    InheritedWndProc(m);
+    // The edit's handlers (OnExit, OnChange) may free it: then it is done with.
+    if (!fw::Survives(this, [&] { InheritedWndProc(m); })) return true;
     switch (m.Msg) {
         case win::WM_SETFOCUS:
             Invalidate();

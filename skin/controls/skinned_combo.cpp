@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "platform/controls/combobox.h"
 #include "platform/gdi/gdi.h"
@@ -147,7 +148,8 @@ void TsCustomComboBox::WndProc(fw::TMessage& m) {
     if (ReadOnlyFilter(m)) return;
     if (SkinCommand(m)) return;
     if (!ControlIsReady(this) || !skinData_->Skinned()) {
-        fw::TCustomComboBox::WndProc(m);
+        // The box's handlers (OnChange, OnExit) may free it.
+        if (!fw::Survives(this, [&] { fw::TCustomComboBox::WndProc(m); })) return;
     } else if (SkinnedMessage(m)) {
         return;
     }
@@ -180,8 +182,8 @@ bool TsCustomComboBox::SkinnedMessage(fw::TMessage& m) {
             skinData_->HasFocus = true;
             skinData_->Hovered = false;
             skinData_->BackgroundStale = true;
-            fw::TCustomComboBox::WndProc(m);
-            Repaint();
+            // OnEnter may free the box.
+            if (fw::Survives(this, [&] { fw::TCustomComboBox::WndProc(m); })) Repaint();
             return true;
         case win::WM_KILLFOCUS:
         case fw::CM_EXIT:
@@ -189,8 +191,8 @@ bool TsCustomComboBox::SkinnedMessage(fw::TMessage& m) {
             skinData_->HasFocus = false;
             skinData_->Hovered = false;
             skinData_->BackgroundStale = true;
-            fw::TCustomComboBox::WndProc(m);
-            Repaint();
+            // OnExit may free the box.
+            if (fw::Survives(this, [&] { fw::TCustomComboBox::WndProc(m); })) Repaint();
             return true;
         case win::WM_PAINT: {
             win::PAINTSTRUCT ps{};
@@ -256,7 +258,8 @@ bool TsCustomComboBox::SkinnedMessage(fw::TMessage& m) {
             break;
     }
     CommonWndProc(m, skinData_.get());
-    fw::TCustomComboBox::WndProc(m);
+    // The box's handlers (OnChange, OnSelect, OnClick) may free it: then it is done with.
+    if (!fw::Survives(this, [&] { fw::TCustomComboBox::WndProc(m); })) return true;
     switch (m.Msg) {
         case win::WM_SETFONT:
         case fw::CM_ENABLEDCHANGED:

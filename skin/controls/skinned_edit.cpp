@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/utf8.h"
@@ -161,7 +162,8 @@ bool TsEdit::SkinCommand(fw::TMessage& m) {
 void TsEdit::WndProc(fw::TMessage& m) {
     if (SkinCommand(m)) return;
     if (!ControlIsReady(this) || !skinData_->Skinned()) {
-        fw::TEdit::WndProc(m);
+        // The edit's handlers (OnExit, OnChange) may free it.
+        if (!fw::Survives(this, [&] { fw::TEdit::WndProc(m); })) return;
     } else if (SkinnedMessage(m)) {
         return;
     }
@@ -210,7 +212,8 @@ bool TsEdit::SkinnedMessage(fw::TMessage& m) {
             break;
     }
     if (CommonWndProc(m, skinData_.get())) return true;
-    fw::TEdit::WndProc(m);
+    // The edit's handlers (OnExit, OnChange) may free it: then it is done with.
+    if (!fw::Survives(this, [&] { fw::TEdit::WndProc(m); })) return true;
     AfterInherited(m);
     return false;
 }

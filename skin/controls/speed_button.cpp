@@ -629,12 +629,14 @@ void TsSpeedButton::WndProc(fw::TMessage& m) {
     const win::UINT msg = m.Msg;
     CommonWndProc(m, data);
     {
-        // A press may open the drop-down menu, whose handlers may free the button.
-        const bool press = msg == win::WM_LBUTTONDOWN || msg == win::WM_LBUTTONDBLCLK;
+        // A press may open the drop-down menu, whose handlers may free the button; a release
+        // clicks, and the click handler may free it.
+        const bool button =
+            msg == win::WM_LBUTTONDOWN || msg == win::WM_LBUTTONDBLCLK || msg == win::WM_LBUTTONUP;
         std::optional<fw::TFreeWatch> watch;
-        if (press) watch.emplace(this);
+        if (button) watch.emplace(this);
         fw::TSpeedButton::WndProc(m);
-        if (press && watch->Freed()) return;
+        if (button && watch->Freed()) return;
     }
     if (HasState(fw::csDestroying) || !data->Skinned() || !running) return;
     if (msg == win::WM_LBUTTONDOWN || msg == win::WM_LBUTTONDBLCLK)

@@ -247,7 +247,11 @@ void FormMessagesImpl::MeetNewWindows(bool Created) {
 }
 
 void FormMessagesImpl::Notify() {
+    // The notice raises the control's handlers (a page change), which may free the form and the
+    // provider with it.
+    const fw::TFreeWatch watch(&P);
     PassOn();
+    if (watch.Freed()) return;
     // Controls on a tab page shown for the first time get their windows only now.
     const auto* hdr = reinterpret_cast<const win::NMHDR*>(M.LParam);
     if (hdr != nullptr && hdr->code == static_cast<win::UINT>(win::TCN_SELCHANGE) && P.CtrlAdapter != nullptr)
