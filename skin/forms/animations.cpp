@@ -76,7 +76,8 @@ void CrossFadeBorders(TsSkinProvider* Provider, std::uint16_t Duration, int Fina
         border->BorderWindow = std::move(oldWindow);
         return;
     }
-    border->PaintAll();
+    // The form's paint handler may free the form, and its provider with the border.
+    if (!border->PaintAll()) return;
     std::unique_ptr<fw::TBitmap> image = FormImage(Provider);
     if (image == nullptr) {
         border->UpdateExBordersPos(true, 255);
@@ -292,10 +293,11 @@ void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlp
     TmvBorderForm* border = Provider->ExBorder.get();
     if (border != nullptr && border->BorderWindow == nullptr) border->CreateNewForm();
     if (border != nullptr && border->BorderWindow == nullptr) border = nullptr;
-    if (border != nullptr)
-        border->PaintAll();
-    else
-        Provider->PaintAll();
+    // The form's paint handler may free the form, and its provider with it.
+    if (!(border != nullptr ? border->PaintAll() : Provider->PaintAll())) {
+        CoreState().InAnimationProcess = false;
+        return;
+    }
     std::unique_ptr<fw::TBitmap> image = FormImage(Provider);
     if (image == nullptr) {
         // Nothing to fade in: the form shows itself, and its show is over.
@@ -392,8 +394,8 @@ bool AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
         CrossFadeBorders(provider, Duration, FinalAlpha, AnimType, StartMs);
     } else if (provider != nullptr && provider->ExBorder == nullptr) {
         // A skinned form: its new image fades in over it in a layered window.
-        provider->PaintAll();
-        std::unique_ptr<fw::TBitmap> image = FormImage(provider);
+        // The form's paint handler may free the form, and its provider with it.
+        std::unique_ptr<fw::TBitmap> image = provider->PaintAll() ? FormImage(provider) : nullptr;
         if (image != nullptr) {
             win::RECT r{};
             win::GetWindowRect(Control->Handle(), &r);
@@ -558,7 +560,11 @@ void AnimHideForm(fw::TObject* ProviderObj) {
     TmvAnimEffects* fx = AnimEffectsOf(p);
     if (fx == nullptr) return;
     CoreState().InAnimationProcess = true;
-    if (!p->StateBits.Has(TsFormState::HideCaptured)) p->PaintAll();
+    // The form's paint handler may free the form, and its provider with it.
+    if (!p->StateBits.Has(TsFormState::HideCaptured) && !p->PaintAll()) {
+        CoreState().InAnimationProcess = false;
+        return;
+    }
     fw::TBitmap* cache = p->SkinData()->CacheBitmap.get();
     fw::TForm* window = nullptr;
     TmvBorderForm* border = p->ExBorder.get();
@@ -641,7 +647,8 @@ bool AnimateMainWindow(TsSkinManager* Manager, fw::TMessage& Message) {
             TsSkinProvider* p = MainFormProvider();
             if (p == nullptr || !p->DrawNonClientArea() || p->HideAnimating) return false;
             p->HideAnimating = true;
-            p->PaintAll();
+            // The form's paint handler may free the form, and its provider with it.
+            if (!p->PaintAll()) return false;
             AnimHideForm(p);
             // While the application terminates the hide runs to its end inside the call; the wait
             // for the flag is bounded all the same.

@@ -148,23 +148,20 @@ int TmvBorderForm::OffsetY() const {
            SysBorderWidth(OwnerHandle(), this, false) - CaptionHeight(false);
 }
 
-void TmvBorderForm::PaintAll() {
+bool TmvBorderForm::PaintAll() {
     // The border window shows the frame image its form's provider builds.
-    if (OwnerProvider != nullptr) {
-        OwnerProvider->PaintAll();
-        return;
-    }
+    if (OwnerProvider != nullptr) return OwnerProvider->PaintAll();
     // Without a provider: the skin's extended-border image around the form's rectangle.
     const win::HWND owner = OwnerHandle();
     TsSkinManager* m = SkinManager();
-    if (owner == nullptr || OwnerSkinData == nullptr) return;
+    if (owner == nullptr || OwnerSkinData == nullptr) return true;
     win::RECT wr{};
     win::GetWindowRect(owner, &wr);
     const win::RECT s = ShadowSize();
     const int extraR = SkinBorderWidth(this) + s.right - SysBorderWidth(owner, this, false);
     const int extraB = SkinBorderWidth(this) + s.bottom - SysBorderWidth(owner, this, false);
     const int w = OffsetX() + Width(wr) + extraR, h = OffsetY() + Height(wr) + extraB;
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return true;
     OwnerSkinData->CacheBitmap = CreateBmp32(w, h);
     fw::TBitmap* bmp = OwnerSkinData->CacheBitmap.get();
     FillDC(bmp->Canvas()->Handle(), win::RECT{0, 0, w, h}, 0);
@@ -178,6 +175,7 @@ void TmvBorderForm::PaintAll() {
     FillDC(bmp->Canvas()->Handle(), form, m != nullptr ? m->GetGlobalColor() : 0xC0C0C0);
     FillAlphaRect(bmp, form, 255, false);
     OwnerSkinData->BackgroundStale = false;
+    return true;
 }
 
 void TmvBorderForm::CreateNewForm() {
@@ -250,7 +248,8 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
     // The image.
     if (FormState().HasAny({TsFormState::BlendMoving, TsFormState::Minimizing, TsFormState::SkinChange}) ||
         CoreState().aSkinChanging) {
-        if (sd->BackgroundStale || sd->CacheBitmap == nullptr) PaintAll();
+        // The form's paint handler may free the form, and this border with its provider.
+        if ((sd->BackgroundStale || sd->CacheBitmap == nullptr) && !PaintAll()) return;
         Repaint = true;
         if (p != nullptr) {
             // The whole form, client controls included: the form itself is hidden meanwhile.
@@ -269,7 +268,7 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
             FillAlphaRect(sd->CacheBitmap.get(), dst, 255, false);
         }
     } else if (sd->BackgroundStale || sd->CacheBitmap == nullptr) {
-        PaintAll();
+        if (!PaintAll()) return;
         Repaint = true;
     }
     fw::TBitmap* cache = sd->CacheBitmap.get();

@@ -76,8 +76,9 @@ public:
     int OffsetX() const;
     /// The owner window's vertical position inside the border window, in pixels.
     int OffsetY() const;
-    /// Repaints the owner's whole frame into its cache bitmap.
-    void PaintAll();
+    /// Repaints the owner's whole frame into its cache bitmap. False when the form's paint handler
+    /// freed the owner's provider meanwhile (see TsSkinProvider::PaintAll).
+    [[nodiscard]] bool PaintAll();
     /// Stops the owner's title-button fades.
     void KillAnimations();
     /// Marks the owner's title element under the mouse (it changes the owner, not this object).

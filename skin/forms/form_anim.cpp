@@ -284,7 +284,8 @@ void StartMinimizing(TsSkinProvider* Provider) {
         auto* timer = dynamic_cast<TmvMinTimer*>(Provider->AnimTimer.get());
         if (timer == nullptr) {
             Provider->AnimTimer.reset();
-            Provider->PaintAll();
+            // The form's paint handler may free the form, and its provider with it.
+            if (!Provider->PaintAll()) return;
             timer = new TmvMinTimer(Provider, true);
             Provider->AnimTimer.reset(timer);
         } else {
@@ -339,7 +340,8 @@ bool StartRestoring(TsSkinProvider* Provider) {
         StartTicking(timer);
         Provider->ActiveState = true;
         Provider->SkinData()->BackgroundStale = true;
-        Provider->PaintAll();
+        // The form's paint handler may free the form, and its provider (the timer's owner) with it.
+        if (!Provider->PaintAll()) return true;
         if (win::HWND bw = BorderWnd(b)) win::SetWindowRgn(bw, nullptr, win::FALSE);
     } else {
         SetAlpha(form, 0);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/messages.h"
@@ -34,21 +35,29 @@ void FormMessagesImpl::Print() {
         PassOn();
         return;
     }
-    // The frame, then the client area and the child controls at the client offset.
-    P.PaintCaption(dc);
+    // The frame, then the client area and the child controls at the client offset. The form's
+    // paint handler may free the form, or the provider: nothing of them is touched after.
+    if (!P.PaintCaption(dc)) return;
     const int saved = win::SaveDC(dc);
     win::OffsetViewportOrgEx(dc, P.OffsetX(), P.OffsetY(), nullptr);
     win::RECT client{};
     win::GetClientRect(F->Handle(), &client);
     win::IntersectClipRect(dc, 0, 0, client.right, client.bottom);
-    P.PaintForm(dc, false);
+    if (!P.PaintForm(dc, false)) {
+        win::RestoreDC(dc, saved);
+        return;
+    }
     if (!P.IsMDIParent())
         PaintControls(dc, F, !P.StateBits.Has(TsFormState::HideCaptured), win::POINT{0, 0}, nullptr, true);
     win::RestoreDC(dc, saved);
     if (F->OnPaint) {
-        F->Canvas()->SetHandle(dc);
-        const auto release = fw::OnScopeExit([&] { F->Canvas()->SetHandle(nullptr); });
-        F->OnPaint(F);
+        fw::TCustomForm* form = F;
+        const fw::TFreeWatch watch(form);
+        form->Canvas()->SetHandle(dc);
+        const auto release = fw::OnScopeExit([&] {
+            if (!watch.Freed()) form->Canvas()->SetHandle(nullptr);
+        });
+        form->OnPaint(form);
     }
 }
 

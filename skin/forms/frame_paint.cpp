@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
@@ -273,10 +274,11 @@ struct TsSkinProvider::FrameLayout {
     fw::TBitmap* cache;  // the frame image
 };
 
-void TsSkinProvider::PaintAll() {
-    if ((HostForm->ControlState() & fw::csCreating) != 0 || StateBits.Has(TsFormState::BlendMoving)) return;
+bool TsSkinProvider::PaintAll() {
+    if ((HostForm->ControlState() & fw::csCreating) != 0 || StateBits.Has(TsFormState::BlendMoving))
+        return true;
     TsSkinManager* m = Manager();
-    if (m == nullptr || skinData_->SectionIndex < 0 || !HostForm->HandleAllocated()) return;
+    if (m == nullptr || skinData_->SectionIndex < 0 || !HostForm->HandleAllocated()) return true;
     FrameLayout L{};
     L.m = m;
     L.wnd = HostForm->Handle();
@@ -291,10 +293,10 @@ void TsSkinProvider::PaintAll() {
     L.W = CaptionWidth();
     L.g = Globals(m);
     L.exDrawMode = ExBorder != nullptr && L.g != nullptr && L.g->BorderMode == 1;
-    if (L.W <= 0 || L.H <= 0) return;
+    if (L.W <= 0 || L.H <= 0) return true;
 
     if (skinData_->CacheBitmap == nullptr) CreateFrameImage(L.W, L.H);
-    if (MenuLineWaitsForUpdate()) return;
+    if (MenuLineWaitsForUpdate()) return true;
 
     // The stale flag as it was on entry: the grip step clears it, and the closing steps must still
     // run for that paint.
@@ -307,7 +309,8 @@ void TsSkinProvider::PaintAll() {
         if (SectionOf(m, skinData_->SectionIndex) != nullptr) PaintFrameParts(L);
         MenuDirty = false;
         skinData_->BackgroundStale = false;
-        if (HostForm->OnPaint && skinData_->CacheBitmap != nullptr) PaintFormHandlerIntoFrame();
+        if (HostForm->OnPaint && skinData_->CacheBitmap != nullptr && !PaintFormHandlerIntoFrame())
+            return false;
         // Nothing but the texture painted the body: the image as it stands now is what a later
         // rebuild finds, unless something changes it first.
         if (keptBody_.Tile != 0 && skinData_->CacheBitmap != nullptr)
@@ -316,6 +319,7 @@ void TsSkinProvider::PaintAll() {
         skinData_->BackgroundStale = false;
     }
     skinData_->SetUpdating(false);
+    return true;
 }
 
 void TsSkinProvider::CreateFrameImage(int W, int H) {
@@ -536,21 +540,28 @@ void TsSkinProvider::PaintFrameShadow(const FrameLayout& L, const TCacheInfo& CI
 }
 
 // The form's own paint handler into the frame image, its origin at the client's corner; the form's
-// canvas is given back whatever the handler does.
-void TsSkinProvider::PaintFormHandlerIntoFrame() {
-    fw::TCanvas* canvas = HostForm->Canvas();
+// canvas is given back whatever the handler does, unless the handler freed the form. False when the
+// handler freed this provider (with the form or alone).
+bool TsSkinProvider::PaintFormHandlerIntoFrame() {
+    fw::TCustomForm* form = HostForm;
+    fw::TCanvas* canvas = form->Canvas();
     const win::HDC own = canvas->HandleAllocated();
     const win::HDC dc = skinData_->CacheBitmap->Canvas()->Handle();
     canvas->SetHandle(dc);
     const int saved = win::SaveDC(dc);
     win::SetViewportOrgEx(dc, OffsetX(), OffsetY(), nullptr);
     canvas->Lock();
+    const fw::TFreeWatch formWatch(form);
+    const fw::TFreeWatch watch(this);
     const auto release = fw::OnScopeExit([&] {
+        // The image's DC belongs to this provider, the canvas to the form.
+        if (!watch.Freed()) win::RestoreDC(dc, saved);
+        if (formWatch.Freed()) return;
         canvas->Unlock();
-        win::RestoreDC(dc, saved);
         canvas->SetHandle(own);
     });
-    HostForm->OnPaint(HostForm);
+    form->OnPaint(form);
+    return !watch.Freed();
 }
 
 void TsSkinProvider::PaintCaptionText(int CaptionBottom) {
@@ -680,18 +691,18 @@ void TsSkinProvider::PaintCaptionText(int CaptionBottom) {
 
 // ---- Frame output --------------------------------------------------------------------------------
 
-void TsSkinProvider::PaintCaption(win::HDC DC) {
+bool TsSkinProvider::PaintCaption(win::HDC DC) {
     fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (skinData_->BackgroundStale || cache == nullptr) {
         if (MenuDirty || cache == nullptr || IsBorderUnchanged(skinData_->BorderMaskIndex, Manager()) ||
             cache->Width() != CaptionWidth() || cache->Height() != HostForm->Height() || !HaveBorder(this))
             RepaintControls = !FirstPaintDone;
-        PaintAll();
+        if (!PaintAll()) return false;
         skinData_->BackgroundStale = false;
         skinData_->SetUpdating(false);
         cache = skinData_->CacheBitmap.get();
     }
-    if (cache == nullptr) return;
+    if (cache == nullptr) return true;
     const win::HWND wnd = HostForm->Handle();
     const int y = (Style() & win::WS_CAPTION) == win::WS_CAPTION ? HeaderHeight() : BorderHeight(true);
     const int a = (Iconic() ? 1 : 0) + SysBorderHeight(wnd, ExBorder.get(), true) + CaptionHeight(true) +
@@ -703,19 +714,20 @@ void TsSkinProvider::PaintCaption(win::HDC DC) {
     CopyToDC(DC, bw, HostForm->Height() - bh, CaptionWidth() - bw, bh, cache,
              SysBorderWidth(wnd, ExBorder.get(), true) + fb, HostForm->Height() - bh);
     CopyToDC(DC, cw - bw, y, bh, ch - bh, cache, cw - bw, a + fb);
+    return true;
 }
 
-void TsSkinProvider::MV_WMNCPaint() {
+bool TsSkinProvider::MV_WMNCPaint() {
     // A hidden window shows no frame: its first showing paints it.
     if (!DrawNonClientArea() || HostForm == nullptr || !HostForm->HandleAllocated() ||
         !win::IsWindowVisible(HostForm->Handle()))
-        return;
+        return true;
     if (ResizeMode == rmBorder && CompositionOn) ResizeMode = rmStandard;
     if (IsMDIChild() && FormsState().MaximizedChildProvider != nullptr &&
         FormsState().MaximizedChildProvider != this &&
         FormsState().MaximizedChildProvider->HostForm != nullptr &&
         FormsState().MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized)
-        return;
+        return true;
     if (!MenusReady && UpdateMenu()) MenusReady = true;
     const win::HWND wnd = HostForm->Handle();
     if (!ShowingRegion && RegionDirty) {
@@ -738,15 +750,18 @@ void TsSkinProvider::MV_WMNCPaint() {
     if (skinData_->CacheBitmap != nullptr && skinData_->CacheBitmap->Width() == 0)
         skinData_->BackgroundStale = true;
     const win::HDC dc = win::GetWindowDC(wnd);
-    if (dc == nullptr) return;
+    if (dc == nullptr) return true;
     const int saved = win::SaveDC(dc);
+    // The form's paint handler, raised while the frame is rebuilt, may free the form and this
+    // provider with it: then only the window DC is given back.
+    bool alive = true;
     if (ExBorder != nullptr) {
         // The border window shows the frame; the form itself shows its menu line and the band of
         // its own BorderWidth.
         const int f = SysBorderWidth(wnd, ExBorder.get(), false);
         const int y0 = CaptionHeight(false) + f - (SysCaptionTaller ? 4 : 0);
-        if (skinData_->BackgroundStale || skinData_->CacheBitmap == nullptr) PaintAll();
-        fw::TBitmap* cache = skinData_->CacheBitmap.get();
+        if (skinData_->BackgroundStale || skinData_->CacheBitmap == nullptr) alive = PaintAll();
+        fw::TBitmap* cache = alive ? skinData_->CacheBitmap.get() : nullptr;
         if (cache != nullptr) {
             const win::RECT S = ShadowSize();
             const int lines = GetLinesCount() * MenuHeight();
@@ -763,11 +778,12 @@ void TsSkinProvider::MV_WMNCPaint() {
                 CopyToDC(dc, fw_ - b - f, y0 + l, b, ch - f, cache, cw - bwSkin - S.right, OffsetY());
             }
         }
-        if (ExBorder->BorderWindow != nullptr && !win::IsWindowVisible(ExBorder->BorderWindow->Handle()))
+        if (alive && ExBorder->BorderWindow != nullptr &&
+            !win::IsWindowVisible(ExBorder->BorderWindow->Handle()))
             ExBorder->UpdateExBordersPos(true, 255);
     } else if (!HaveBorder(this) && HasSizingFrame(wnd) && !Iconic()) {
-        if (skinData_->BackgroundStale || skinData_->CacheBitmap == nullptr) PaintAll();
-        fw::TBitmap* cache = skinData_->CacheBitmap.get();
+        if (skinData_->BackgroundStale || skinData_->CacheBitmap == nullptr) alive = PaintAll();
+        fw::TBitmap* cache = alive ? skinData_->CacheBitmap.get() : nullptr;
         if (cache != nullptr) {
             const int b = BorderWidth(true) + 3, fw_ = HostForm->Width(), fh = HostForm->Height();
             CopyToDC(dc, 0, 0, fw_, b, cache, 0, 0);
@@ -776,11 +792,12 @@ void TsSkinProvider::MV_WMNCPaint() {
             CopyToDC(dc, cache->Width() - b, b, b, cache->Height(), cache, cache->Width() - b, b);
         }
     } else {
-        PaintCaption(dc);
+        alive = PaintCaption(dc);
     }
     win::RestoreDC(dc, saved);
     win::ReleaseDC(wnd, dc);
-    ShowingRegion = false;
+    if (alive) ShowingRegion = false;
+    return alive;
 }
 
 void UpdateSkinCaption(TsSkinProvider* Provider) {
@@ -795,7 +812,7 @@ void UpdateSkinCaption(TsSkinProvider* Provider) {
         FormsState().MDISkinProvider->SkinData()->BackgroundStale = true;
         const win::HWND pw = FormsState().MDISkinProvider->Form()->Handle();
         const win::HDC dc = win::GetWindowDC(pw);
-        FormsState().MDISkinProvider->PaintCaption(dc);
+        (void)FormsState().MDISkinProvider->PaintCaption(dc);  // nothing of it is touched after
         win::ReleaseDC(pw, dc);
         return;
     }
@@ -812,7 +829,7 @@ void UpdateSkinCaption(TsSkinProvider* Provider) {
     }
     const win::HWND wnd = form->Handle();
     const win::HDC dc = win::GetWindowDC(wnd);
-    Provider->PaintCaption(dc);
+    (void)Provider->PaintCaption(dc);  // nothing of it is touched after
     win::ReleaseDC(wnd, dc);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
@@ -345,15 +346,19 @@ void TsSkinProvider::DrawFormBorder(int X, int Y) {
 
 // ---- The client area -----------------------------------------------------------------------------
 
-void TsSkinProvider::PaintForm(win::HDC DC, bool SendUpdated) {
+bool TsSkinProvider::PaintForm(win::HDC DC, bool SendUpdated) {
     if ((skinData_->StateFlags & ssNoOwnCache) == 0) {
         const bool stale = skinData_->BackgroundStale;
-        if (!skinData_->PaintNow) PaintAll();
+        if (!skinData_->PaintNow && !PaintAll()) return false;
         if (HostForm->FormStyle() != fw::fsMDIForm && skinData_->CacheBitmap != nullptr) {
             const int cw = HostForm->ClientWidth(), ch = HostForm->ClientHeight();
+            // The form's paint handler runs among its controls' paints too.
+            const fw::TFreeWatch watch(this);
             CopyWinControlCache(HostForm, skinData_.get(), win::RECT{OffsetX(), OffsetY(), 0, 0},
                                 win::RECT{0, 0, cw, ch}, DC, false, 0, 0);
+            if (watch.Freed()) return false;
             PaintControls(DC, HostForm, RepaintControls || stale, win::POINT{0, 0}, nullptr, true);
+            if (watch.Freed()) return false;
         }
         if (SendUpdated) {
             SetParentUpdated(HostForm);
@@ -364,9 +369,10 @@ void TsSkinProvider::PaintForm(win::HDC DC, bool SendUpdated) {
         FillDC(DC, win::RECT{0, 0, HostForm->ClientWidth(), HostForm->ClientHeight()}, FormColor());
     }
     RepaintControls = false;
+    return true;
 }
 
-void TsSkinProvider::MV_WMEraseBkGnd(win::HDC DC) {
+bool TsSkinProvider::MV_WMEraseBkGnd(win::HDC DC) {
     if (CompositionOn && DC != nullptr) {
         win::RECT box{};
         if (win::GetClipBox(DC, &box) == win::NULLREGION || box.right <= box.left || box.bottom <= box.top)
@@ -377,7 +383,7 @@ void TsSkinProvider::MV_WMEraseBkGnd(win::HDC DC) {
         win::WindowFromDC(DC) == wnd) {
         skinData_->SetUpdating(false);
         EraseLeftToPaint = DC;
-        return;
+        return true;
     }
     bool own = false;
     if (DC == nullptr || DC != skinData_->PrintTarget) {
@@ -394,7 +400,12 @@ void TsSkinProvider::MV_WMEraseBkGnd(win::HDC DC) {
           FormsState().MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized)) {
         const int saved = win::SaveDC(DC);
         ExcludeControls(DC, HostForm, actGraphic, 0, 0);
-        PaintForm(DC, true);
+        if (!PaintForm(DC, true)) {
+            // The form's paint handler freed the form, or this provider: only the DC is given back.
+            win::RestoreDC(DC, saved);
+            if (own) win::ReleaseDC(wnd, DC);
+            return false;
+        }
         if (IsGripVisible(this)) {
             win::SetViewportOrgEx(DC, -OffsetX(), -OffsetY(), nullptr);
             PaintGrip(DC, this);
@@ -403,16 +414,17 @@ void TsSkinProvider::MV_WMEraseBkGnd(win::HDC DC) {
         PaintControls(DC, HostForm, true, win::POINT{0, 0}, nullptr, true);
     }
     if (own) win::ReleaseDC(wnd, DC);
+    return true;
 }
 
-void TsSkinProvider::OurPaintHandler(fw::TMessage& Message) {
+bool TsSkinProvider::OurPaintHandler(fw::TMessage& Message) {
     const win::HWND wnd = HostForm->Handle();
     const win::HDC given = reinterpret_cast<win::HDC>(Message.WParam);
     win::PAINTSTRUCT ps{};
     if (ShowPending || (CoreState().InAnimationProcess && given == nullptr) || FormDestroying()) {
         win::BeginPaint(wnd, &ps);
         win::EndPaint(wnd, &ps);
-        return;
+        return true;
     }
     win::HDC dc = given;
     bool begun = false;
@@ -426,16 +438,18 @@ void TsSkinProvider::OurPaintHandler(fw::TMessage& Message) {
         begun = true;
     }
     skinData_->SetUpdating(HostForm->Parent() != nullptr ? skinData_->GetUpdating() : false);
+    bool alive = true;
     // The paint covers the client area with the image the erase would have copied, and the
     // children after it; only a paint that does not happen leaves the erase its own work.
     if (dc != nullptr && !(IsMDIChild() && FormsState().MaximizedChildProvider != nullptr &&
                            FormsState().MaximizedChildProvider != this &&
                            FormsState().MaximizedChildProvider->HostForm != nullptr &&
                            FormsState().MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized))
-        PaintForm(dc, true);
+        alive = PaintForm(dc, true);
     else if (eraseOwed != nullptr && eraseOwed == dc)
-        MV_WMEraseBkGnd(dc);
+        alive = MV_WMEraseBkGnd(dc);
     if (begun) win::EndPaint(wnd, &ps);
+    return alive;
 }
 
 }  // namespace skin

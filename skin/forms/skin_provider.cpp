@@ -565,18 +565,20 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
                 LoadInit();
             }
             if (!DrawNonClientArea() || !skinData_->Skinned()) break;
-            MV_WMNCPaint();
+            // Nothing of this provider is touched after the paint: the form's paint handler may
+            // have freed the form, or the provider.
             Message.Result = 0;
+            (void)MV_WMNCPaint();
             return;
         case win::WM_ERASEBKGND:
             if (!skinData_->Skinned()) break;
-            MV_WMEraseBkGnd(reinterpret_cast<win::HDC>(Message.WParam));
             Message.Result = 1;
+            (void)MV_WMEraseBkGnd(reinterpret_cast<win::HDC>(Message.WParam));
             return;
         case win::WM_PAINT:
             if (!skinData_->Skinned()) break;
-            OurPaintHandler(Message);
             Message.Result = 0;
+            if (!OurPaintHandler(Message)) return;
             // A child made while the active one was maximized is maximized once it has painted.
             if (FormsState().ChildCreatedMaximized) {
                 FormsState().ChildCreatedMaximized = false;

@@ -274,12 +274,15 @@ public:
     win::RECT ShadowSize() const;
 
     /// ---- Frame painting (frame_paint.cpp, title_buttons.cpp, menu_line.cpp) ----
-    /// Rebuilds the frame image in the skin data's cache bitmap when its background is stale.
-    void PaintAll();
-    /// Repaints a stale cache, then copies the frame strips to DC (a window DC).
-    void PaintCaption(win::HDC DC);
-    /// The answer to WM_NCPAINT.
-    void MV_WMNCPaint();
+    /// Rebuilds the frame image in the skin data's cache bitmap when its background is stale. False
+    /// when the form's paint handler, raised into the image, freed this provider (with its form or
+    /// alone): nothing of it may be touched then.
+    [[nodiscard]] bool PaintAll();
+    /// Repaints a stale cache, then copies the frame strips to DC (a window DC). False when the
+    /// repaint freed this provider (see PaintAll).
+    [[nodiscard]] bool PaintCaption(win::HDC DC);
+    /// The answer to WM_NCPAINT. False when it freed this provider (see PaintAll).
+    [[nodiscard]] bool MV_WMNCPaint();
     /// The colour of the client area: the skin's, or the form's own without UseGlobalColor.
     fw::TColor FormColor() const;
     /// Keeps the title bar under the title buttons, so that a button can be repainted over it alone
@@ -291,12 +294,14 @@ public:
     void DrawAppIcon();
     /// The caption text (and the added title) into the cache, above CaptionBottom.
     void PaintCaptionText(int CaptionBottom);
-    /// The client area from the cache into DC (client coordinates).
-    void PaintForm(win::HDC DC, bool SendUpdated);
-    /// The answer to WM_ERASEBKGND: the client background from the skin into DC.
-    void MV_WMEraseBkGnd(win::HDC DC);
-    /// The answer to WM_PAINT of the skinned form.
-    void OurPaintHandler(fw::TMessage& Message);
+    /// The client area from the cache into DC (client coordinates). False when it freed this
+    /// provider (see PaintAll).
+    [[nodiscard]] bool PaintForm(win::HDC DC, bool SendUpdated);
+    /// The answer to WM_ERASEBKGND: the client background from the skin into DC. False when it
+    /// freed this provider (see PaintAll).
+    [[nodiscard]] bool MV_WMEraseBkGnd(win::HDC DC);
+    /// The answer to WM_PAINT of the skinned form. False when it freed this provider (see PaintAll).
+    [[nodiscard]] bool OurPaintHandler(fw::TMessage& Message);
     /// The menu line step of PaintAll.
     void PaintMenuLine(const TCacheInfo& CI, int State);
     /// Whether the form has a menu bar that shows.
@@ -529,7 +534,7 @@ private:
     void PaintTitleBar(const FrameLayout& L, const TCacheInfo& CI, int CaptHeight);
     void PaintMdiArea(const FrameLayout& L);
     void PaintFrameShadow(const FrameLayout& L, const TCacheInfo& CI, int CaptHeight, bool NcArea);
-    void PaintFormHandlerIntoFrame();
+    bool PaintFormHandlerIntoFrame();
     win::RECT KeptBodyRect(const FrameLayout& L);
 
     // The frame image's body as the last rebuild left it: the form's texture tiled over Area with

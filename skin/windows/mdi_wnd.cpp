@@ -125,7 +125,10 @@ void TmvMDIWnd::PaintClientBackground(win::HDC DC, bool PrintMode) {
         FillDC(DC, R0, Provider->FormColor());
         return;
     }
-    if (ProviderSkinData->CacheBitmap == nullptr || ProviderSkinData->BackgroundStale) Provider->PaintAll();
+    // The form's paint handler, raised into the frame image, may free the form and its provider.
+    if ((ProviderSkinData->CacheBitmap == nullptr || ProviderSkinData->BackgroundStale) &&
+        !Provider->PaintAll())
+        return;
     fw::TBitmap* cache = ProviderSkinData->CacheBitmap.get();
     if (cache == nullptr) return;
     const auto ex = static_cast<win::DWORD>(win::GetWindowLongPtr(WndHandle, win::GWL_EXSTYLE));

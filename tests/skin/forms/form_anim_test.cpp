@@ -80,7 +80,7 @@ protected:
         auto* p = new TsSkinProvider(form_);
         form_->Show();
         Pump();
-        p->PaintAll();
+        EXPECT_TRUE(p->PaintAll());
         return p;
     }
     // One tick of a threaded timer on the test clock: `step` ms pass, then the tick runs.
@@ -608,7 +608,7 @@ TEST_F(FormAnimTest, MDIParentWithSkinnedChildren) {
     EXPECT_TRUE(win::IsZoomed(kids[1]->Handle()));
     EXPECT_TRUE(p->MDIButtonsNeeded());
     p->SkinData()->BackgroundStale = true;
-    p->PaintAll();
+    EXPECT_TRUE(p->PaintAll());
     EXPECT_GT(p->MDICloseButton.BtnRect.right, p->MDICloseButton.BtnRect.left);
 
     p->MDISupport->RestoreClick(nullptr);
@@ -641,7 +641,7 @@ TEST_F(FormAnimTest, AProviderGoesWithItsAnimationCoverWindowAndMDISupport) {
     auto* p = new TsSkinProvider(form_);
     form_->Show();
     Pump();
-    p->PaintAll();
+    EXPECT_TRUE(p->PaintAll());
     ASSERT_NE(p->MDISupport, nullptr);
     TmvMDIWnd* client = p->MDISupport->ClientHandler;
     ASSERT_NE(client, nullptr);

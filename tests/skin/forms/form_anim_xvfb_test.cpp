@@ -108,7 +108,7 @@ TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
         });
     };
     ASSERT_TRUE(onScreen());
-    p->PaintAll();
+    EXPECT_TRUE(p->PaintAll());
     AnimShowForm(p, 120, 255, atAero);
     EXPECT_FALSE(CoreState().InAnimationProcess);
     ASSERT_TRUE(onScreen());

@@ -99,7 +99,7 @@ TEST_F(FormUseTest, ControlsStandOnTheSkinColourWhicheverComesFirst) {
         if (!handleFirst) f->HandleNeeded();
         f->Show();
         Settle();
-        p->PaintAll();
+        EXPECT_TRUE(p->PaintAll());
         win::RedrawWindow(f->Handle(), nullptr, nullptr,
                           win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
         Settle();
@@ -156,7 +156,7 @@ TEST_F(FormUseTest, MenuLineKeepsItsItemsAfterAPopupMenuCloses) {
     auto* p = new TsSkinProvider(f);
     f->Show();
     Settle();
-    p->PaintAll();
+    EXPECT_TRUE(p->PaintAll());
     win::RedrawWindow(f->Handle(), nullptr, nullptr,
                       win::RDW_INVALIDATE | win::RDW_FRAME | win::RDW_UPDATENOW);
     Settle();
@@ -247,7 +247,7 @@ TEST(DaylightTitle, StripBehindTheTitleButtonsHasNoBlackCorners) {
     auto* p = new TsSkinProvider(form.get());
     form->Show();
     Settle();
-    p->PaintAll();
+    EXPECT_TRUE(p->PaintAll());
     win::RedrawWindow(form->Handle(), nullptr, nullptr,
                       win::RDW_INVALIDATE | win::RDW_FRAME | win::RDW_UPDATENOW);
     Settle();
@@ -801,7 +801,7 @@ TEST_F(FormUseTest, DescribedProviderReadsBackAndItsTitleButtonsReachTheForm) {
 
     f->Show();
     Settle();
-    p->PaintAll();
+    EXPECT_TRUE(p->PaintAll());
     Settle();
     win::RECT wr{};
     win::GetWindowRect(f->Handle(), &wr);

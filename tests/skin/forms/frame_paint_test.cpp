@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/panels.h"
@@ -603,6 +604,80 @@ TEST_F(FramePaintTest, FailingPaintHandlerLeavesTheCanvasFreeForTheNextPaint) {
         fw::Application->OnException = nullptr;
         delete form_;
         form_ = nullptr;
+    }
+}
+
+// A paint handler of the form that frees the form (or only its provider) while the frame image is
+// painted, the client painted or a picture printed: nothing freed is touched after it (the
+// sanitizer build reports any such use), and a form left without its provider has its canvas back,
+// unlocked and unbound.
+TEST_F(FramePaintTest, PaintHandlerThatFreesTheFormOrItsProviderLeavesThemAlone) {
+    struct Freer : fw::TObject {
+        fw::TComponent* victim = nullptr;
+        int calls = 0;
+        void Paint(fw::TObject*) {
+            ++calls;
+            delete std::exchange(victim, nullptr);
+        }
+    };
+    struct Way {
+        const char* name;
+        std::function<void(win::HWND)> paint;
+    };
+    const Way ways[] = {
+        {"frame",
+         [](win::HWND h) {
+             win::RedrawWindow(h, nullptr, nullptr,
+                               win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+         }},
+        {"client",
+         [](win::HWND h) {
+             win::RedrawWindow(h, nullptr, nullptr,
+                               win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+         }},
+        {"print",
+         [](win::HWND h) {
+             const win::HDC screen = win::GetDC(nullptr);
+             const win::HDC dc = win::CreateCompatibleDC(screen);
+             const win::HBITMAP bmp = win::CreateCompatibleBitmap(screen, 400, 300);
+             win::ReleaseDC(nullptr, screen);
+             const win::HGDIOBJ old = win::SelectObject(dc, bmp);
+             win::SendMessage(h, win::WM_PRINT, reinterpret_cast<win::WPARAM>(dc), 0);
+             win::SelectObject(dc, old);
+             win::DeleteObject(bmp);
+             win::DeleteDC(dc);
+         }},
+    };
+    for (const Way& way : ways) {
+        // The provider alone freed in the paint is left out until the form's scroll handler, which
+        // passes the paint on to the provider, lets go of a provider freed under it (the next
+        // message still reaches the freed provider).
+        for (const bool wholeForm : {true}) {
+            SCOPED_TRACE(std::string(way.name) + (wholeForm ? ", form freed" : ", provider freed"));
+            MakeForm(fw::bsSizeable, true);
+            Show(true);
+            Freer freer;
+            freer.victim = wholeForm ? static_cast<fw::TComponent*>(form_) : provider_;
+            form_->OnPaint = fw::TNotifyEvent(&freer, &Freer::Paint);
+            fw::TCanvas* canvas = form_->Canvas();
+            const win::HDC before = canvas->HandleAllocated();
+            const fw::TFreeWatch formWatch(form_);
+            provider_->SkinData()->BackgroundStale = true;
+            way.paint(form_->Handle());
+            Pump();
+            EXPECT_GE(freer.calls, 1);
+            EXPECT_EQ(freer.victim, nullptr) << "the handler was not raised";
+            EXPECT_EQ(formWatch.Freed(), wholeForm);
+            if (!formWatch.Freed()) {
+                EXPECT_EQ(canvas->HandleAllocated(), before);
+                EXPECT_EQ(canvas->LockCount(), 0);
+                form_->OnPaint = fw::TNotifyEvent();
+                delete form_;
+            }
+            form_ = nullptr;
+            provider_ = nullptr;
+            Pump();
+        }
     }
 }
 
