@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/rtl/formstream.h"
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/menus.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/mdi.h"
@@ -448,7 +449,11 @@ void TCustomForm::FocusControl(TWinControl* control) {
     if (!control->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
     activeControl_ = control == this ? nullptr : control;
     if (active_ || (HandleAllocated() && GetActiveWindow() == handle_)) {
+        // The focus change raises the old control's OnExit, which may free the control or the form.
+        const TFreeWatch formWatch(this);
+        const TFreeWatch controlWatch(control);
         win::SetFocus(control->Handle());
+        if (formWatch.Freed() || controlWatch.Freed()) return;
         if (GetFocus() == control->handle_) SetFocusedControl(control);
     }
 }
@@ -472,19 +477,33 @@ bool TCustomForm::SetFocusedControl(TWinControl* control) {
     }
     focusedControl_ = control;
     if (control != this) activeControl_ = control;
+    // An OnExit or OnEnter handler may free the control it leaves, the one it enters or this form:
+    // after each message only what the watches say is still there is touched.
+    const TFreeWatch formWatch(this);
+    const TFreeWatch controlWatch(control);
+    const TFreeWatch oldWatch(old);
+    const auto stillFocusing = [&] {
+        return !formWatch.Freed() && !controlWatch.Freed() && focusedControl_ == control;
+    };
     // CM_EXIT from the old control up to (not including) the first parent that holds the new one.
-    for (TWinControl* c = old; c && c != this && !c->ContainsControl(control); c = c->parent_) {
-        if (c->HasState(csDestroying)) continue;
-        c->Perform(CM_EXIT, 0, 0);
-        if (focusedControl_ != control) return false;  // the handler moved the focus
+    for (TWinControl* c = old; c && c != this && !c->ContainsControl(control);) {
+        TWinControl* const parent = c->parent_;
+        const TFreeWatch parentWatch(parent);
+        if (!c->HasState(csDestroying)) {
+            c->Perform(CM_EXIT, 0, 0);
+            if (!stillFocusing()) return false;  // the handler moved the focus or freed the form
+        }
+        if (parentWatch.Freed()) break;
+        c = parent;
     }
+    if (oldWatch.Freed()) old = nullptr;  // its OnExit freed the control that had the focus
     // CM_ENTER from the outermost newly entered parent down to the control.
     std::vector<TWinControl*> chain;
     for (TWinControl* c = control; c && c != this && !(old && c->ContainsControl(old)); c = c->parent_)
         chain.push_back(c);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         (*it)->Perform(CM_ENTER, 0, 0);
-        if (focusedControl_ != control) return false;
+        if (!stillFocusing()) return false;
     }
     if (Screen) Screen->SetActiveControl(control == this ? nullptr : control);
     Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control));
