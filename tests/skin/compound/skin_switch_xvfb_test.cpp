@@ -198,8 +198,8 @@ bool MenuOwnerDrawn(fw::TForm* form) {
     std::function<void(fw::TMenuItem*)> walk = [&](fw::TMenuItem* item) {
         for (int i = 0; i < item->Count(); ++i) {
             fw::TMenuItem* sub = item->Items(i);
-            drawn = drawn || static_cast<bool>(sub->OnAdvancedDrawItem) ||
-                    static_cast<bool>(sub->OnMeasureItem);
+            drawn =
+                drawn || static_cast<bool>(sub->OnAdvancedDrawItem) || static_cast<bool>(sub->OnMeasureItem);
             walk(sub);
         }
     };
@@ -256,8 +256,9 @@ Look Shoot(const Program& p) {
         fw::TControl* c = p.controls[i];
         index[c] = i;
         l.names.push_back(NameOf(c));
-        if (dynamic_cast<skin::TsCustomListView*>(c) != nullptr || dynamic_cast<skin::TsTreeView*>(c) != nullptr ||
-            dynamic_cast<skin::TsMemo*>(c) != nullptr || dynamic_cast<skin::TsScrollBox*>(c) != nullptr)
+        if (dynamic_cast<skin::TsCustomListView*>(c) != nullptr ||
+            dynamic_cast<skin::TsTreeView*>(c) != nullptr || dynamic_cast<skin::TsMemo*>(c) != nullptr ||
+            dynamic_cast<skin::TsScrollBox*>(c) != nullptr)
             l.scrollHandlers[i] = ScrollHandlerOf(c) != nullptr;
     }
     for (fw::TForm* form : {p.main.get(), p.hooked.get()}) {
@@ -304,14 +305,16 @@ void ExpectSameLook(const Look& want, const Look& got, const std::string& label)
         ASSERT_EQ(a.pixels.height, b.pixels.height) << a.name;
         const int all = Differing(a.pixels, b.pixels, win::RECT{0, 0, a.pixels.width, a.pixels.height});
         const int inside = Differing(a.pixels, b.pixels, a.client);
-        if (all - inside > 8) wrong.push_back(a.name + " frame and menu line: " + std::to_string(all - inside));
+        if (all - inside > 8)
+            wrong.push_back(a.name + " frame and menu line: " + std::to_string(all - inside));
         int onForm = 0;
         for (const Region& r : a.controls) {
             const int n = Differing(a.pixels, b.pixels, r.rect);
             if (r.onForm) onForm += n;
             const int area = (r.rect.right - r.rect.left) * (r.rect.bottom - r.rect.top);
             if (n > std::max(4, area / 1000))
-                wrong.push_back(a.name + " / " + r.name + ": " + std::to_string(n) + " of " + std::to_string(area));
+                wrong.push_back(a.name + " / " + r.name + ": " + std::to_string(n) + " of " +
+                                std::to_string(area));
         }
         if (inside - onForm > 8) wrong.push_back(a.name + " client: " + std::to_string(inside - onForm));
     }
