@@ -728,18 +728,32 @@ private:
             const std::pair<int, std::string>* Value = nullptr;
             std::string Section;
         };
+        // Every section a walk passes takes the walk's answer, so a long chain is walked once per
+        // key, not once per section (a section further up answers the same way from there on).
+        std::map<std::string, std::map<std::string, Found>> known;  // key -> section -> answer
         auto resolve = [&](const std::string& section, const std::string& key) {
+            std::map<std::string, Found>& answers = known[key];
+            std::vector<std::string> walked;
             std::set<std::string> passed;
+            Found result;
             for (std::string cur = section; !cur.empty() && passed.insert(cur).second;) {
+                if (const auto k = answers.find(cur); k != answers.end()) {
+                    result = k->second;
+                    break;
+                }
+                walked.push_back(cur);
                 const auto sec = values_.find(cur);
                 if (sec == values_.end()) break;
-                if (const auto it = sec->second.find(key); it != sec->second.end())
-                    return Found{&it->second, cur};
+                if (const auto it = sec->second.find(key); it != sec->second.end()) {
+                    result = Found{&it->second, cur};
+                    break;
+                }
                 const auto parent = sec->second.find("PARENTCLASS");
                 if (parent == sec->second.end() || parent->second.second == "?") break;
                 cur = parent->second.second;
             }
-            return Found{};
+            for (const std::string& s : walked) answers.emplace(s, result);
+            return result;
         };
         for (const auto& [section, keys] : values_) {
             // A section the library never reads has its one notice already.
