@@ -432,7 +432,11 @@ bool TsSkinProvider::OurPaintHandler(fw::TMessage& Message) {
     if (!CoreState().InAnimationProcess && given == nullptr) {
         PaintBeginning = true;
         EraseLeftToPaint = nullptr;
-        dc = win::BeginPaint(wnd, &ps);
+        // The erase that BeginPaint sends may raise a paint handler that frees this provider.
+        if (!fw::Survives(this, [&] { dc = win::BeginPaint(wnd, &ps); })) {
+            win::EndPaint(wnd, &ps);
+            return false;
+        }
         PaintBeginning = false;
         eraseOwed = std::exchange(EraseLeftToPaint, nullptr);
         begun = true;
