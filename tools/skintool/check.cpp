@@ -755,7 +755,8 @@ private:
             for (const std::string& s : walked) answers.emplace(s, result);
             return result;
         };
-        for (const auto& [section, keys] : values_) {
+        for (const auto& entry : values_) {
+            const std::string& section = entry.first;  // named, not bound: the lambdas below use it
             // A section the library never reads has its one notice already.
             if (sectionLine_.count(section) == 0 || ignored_.count(section) != 0) continue;
             int states = 4;
