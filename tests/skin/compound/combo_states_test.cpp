@@ -21,7 +21,7 @@ namespace {
 
 using namespace skin;
 
-constexpr int kW = 160, kH = 24;
+constexpr int kBoxW = 160, kBoxH = 24;
 
 struct ComboCase {
     const char* name;
@@ -32,7 +32,7 @@ struct ComboCase {
 template <class T>
 T* Place(fw::TForm* form, TsCommonData** skin) {
     auto* c = new T(form);
-    c->SetBounds(60, 50, kW, kH);
+    c->SetBounds(60, 50, kBoxW, kBoxH);
     c->SetParent(form);
     *skin = c->SkinData();
     return c;
@@ -46,7 +46,7 @@ protected:
     }
     // The section and state of the box's frame (the left edge, half way down), as the screen
     // shows it.
-    DiagPixel Frame() const { return Decode(WindowPixel(box->Handle(), 1, kH / 2)); }
+    DiagPixel Frame() const { return Decode(WindowPixel(box->Handle(), 1, kBoxH / 2)); }
     int Section() const { return manager->GetSkinIndex("COMBOBOX") + 1; }
 
     fw::TWinControl* box = nullptr;
@@ -63,9 +63,9 @@ TEST_P(ComboStatesTest, HotOverEveryPartAndFocusedAfterAClickIntoTheText) {
     ASSERT_EQ(Frame().state, 0) << "cold before the mouse comes";
 
     // The text part, the middle and the button: every part of the box makes it hot.
-    for (const int x : {8, kW / 2, kW - 8}) {
+    for (const int x : {8, kBoxW / 2, kBoxW - 8}) {
         SCOPED_TRACE(x);
-        MoveMouse(ClientPoint(box->Handle(), x, kH / 2));
+        MoveMouse(ClientPoint(box->Handle(), x, kBoxH / 2));
         Process();
         EXPECT_TRUE(skin->Hovered);
         EXPECT_EQ(Frame().state, 1);
@@ -77,9 +77,9 @@ TEST_P(ComboStatesTest, HotOverEveryPartAndFocusedAfterAClickIntoTheText) {
 
     // A click into the text: the box is focused, and stays so without the mouse over it. (A box
     // without an edit part drops its list down: a second click closes it.)
-    Click(ClientPoint(box->Handle(), 12, kH / 2));
+    Click(ClientPoint(box->Handle(), 12, kBoxH / 2));
     if (win::SendMessage(box->Handle(), win::CB_GETDROPPEDSTATE, 0, 0) != 0)
-        Click(ClientPoint(box->Handle(), 12, kH / 2));
+        Click(ClientPoint(box->Handle(), 12, kBoxH / 2));
     MoveMouse(ClientPoint(form->Handle(), 10, 10));
     Process();
     EXPECT_TRUE(skin->HasFocus);
