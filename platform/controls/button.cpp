@@ -78,7 +78,7 @@ void Click(HWND h) {
         default:
             break;
     }
-    stdctl::NotifyCommand(h, BN_CLICKED);
+    (void)stdctl::NotifyCommand(h, BN_CLICKED);
 }
 
 void SetPushed(HWND h, bool pushed) {
@@ -276,7 +276,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_SETFOCUS:
             ButtonStates().Get(h).focus = true;
             InvalidateRect(h, nullptr, TRUE);
-            if (stdctl::StyleOf(h) & BS_NOTIFY) stdctl::NotifyCommand(h, BN_SETFOCUS);
+            if (stdctl::StyleOf(h) & BS_NOTIFY) (void)stdctl::NotifyCommand(h, BN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS: {
             ButtonState& s = ButtonStates().Get(h);
@@ -286,14 +286,14 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             s.tracking = false;
             SetPushed(h, false);
             InvalidateRect(h, nullptr, TRUE);
-            if (stdctl::StyleOf(h) & BS_NOTIFY) stdctl::NotifyCommand(h, BN_KILLFOCUS);
+            if (stdctl::StyleOf(h) & BS_NOTIFY) (void)stdctl::NotifyCommand(h, BN_KILLFOCUS);
             return 0;
         }
         case WM_LBUTTONDBLCLK:
         case WM_LBUTTONDOWN: {
             if (ButtonType(h) == BS_GROUPBOX) return 0;
             if (msg == WM_LBUTTONDBLCLK && (IsRadioType(ButtonType(h)) || (stdctl::StyleOf(h) & BS_NOTIFY))) {
-                stdctl::NotifyCommand(h, BN_DBLCLK);
+                (void)stdctl::NotifyCommand(h, BN_DBLCLK);
                 return 0;
             }
             if (GetFocus() != h) SetFocus(h);

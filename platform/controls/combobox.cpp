@@ -95,8 +95,7 @@ void CloseUp(HWND h, ComboState& s, bool choose);
 
 void DropDown(HWND h, ComboState& s) {
     if (s.dropped || ComboType(h) == CBS_SIMPLE || !s.list) return;
-    stdctl::NotifyCommand(h, CBN_DROPDOWN);
-    if (!ComboStates().Find(h)) return;
+    if (!stdctl::NotifyCommand(h, CBN_DROPDOWN)) return;
     if (GetFocus() != h && GetFocus() != s.edit) SetFocus(s.edit ? s.edit : h);
     s.dropped = true;
     s.dropSel = s.sel;
@@ -137,16 +136,12 @@ void CloseUp(HWND h, ComboState& s, bool choose) {
     if (choose && chosen >= 0) {
         bool changed = chosen != s.dropSel || chosen != s.sel;
         Select(h, s, chosen);
-        stdctl::NotifyCommand(h, CBN_SELENDOK);
-        if (!ComboStates().Find(h)) return;
-        stdctl::NotifyCommand(h, CBN_CLOSEUP);
-        if (!ComboStates().Find(h)) return;
-        if (changed) stdctl::NotifyCommand(h, CBN_SELCHANGE);
+        if (!stdctl::NotifyCommand(h, CBN_SELENDOK) || !stdctl::NotifyCommand(h, CBN_CLOSEUP)) return;
+        if (changed) (void)stdctl::NotifyCommand(h, CBN_SELCHANGE);
     } else {
         SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(s.sel)), 0);
-        stdctl::NotifyCommand(h, CBN_SELENDCANCEL);
-        if (!ComboStates().Find(h)) return;
-        stdctl::NotifyCommand(h, CBN_CLOSEUP);
+        if (!stdctl::NotifyCommand(h, CBN_SELENDCANCEL)) return;
+        (void)stdctl::NotifyCommand(h, CBN_CLOSEUP);
     }
 }
 
@@ -158,7 +153,7 @@ void ChooseFromSimpleList(HWND h, ComboState& s, bool choose) {
     const int chosen = static_cast<int>(SendMessage(s.list, LB_GETCURSEL, 0, 0));
     if (chosen < 0 || chosen == s.sel) return;
     Select(h, s, chosen);
-    stdctl::NotifyCommand(h, CBN_SELCHANGE);
+    (void)stdctl::NotifyCommand(h, CBN_SELCHANGE);
 }
 
 // Arrow keys on a closed box (or in the open list) move the selection.
@@ -218,7 +213,7 @@ bool NavigateKey(HWND h, ComboState& s, WPARAM vk) {
     } else {
         Select(h, s, to);
     }
-    stdctl::NotifyCommand(h, CBN_SELCHANGE);
+    (void)stdctl::NotifyCommand(h, CBN_SELCHANGE);
     return true;
 }
 
@@ -392,7 +387,7 @@ LRESULT OnSetFocus(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
     }
     s.focus = true;
     InvalidateRect(h, nullptr, TRUE);
-    stdctl::NotifyCommand(h, CBN_SETFOCUS);
+    (void)stdctl::NotifyCommand(h, CBN_SETFOCUS);
     return 0;
 }
 
@@ -403,7 +398,7 @@ LRESULT OnKillFocus(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
     if (!ComboStates().Find(h)) return 0;
     s.focus = false;
     InvalidateRect(h, nullptr, TRUE);
-    stdctl::NotifyCommand(h, CBN_KILLFOCUS);
+    (void)stdctl::NotifyCommand(h, CBN_KILLFOCUS);
     return 0;
 }
 
@@ -411,14 +406,14 @@ LRESULT OnCommand(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
     if (s.edit && reinterpret_cast<HWND>(lp) == s.edit) {
         switch (HIWORD(static_cast<DWORD>(wp))) {
             case EN_CHANGE:
-                if (!s.inSetText) stdctl::NotifyCommand(h, CBN_EDITCHANGE);
+                if (!s.inSetText) (void)stdctl::NotifyCommand(h, CBN_EDITCHANGE);
                 break;
             case EN_UPDATE:
-                if (!s.inSetText) stdctl::NotifyCommand(h, CBN_EDITUPDATE);
+                if (!s.inSetText) (void)stdctl::NotifyCommand(h, CBN_EDITUPDATE);
                 break;
             case EN_SETFOCUS:
                 s.focus = true;
-                stdctl::NotifyCommand(h, CBN_SETFOCUS);
+                (void)stdctl::NotifyCommand(h, CBN_SETFOCUS);
                 break;
             case EN_KILLFOCUS: {
                 HWND now = GetFocus();
@@ -426,7 +421,7 @@ LRESULT OnCommand(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
                     if (s.dropped) CloseUp(h, s, false);
                     if (!ComboStates().Find(h)) return 0;
                     s.focus = false;
-                    stdctl::NotifyCommand(h, CBN_KILLFOCUS);
+                    (void)stdctl::NotifyCommand(h, CBN_KILLFOCUS);
                 }
                 break;
             }
@@ -463,7 +458,7 @@ LRESULT OnChar(HWND h, ComboState& s, UINT msg, WPARAM wp, LPARAM lp) {
         if (i >= 0 && i != s.sel) {
             if (s.dropped) SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
             Select(h, s, i);
-            stdctl::NotifyCommand(h, CBN_SELCHANGE);
+            (void)stdctl::NotifyCommand(h, CBN_SELCHANGE);
         }
         return 0;
     }

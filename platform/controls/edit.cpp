@@ -279,8 +279,8 @@ void ClampScroll(HWND h, EditState& s) {
     if (s.xOffset < 0) s.xOffset = 0;
 }
 
-// Scrolls so that the caret is visible.
-void ScrollCaret(HWND h, EditState& s) {
+// Scrolls so that the caret is visible. False when the scroll notice destroyed the field.
+[[nodiscard]] bool ScrollCaret(HWND h, EditState& s) {
     int line = LineOf(s, s.selEnd);
     int vis = VisibleLines(h, s);
     int oldFirst = s.firstLine, oldX = s.xOffset;
@@ -305,11 +305,12 @@ void ScrollCaret(HWND h, EditState& s) {
     ClampScroll(h, s);
     if (oldFirst != s.firstLine || oldX != s.xOffset) {
         InvalidateRect(h, nullptr, TRUE);
-        if (oldFirst != s.firstLine) stdctl::NotifyCommand(h, EN_VSCROLL);
-        if (oldX != s.xOffset) stdctl::NotifyCommand(h, EN_HSCROLL);
+        if (oldFirst != s.firstLine && !stdctl::NotifyCommand(h, EN_VSCROLL)) return false;
+        if (oldX != s.xOffset && !stdctl::NotifyCommand(h, EN_HSCROLL)) return false;
     }
     UpdateScrollBars(h, s);
     PlaceCaret(h, s);
+    return true;
 }
 
 // `appended`: the characters just added at the end, when that was the whole change.
@@ -322,16 +323,17 @@ void SyncWindowText(HWND h, EditState& s, const std::u32string* appended) {
     DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.utf8.c_str()));
 }
 
-void Changed(HWND h, EditState& s, bool notify, int from = 0, const std::u32string* appended = nullptr) {
+// Lays out, shows and (with `notify`) announces a change of the text. False when a notice destroyed
+// the field: its state is gone, and the caller stops.
+[[nodiscard]] bool Changed(HWND h, EditState& s, bool notify, int from = 0,
+                           const std::u32string* appended = nullptr) {
     Layout(h, s, from);
     ClampScroll(h, s);
     SyncWindowText(h, s, appended);
     InvalidateRect(h, nullptr, TRUE);
-    ScrollCaret(h, s);
-    if (notify) {
-        stdctl::NotifyCommand(h, EN_UPDATE);
-        stdctl::NotifyCommand(h, EN_CHANGE);
-    }
+    if (!ScrollCaret(h, s)) return false;
+    if (!notify) return true;
+    return stdctl::NotifyCommand(h, EN_UPDATE) && stdctl::NotifyCommand(h, EN_CHANGE);
 }
 
 void SetSel(HWND h, EditState& s, int anchor, int caret) {
@@ -354,8 +356,8 @@ void SaveUndo(EditState& s) {
 }
 
 // Replaces the selection with `ins` (already filtered). Honours the limit: characters beyond it
-// are dropped and EN_MAXTEXT is sent. Returns false when nothing could be inserted.
-bool ReplaceSel(HWND h, EditState& s, std::u32string ins, bool undoable, bool typing) {
+// are dropped and EN_MAXTEXT is sent. False when a notice destroyed the field.
+[[nodiscard]] bool ReplaceSel(HWND h, EditState& s, std::u32string ins, bool undoable, bool typing) {
     int a = std::min(s.selStart, s.selEnd), b = std::max(s.selStart, s.selEnd);
     int n = static_cast<int>(s.text.size());
     int room = s.limit - (n - (b - a));
@@ -364,10 +366,7 @@ bool ReplaceSel(HWND h, EditState& s, std::u32string ins, bool undoable, bool ty
         ins.resize(static_cast<std::size_t>(std::max(0, room)));
         truncated = true;
     }
-    if (truncated && ins.empty() && a == b) {
-        stdctl::NotifyCommand(h, EN_MAXTEXT);
-        return false;
-    }
+    if (truncated && ins.empty() && a == b) return stdctl::NotifyCommand(h, EN_MAXTEXT);
     if (undoable) {
         bool merge = (typing && s.typingRun) || (s.pasteDepth > 0 && s.pasteStepTaken);
         if (!merge) SaveUndo(s);
@@ -377,10 +376,9 @@ bool ReplaceSel(HWND h, EditState& s, std::u32string ins, bool undoable, bool ty
     s.text.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), ins);
     s.selStart = s.selEnd = a + static_cast<int>(ins.size());
     s.modified = true;
-    Changed(h, s, true, a, atEnd ? &ins : nullptr);
+    if (!Changed(h, s, true, a, atEnd ? &ins : nullptr)) return false;
     s.typingRun = typing;
-    if (truncated) stdctl::NotifyCommand(h, EN_MAXTEXT);
-    return true;
+    return !truncated || stdctl::NotifyCommand(h, EN_MAXTEXT);
 }
 
 std::u32string SelectedText(const EditState& s) {
@@ -404,7 +402,7 @@ void Copy(HWND h, EditState& s) {
 
 void Clear(HWND h, EditState& s) {
     if (ReadOnly(h) || s.selStart == s.selEnd) return;
-    ReplaceSel(h, s, U"", true, false);
+    (void)ReplaceSel(h, s, U"", true, false);
 }
 
 // Types the clipboard text: each character goes through the window's procedure as WM_CHAR.
@@ -425,7 +423,7 @@ void Paste(HWND h) {
     s->pasteDepth++;
     s->pasteStepTaken = false;
     // A paste replaces the selection even when the first character is swallowed by a filter.
-    if (s->selStart != s->selEnd) ReplaceSel(h, *s, U"", true, false);
+    if (s->selStart != s->selEnd && !ReplaceSel(h, *s, U"", true, false)) return;
     for (std::size_t i = 0; i < cps.size(); ++i) {
         char32_t c = cps[i];
         if (c == U'\r' || c == U'\n') {
@@ -456,7 +454,7 @@ void Undo(HWND h, EditState& s) {
     int n = static_cast<int>(s.text.size());
     s.selStart = std::clamp(s.selStart, 0, n);
     s.selEnd = std::clamp(s.selEnd, 0, n);
-    Changed(h, s, true);
+    (void)Changed(h, s, true);
 }
 
 bool IsWordChar(char32_t c) {
@@ -553,7 +551,7 @@ void KeyDown(HWND h, EditState& s, WPARAM vk) {
                 s.selStart = caret;
                 s.selEnd = StepRight(s, caret);
             }
-            ReplaceSel(h, s, U"", true, false);
+            (void)ReplaceSel(h, s, U"", true, false);
             return;
         case VK_INSERT:
             if (ctrl)
@@ -590,7 +588,7 @@ void KeyDown(HWND h, EditState& s, WPARAM vk) {
     }
     if (to < 0) return;
     SetSel(h, s, shift ? s.selStart : to, to);
-    ScrollCaret(h, s);
+    (void)ScrollCaret(h, s);
 }
 
 void Char(HWND h, EditState& s, WPARAM wp) {
@@ -601,12 +599,12 @@ void Char(HWND h, EditState& s, WPARAM wp) {
             if (s.selEnd == 0) return;
             s.selStart = StepLeft(s, s.selEnd);
         }
-        ReplaceSel(h, s, U"", true, false);
+        (void)ReplaceSel(h, s, U"", true, false);
         return;
     }
     if (c == U'\r' || c == U'\n') {
         if (!IsMultiLine(h) || ReadOnly(h)) return;
-        ReplaceSel(h, s, U"\r\n", true, true);
+        (void)ReplaceSel(h, s, U"\r\n", true, true);
         return;
     }
     if (c == U'\t') {
@@ -626,7 +624,7 @@ void Char(HWND h, EditState& s, WPARAM wp) {
     if ((st & ES_UPPERCASE) && c >= U'a' && c <= U'z') c -= 32;
     if ((st & ES_LOWERCASE) && c >= U'A' && c <= U'Z') c += 32;
     if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return;
-    ReplaceSel(h, s, std::u32string(1, c), true, true);
+    (void)ReplaceSel(h, s, std::u32string(1, c), true, true);
 }
 
 void PaintEdit(HWND h, HDC dc) {
@@ -686,16 +684,16 @@ void PaintEdit(HWND h, HDC dc) {
     SelectObject(dc, oldFont);
 }
 
-void VScrollTo(HWND h, EditState& s, int first) {
+// Scrolls a multi-line field to show `first` on top. False when the scroll notice destroyed it.
+[[nodiscard]] bool VScrollTo(HWND h, EditState& s, int first) {
     int old = s.firstLine;
     s.firstLine = first;
     ClampScroll(h, s);
-    if (old != s.firstLine) {
-        InvalidateRect(h, nullptr, TRUE);
-        UpdateScrollBars(h, s);
-        PlaceCaret(h, s);
-        stdctl::NotifyCommand(h, EN_VSCROLL);
-    }
+    if (old == s.firstLine) return true;
+    InvalidateRect(h, nullptr, TRUE);
+    UpdateScrollBars(h, s);
+    PlaceCaret(h, s);
+    return stdctl::NotifyCommand(h, EN_VSCROLL);
 }
 
 LRESULT OnSize(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
@@ -727,7 +725,7 @@ LRESULT OnSetText(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
     s.canUndo = false;
     s.typingRun = false;
     s.modified = false;
-    Changed(h, s, true);
+    (void)Changed(h, s, true);
     return TRUE;
 }
 
@@ -739,7 +737,7 @@ LRESULT OnSetFont(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
         CreateCaret(h, nullptr, 1, s.lineHeight);
         ShowCaret(h);
     }
-    ScrollCaret(h, s);
+    if (!ScrollCaret(h, s)) return 0;
     if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
     return 0;
 }
@@ -750,7 +748,7 @@ LRESULT OnSetFocus(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
     PlaceCaret(h, s);
     ShowCaret(h);
     InvalidateRect(h, nullptr, TRUE);
-    stdctl::NotifyCommand(h, EN_SETFOCUS);
+    (void)stdctl::NotifyCommand(h, EN_SETFOCUS);
     return 0;
 }
 
@@ -760,7 +758,7 @@ LRESULT OnKillFocus(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
     HideCaret(h);
     DestroyCaret();
     InvalidateRect(h, nullptr, TRUE);
-    stdctl::NotifyCommand(h, EN_KILLFOCUS);
+    (void)stdctl::NotifyCommand(h, EN_KILLFOCUS);
     return 0;
 }
 
@@ -773,7 +771,7 @@ LRESULT OnLButtonDown(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
     SetSel(h, s, shift ? s.selStart : pos, pos);
     s.tracking = true;
     SetCapture(h);
-    ScrollCaret(h, s);
+    (void)ScrollCaret(h, s);
     return 0;
 }
 
@@ -790,7 +788,7 @@ LRESULT OnMouseMove(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
     if (s.tracking && GetCapture() == h) {
         int pos = CharAt(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         SetSel(h, s, s.selStart, pos);
-        ScrollCaret(h, s);
+        (void)ScrollCaret(h, s);
     }
     return 0;
 }
@@ -832,7 +830,7 @@ LRESULT OnVScroll(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
         default:
             break;
     }
-    VScrollTo(h, s, f);
+    (void)VScrollTo(h, s, f);
     return 0;
 }
 
@@ -908,7 +906,7 @@ LRESULT OnReplaceSel(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
         for (auto& c : ins)
             if (c == U'\r' || c == U'\n') c = U' ';
     }
-    ReplaceSel(h, s, ins, wp != 0, false);
+    (void)ReplaceSel(h, s, ins, wp != 0, false);
     return 0;
 }
 
@@ -985,7 +983,7 @@ LRESULT OnGetLine(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT OnLineScroll(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
-    if (IsMultiLine(h)) VScrollTo(h, s, s.firstLine + static_cast<int>(lp));
+    if (IsMultiLine(h) && !VScrollTo(h, s, s.firstLine + static_cast<int>(lp))) return TRUE;
     if (!Wraps(h) && static_cast<int>(static_cast<INT_PTR>(wp)) != 0) {
         s.xOffset =
             std::max(0, s.xOffset + static_cast<int>(static_cast<INT_PTR>(wp)) * CharWidth(h, s, U'x'));
@@ -1113,7 +1111,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             break;
         case WM_MOUSEWHEEL:
             if (IsMultiLine(h)) {
-                VScrollTo(h, s, s.firstLine - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3);
+                (void)VScrollTo(h, s, s.firstLine - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3);
                 return 0;
             }
             break;
@@ -1147,7 +1145,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case EM_REPLACESEL:
             return OnReplaceSel(h, s, wp, lp);
         case EM_SCROLLCARET:
-            ScrollCaret(h, s);
+            (void)ScrollCaret(h, s);
             return TRUE;
         case EM_GETRECT: {
             if (lp) *reinterpret_cast<RECT*>(lp) = FormatRect(h, s);

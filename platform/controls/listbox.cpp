@@ -57,9 +57,10 @@ HWND NotifyTarget(HWND h, const ListState& s) {
     return s.combo ? s.owner : h;
 }
 
-void Notify(HWND h, const ListState& s, WORD code) {
-    if (s.combo) return;  // the combo box sends its own notifications
-    if (stdctl::StyleOf(h) & LBS_NOTIFY) stdctl::NotifyCommand(h, code);
+// False when the notice destroyed the list (see stdctl::NotifyCommand).
+[[nodiscard]] bool Notify(HWND h, const ListState& s, WORD code) {
+    if (s.combo) return true;  // the combo box sends its own notifications
+    return !(stdctl::StyleOf(h) & LBS_NOTIFY) || stdctl::NotifyCommand(h, code);
 }
 
 int ItemHeight(HWND h, const ListState& s, int i) {
@@ -274,9 +275,10 @@ int Insert(HWND h, ListState& s, int index, LPARAM lp, bool sorted) {
     return index;
 }
 
-// Selection change by the user: sets the selection and notifies.
-void UserSelect(HWND h, ListState& s, int i, bool shift, bool ctrl) {
-    if (i < 0 || i >= Count(s) || (stdctl::StyleOf(h) & LBS_NOSEL)) return;
+// Selection change by the user: sets the selection and notifies. False when the notice destroyed
+// the list.
+[[nodiscard]] bool UserSelect(HWND h, ListState& s, int i, bool shift, bool ctrl) {
+    if (i < 0 || i >= Count(s) || (stdctl::StyleOf(h) & LBS_NOSEL)) return true;
     DWORD st = stdctl::StyleOf(h);
     if (st & LBS_EXTENDEDSEL) {
         if (!ctrl)
@@ -296,13 +298,13 @@ void UserSelect(HWND h, ListState& s, int i, bool shift, bool ctrl) {
     } else {
         if (s.cur == i) {
             EnsureVisible(h, s, i);
-            return;
+            return true;
         }
         SetCur(h, s, i);
     }
     InvalidateRect(h, nullptr, TRUE);
     EnsureVisible(h, s, i);
-    Notify(h, s, LBN_SELCHANGE);
+    return Notify(h, s, LBN_SELCHANGE);
 }
 
 LRESULT OnSize(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
@@ -323,14 +325,14 @@ LRESULT OnSetFont(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
 LRESULT OnSetFocus(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
     s.focus = true;
     InvalidateRect(h, nullptr, TRUE);
-    Notify(h, s, LBN_SETFOCUS);
+    (void)Notify(h, s, LBN_SETFOCUS);
     return 0;
 }
 
 LRESULT OnKillFocus(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
     s.focus = false;
     InvalidateRect(h, nullptr, TRUE);
-    Notify(h, s, LBN_KILLFOCUS);
+    (void)Notify(h, s, LBN_KILLFOCUS);
     return 0;
 }
 
@@ -560,8 +562,8 @@ LRESULT OnLButtonDown(HWND h, ListState& s, UINT msg, WPARAM wp, LPARAM lp) {
     if (GetFocus() != h) SetFocus(h);
     if (!ListBoxStates().Find(h)) return 0;
     if (i >= 0 && !outside) {
-        UserSelect(h, s, i, (wp & MK_SHIFT) != 0, (wp & MK_CONTROL) != 0);
-        if (msg == WM_LBUTTONDBLCLK) Notify(h, s, LBN_DBLCLK);
+        if (!UserSelect(h, s, i, (wp & MK_SHIFT) != 0, (wp & MK_CONTROL) != 0)) return 0;
+        if (msg == WM_LBUTTONDBLCLK && !Notify(h, s, LBN_DBLCLK)) return 0;
     }
     if (!MultiSel(h) || (stdctl::StyleOf(h) & LBS_EXTENDEDSEL)) {
         s.tracking = true;
@@ -582,9 +584,9 @@ LRESULT OnMouseMove(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
     if (s.tracking && GetCapture() == h && i >= 0) {
         if (p.y < 0 || outside) EnsureVisible(h, s, i);
         if (!MultiSel(h))
-            UserSelect(h, s, i, false, false);
+            (void)UserSelect(h, s, i, false, false);
         else if (stdctl::StyleOf(h) & LBS_EXTENDEDSEL)
-            UserSelect(h, s, i, true, false);
+            (void)UserSelect(h, s, i, true, false);
     }
     return 0;
 }
@@ -670,7 +672,7 @@ LRESULT OnKeyDown(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
             to = n - 1;
             break;
         case VK_SPACE:
-            if (stdctl::StyleOf(h) & LBS_MULTIPLESEL) UserSelect(h, s, s.caret, false, false);
+            if (stdctl::StyleOf(h) & LBS_MULTIPLESEL) (void)UserSelect(h, s, s.caret, false, false);
             return 0;
         default:
             return 0;
@@ -682,7 +684,7 @@ LRESULT OnKeyDown(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
         EnsureVisible(h, s, to);
         InvalidateRect(h, nullptr, TRUE);
     } else {
-        UserSelect(h, s, to, shift, false);
+        (void)UserSelect(h, s, to, shift, false);
     }
     return 0;
 }
@@ -696,7 +698,7 @@ LRESULT OnChar(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
     s.search += stdctl::EncodeCp(static_cast<unsigned>(wp));
     int start = s.search.size() == stdctl::EncodeCp(static_cast<unsigned>(wp)).size() ? s.cur : s.cur - 1;
     int i = Find(s, start, s.search, false);
-    if (i >= 0) UserSelect(h, s, i, false, false);
+    if (i >= 0) (void)UserSelect(h, s, i, false, false);
     return 0;
 }
 

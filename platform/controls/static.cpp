@@ -160,7 +160,7 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             if (stdctl::StyleOf(h) & SS_NOTIFY)
-                stdctl::NotifyCommand(h, msg == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK);
+                (void)stdctl::NotifyCommand(h, msg == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK);
             return 0;
         case STM_SETICON:
         case STM_SETIMAGE: {

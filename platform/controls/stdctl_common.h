@@ -39,12 +39,15 @@ inline DWORD StyleOf(HWND h) {
     return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
 }
 
-// WM_COMMAND to the parent with the control's id and the notification code.
-inline void NotifyCommand(HWND h, WORD code) {
-    HWND parent = GetParent(h);
-    if (!parent) return;
-    SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(CtlId(h)), code),
-                reinterpret_cast<LPARAM>(h));
+// WM_COMMAND to the parent with the control's id and the notification code. The parent's handler
+// may destroy the control (a program that frees it from its change event): true when the window is
+// still there afterwards, and only then may the caller go on with the window's state, which went
+// with the window. A caller that ignores the answer says so with (void), as the last thing it does.
+[[nodiscard]] inline bool NotifyCommand(HWND h, WORD code) {
+    if (HWND parent = GetParent(h))
+        SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(CtlId(h)), code),
+                    reinterpret_cast<LPARAM>(h));
+    return IsWindow(h) != FALSE;
 }
 
 // WM_NOTIFY to the parent; `hdr` is filled in. Returns the parent's answer.

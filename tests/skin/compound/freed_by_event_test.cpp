@@ -411,19 +411,15 @@ void PrintTo(const Row& r, std::ostream* os) {
 // row, and are left out of the sanitizer build's table until their fix lands: remove a row from
 // here once it passes there.
 const std::vector<std::string>& RowsAwaitingFix() {
+    // One row a line, so that a fix removes its own lines.
+    // clang-format off
     static const std::vector<std::string> rows{
         "TComboBox_Change_FreesControl",
         "TComboBox_Change_FreesForm",
-        "TEdit_Change_FreesControl",
-        "TEdit_Change_FreesForm",
-        "TMemo_Change_FreesControl",
-        "TMemo_Change_FreesForm",
         "TStringGrid_Click_FreesControl",
         "TStringGrid_Click_FreesForm",
         "TToolBar_Change_FreesControl",
         "TToolBar_Change_FreesForm",
-        "TsCalcEdit_Change_FreesControl",
-        "TsCalcEdit_Change_FreesForm",
         "TsColorBox_Change_FreesControl",
         "TsColorBox_Change_FreesForm",
         "TsColorBox_Exit_FreesControl",
@@ -434,24 +430,10 @@ const std::vector<std::string>& RowsAwaitingFix() {
         "TsComboBoxEx_Exit_FreesForm",
         "TsComboBox_Change_FreesControl",
         "TsComboBox_Change_FreesForm",
-        "TsComboEdit_Change_FreesControl",
-        "TsComboEdit_Change_FreesForm",
-        "TsCurrencyEdit_Change_FreesControl",
-        "TsCurrencyEdit_Change_FreesForm",
-        "TsDecimalSpinEdit_Change_FreesControl",
-        "TsDecimalSpinEdit_Change_FreesForm",
-        "TsDirectoryEdit_Change_FreesControl",
-        "TsDirectoryEdit_Change_FreesForm",
-        "TsEdit_Change_FreesControl",
-        "TsEdit_Change_FreesForm",
-        "TsFilenameEdit_Change_FreesControl",
-        "TsFilenameEdit_Change_FreesForm",
         "TsListView_Change_FreesControl",
         "TsListView_Change_FreesForm",
         "TsListView_Exit_FreesControl",
         "TsListView_Exit_FreesForm",
-        "TsMaskEdit_Change_FreesControl",
-        "TsMaskEdit_Change_FreesForm",
         "TsMemo_Change_FreesControl",
         "TsMemo_Change_FreesForm",
         "TsMemo_Exit_FreesControl",
@@ -462,8 +444,6 @@ const std::vector<std::string>& RowsAwaitingFix() {
         "TsPageControl_Change_FreesForm",
         "TsPageControl_Exit_FreesControl",
         "TsPageControl_Exit_FreesForm",
-        "TsSpinEdit_Change_FreesControl",
-        "TsSpinEdit_Change_FreesForm",
         "TsTabControl_Change_FreesControl",
         "TsTabControl_Change_FreesForm",
         "TsTabControl_Exit_FreesControl",
@@ -473,6 +453,7 @@ const std::vector<std::string>& RowsAwaitingFix() {
         "TsTreeView_Exit_FreesControl",
         "TsTreeView_Exit_FreesForm",
     };
+    // clang-format on
     return rows;
 }
 
