@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/item_members.h"
 #include "framework/vcl/messages.h"
@@ -273,8 +274,8 @@ void TCustomComboBoxEx::Dispatch(TMessage& m) {
         switch (HIWORD(static_cast<DWORD>(m.WParam))) {
             case CBN_SELCHANGE:
                 itemIndex_ = ItemIndex();
-                Change();
-                OnSelect(this);
+                // The change event may free the box: the select event only for a box still there.
+                if (Survives(this, [this] { Change(); })) OnSelect(this);
                 break;
             case CBN_EDITCHANGE:
                 Change();

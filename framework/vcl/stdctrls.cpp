@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/rtl/free_watch.h"
 #include "platform/controls/button.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/commctrl.h"
@@ -1366,8 +1367,8 @@ void TCustomComboBox::Dispatch(TMessage& m) {
             switch (HIWORD(static_cast<DWORD>(m.WParam))) {
                 case CBN_SELCHANGE:
                     itemIndex_ = ItemIndex();
-                    Change();
-                    OnSelect(this);
+                    // The change event may free the box: the select event only for a box still there.
+                    if (Survives(this, [this] { Change(); })) OnSelect(this);
                     break;
                 case CBN_EDITCHANGE:
                     Change();

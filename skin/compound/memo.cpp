@@ -1,5 +1,6 @@
 #include "skin/compound/memo.h"
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/messages.h"
 #include "platform/controls/edit.h"
 #include "platform/gdi/gdi.h"
@@ -76,7 +77,7 @@ void TsMemo::WndProc(fw::TMessage& m) {
         win::RedrawWindow(Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME);
     if (SkinCommand(m)) return;
     if (!ControlIsReady(this) || !skinData_->Skinned()) {
-        fw::TMemo::WndProc(m);
+        if (!fw::Survives(this, [&] { fw::TMemo::WndProc(m); })) return;
     } else if (m.Msg == win::WM_PAINT) {
         skinData_->SetUpdating(skinData_->GetUpdating());
         if (skinData_->UpdatingFlag) {
@@ -89,7 +90,8 @@ void TsMemo::WndProc(fw::TMessage& m) {
         return;
     } else {
         CommonWndProc(m, skinData_.get());
-        fw::TMemo::WndProc(m);
+        // The memo's handlers (OnChange, OnExit) may free it: then it is done with.
+        if (!fw::Survives(this, [&] { fw::TMemo::WndProc(m); })) return;
         switch (m.Msg) {
             case win::WM_SETFONT:
             case fw::CM_VISIBLECHANGED:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "platform/controls/combobox.h"
 #include "platform/gdi/gdi.h"
@@ -361,7 +362,8 @@ void TsCustomComboBoxEx::WndProc(fw::TMessage& m) {
     }
     if (ReadOnlyFilter(m)) return;
     if (!ControlIsReady(this) || !skinData_->Skinned()) {
-        fw::TCustomComboBoxEx::WndProc(m);
+        // The box's handlers (OnChange, OnExit) may free it.
+        if (!fw::Survives(this, [&] { fw::TCustomComboBoxEx::WndProc(m); })) return;
     } else if (SkinnedMessage(m)) {
         return;
     }
@@ -382,7 +384,8 @@ bool TsCustomComboBoxEx::SkinnedMessage(fw::TMessage& m) {
             skinData_->HasFocus = in;
             skinData_->Hovered = false;
             skinData_->BackgroundStale = true;
-            fw::TCustomComboBoxEx::WndProc(m);
+            // OnEnter and OnExit may free the box.
+            if (!fw::Survives(this, [&] { fw::TCustomComboBoxEx::WndProc(m); })) return true;
             skinData_->StateFlags &= static_cast<std::uint16_t>(~kInFocusChange);
             RedrawInner();
             return true;
@@ -433,7 +436,7 @@ bool TsCustomComboBoxEx::SkinnedMessage(fw::TMessage& m) {
             if (!ComboHoverChanges(this, skinData_.get(), enter)) return true;
             skinData_->Hovered = enter;
             RedrawInner();
-            fw::TCustomComboBoxEx::WndProc(m);
+            if (!fw::Survives(this, [&] { fw::TCustomComboBoxEx::WndProc(m); })) return true;
             if (!enter) ClearGlows();
             return true;
         }
@@ -457,7 +460,8 @@ bool TsCustomComboBoxEx::SkinnedMessage(fw::TMessage& m) {
             break;
     }
     if (CommonWndProc(m, skinData_.get())) return true;
-    fw::TCustomComboBoxEx::WndProc(m);
+    // The box's handlers (OnChange, OnSelect, OnClick) may free it: then it is done with.
+    if (!fw::Survives(this, [&] { fw::TCustomComboBoxEx::WndProc(m); })) return true;
     switch (m.Msg) {
         case win::CB_SETCURSEL:
         case fw::CM_TEXTCHANGED:
