@@ -405,9 +405,9 @@ void PrintTo(const Row& r, std::ostream* os) {
     *os << RowName(r);
 }
 
-// Rows the sanitizer build still reports: the native edit and list controls writing their state
-// after the change notice that freed them (platform/controls), and the list, tree, tab and memo
-// controls' work after the inherited handling. They pass in the optimised build, which runs every
+// Rows the sanitizer build still reports: the native list controls writing their state after the
+// change notice that freed them (platform/controls), and the list, tree and tab controls' work
+// after the inherited handling. They pass in the optimised build, which runs every
 // row, and are left out of the sanitizer build's table until their fix lands: remove a row from
 // here once it passes there.
 const std::vector<std::string>& RowsAwaitingFix() {
