@@ -96,7 +96,11 @@ void CloseUp(HWND h, ComboState& s, bool choose);
 void DropDown(HWND h, ComboState& s) {
     if (s.dropped || ComboType(h) == CBS_SIMPLE || !s.list) return;
     if (!stdctl::NotifyCommand(h, CBN_DROPDOWN)) return;
-    if (GetFocus() != h && GetFocus() != s.edit) SetFocus(s.edit ? s.edit : h);
+    if (GetFocus() != h && GetFocus() != s.edit) {
+        // The field losing the focus may destroy the combo box in its exit notice.
+        SetFocus(s.edit ? s.edit : h);
+        if (!IsWindow(h)) return;
+    }
     s.dropped = true;
     s.dropSel = s.sel;
     SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(s.sel)), 0);

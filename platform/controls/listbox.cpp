@@ -641,10 +641,11 @@ LRESULT OnVScroll(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
 LRESULT OnKeyDown(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
     if ((stdctl::StyleOf(h) & LBS_WANTKEYBOARDINPUT) && !s.combo) {
         if (HWND p = GetParent(h)) {
-            LRESULT r = SendMessage(p, 0x002E /* WM_VKEYTOITEM */,
-                                    MAKEWPARAM(static_cast<WORD>(wp), static_cast<WORD>(s.caret)),
-                                    reinterpret_cast<LPARAM>(h));
-            if (r == -2) return 0;
+            LRESULT r =
+                SendMessage(p, WM_VKEYTOITEM, MAKEWPARAM(static_cast<WORD>(wp), static_cast<WORD>(s.caret)),
+                            reinterpret_cast<LPARAM>(h));
+            // The parent may have destroyed the list in its answer, and its state with it.
+            if (r == -2 || !IsWindow(h)) return 0;
         }
     }
     int n = Count(s);

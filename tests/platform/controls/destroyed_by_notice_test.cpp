@@ -21,10 +21,11 @@ protected:
         old_ = GetWindowProc(host);
         proc_ = MakeWndProc([this](HWND h, UINT m, WPARAM w, LPARAM l) {
             const LRESULT r = CallWindowProc(old_, h, m, w, l);
-            if (m == WM_COMMAND && victim_ != nullptr && reinterpret_cast<HWND>(l) == victim_ &&
-                HIWORD(static_cast<DWORD>(w)) == code_) {
+            if (m == msg_ && victim_ != nullptr && reinterpret_cast<HWND>(l) == from_ &&
+                (m != WM_COMMAND || HIWORD(static_cast<DWORD>(w)) == code_)) {
                 HWND v = victim_;
                 victim_ = nullptr;
+                fired_ = true;
                 DestroyWindow(v);
             }
             return r;
@@ -36,17 +37,24 @@ protected:
         RetireWndProc(proc_, old_);
         ControlsTest::TearDown();
     }
-    // From now on the host destroys `victim` once it has recorded the WM_COMMAND `code` from it.
-    void DestroyOn(HWND victim, WORD code) {
+    // From now on the host destroys `victim` once it has answered the WM_COMMAND `code` from `from`
+    // (the victim itself when null), or, for another `msg`, that message from `from`.
+    void DestroyOn(HWND victim, WORD code, HWND from = nullptr, UINT msg = WM_COMMAND) {
         victim_ = victim;
+        from_ = from != nullptr ? from : victim;
         code_ = code;
+        msg_ = msg;
+        fired_ = false;
     }
+    bool fired_ = false;
 
 private:
     WNDPROC old_;
     WNDPROC proc_;
     HWND victim_ = nullptr;
+    HWND from_ = nullptr;
     WORD code_ = 0;
+    UINT msg_ = WM_COMMAND;
 };
 
 std::string Lines(int n) {
@@ -80,6 +88,7 @@ struct Case {
     std::function<void(HWND)> prepare;  // before the host answers anything (may be null)
     WORD code;                          // the notice the host answers by destroying the control
     std::function<void(HWND)> act;      // what makes the control send it
+    UINT msg = WM_COMMAND;              // or another message the host answers by destroying it
 };
 
 TEST_F(DestroyedByNotice, TheControlStopsWhereTheNoticeReturns) {
@@ -116,6 +125,9 @@ TEST_F(DestroyedByNotice, TheControlStopsWhereTheNoticeReturns) {
              const POINT p = ItemPoint(lb, 1);
              SendMessage(lb, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
          }},
+        // A list box that wants the keys asks its parent first, then moves the caret.
+        {"list box key asked of the parent", kListBoxClass, LBS_NOTIFY | LBS_WANTKEYBOARDINPUT, "", 120, 80,
+         FillList, 0, [](HWND lb) { SendMessage(lb, WM_KEYDOWN, VK_DOWN, 0); }, WM_VKEYTOITEM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,12 +136,30 @@ TEST_F(DestroyedByNotice, TheControlStopsWhereTheNoticeReturns) {
         if (c.prepare) c.prepare(ctl);
         t::Pump();
         notes.clear();
-        DestroyOn(ctl, c.code);
+        DestroyOn(ctl, c.code, nullptr, c.msg);
         c.act(ctl);
         t::Pump();
-        const std::vector<UINT> codes = Codes(ctl, WM_COMMAND);
-        EXPECT_NE(std::find(codes.begin(), codes.end(), c.code), codes.end()) << "the notice never came";
+        EXPECT_TRUE(fired_) << "the notice never came";
         EXPECT_FALSE(IsWindow(ctl));
+    }
+}
+
+// Dropping a combo box down takes the focus from another field; that field's focus-loss notice
+// destroys the combo box (a program freeing it from the field's exit event).
+TEST_F(DestroyedByNotice, ComboBoxDroppedDownStopsWhenTheFocusChangeDestroysIt) {
+    for (const DWORD type : {DWORD{CBS_DROPDOWNLIST}, DWORD{CBS_DROPDOWN}}) {
+        SCOPED_TRACE(type == CBS_DROPDOWN ? "drop-down" : "drop-down list");
+        HWND field = Make(kEditClass, "", ES_AUTOHSCROLL, 10, 10, 120, 22, 8);
+        HWND combo = Make(kComboBoxClass, "", type, 10, 40, 150, 24, 9);
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+        SetFocus(field);
+        t::Pump();
+        DestroyOn(combo, EN_KILLFOCUS, field);
+        SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        t::Pump();
+        EXPECT_TRUE(fired_) << "the field never lost the focus";
+        EXPECT_FALSE(IsWindow(combo));
+        DestroyWindow(field);
     }
 }
 
