@@ -305,7 +305,9 @@ bool TsSkinProvider::PaintAll() {
     if (stale) {
         RegionDirty = true;
         L.cache = skinData_->CacheBitmap.get();
-        if (L.cache->Width() != L.W || L.cache->Height() != L.H) L.cache->SetSize(L.W, L.H);
+        // A new size gets a blank image: every pixel of it is painted below, so the old one's
+        // pixels are not carried over (as a plain SetSize would, at the cost of copying them).
+        if (L.cache->Width() != L.W || L.cache->Height() != L.H) L.cache->NewDib(L.W, L.H, 32, nullptr);
         if (SectionOf(m, skinData_->SectionIndex) != nullptr) PaintFrameParts(L);
         MenuDirty = false;
         skinData_->BackgroundStale = false;
