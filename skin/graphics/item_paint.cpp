@@ -191,7 +191,8 @@ void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, co
             // to hold of it already.
             TsKeptTiling* kept = KeptTilingOf(target);
             const std::uint64_t stamp = kept != nullptr ? pretinted->Bmp->ChangeStamp() : 0;
-            const bool known = kept != nullptr && stamp == kept->KeptTile && left == kept->KeptArea;
+            const bool known = kept != nullptr && stamp == kept->KeptTile && left == kept->KeptArea &&
+                               kept->Over == kept->KeptOver;
             if (pretinted->DrawMode == fmTiled &&
                 TileRows32(target, left, pretinted->Bmp.get(), known ? kept->Keep : win::RECT{})) {
                 if (kept != nullptr) kept->TiledWith = stamp, kept->TiledArea = left;
@@ -450,17 +451,27 @@ void PaintItem(TsCommonData* SkinData, TCacheInfo CacheInfo, bool /*Filling*/, i
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
     const TsGeneralData& sec = *m->SectionAt(SkinData->SectionIndex);
     const int state = ClampState(State, sec);
+    const bool border = m->IsValidImgIndex(SkinData->BorderMaskIndex) &&
+                        !(state == 0 && (m->MaskAt(SkinData->BorderMaskIndex)->DrawMode & dmNoNormal));
+    // Where a kept tiling is in force, what the border lays over the body decides with the tiling
+    // whether the body holds what it would be painted with.
+    TsKeptTiling* kept = KeptTilingOf(ItemBitmap);
+    if (kept != nullptr)
+        kept->Over =
+            border ? SkinRectCentre(R, *m->MaskAt(SkinData->BorderMaskIndex), state) : TsSkinRectCentre{};
     PaintItemBG(SkinData, CacheInfo, state, R, pP, ItemBitmap);
     CacheInfo.X += pP.x;
     CacheInfo.Y += pP.y;
     PaintCorners(m, sec, state, R, ItemBitmap);
-    const bool border = m->IsValidImgIndex(SkinData->BorderMaskIndex) &&
-                        !(state == 0 && (m->MaskAt(SkinData->BorderMaskIndex)->DrawMode & dmNoNormal));
     if (!border) {
         if (sec.Props[state == 0 ? 0 : 1].Transparency != 0) return;
     } else {
+        // A body left as it stood holds the border's centre already.
+        const bool bodyKept = kept != nullptr && kept->Over.Source != nullptr && kept->TiledWith != 0 &&
+                              kept->TiledWith == kept->KeptTile && kept->TiledArea == kept->KeptArea &&
+                              kept->Over == kept->KeptOver;
         DrawSkinRect(ItemBitmap, R, true, CacheInfo, *m->MaskAt(SkinData->BorderMaskIndex), state,
-                     UpdateCorners);
+                     UpdateCorners, nullptr, bodyKept ? kept->Keep : win::RECT{});
     }
     TintRect(ItemBitmap, R, SkinData->HUEOffset(), SkinData->Saturation());
 }
