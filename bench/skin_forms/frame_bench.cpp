@@ -2,8 +2,9 @@
 // painting, skinned (the complete skin, frame image rebuilt every time) against the same form
 // unskinned, in the case a user meets: the form is not the active window and other forms are
 // alive (the skinned form, the unskinned one and a small active form). Both sides are alive in the
-// same process and painted in turn (bench/support/compare.h); printed per size: each side's median
-// time per paint and the median ratio (skinned / unskinned) with its spread.
+// same process and painted in turn (bench/support/compare.h), each block timed by the thread's
+// processor time; printed per size: each side's median time per paint and the median ratio
+// (skinned / unskinned) with its spread.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -58,7 +59,11 @@ void BM_InactiveFormSkinnedAgainstUnskinned(benchmark::State& state) {
                 sample.Provider->SkinData()->BackgroundStale = true;
                 PaintWhole(skinned.get());
             },
-            [&] { PaintWhole(plain.get()); }, bench::CompareOptions{15, 3, 2});
+            [&] { PaintWhole(plain.get()); },
+            // Timed by the thread's processor time: the paint runs wholly in this thread without
+            // waiting, and a block of three sub-millisecond paints that the scheduler interrupts
+            // for the machine's other work would otherwise carry a whole time slice of it.
+            bench::CompareOptions{15, 3, 2, true});
     }
     bench::Publish(state, c, "skinned", "unskinned", "skinned_over_unskinned");
     const std::string what = "inactive form " + std::to_string(width) + "x" + std::to_string(height) +

@@ -553,13 +553,65 @@ struct BlendCache::Made {
     Region underKnown;
 };
 
+namespace {
+
+// The buffers of blends given up, kept for the next blend of about that size: a translucent window
+// made for one animation (a skin change's cover, a form's fade) would otherwise have its two
+// window-sized buffers faulted in afresh, page by page, before its first picture. At most two are
+// kept, the largest.
+constexpr std::size_t kSpareBlendBuffers = 2;
+
+std::vector<std::vector<std::uint32_t>>& SpareBlendBuffers() {
+    thread_local std::vector<std::vector<std::uint32_t>> spare;
+    return spare;
+}
+
+void GiveBackBuffer(std::vector<std::uint32_t>&& buffer) {
+    if (buffer.capacity() == 0) return;
+    buffer.clear();
+    auto& spare = SpareBlendBuffers();
+    if (spare.size() < kSpareBlendBuffers) {
+        spare.push_back(std::move(buffer));
+        return;
+    }
+    auto smallest = std::min_element(
+        spare.begin(), spare.end(), [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+    if (smallest->capacity() < buffer.capacity()) *smallest = std::move(buffer);
+}
+
+// `size` words, all 0: the smallest spare buffer that holds them, else a new one.
+std::vector<std::uint32_t> ZeroedBuffer(std::size_t size) {
+    auto& spare = SpareBlendBuffers();
+    auto best = spare.end();
+    for (auto it = spare.begin(); it != spare.end(); ++it)
+        if (it->capacity() >= size && (best == spare.end() || it->capacity() < best->capacity())) best = it;
+    if (best == spare.end()) return std::vector<std::uint32_t>(size, 0);
+    std::vector<std::uint32_t> buffer = std::move(*best);
+    spare.erase(best);
+    buffer.assign(size, 0);
+    return buffer;
+}
+
+}  // namespace
+
 BlendCache::BlendCache() = default;
-BlendCache::~BlendCache() = default;
+BlendCache::~BlendCache() {
+    Clear();
+}
 BlendCache::BlendCache(BlendCache&&) noexcept = default;
-BlendCache& BlendCache::operator=(BlendCache&&) noexcept = default;
+BlendCache& BlendCache::operator=(BlendCache&& other) noexcept {
+    if (this != &other) {
+        Clear();
+        pixels_ = std::move(other.pixels_);
+        made_ = std::move(other.made_);
+    }
+    return *this;
+}
 
 void BlendCache::Clear() {
-    pixels_.clear();
+    GiveBackBuffer(std::move(pixels_));
+    pixels_ = {};
+    if (made_) GiveBackBuffer(std::move(made_->under));
     made_.reset();
 }
 
@@ -588,8 +640,9 @@ std::vector<RECT> BlendCache::Update(HWND hwnd, bool cutOut) {
     }
     const std::size_t size = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
     if (!made_ || pixels_.size() != size || made_->under.size() != size) {
+        if (made_) GiveBackBuffer(std::move(made_->under));
         made_ = std::make_unique<Made>();
-        made_->under.assign(size, 0);
+        made_->under = ZeroedBuffer(size);
     }
     Made& m = *made_;
     // Where the windows below changed: where a lower window lies or lay, and only those of them
@@ -620,7 +673,12 @@ std::vector<RECT> BlendCache::Update(HWND hwnd, bool cutOut) {
         ComposeBelow(m.under.data(), v, views, unknown);
         m.underKnown.Union(unknown);
         // Outside the blended part the pixels stay 0; with the same shape they are 0 already.
-        if (!shapeKept) pixels_.assign(size, 0);
+        if (!shapeKept && pixels_.capacity() < size) {
+            GiveBackBuffer(std::move(pixels_));
+            pixels_ = ZeroedBuffer(size);
+        } else if (!shapeKept) {
+            pixels_.assign(size, 0);
+        }
         BlendOwn(pixels_.data(), m.under.data(), v, m.blended);
         return {all};
     }

@@ -305,7 +305,9 @@ bool TsSkinProvider::PaintAll() {
     if (stale) {
         RegionDirty = true;
         L.cache = skinData_->CacheBitmap.get();
-        if (L.cache->Width() != L.W || L.cache->Height() != L.H) L.cache->SetSize(L.W, L.H);
+        // A new size gets a blank image: every pixel of it is painted below, so the old one's
+        // pixels are not carried over (as a plain SetSize would, at the cost of copying them).
+        if (L.cache->Width() != L.W || L.cache->Height() != L.H) L.cache->NewDib(L.W, L.H, 32, nullptr);
         if (SectionOf(m, skinData_->SectionIndex) != nullptr) PaintFrameParts(L);
         MenuDirty = false;
         skinData_->BackgroundStale = false;
@@ -405,13 +407,14 @@ void TsSkinProvider::PaintFrameBackground(const FrameLayout& L) {
         if (was.Tile != 0 && was.Body == kept.Keep && was.CacheStamp == cache->ChangeStamp()) {
             kept.KeptTile = was.Tile;
             kept.KeptArea = was.Area;
+            kept.KeptOver = was.Over;
         }
         {
             const TsKeptTilingScope scope(kept);
             PaintItem(skinData_.get(), CI, false, L.state, R, formLT, cache, HostForm->Parent() != nullptr);
         }
         if (kept.TiledWith != 0 && kept.Keep.left < kept.Keep.right && kept.Keep.top < kept.Keep.bottom)
-            keptBody_ = KeptBody{0, kept.Keep, kept.TiledWith, kept.TiledArea};
+            keptBody_ = KeptBody{0, kept.Keep, kept.TiledWith, kept.TiledArea, std::move(kept.Over)};
     } else {
         PaintItemBG(skinData_->SectionIndex, skinData_->SkinSection(), CI, L.state, R, formLT, cache, m);
     }
@@ -420,7 +423,8 @@ void TsSkinProvider::PaintFrameBackground(const FrameLayout& L) {
 // The part of the client area in the frame image that only the form section's background paints
 // when the frame is rebuilt: inside the border mask's widths and clear of the corner images; empty
 // where anything else may paint there (the grip, an MDI area, the form's paint handler, a tint of
-// the whole item, a border with a centre, a child form, the extended border).
+// the whole item, a child form, the extended border). A border's centre is laid over the body; it
+// is kept with the tiling.
 win::RECT TsSkinProvider::KeptBodyRect(const FrameLayout& L) {
     TsSkinManager* m = L.m;
     const TsGeneralData* sec = SectionOf(m, skinData_->SectionIndex);
@@ -432,7 +436,6 @@ win::RECT TsSkinProvider::KeptBodyRect(const FrameLayout& L) {
     win::RECT body{OffsetX(), OffsetY(), OffsetX() + GetClientWidth(L.wnd),
                    OffsetY() + GetClientHeight(L.wnd)};
     if (const TsMaskData* border = m->MaskAt(skinData_->BorderMaskIndex)) {
-        if ((border->DrawMode & dmCentre) != 0) return {};
         body.left = std::max<int>(body.left, R.left + border->WL);
         body.top = std::max<int>(body.top, R.top + border->WT);
         body.right = std::min<int>(body.right, R.right - border->WR);

@@ -31,6 +31,7 @@
 #include "skin/core/skin_host.h"
 #include "skin/forms/animations.h"
 #include "skin/forms/title_buttons.h"
+#include "skin/graphics/mask_paint.h"
 
 namespace fw {
 class TBitmap;
@@ -538,12 +539,14 @@ private:
     win::RECT KeptBodyRect(const FrameLayout& L);
 
     // The frame image's body as the last rebuild left it: the form's texture tiled over Area with
-    // the tile of stamp Tile, untouched since while the image's stamp is still CacheStamp.
+    // the tile of stamp Tile, and Over laid on it by the border, untouched since while the image's
+    // stamp is still CacheStamp.
     struct KeptBody {
         std::uint64_t CacheStamp = 0;
         win::RECT Body{};
         std::uint64_t Tile = 0;
         win::RECT Area{};
+        TsSkinRectCentre Over;
     };
     KeptBody keptBody_;
 

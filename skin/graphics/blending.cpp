@@ -339,7 +339,8 @@ void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap*
 }
 
 void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::TBitmap* Dst, fw::TBitmap* Src,
-                     const TCacheInfo& CI, bool UpdateTrans, const win::RECT& MaskRect) {
+                     const TCacheInfo& CI, bool UpdateTrans, const win::RECT& MaskRect,
+                     const win::RECT& Keep) {
     if (!Is32(Dst) || !Is32(Src)) return;
     const int pw = PieceRect.right - PieceRect.left, ph = PieceRect.bottom - PieceRect.top;
     if (pw <= 0 || ph <= 0) return;
@@ -372,15 +373,32 @@ void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::T
     if (bands.empty()) return;
     TmvFast32 background;
     const MaskRowCopy copy(CI, UpdateTrans, background);
-    const scan::Rows s(Src), d(Dst);
+    const scan::RowsToRead s(Src);
+    const scan::Rows d(Dst);
+    const bool keeps = Keep.left < Keep.right && Keep.top < Keep.bottom;
     for (const Band& band : bands) {
         const std::ptrdiff_t maskStep = static_cast<std::ptrdiff_t>(band.mask.maskOffset) * s.step;
         for (int row = band.mask.first; row < band.mask.last; ++row) {
+            const int y = band.rows.d + row;
             const std::uint8_t* sRow = s.Row(band.rows.s + row);
-            std::uint8_t* dRow = d.Row(band.rows.d + row);
+            std::uint8_t* dRow = d.Row(y);
+            if (!keeps || y < Keep.top || y >= Keep.bottom) {
+                for (const Column& c : columns) {
+                    const std::uint8_t* sp = sRow + c.sOffset;
+                    copy(sp, sp + maskStep, dRow + c.dOffset, c.n, c.x, y);
+                }
+                continue;
+            }
+            // A row through Keep: each piece's columns left and right of it.
             for (const Column& c : columns) {
-                const std::uint8_t* sp = sRow + c.sOffset;
-                copy(sp, sp + maskStep, dRow + c.dOffset, c.n, c.x, band.rows.d + row);
+                auto part = [&](int from, int to) {
+                    if (from >= to) return;
+                    const std::ptrdiff_t o = std::ptrdiff_t{from - c.x} * 4;
+                    const std::uint8_t* sp = sRow + c.sOffset + o;
+                    copy(sp, sp + maskStep, dRow + c.dOffset + o, to - from, from, y);
+                };
+                part(c.x, std::min<int>(c.x + c.n, Keep.left));
+                part(std::max<int>(c.x, Keep.right), c.x + c.n);
             }
         }
     }

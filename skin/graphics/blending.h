@@ -50,9 +50,11 @@ void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap*
 /// The same for a strip: the source piece PieceRect repeated over DstRect from its top-left corner,
 /// destination (x, y) taking piece pixel ((x - DstRect.left) mod pw, (y - DstRect.top) mod ph); the
 /// pieces at the right and bottom ends are their top-left parts. The result is that of one call of
-/// the overload above per piece, each clipped and given its mask rows on its own.
+/// the overload above per piece, each clipped and given its mask rows on its own. The pixels inside
+/// Keep are left as they stand (where they hold the result already).
 void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::TBitmap* Dst, fw::TBitmap* Src,
-                     const TCacheInfo& CI, bool UpdateTrans, const win::RECT& MaskRect);
+                     const TCacheInfo& CI, bool UpdateTrans, const win::RECT& MaskRect,
+                     const win::RECT& Keep = {});
 
 // ---- Shadows ----
 

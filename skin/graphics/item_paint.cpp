@@ -100,6 +100,19 @@ TsKeptTiling* KeptTilingOf(fw::TBitmap* target) {
     return keptTiling != nullptr && keptTiling->Target == target ? keptTiling : nullptr;
 }
 
+// A plainly tiled texture whose tile is narrower or lower than kWideTile: tiled one copy per tile,
+// it takes many copies; TintedTexture makes it a tile of whole tiles.
+bool IsSmallTiledTexture(const TsMaskData& image) {
+    if (image.DrawMode != fmTiled) return false;
+    win::RECT tile = image.R;
+    if (tile.right <= tile.left || tile.bottom <= tile.top) {
+        fw::TBitmap* src = image.Bmp ? ImageSource(image) : nullptr;
+        if (src == nullptr) return false;
+        tile = win::RECT{0, 0, src->Width(), src->Height()};
+    }
+    return tile.right - tile.left < kWideTile || tile.bottom - tile.top < kWideTile;
+}
+
 // The image's tile tinted by Blend percent towards Colour, as an image to tile in its place; null
 // where that would not give the pixels of tiling the image and tinting the area afterwards (modes
 // that stretch or leave part of the area uncovered, a tile reaching out of its bitmap). A tint is per pixel,
@@ -129,7 +142,7 @@ const TsMaskData* TintedTexture(const TsMaskData& image, int Blend, fw::TColor C
     std::swap(t.Copied, t.Fresh);
     std::shared_ptr<fw::TBitmap> tinted(CreateBmp32(tw, th));
     win::BitBlt(tinted->Canvas()->Handle(), 0, 0, tw, th, t.Copied->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-    BlendColorRect(tinted.get(), win::RECT{0, 0, tw - 1, th - 1}, Blend, Colour);
+    if (Blend < 100) BlendColorRect(tinted.get(), win::RECT{0, 0, tw - 1, th - 1}, Blend, Colour);
     // Plainly tiled, a small tile repeated into a larger one of whole tiles tiles the same pixels
     // with far fewer copies.
     if (mode == fmTiled && (tw < kWideTile || th < kWideTile)) {
@@ -160,12 +173,15 @@ void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, co
         return;
     }
     bool textured = false;
-    // A texture alone, tinted afterwards, is tiled from a tile tinted beforehand.
+    // A texture alone, tinted afterwards, is tiled from a tile tinted beforehand. A small texture
+    // laid whole is tiled the same way, from a tile "tinted" at 100 percent (its own pixels) and
+    // made of whole tiles, rather than by one copy per tile.
     bool tinted = false;
     if (I > 0 && (v.Image != nullptr || v.Pattern != nullptr)) {
         win::RECT left = Rt;
         const TsMaskData* pretinted = nullptr;
-        if (v.Pattern == nullptr && v.Image->MaskType == 0 && G == 0 && I < 100 && scan::Is32(target))
+        if (v.Pattern == nullptr && v.Image->MaskType == 0 && G == 0 && scan::Is32(target) &&
+            (I < 100 || IsSmallTiledTexture(*v.Image)))
             pretinted = TintedTexture(*v.Image, I, v.Colour);
         if (v.Pattern != nullptr) {
             TsMaskData none;
@@ -175,7 +191,8 @@ void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, co
             // to hold of it already.
             TsKeptTiling* kept = KeptTilingOf(target);
             const std::uint64_t stamp = kept != nullptr ? pretinted->Bmp->ChangeStamp() : 0;
-            const bool known = kept != nullptr && stamp == kept->KeptTile && left == kept->KeptArea;
+            const bool known = kept != nullptr && stamp == kept->KeptTile && left == kept->KeptArea &&
+                               kept->Over == kept->KeptOver;
             if (pretinted->DrawMode == fmTiled &&
                 TileRows32(target, left, pretinted->Bmp.get(), known ? kept->Keep : win::RECT{})) {
                 if (kept != nullptr) kept->TiledWith = stamp, kept->TiledArea = left;
@@ -434,17 +451,27 @@ void PaintItem(TsCommonData* SkinData, TCacheInfo CacheInfo, bool /*Filling*/, i
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
     const TsGeneralData& sec = *m->SectionAt(SkinData->SectionIndex);
     const int state = ClampState(State, sec);
+    const bool border = m->IsValidImgIndex(SkinData->BorderMaskIndex) &&
+                        !(state == 0 && (m->MaskAt(SkinData->BorderMaskIndex)->DrawMode & dmNoNormal));
+    // Where a kept tiling is in force, what the border lays over the body decides with the tiling
+    // whether the body holds what it would be painted with.
+    TsKeptTiling* kept = KeptTilingOf(ItemBitmap);
+    if (kept != nullptr)
+        kept->Over =
+            border ? SkinRectCentre(R, *m->MaskAt(SkinData->BorderMaskIndex), state) : TsSkinRectCentre{};
     PaintItemBG(SkinData, CacheInfo, state, R, pP, ItemBitmap);
     CacheInfo.X += pP.x;
     CacheInfo.Y += pP.y;
     PaintCorners(m, sec, state, R, ItemBitmap);
-    const bool border = m->IsValidImgIndex(SkinData->BorderMaskIndex) &&
-                        !(state == 0 && (m->MaskAt(SkinData->BorderMaskIndex)->DrawMode & dmNoNormal));
     if (!border) {
         if (sec.Props[state == 0 ? 0 : 1].Transparency != 0) return;
     } else {
+        // A body left as it stood holds the border's centre already.
+        const bool bodyKept = kept != nullptr && kept->Over.Source != nullptr && kept->TiledWith != 0 &&
+                              kept->TiledWith == kept->KeptTile && kept->TiledArea == kept->KeptArea &&
+                              kept->Over == kept->KeptOver;
         DrawSkinRect(ItemBitmap, R, true, CacheInfo, *m->MaskAt(SkinData->BorderMaskIndex), state,
-                     UpdateCorners);
+                     UpdateCorners, nullptr, bodyKept ? kept->Keep : win::RECT{});
     }
     TintRect(ItemBitmap, R, SkinData->HUEOffset(), SkinData->Saturation());
 }

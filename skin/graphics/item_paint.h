@@ -14,6 +14,7 @@
 #include "platform/sys/wintypes.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
+#include "skin/graphics/mask_paint.h"
 
 namespace fw {
 class TBitmap;
@@ -30,7 +31,8 @@ constexpr fw::TColor kNoCustomColor = sFuchsia;
 
 /// A part of a bitmap that may hold a plain tiling already. While a TsKeptTilingScope is in force
 /// on the thread, a section background that tiles Area of Target plainly with a tile whose
-/// ChangeStamp is KeptTile leaves Keep as it stands; any plain tiling of Target says what it tiled
+/// ChangeStamp is KeptTile, with its border laying KeptOver over it again, leaves Keep as it
+/// stands (the tiling and the border's centre); any plain tiling of Target says what it tiled
 /// with in TiledWith and TiledArea (0 and empty when the last background painted was no plain
 /// tiling), for the caller to tell, if nothing else touches Keep, what Keep holds next time.
 struct TsKeptTiling {
@@ -46,6 +48,11 @@ struct TsKeptTiling {
     std::uint64_t TiledWith = 0;
     /// Set by the painting: the area that tiling covered.
     win::RECT TiledArea{};
+    /// What the item's border laid over the tiling Keep holds (its centre), as it was; nothing
+    /// (Source null) when it laid nothing there.
+    TsSkinRectCentre KeptOver;
+    /// Set by the painting: what the item's border lays over this tiling now.
+    TsSkinRectCentre Over;
 };
 
 /// Puts a TsKeptTiling in force for its lifetime (the one before it comes back after).

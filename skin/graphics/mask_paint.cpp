@@ -165,23 +165,74 @@ void CopyMasterRectA(const win::RECT& DestRect, const win::RECT& SourceRect, fw:
     MasterCopy(DestRect, SourceRect, Bitmap, CacheInfo, MaskData, false);
 }
 
-void DrawSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool /*Filling*/, const TCacheInfo& CacheInfo,
-                  const TsMaskData& MaskData, int State, bool UpdateCorners, TsSkinManager* /*SkinManager*/) {
-    if (Bitmap == nullptr || MaskData.Manager == nullptr) return;
-    if (State == 0 && (MaskData.DrawMode & dmNoNormal) != 0) return;
-    const int W = R.right - R.left, H = R.bottom - R.top;
-    if (W < 2 || H < 2 || MaskData.ImageCount <= 0) return;
-    const Borders b = ShrinkBorders({MaskData.WL, MaskData.WT, MaskData.WR, MaskData.WB}, W, H);
-    const int state = std::clamp(State, 0, MaskData.ImageCount - 1);
-    const int w = WidthOfImage(MaskData), h = HeightOfImage(MaskData);
-    const int cw = w - b.wl - b.wr, ch = h - b.wt - b.wb;
-    if (cw < 0 || ch < 0) return;
-    fw::TBitmap* src = ImageSource(MaskData);
-    if (src == nullptr) return;
-    const int sx = MaskData.R.left + state * w, sy = MaskData.R.top;
+namespace {
 
-    // Destination edges of the corners.
-    const int xl = R.left + b.wl, xr = R.right - b.wr, yt = R.top + b.wt, yb = R.bottom - b.wb;
+// Where DrawSkinRect takes its pieces from and lays them.
+struct FramePieces {
+    Borders b;
+    int w, h;            // one state's image
+    int cw, ch;          // its centre piece
+    int sx, sy;          // the state's image in the source
+    int xl, xr, yt, yb;  // the edges of the corners in the target
+    fw::TBitmap* src;
+};
+
+// The pieces of the frame of MaskData's state over R; false where DrawSkinRect paints nothing.
+bool PiecesOf(const win::RECT& R, const TsMaskData& MaskData, int State, FramePieces* p) {
+    if (MaskData.Manager == nullptr) return false;
+    if (State == 0 && (MaskData.DrawMode & dmNoNormal) != 0) return false;
+    const int W = R.right - R.left, H = R.bottom - R.top;
+    if (W < 2 || H < 2 || MaskData.ImageCount <= 0) return false;
+    p->b = ShrinkBorders({MaskData.WL, MaskData.WT, MaskData.WR, MaskData.WB}, W, H);
+    const int state = std::clamp(State, 0, MaskData.ImageCount - 1);
+    p->w = WidthOfImage(MaskData), p->h = HeightOfImage(MaskData);
+    p->cw = p->w - p->b.wl - p->b.wr, p->ch = p->h - p->b.wt - p->b.wb;
+    if (p->cw < 0 || p->ch < 0) return false;
+    p->src = ImageSource(MaskData);
+    if (p->src == nullptr) return false;
+    p->sx = MaskData.R.left + state * p->w, p->sy = MaskData.R.top;
+    p->xl = R.left + p->b.wl, p->xr = R.right - p->b.wr, p->yt = R.top + p->b.wt, p->yb = R.bottom - p->b.wb;
+    return true;
+}
+
+}  // namespace
+
+TsSkinRectCentre SkinRectCentre(const win::RECT& R, const TsMaskData& MaskData, int State) {
+    TsSkinRectCentre c;
+    FramePieces p{};
+    if (!PiecesOf(R, MaskData, State, &p) || MaskData.MaskType == 0 || (MaskData.DrawMode & dmCentre) == 0 ||
+        !Is32(p.src))
+        return c;
+    c.Source = p.src;
+    c.Strip = win::RECT{p.xl, p.yt, p.xr, p.yb};
+    c.Piece = Rect(p.sx + p.b.wl, p.sy + p.b.wt, p.cw, p.ch);
+    c.Mask = MaskData.R;
+    // The piece's columns of every row its pixels or its mask may be read from: the piece's rows
+    // down to its mask rows, half the image's height lower.
+    const int x0 = std::max<int>(c.Piece.left, 0), x1 = std::min<int>(c.Piece.right, p.src->Width());
+    const int y0 = std::max<int>(c.Piece.top, 0);
+    const int y1 = std::min<int>(c.Piece.bottom + (MaskData.R.bottom - MaskData.R.top) / 2, p.src->Height());
+    if (x0 < x1 && y0 < y1) {
+        const scan::RowsToRead rows(p.src);
+        c.Pixels.reserve(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0));
+        for (int y = y0; y < y1; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(rows.Row(y)) + x0;
+            c.Pixels.insert(c.Pixels.end(), row, row + (x1 - x0));
+        }
+    }
+    return c;
+}
+
+void DrawSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool /*Filling*/, const TCacheInfo& CacheInfo,
+                  const TsMaskData& MaskData, int State, bool UpdateCorners, TsSkinManager* /*SkinManager*/,
+                  const win::RECT& KeepCentre) {
+    if (Bitmap == nullptr) return;
+    FramePieces p{};
+    if (!PiecesOf(R, MaskData, State, &p)) return;
+    const Borders b = p.b;
+    const int h = p.h, cw = p.cw, ch = p.ch, sx = p.sx, sy = p.sy;
+    fw::TBitmap* src = p.src;
+    const int xl = p.xl, xr = p.xr, yt = p.yt, yb = p.yb;
     const bool centre = (MaskData.DrawMode & dmCentre) != 0;
 
     if (MaskData.MaskType != 0) {
@@ -192,9 +243,10 @@ void DrawSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool /*Filling*/, con
         };
         // Edges and centre repeat their piece over the strip in one copy: the set-up of a copy costs
         // more than the few pixels of a piece.
-        auto strip = [&](int x0, int y0, int x1, int y1, int psx, int psy, int pw, int ph) {
+        auto strip = [&](int x0, int y0, int x1, int y1, int psx, int psy, int pw, int ph,
+                         const win::RECT& keep = {}) {
             CopyByMaskTiled(win::RECT{x0, y0, x1, y1}, Rect(psx, psy, pw, ph), Bitmap, src, EmptyCI, false,
-                            MaskData.R);
+                            MaskData.R, keep);
         };
         corner(R.left, R.top, sx, sy, b.wl, b.wt);
         strip(R.left, yt, R.left + b.wl, yb, sx, sy + b.wt, b.wl, ch);
@@ -204,7 +256,7 @@ void DrawSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool /*Filling*/, con
         corner(xr, yb, sx + b.wl + cw, sy + h - b.wb, b.wr, b.wb);
         corner(xr, R.top, sx + b.wl + cw, sy, b.wr, b.wt);
         strip(xr, yt, R.right, yb, sx + b.wl + cw, sy + b.wt, b.wr, ch);
-        if (centre) strip(xl, yt, xr, yb, sx + b.wl, sy + b.wt, cw, ch);
+        if (centre) strip(xl, yt, xr, yb, sx + b.wl, sy + b.wt, cw, ch, KeepCentre);
         return;
     }
 

@@ -8,6 +8,9 @@
 // manager, empty geometry, tiny rectangles) paints nothing.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/sys/wintypes.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_data.h"
@@ -27,9 +30,26 @@ fw::TBitmap* ImageSource(const TsMaskData& MaskData);
 /// Nine-piece frame of MaskData's state over R of Bitmap. CacheInfo is the parent background for
 /// the corners; with UpdateCorners their transparent pixels take it. Filling and SkinManager are
 /// accepted and not consulted (DrawMode bit 4 decides the centre; the image's own manager is used).
+/// The centre leaves the pixels inside KeepCentre as they stand (where they hold it already).
 void DrawSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool Filling, const TCacheInfo& CacheInfo,
                   const TsMaskData& MaskData, int State, bool UpdateCorners,
-                  TsSkinManager* SkinManager = nullptr);
+                  TsSkinManager* SkinManager = nullptr, const win::RECT& KeepCentre = {});
+
+/// The centre DrawSkinRect lays through the image's mask rows over R, with everything its pixels
+/// come from: two of them that compare equal lay the same pixels over the same pixels.
+struct TsSkinRectCentre {
+    /// The bitmap the piece comes from (not owned); null where no centre is laid.
+    const fw::TBitmap* Source = nullptr;
+    /// The part of the target the piece is repeated over, from its top-left corner.
+    win::RECT Strip{};
+    /// The piece, and the image's rectangle its mask rows are found by.
+    win::RECT Piece{}, Mask{};
+    /// The source rows the piece and its mask are read from, as they were.
+    std::vector<std::uint32_t> Pixels;
+    bool operator==(const TsSkinRectCentre&) const = default;
+};
+/// The centre DrawSkinRect(…, R, …, MaskData, State, …) lays; Source null when it lays none.
+TsSkinRectCentre SkinRectCentre(const win::RECT& R, const TsMaskData& MaskData, int State);
 /// The same for images of the master bitmap whose border pieces are thirds of the frame.
 void DrawSmallSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool Filling, const TCacheInfo& CacheInfo,
                        const TsMaskData& MaskData, int State);

@@ -308,6 +308,22 @@ TEST_F(Feed, BlendCacheBlendsAgainOnlyWhatChanged) {
         EXPECT_EQ(bounds, c.blendedAgain);
         EXPECT_EQ(cache.Pixels(), presenter::BlendOverBelow(shade, true));
     }
+    // A blend given up leaves its buffers to the next one made: that one is still blended afresh,
+    // nothing of the pixels they held left where the window shows nothing (the shade's top rows).
+    HWND solid = CreateWindowEx(WS_EX_LAYERED, "FeedWnd", "solid", WS_POPUP | WS_VISIBLE, 700, 300, 80, 60,
+                                nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(
+        GiveLayered(solid, POINT{700, 300}, SIZE{80, 60}, Picture(80, 60, 0xFF20A040u), POINT{0, 0}, 255));
+    t::Pump();
+    {
+        presenter::BlendCache given;
+        given.Update(solid, true);
+        ASSERT_EQ(given.Pixels().size(), 80u * 60u);
+    }
+    presenter::BlendCache next;
+    next.Update(shade, true);
+    EXPECT_EQ(next.Pixels(), presenter::BlendOverBelow(shade, true));
+    DestroyWindow(solid);
     DestroyWindow(shade);
     DestroyWindow(far);
 }

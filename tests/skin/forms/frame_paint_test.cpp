@@ -1189,9 +1189,13 @@ TEST_F(FramePaintTest, MenuLoopOfAnMdiParentWithAMaximizedChildShowsTheChildIcon
 }  // namespace
 // An inactive textured form whose frame is rebuilt: where the frame image's body still holds the texture it
 // is not tiled again, but anything that drew on the image since (its canvas, its rows, a copy onto it, a
-// change of activation) gets the whole frame back as a first rebuild paints it.
-TEST(KeptFrameBody, RebuiltFrameShowsTheTextureWhereTheImageWasDrawnOn) {
-    std::unique_ptr<TsSkinManager> manager = diag::LoadDiagnostic("Daylight");
+// change of activation, a change of size) gets the whole frame back as a first rebuild paints it. In
+// Daylight the body is a tinted texture; in the Diagnostic skin a small texture laid whole with the
+// border's centre laid over it through its mask, which is kept with it.
+class KeptFrameBody : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KeptFrameBody, RebuiltFrameShowsTheTextureWhereTheImageWasDrawnOn) {
+    std::unique_ptr<TsSkinManager> manager = diag::LoadDiagnostic(GetParam());
     auto form = std::make_unique<fw::TForm>(fw::Application);
     form->SetBorderStyle(fw::bsSizeable);
     form->SetBounds(30, 40, 420, 320);
@@ -1255,6 +1259,14 @@ TEST(KeptFrameBody, RebuiltFrameShowsTheTextureWhereTheImageWasDrawnOn) {
              win::SendMessage(form->Handle(), win::WM_NCACTIVATE, 0, 0);
              Pump();
          }},
+        // Larger and back: each new size gets an image of its own, painted whole.
+        {"size",
+         [&] {
+             form->SetBounds(30, 40, 460, 350);
+             Pump();
+             form->SetBounds(30, 40, 420, 320);
+             Pump();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1264,5 +1276,7 @@ TEST(KeptFrameBody, RebuiltFrameShowsTheTextureWhereTheImageWasDrawnOn) {
         EXPECT_TRUE(pixels() == first);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Skins, KeptFrameBody, ::testing::Values("Daylight", "Diagnostic"));
 
 }  // namespace qorvel::test

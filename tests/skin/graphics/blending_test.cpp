@@ -469,6 +469,18 @@ TEST(BlendingMaskCopy, TiledStripMatchesThePieceByPieceCopy) {
             for (int y = 0; y < 12; ++y)
                 for (int x = 0; x < 30; ++x)
                     ASSERT_EQ(Get(got.get(), x, y), Get(want.get(), x, y)) << "pixel " << x << "," << y;
+            // With a part to keep, cutting pieces in the middle: that part is left as it was, the
+            // rest is copied as without it.
+            const win::RECT keep{4, 2, 13, 7};
+            auto kept = Noise(30, 12, 0xD57), before = Noise(30, 12, 0xD57);
+            CopyByMaskTiled(c.strip, c.piece, kept.get(), src.get(), mode.ci, mode.updateTrans, c.image,
+                            keep);
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 30; ++x) {
+                    const bool inKeep = x >= keep.left && x < keep.right && y >= keep.top && y < keep.bottom;
+                    ASSERT_EQ(Get(kept.get(), x, y), Get(inKeep ? before.get() : want.get(), x, y))
+                        << "kept, pixel " << x << "," << y;
+                }
         }
 }
 

@@ -146,6 +146,41 @@ TEST_F(MaskPaintTest, StateIsClippedAndTheNormalStateMayPaintNothing) {
     ExpectNinePiece(flat.get(), 0, 0, 40, 30, Section("SPEEDBUTTON"), 1, true);
 }
 
+// The centre a frame lays through its mask rows is told by what it is made of, so that a caller
+// that kept it can leave it: the same frame tells the same centre; another state, another place
+// of the strip or a piece recoloured in place tells another; a frame that lays no centre tells
+// none. Laid with a part kept, the frame leaves that part and paints the rest as without it.
+TEST_F(MaskPaintTest, TheCentreLaidIsToldAndAPartOfItKept) {
+    const TsMaskData& md = Border("SPEEDBUTTON");
+    const win::RECT r{0, 0, 40, 30};
+    const TsSkinRectCentre centre = SkinRectCentre(r, md, 1);
+    ASSERT_NE(centre.Source, nullptr);
+    EXPECT_FALSE(centre.Pixels.empty());
+    EXPECT_TRUE(SkinRectCentre(r, md, 1) == centre);
+    EXPECT_FALSE(SkinRectCentre(r, md, 2) == centre);
+    EXPECT_FALSE(SkinRectCentre(win::RECT{1, 0, 41, 30}, md, 1) == centre);
+    EXPECT_EQ(SkinRectCentre(r, md, 0).Source, nullptr);              // nothing in state 0
+    EXPECT_EQ(SkinRectCentre(r, Border("EDIT"), 1).Source, nullptr);  // no centre bit
+    {
+        auto* source = const_cast<fw::TBitmap*>(centre.Source);
+        auto* pixel = static_cast<std::uint32_t*>(source->ScanLine(centre.Piece.top)) + centre.Piece.left;
+        const std::uint32_t was = *pixel;
+        *pixel = was ^ 0x00010101u;
+        EXPECT_FALSE(SkinRectCentre(r, md, 1) == centre);
+        *pixel = was;
+        EXPECT_TRUE(SkinRectCentre(r, md, 1) == centre);
+    }
+    auto whole = Bitmap32(40, 30, kMaskPaper), kept = Bitmap32(40, 30, kMaskPaper);
+    DrawSkinRect(whole.get(), r, true, EmptyCI, md, 1, false);
+    const win::RECT keep{9, 7, 27, 21};
+    DrawSkinRect(kept.get(), r, true, EmptyCI, md, 1, false, nullptr, keep);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool inKeep = x >= keep.left && x < keep.right && y >= keep.top && y < keep.bottom;
+            ASSERT_EQ(Get(kept.get(), x, y), inKeep ? kMaskPaper : Get(whole.get(), x, y)) << x << "," << y;
+        }
+}
+
 TEST_F(MaskPaintTest, WithoutTheCentreBitTheMiddleStays) {
     // EDIT: no mask row, draw mode 0: corners keyed, edges tiled, no centre. Without a ready
     // background the keyed corner pixels take the cache info's fallback colour.

@@ -1,0 +1,227 @@
+// A form's frame made again after what changes it, on a real X server (a private Xvfb): the sample
+// form of 1341x733 (a menu and 20 controls) given a new caption, losing and taking back the
+// activation, and given a new size, each followed by the program's loop until the form stands
+// repainted on the server. Skinned (the Daylight skin, and the Diagnostic skin, whose form texture
+// is laid whole) against the same form unskinned, side by side on the screen, in turn in one process
+// (bench/support/compare.h); printed per change: each side's median time and the median ratio with
+// its spread.
+//
+// BM_SkinChangeAnimatedLargeForm: the skin of the shown sample form changed back and forth between
+// two skins with the change's 100 ms animation on; the wall time until the form stands repainted,
+// median and range.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/vcl/forms.h"
+#include "platform/win/winuser.h"
+#include "skin/core/effects.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/forms/glow.h"
+#include "skin/forms/skin_provider.h"
+#include "support/compare.h"
+#include "tests/support/x11_fixture.h"
+#include "tools/skintool/sample_form.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1341, kHeight = 733, kControls = 20;
+
+double MsSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The loop until everything the server and the program have to do is done: no event waits, no
+// window of the form waits for its paint.
+void Settle(fw::TForm* form) {
+    qorvel::test::PumpUntil(
+        [&] { return !win::x11::WaitForEvents(0) && win::GetUpdateRect(form->Handle(), nullptr, 0) == 0; },
+        [] {
+            win::loop::PumpPending();
+            win::x11::Sync();
+        });
+}
+
+// The screen with the two measured forms side by side (the unskinned one made and shown before
+// the skin is loaded, its controls the framework's own) and a small third form below them that
+// takes the activation from them.
+class Screen {
+public:
+    bool Start(const char* skinName) {
+        if (!qorvel::x11test::ProgramExists("Xvfb")) return Fail("Xvfb is not installed");
+        if (!xvfb_.Start(2 * kWidth + 60, kHeight + 300)) return Fail("Xvfb did not start");
+        if (!qorvel::x11test::StartTestPresenter()) return Fail("the presenter did not start");
+        fw::InitApplicationObjects();
+        skin::MessagesStartup();
+        skin::SetSkinNoticeHandler([](int, const std::string&) {});
+        manager_ = std::make_unique<skin::TsSkinManager>(nullptr);
+        skintool::SampleForm plainSample =
+            skintool::MakeSampleForm(kWidth, kHeight, "Unskinned form", kControls);
+        plain_.reset(plainSample.Form);
+        delete plainSample.Provider;  // the form gets its own procedure back
+        // A tag of -98 keeps the skin's automatic hook off the unskinned form.
+        plain_->SetTag(-98);
+        plain_->SetBounds(kWidth + 40, 20, kWidth, kHeight);
+        plain_->Show();
+        manager_->SetSkinDirectory(std::string(QORVEL_SOURCE_DIR) + "/resources/skins");
+        manager_->SetSkinName(skinName);
+        if (!manager_->Active()) return Fail("the skin did not load");
+        skintool::SampleForm sample = skintool::MakeSampleForm(kWidth, kHeight, "Skinned form", kControls);
+        skinned_.reset(sample.Form);
+        skinned_->SetBounds(20, 20, kWidth, kHeight);
+        skinned_->Show();
+        other_.reset(new fw::TForm(fw::Application));
+        other_->SetTag(-98);  // unskinned: its own frame costs both sides alike
+        other_->SetCaption("Other form");
+        other_->SetBounds(40, kHeight + 60, 300, 200);
+        other_->Show();
+        Settle(skinned_.get());
+        Settle(plain_.get());
+        Settle(other_.get());
+        return true;
+    }
+    ~Screen() {
+        skinned_.reset();
+        plain_.reset();
+        other_.reset();
+        skin::ClearGlows();
+        manager_.reset();
+        skin::MessagesShutdown();
+        win::x11::Sync();
+        win::x11::StopPresenter();
+        xvfb_.Stop();
+    }
+    const std::string& Error() const { return error_; }
+    skin::TsSkinManager& Manager() { return *manager_; }
+    fw::TForm* Skinned() { return skinned_.get(); }
+    fw::TForm* Plain() { return plain_.get(); }
+    fw::TForm* Other() { return other_.get(); }
+
+private:
+    bool Fail(const char* why) {
+        error_ = why;
+        return false;
+    }
+
+    qorvel::x11test::Xvfb xvfb_;
+    std::unique_ptr<skin::TsSkinManager> manager_;
+    std::unique_ptr<fw::TForm> plain_, skinned_, other_;
+    std::string error_;
+};
+
+// One change of a form, the form's repaint on the server included; alternate calls undo it.
+struct Change {
+    const char* Name;
+    void (*Make)(fw::TForm* form, fw::TForm* other, bool there);
+};
+
+void NewCaption(fw::TForm* form, fw::TForm*, bool there) {
+    form->SetCaption(there ? "A caption a little longer than the first" : "The first caption");
+    Settle(form);
+}
+
+// The form takes the activation and gives it back to the other form: two frames made again.
+void ActivateAndBack(fw::TForm* form, fw::TForm* other, bool) {
+    win::SetActiveWindow(form->Handle());
+    Settle(form);
+    win::SetActiveWindow(other->Handle());
+    Settle(form);
+}
+
+void NewSize(fw::TForm* form, fw::TForm*, bool there) {
+    form->SetBounds(form->Left(), form->Top(), there ? kWidth - 40 : kWidth, there ? kHeight - 30 : kHeight);
+    Settle(form);
+}
+
+constexpr Change kChanges[] = {
+    {"caption change", NewCaption},
+    {"activation change", ActivateAndBack},
+    {"resize", NewSize},
+};
+
+const char* const kSkins[] = {"Daylight", "Diagnostic"};
+
+void BM_FrameChangeSkinnedAgainstUnskinned(benchmark::State& state) {
+    const char* skinName = kSkins[state.range(0)];
+    Screen screen;
+    if (!screen.Start(skinName)) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        for (const Change& change : kChanges) {
+            bool skinnedThere = false, plainThere = false;
+            const bench::Comparison c = bench::Compare(
+                [&] {
+                    skinnedThere = !skinnedThere;
+                    change.Make(screen.Skinned(), screen.Other(), skinnedThere);
+                },
+                [&] {
+                    plainThere = !plainThere;
+                    change.Make(screen.Plain(), screen.Other(), plainThere);
+                },
+                bench::CompareOptions{15, 2, 2});
+            // Each side ends as it began.
+            if (skinnedThere) change.Make(screen.Skinned(), screen.Other(), false);
+            if (plainThere) change.Make(screen.Plain(), screen.Other(), false);
+            const std::string what =
+                std::string(change.Name) + " on X, 1341x733 form, " + skinName + " skin against unskinned";
+            bench::Print(what.c_str(), "skinned", "unskinned", c,
+                         state.range(0) == 0 ? "(goal: at most 1.5)" : "(goal: at most 2)");
+            bench::Publish(state, c, std::string(change.Name) + " skinned",
+                           std::string(change.Name) + " unskinned", change.Name);
+        }
+    }
+}
+BENCHMARK(BM_FrameChangeSkinnedAgainstUnskinned)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("diagnostic")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_SkinChangeAnimatedLargeForm(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start("Daylight")) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    skin::TmvSkinChanging* anim = screen.Manager().AnimEffects()->SkinChanging.get();
+    anim->Active = true;
+    anim->Time = 100;
+    bool daylight = true;
+    auto change = [&] {
+        daylight = !daylight;
+        const auto t0 = Clock::now();
+        screen.Manager().SetSkinName(daylight ? "Daylight" : "Nightfall");
+        Settle(screen.Skinned());
+        return MsSince(t0);
+    };
+    change();
+    change();
+    std::vector<double> walls;
+    for (auto _ : state) walls.push_back(change());
+    const double wall = bench::detail::Median(walls);
+    state.counters["wall_ms"] = wall;
+    std::printf(
+        "skin change with a %d ms animation on X, 1341x733 form: wall %s (%s-%s, %zu changes) "
+        "(goal: at most %d ms)\n",
+        anim->Time, bench::FormatMs(wall).c_str(),
+        bench::FormatMs(*std::min_element(walls.begin(), walls.end())).c_str(),
+        bench::FormatMs(*std::max_element(walls.begin(), walls.end())).c_str(), walls.size(),
+        anim->Time + 20);
+    std::fflush(stdout);
+}
+BENCHMARK(BM_SkinChangeAnimatedLargeForm)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+}  // namespace
+
+BENCHMARK_MAIN();
