@@ -6,7 +6,9 @@
 //   duration plus 20 ms) and off (goal: at most 2 times a skin load plus one repaint of the form);
 // - the heap a control takes on a shown form, skinned against plain (goal: at most 2 times);
 // - the mouse moved across every control of the shown form, each hovered in turn, skinned against
-//   plain (goal: at most 2 times).
+//   plain (goal: at most 2 times);
+// - a form of 800 such controls on a 1341x733 form, made and shown, skinned against plain (goal: at
+//   most 2 times).
 // Sides that are compared run in turn in one process (bench/support/compare.h).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
