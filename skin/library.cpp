@@ -257,6 +257,7 @@ void SkinLibraryStartup() {
 
 void SkinLibraryShutdown() {
     if (g_libraryStartCount == 0 || --g_libraryStartCount != 0) return;
+    FreeSpareGlows();
     PNGUnitShutdown();
     MonthCalendarShutdown();
     ColorBoxShutdown();
@@ -290,6 +291,7 @@ void EndSkinnedApplication() {
 void ResetLibraryState() {
     DoneHideAnimations();
     ClearGlows();
+    FreeSpareGlows();
     ClearCache();
     MakeLibraryState(false);
 }

@@ -6,7 +6,9 @@
 //   duration plus 20 ms) and off (goal: at most 2 times a skin load plus one repaint of the form);
 // - the heap a control takes on a shown form, skinned against plain (goal: at most 2 times);
 // - the mouse moved across every control of the shown form, each hovered in turn, skinned against
-//   plain (goal: at most 2 times).
+//   plain (goal: at most 2 times);
+// - a form of 800 such controls on a 1341x733 form, made and shown, skinned against plain (goal: at
+//   most 2 times).
 // Sides that are compared run in turn in one process (bench/support/compare.h).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -46,6 +48,16 @@ using Clock = std::chrono::steady_clock;
 constexpr int kControls = 200;
 constexpr int kColumns = 10;
 
+// Where a form's controls lie: a grid of cells, each control a cell less its gap of 6 pixels.
+struct Grid {
+    int Columns = kColumns;
+    int CellWidth = 98, CellHeight = 30;
+    int FormWidth = 8 + kColumns * 98 + 24, FormHeight = 8 + (kControls / kColumns) * 30 + 60;
+};
+const Grid kDefaultGrid;
+// 800 controls on a 1341x733 form: 20 columns of 40 rows, every one of them in sight.
+const Grid kDenseGrid{20, 65, 17, 1341, 733};
+
 double MsSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
@@ -77,9 +89,9 @@ const Kinds kPlain{Make<fw::TEdit>,  Make<fw::TButton>, Make<fw::TCheckBox>, Mak
 // Of each 20: 4 edits, 3 labels, 3 check boxes, 3 radio buttons, 3 buttons, 2 combo boxes, 2 panels.
 constexpr std::string_view kFormMix = "LELECCRRBBEELCRBOOPP";
 
-void Populate(fw::TForm* form, const Kinds& k, int controls, std::string_view mix) {
+void Populate(fw::TForm* form, const Kinds& k, int controls, std::string_view mix, const Grid& grid) {
     for (int i = 0; i < controls; ++i) {
-        const int col = i % kColumns, row = i / kColumns;
+        const int col = i % grid.Columns, row = i / grid.Columns;
         const char kind = mix[static_cast<std::size_t>(i) % mix.size()];
         fw::TControl* c = nullptr;
         const std::string n = std::to_string(i + 1);
@@ -114,7 +126,8 @@ void Populate(fw::TForm* form, const Kinds& k, int controls, std::string_view mi
                 break;
         }
         c->SetParent(form);
-        c->SetBounds(8 + col * 98, 8 + row * 30, 92, 24);
+        c->SetBounds(8 + col * grid.CellWidth, 8 + row * grid.CellHeight, grid.CellWidth - 6,
+                     grid.CellHeight - 6);
     }
 }
 
@@ -137,14 +150,15 @@ public:
     skin::TsSkinManager& Manager() { return *manager_; }
 
     // A form of 200 controls, not shown yet: skinned (with a provider) or plain (kept from the skin).
-    static fw::TForm* NewForm(bool skinned, int controls = kControls, std::string_view mix = kFormMix) {
+    static fw::TForm* NewForm(bool skinned, int controls = kControls, std::string_view mix = kFormMix,
+                              const Grid& grid = kDefaultGrid) {
         auto* f = new fw::TForm(fw::Application);
         // A tag of -98 keeps the skin's automatic hook off the plain form.
         if (!skinned) f->SetTag(-98);
         f->SetBorderStyle(fw::bsSizeable);
         f->SetCaption(skinned ? "Skinned" : "Plain");
-        f->SetBounds(20, 20, 8 + kColumns * 98 + 24, 8 + (kControls / kColumns) * 30 + 60);
-        Populate(f, skinned ? kSkinned : kPlain, controls, mix);
+        f->SetBounds(20, 20, grid.FormWidth, grid.FormHeight);
+        Populate(f, skinned ? kSkinned : kPlain, controls, mix, grid);
         f->HandleNeeded();
         if (skinned) new skin::TsSkinProvider(f);
         return f;
@@ -202,6 +216,54 @@ void BM_ShowSkinnedAgainstPlain(benchmark::State& state) {
                  "(goal: at most 2)");
 }
 BENCHMARK(BM_ShowSkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A form of 800 controls on a 1341x733 form, made and shown: the time from the first control made
+// until the form stands painted on the server, skinned against plain (goal: at most 2 times).
+void BM_Show800SkinnedAgainstPlain(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    auto side = [](bool skinned) {
+        const auto t0 = Clock::now();
+        std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned, 800, kFormMix, kDenseGrid));
+        form->Show();
+        Screen::Settle(form.get());
+        const double ms = MsSince(t0);
+        form.reset();
+        win::loop::PumpPending();
+        win::x11::Sync();
+        return ms;
+    };
+    bench::Comparison c;
+    for (auto _ : state)
+        c = bench::CompareReported([&] { return side(true); }, [&] { return side(false); }, {9, 1, 2});
+    bench::Publish(state, c, "skinned", "plain", "skinned_over_plain");
+    bench::Print("making and showing a form of 800 controls, skinned against plain", "skinned", "plain", c,
+                 "(goal: at most 2)");
+}
+BENCHMARK(BM_Show800SkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The skinned side alone, for profiling.
+void BM_Show800Skinned(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        std::unique_ptr<fw::TForm> form(Screen::NewForm(true, 800, kFormMix, kDenseGrid));
+        form->Show();
+        Screen::Settle(form.get());
+        state.PauseTiming();
+        form.reset();
+        win::loop::PumpPending();
+        win::x11::Sync();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Show800Skinned)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The skinned side alone, for profiling.
 void BM_ShowSkinned(benchmark::State& state) {
@@ -409,6 +471,20 @@ void BM_HoverSkinnedAgainstPlain(benchmark::State& state) {
                  "(goal: at most 2)");
 }
 BENCHMARK(BM_HoverSkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The skinned side alone, for profiling: the sweep across the shown form, again and again.
+void BM_HoverSkinned(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    std::unique_ptr<fw::TForm> form(Screen::NewForm(true));
+    Screen::ShowMs(form.get());
+    HoverAcross(form.get());
+    for (auto _ : state) HoverAcross(form.get());
+}
+BENCHMARK(BM_HoverSkinned)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 

@@ -170,36 +170,53 @@ void TmvCustomShellListView::Populate() {
         if (canAdd) folders_.push_back(std::move(folder));
     }
     if (sorted_) {
-        // Folders first, then the shell's order; the folder flag is asked once per item. The items'
-        // lists are copied side by side into one block for the comparisons to read: spread over the
-        // heap between their folder objects, a large folder's lists would be fetched from memory
-        // at nearly every comparison.
+        // Folders first, then the shell's order; the folder flag is asked once per item. Each item's
+        // list travels with its sort record when it is short (as most names are), so that a
+        // comparison reads the two records the sort holds in hand; only a longer list is read from
+        // one block beside them. Lists spread over the heap between their folder objects, or
+        // reached through a record at every comparison, would be fetched from memory at nearly
+        // every comparison of a large folder.
         struct Key {
+            std::uint32_t index;
             bool folder;
-            std::size_t at;  // the list's first word in `lists`, kNone for no list
-            std::size_t index;
-        };
-        constexpr std::size_t kNone = ~std::size_t{0};
-        std::vector<Key> keyed(folders_.size());
-        std::size_t words = 0;
-        for (std::size_t i = 0; i < folders_.size(); ++i) {
-            const auto bytes =
-                static_cast<std::size_t>(std::max(ItemIDListSize(folders_[i]->RelativeIDList), 0));
-            keyed[i] = {folders_[i]->IsFolder(), bytes != 0 ? words : kNone, i};
-            words += (bytes + 7) / 8;  // whole 8-byte words, so that each copied list stays aligned
-        }
-        std::unique_ptr<std::uint64_t[]> lists(new std::uint64_t[words]);
-        for (const Key& k : keyed)
-            if (k.at != kNone) {
-                const PItemIDList rel = folders_[k.index]->RelativeIDList;
-                std::memcpy(lists.get() + k.at, rel, static_cast<std::size_t>(ItemIDListSize(rel)));
+            bool listed;               // false: the item has no list (null for the shell)
+            const std::uint64_t* far;  // the list in `lists`, or null: the list is in `near`
+            std::uint64_t near[6];     // a list of up to 48 bytes, in place
+            LPCITEMIDLIST List() const {
+                if (!listed) return nullptr;
+                return reinterpret_cast<LPCITEMIDLIST>(far != nullptr ? far : near);
             }
-        const auto listAt = [&](std::size_t at) {
-            return at == kNone ? nullptr : reinterpret_cast<PItemIDList>(lists.get() + at);
         };
+        constexpr std::size_t kNear = sizeof(Key::near);
+        const auto sizeOf = [](LPCITEMIDLIST ids) {
+            return static_cast<std::size_t>(std::max(ItemIDListSize(ids), 0));
+        };
+        std::size_t words = 0;
+        for (const auto& f : folders_)
+            if (const std::size_t bytes = sizeOf(f->RelativeIDList); bytes > kNear)
+                words += (bytes + 7) / 8;  // whole words: each copied list stays aligned
+        std::unique_ptr<std::uint64_t[]> lists(new std::uint64_t[std::max<std::size_t>(words, 1)]);
+        std::vector<Key> keyed(folders_.size());
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < folders_.size(); ++i) {
+            Key& k = keyed[i];
+            const PItemIDList rel = folders_[i]->RelativeIDList;
+            const std::size_t bytes = sizeOf(rel);
+            k.index = static_cast<std::uint32_t>(i);
+            k.folder = folders_[i]->IsFolder();
+            k.listed = bytes != 0;
+            k.far = nullptr;
+            if (bytes > kNear) {
+                k.far = lists.get() + at;
+                std::memcpy(lists.get() + at, rel, bytes);
+                at += (bytes + 7) / 8;
+            } else if (bytes != 0) {
+                std::memcpy(k.near, rel, bytes);
+            }
+        }
         std::stable_sort(keyed.begin(), keyed.end(), [&](const Key& a, const Key& b) {
             if (a.folder != b.folder) return a.folder;
-            return ShellCompareResult(parent->CompareIDs(0, listAt(a.at), listAt(b.at))) < 0;
+            return ShellCompareResult(parent->CompareIDs(0, a.List(), b.List())) < 0;
         });
         std::vector<std::unique_ptr<TmvShellFolder>> ordered;
         ordered.reserve(keyed.size());

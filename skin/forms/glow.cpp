@@ -1,5 +1,7 @@
 #include "skin/forms/glow.h"
 
+#include <algorithm>
+
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
@@ -38,6 +40,66 @@ int GlowHeight(const win::RECT& r) {
     return r.bottom - r.top;
 }
 
+// Hidden glow windows kept for the next glows. A glow comes and goes with every hover: making and
+// destroying its layered window each time (here and on the display server) costs more than its
+// picture. A kept window has its own window procedure back and nothing of a glow.
+struct SpareWindow {
+    std::unique_ptr<fw::TForm> Window;
+    bool Topmost = false;
+};
+constexpr std::size_t kSpareWindows = 2;
+
+std::vector<SpareWindow>& SpareWindows() {
+    static auto* spares = new std::vector<SpareWindow>;
+    return *spares;
+}
+
+// Keeps a glow's window, hidden, for a later glow; false when it is not wanted (enough are kept,
+// or the program ends).
+bool KeepSpare(std::unique_ptr<fw::TForm>& window) {
+    if (SpareWindows().size() >= kSpareWindows || fw::Application == nullptr || fw::Application->Terminated())
+        return false;
+    win::ShowWindow(window->Handle(), win::SW_HIDE);
+    SpareWindows().push_back(SpareWindow{std::move(window), false});
+    SpareWindows().back().Topmost = SpareWindows().back().Window->FormStyle() == fw::fsStayOnTop;
+    return true;
+}
+
+// A kept window of the same kind (topmost or not), or null.
+std::unique_ptr<fw::TForm> TakeSpare(bool topmost) {
+    auto& spares = SpareWindows();
+    for (auto it = spares.begin(); it != spares.end(); ++it) {
+        if (it->Topmost != topmost) continue;
+        std::unique_ptr<fw::TForm> window = std::move(it->Window);
+        spares.erase(it);
+        if (window->HandleAllocated()) return window;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// Glow pictures as last shown, ready for the layered window: the glows of a form's controls of one
+// size are one picture, made once per skin (a picture of an earlier skin is never matched again).
+struct KeptPicture {
+    const TsSkinManager* Manager = nullptr;
+    std::uint64_t SkinVersion = 0;
+    int Mask = -1;
+    int Width = 0, Height = 0;                             // the whole glow
+    int Left = 0, Top = 0, PartWidth = 0, PartHeight = 0;  // the part shown
+    std::unique_ptr<fw::TBitmap> Bitmap;
+    bool Same(const KeptPicture& o) const {
+        return Manager == o.Manager && SkinVersion == o.SkinVersion && Mask == o.Mask && Width == o.Width &&
+               Height == o.Height && Left == o.Left && Top == o.Top && PartWidth == o.PartWidth &&
+               PartHeight == o.PartHeight;
+    }
+};
+constexpr std::size_t kKeptPictures = 4;
+
+std::vector<KeptPicture>& KeptPictures() {
+    static auto* pictures = new std::vector<KeptPicture>;
+    return *pictures;
+}
+
 }  // namespace
 
 TmvGlowEffect::~TmvGlowEffect() {
@@ -46,7 +108,7 @@ TmvGlowEffect::~TmvGlowEffect() {
     window->WindowProc = SavedGlowProc;
     if ((GlowManager != nullptr && GlowManager->HasState(fw::csDestroying)) || !window->HandleAllocated())
         window.reset();
-    else
+    else if (!KeepSpare(window))
         window.release()->Release();  // freed by the message loop: safe inside a message of its own window
 }
 
@@ -77,7 +139,7 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
     int w = GlowWidth(R1) + ml + mr - 2 * m;
     int h = GlowHeight(R1) + mt + mb - 2 * m;
     if (w <= 0 || h <= 0) return;
-    CreateAlphaBmp(w, h);
+    const int wholeW = w, wholeH = h;
 
     // A partly hidden rectangle: only the glow around its visible part is shown.
     int dl = 0, dt = 0;
@@ -90,31 +152,61 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
         if (GlowHeight(R1) != R2.bottom) db = dt != 0 ? h - dt - h2 : GlowHeight(R1) + mb - h2 - m;
         w -= dl + dr;
         h -= dt + db;
-        if (w <= 0 || h <= 0) {
-            GlowImage.reset();
-            return;
-        }
+        if (w <= 0 || h <= 0) return;
+    }
+
+    // The picture: kept from an earlier glow of the same size and skin, or made (and kept).
+    KeptPicture wanted;
+    wanted.Manager = GlowManager;
+    wanted.SkinVersion = GlowManager->SkinVersion();
+    wanted.Mask = GlowMask;
+    wanted.Width = wholeW;
+    wanted.Height = wholeH;
+    wanted.Left = dl;
+    wanted.Top = dt;
+    wanted.PartWidth = w;
+    wanted.PartHeight = h;
+    auto& kept = KeptPictures();
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptPicture& k) { return k.Same(wanted); });
+    if (found == kept.end()) {
+        CreateAlphaBmp(wholeW, wholeH);
         if (dl != 0 || dt != 0) {
             std::unique_ptr<fw::TBitmap> part(CreateBmp32(w, h));
             win::BitBlt(part->Canvas()->Handle(), 0, 0, w, h, GlowImage->Canvas()->Handle(), dl, dt,
                         win::SRCCOPY);
             GlowImage = std::move(part);
         }
+        PremultiplyAlpha(GlowImage.get());  // the skin's straight alpha, as the layered window takes it
+        if (kept.size() >= kKeptPictures) kept.erase(kept.begin());
+        wanted.Bitmap = std::move(GlowImage);
+        kept.push_back(std::move(wanted));
+        found = kept.end() - 1;
     }
+    fw::TBitmap* picture = found->Bitmap.get();
+
     // A rectangle whose visible part leaves no width or height gets no window.
-    GlowWindow = std::make_unique<fw::TForm>(nullptr);
-    GlowWindow->SetTag(-98);
-    SavedGlowProc = GlowWindow->WindowProc;
-    GlowWindow->WindowProc = fw::TWndMethod(this, &TmvGlowEffect::NewWndProc);
-    GlowWindow->SetControlStyle(GlowWindow->ControlStyle() & ~fw::csCaptureMouse);
-    GlowWindow->SetBorderStyle(fw::bsNone);
-    GlowWindow->SetVisible(false);
-    GlowWindow->SetBounds(GlowWindow->Left(), GlowWindow->Top(), w, h);
+    const bool topmost =
+        Wnd != nullptr &&
+        (static_cast<win::DWORD>(win::GetWindowLong(Wnd, win::GWL_EXSTYLE)) & win::WS_EX_TOPMOST) != 0;
+    GlowWindow = TakeSpare(topmost);
+    if (GlowWindow != nullptr) {
+        SavedGlowProc = GlowWindow->WindowProc;
+        GlowWindow->WindowProc = fw::TWndMethod(this, &TmvGlowEffect::NewWndProc);
+        GlowWindow->SetBounds(GlowWindow->Left(), GlowWindow->Top(), w, h);
+    } else {
+        GlowWindow = std::make_unique<fw::TForm>(nullptr);
+        GlowWindow->SetTag(-98);
+        SavedGlowProc = GlowWindow->WindowProc;
+        GlowWindow->WindowProc = fw::TWndMethod(this, &TmvGlowEffect::NewWndProc);
+        GlowWindow->SetControlStyle(GlowWindow->ControlStyle() & ~fw::csCaptureMouse);
+        GlowWindow->SetBorderStyle(fw::bsNone);
+        GlowWindow->SetVisible(false);
+        GlowWindow->SetBounds(GlowWindow->Left(), GlowWindow->Top(), w, h);
+        if (topmost) GlowWindow->SetFormStyle(fw::fsStayOnTop);
+    }
 
     win::HWND insertAfter = Wnd;
-    if (Wnd != nullptr &&
-        (static_cast<win::DWORD>(win::GetWindowLong(Wnd, win::GWL_EXSTYLE)) & win::WS_EX_TOPMOST) != 0) {
-        GlowWindow->SetFormStyle(fw::fsStayOnTop);
+    if (topmost) {
         insertAfter = win::HWND_TOPMOST;
     } else if (Wnd != nullptr) {
         if (win::HWND above = win::GetWindow(Wnd, win::GW_HWNDPREV)) insertAfter = above;
@@ -128,16 +220,14 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
         glow, insertAfter, R1.left + m + dl - ml, R1.top + m + dt - mt, 0, 0,
         win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING);
 
-    PremultiplyAlpha(GlowImage.get());  // the skin's straight alpha, as the layered window takes it
     win::HDC screen = win::GetDC(nullptr);
     win::SIZE size{w, h};
     win::POINT source{0, 0};
     win::BLENDFUNCTION blend = GlowBlend();
-    win::UpdateLayeredWindow(glow, screen, nullptr, &size, GlowImage->Canvas()->Handle(), &source, 0, &blend,
+    win::UpdateLayeredWindow(glow, screen, nullptr, &size, picture->Canvas()->Handle(), &source, 0, &blend,
                              win::ULW_ALPHA);
     win::ShowWindow(glow, win::SW_SHOWNOACTIVATE);
     win::ReleaseDC(nullptr, screen);
-    GlowImage.reset();
 }
 
 int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection,
@@ -172,6 +262,13 @@ void ClearGlows() {
     std::vector<std::unique_ptr<TmvGlowEffect>> glows;
     glows.swap(GlowList());
     glows.clear();
+}
+
+void FreeSpareGlows() {
+    std::vector<SpareWindow> spares;
+    spares.swap(SpareWindows());
+    spares.clear();
+    KeptPictures().clear();
 }
 
 }  // namespace skin

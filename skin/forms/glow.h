@@ -50,8 +50,9 @@ public:
     TsSkinManager* GlowManager = nullptr;  ///< The manager whose glow image is shown; not owned.
     int GlowMask = -1;                     ///< The glow image in the manager's masks.
     int EdgeMargin = 0;  ///< Pixels of the image's border that lie inside the glowing rectangle.
-    std::unique_ptr<fw::TForm> GlowWindow;   ///< The layered window; owned.
-    std::unique_ptr<fw::TBitmap> GlowImage;  ///< The glow's picture; owned, freed once shown.
+    std::unique_ptr<fw::TForm> GlowWindow;  ///< The layered window; owned.
+    std::unique_ptr<fw::TBitmap>
+        GlowImage;  ///< The glow's picture while it is made; owned, kept for later glows once shown.
     fw::TWndMethod SavedGlowProc;  ///< The window's own WindowProc, called for what the glow does not answer.
 
 private:
@@ -72,5 +73,8 @@ int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSe
 void HideGlow(int Index);
 /// Frees every glow and empties the list.
 void ClearGlows();
+/// Frees what is kept for later glows: the hidden windows of glows gone and their pictures (at the
+/// library's end or reset; ClearGlows leaves them, so that the next glow is shown at once).
+void FreeSpareGlows();
 
 }  // namespace skin

@@ -498,9 +498,10 @@ void BlendBmpByMask(fw::TBitmap* Bitmap, fw::TBitmap* Mask, TsColor Color) {
 
 void PremultiplyAlpha(fw::TBitmap* Bitmap) {
     if (!Is32(Bitmap)) return;
-    for (int y = 0; y < Bitmap->Height(); ++y) {
+    const int width = Bitmap->Width(), height = Bitmap->Height();
+    for (int y = 0; y < height; ++y) {
         std::uint8_t* p = At(Bitmap, 0, y);
-        for (int x = 0; x < Bitmap->Width(); ++x, p += 4) {
+        for (int x = 0; x < width; ++x, p += 4) {
             const unsigned a = p[3];
             if (a == 255) continue;
             for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>((p[c] * a + 127) / 255);

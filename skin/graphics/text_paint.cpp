@@ -264,15 +264,19 @@ void mvDrawGlowForText(fw::TBitmap* DestBitmap, const std::string& Text, const w
     const fw::TColor c = fw::ColorToRGB(Color);
     const int gr = static_cast<int>(c & 0xFF), gg = static_cast<int>((c >> 8) & 0xFF),
               gb = static_cast<int>((c >> 16) & 0xFF);
+    // Each row of the bitmap is looked up once, when its first pixel is tinted.
+    const int destW = DestBitmap->Width(), destH = DestBitmap->Height();
+    const int x0 = std::max(0, d - R.left), x1 = std::min(mw, destW - R.left + d);
     for (int y = 0; y < mh; ++y) {
         const int dy = R.top + y - d;
-        if (dy < 0 || dy >= DestBitmap->Height()) continue;
+        if (dy < 0 || dy >= destH) continue;
         const auto* m = static_cast<const std::uint8_t*>(mask->ScanLine(y));
-        for (int x = 0; x < mw; ++x) {
+        std::uint8_t* row = nullptr;
+        for (int x = x0; x < x1; ++x) {
             const int mv = m[x];
-            const int dx = R.left + x - d;
-            if (mv == 255 || dx < 0 || dx >= DestBitmap->Width()) continue;
-            std::uint8_t* p = scan::At(DestBitmap, dx, dy);
+            if (mv == 255) continue;
+            if (row == nullptr) row = scan::At(DestBitmap, 0, dy);
+            std::uint8_t* p = row + static_cast<std::ptrdiff_t>(R.left + x - d) * 4;
             p[0] = static_cast<std::uint8_t>((p[0] - gb) * mv / 255 + gb);
             p[1] = static_cast<std::uint8_t>((p[1] - gg) * mv / 255 + gg);
             p[2] = static_cast<std::uint8_t>((p[2] - gr) * mv / 255 + gr);

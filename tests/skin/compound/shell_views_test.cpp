@@ -280,6 +280,26 @@ TEST_F(ShellViews, ListShowsItemsWithColumnsFoldersFirst) {
     EXPECT_EQ(folderIcon, static_cast<int>(win::ShellIconKind::Folder));
 }
 
+// Folders first, then the shell's order (letters folded, a shorter name before a longer one it
+// begins), for short names and long ones mixed: the sort weighs every item alike, whatever the
+// length of its name.
+TEST_F(ShellViews, ListSortsShortAndLongNamesAlike) {
+    const Names folders{"a folder whose name is longer than most", "Bin"};
+    const Names files{"zeta.txt",
+                      "Alpha report for the second quarter of the year.txt",
+                      "alpha.txt",
+                      "b",
+                      "Beta-long-name-of-thirty-chars.dat",
+                      "c.txt"};
+    for (const std::string& f : folders) fs::create_directories(tmp / ("mixed/" + f));
+    for (const std::string& f : files) tmp.Write("mixed/" + f, "x");
+    auto* list = Place<TsShellListView>(10, 10, 500, 300);
+    list->SetRoot(tmp / "mixed");
+    EXPECT_EQ(Captions(list), (Names{"a folder whose name is longer than most", "Bin",
+                                     "Alpha report for the second quarter of the year.txt", "alpha.txt", "b",
+                                     "Beta-long-name-of-thirty-chars.dat", "c.txt", "zeta.txt"}));
+}
+
 TEST_F(ShellViews, ListMasksAndSearches) {
     auto* list = Place<TsShellListView>(10, 10, 500, 300);
     list->SetRoot(tmp / "tree");
