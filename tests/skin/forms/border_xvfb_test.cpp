@@ -424,7 +424,8 @@ int ExpectBlendedOnScreen(const win::RECT& area, const std::vector<std::uint32_t
 
 // In each shipped skin, over a coloured window of the program: the form's shadow (its border
 // window) shows the skin's straight-alpha pixels blended over what lies below, not brighter; the
-// hot close button's glow is handed to its fade window premultiplied.
+// hot close button's glow is handed to its fade window premultiplied and shows on the screen
+// blended over the frame below it.
 TEST_F(BorderOnScreen, ShadowBlendsOverWhatLiesBelowAndGlowsAreHandedPremultiplied) {
     manager_->SetAllowGlowing(true);
     for (const char* skinName : {"Daylight", "Nightfall"}) {
@@ -461,13 +462,27 @@ TEST_F(BorderOnScreen, ShadowBlendsOverWhatLiesBelowAndGlowsAreHandedPremultipli
         EXPECT_GT(shadowPixels, 100) << "the shadow has translucent pixels around the form";
 
         // The close button fades to its hot picture at once: the glow of the skin, whole, handed to
-        // its layered window premultiplied.
+        // its layered window premultiplied, and shown on the screen blended over the frame below.
+        int glowMask = skin::TmvSBAnimation::kGlowNotLooked;
+        const win::RECT glowArea = [&] {
+            skin::StartSBAnimation(&p->CloseButton, 1, 0, true, p);
+            auto* a = dynamic_cast<skin::TmvSBAnimation*>(p->CloseButton.FadeTimer.get());
+            const win::RECT r = a != nullptr ? a->BoundsAndGlow(nullptr) : win::RECT{};
+            // Taken off again until what lies below it is read from the screen.
+            if (a != nullptr) a->FadeWindow.reset();
+            return r;
+        }();
+        ASSERT_GT(glowArea.right, glowArea.left);
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(glowArea));
+        const std::vector<std::uint32_t> frameBelow = qorvel::x11test::ServerPixels(glowArea);
+        p->CloseButton.FadeTimer.reset();
         skin::StartSBAnimation(&p->CloseButton, 1, 0, true, p);
         auto* fade = dynamic_cast<skin::TmvSBAnimation*>(p->CloseButton.FadeTimer.get());
         ASSERT_NE(fade, nullptr);
         ASSERT_NE(fade->FadeWindow, nullptr);
         ASSERT_NE(fade->FadeImage, nullptr);
-        int glowMask = skin::TmvSBAnimation::kGlowNotLooked;
+        const win::RECT fadeRect = RectOf(fade->FadeWindow->Handle());
+        ASSERT_EQ(fadeRect, glowArea);
         fade->BoundsAndGlow(&glowMask);
         const skin::TsMaskData* glow = manager_->MaskAt(glowMask);
         ASSERT_NE(glow, nullptr) << "the skin has a glow for the close button";
@@ -489,6 +504,14 @@ TEST_F(BorderOnScreen, ShadowBlendsOverWhatLiesBelowAndGlowsAreHandedPremultipli
             }
         EXPECT_GT(translucent, 20) << "the glow has translucent pixels";
         EXPECT_EQ(wrong, 0) << "the glow is handed over premultiplied";
+        EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(glowArea)) << "the glow is on the screen";
+        const int glowPixels = ExpectBlendedOnScreen(
+            glowArea, frameBelow, straight, gw, win::POINT{glowArea.left, glowArea.top},
+            [&](int x, int y) {
+                return x < glowArea.left + fw && y < glowArea.top + fade->FadeImage->Height();
+            },
+            "glow");
+        EXPECT_GT(glowPixels, 20) << "the glow's translucent pixels are on the screen";
         fade->FadeWindow.reset();
         delete form_;
         form_ = nullptr;
