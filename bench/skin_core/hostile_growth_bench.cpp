@@ -1,8 +1,11 @@
 // How the cost of a skin built against the skin tool grows with its size: each shape is checked (as
-// `skintool check` does) and loaded at two sizes, the larger twice the smaller, in turn in one
+// `skintool check` does) and loaded at two sizes, the larger four times the smaller, in turn in one
 // process (bench/support/compare.h), timed by the thread's processor time. Every size stays within
-// what a description may hold (4 MB). A growth near 2 is linear; near 4 the cost grows with the
-// square of the size. The shapes:
+// what a description may hold (4 MB, 32,767 sections). A growth near 4 is linear (below it, the part
+// of the cost that does not grow with the size shows); near 16 the cost grows with the square of the
+// size: four times the size keeps the two far apart even where a loaded machine spreads the rounds.
+// The line also gives the cost per unit of size (section, key, byte) of the larger side against the
+// smaller: 1 linear, 4 quadratic. The shapes:
 //   chain    - sections each of which inherits from the next (PARENTCLASS);
 //   ring     - the same, the last inheriting from the first;
 //   name     - one unknown section with a very long name;
@@ -21,6 +24,9 @@
 
 namespace {
 
+// How much larger the larger side is.
+constexpr int kFactor = 4;
+
 std::string Chain(int n, bool ring) {
     std::string d = "[GLOBALINFO]\nVERSION=7\n";
     for (int i = 0; i < n; ++i) {
@@ -30,8 +36,8 @@ std::string Chain(int n, bool ring) {
     return d;
 }
 
-std::string LongName(int megabytes) {
-    return "[GLOBALINFO]\nVERSION=7\n[" + std::string(static_cast<std::size_t>(megabytes) << 20, 'Q') +
+std::string LongName(int kilobytes) {
+    return "[GLOBALINFO]\nVERSION=7\n[" + std::string(static_cast<std::size_t>(kilobytes) << 10, 'Q') +
            "]\nCOLOR=0\n";
 }
 
@@ -62,36 +68,42 @@ void Growth(benchmark::State& state, const char* what, const std::string& small,
         return static_cast<int>(skin::mrOk);
     });
     bench::CompareOptions o;
-    o.Rounds = 5;
+    o.Rounds = 11;
     o.CallsPerBlock = 1;
     o.WarmUpCalls = 1;
     o.ThreadTime = true;  // the work is the calling thread's alone
     for (auto _ : state) {
         const bench::Comparison c =
             bench::Compare([&] { CheckAndLoad(dir, "Large"); }, [&] { CheckAndLoad(dir, "Small"); }, o);
-        bench::Publish(state, c, "twice_as_large", "small", "growth");
-        bench::Print(what, "twice as large", "small", c, "(linear: 2, quadratic: 4)");
+        bench::Publish(state, c, "four_times_as_large", "small", "growth");
+        state.counters["cost_per_unit"] = c.Ratio / kFactor;
+        char goal[160];
+        std::snprintf(goal, sizeof goal,
+                      "(linear: %d, quadratic: %d); cost per unit %.2f (%.2f-%.2f) times the small side's "
+                      "(linear: 1, quadratic: %d)",
+                      kFactor, kFactor * kFactor, c.Ratio / kFactor, c.RatioMin / kFactor,
+                      c.RatioMax / kFactor, kFactor);
+        bench::Print(what, "four times as large", "small", c, goal);
     }
 }
 
 void BM_ParentChain(benchmark::State& state) {
-    Growth(state, "a PARENTCLASS chain of 10,000 / 20,000 sections", Chain(10000, false),
-           Chain(20000, false));
+    Growth(state, "a PARENTCLASS chain of 7,500 / 30,000 sections", Chain(7500, false), Chain(30000, false));
 }
 BENCHMARK(BM_ParentChain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ParentRing(benchmark::State& state) {
-    Growth(state, "a PARENTCLASS ring of 10,000 / 20,000 sections", Chain(10000, true), Chain(20000, true));
+    Growth(state, "a PARENTCLASS ring of 7,500 / 30,000 sections", Chain(7500, true), Chain(30000, true));
 }
 BENCHMARK(BM_ParentRing)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LongSectionName(benchmark::State& state) {
-    Growth(state, "an unknown section named by 1 / 2 MB", LongName(1), LongName(2));
+    Growth(state, "an unknown section named by 0.75 / 3 MB", LongName(768), LongName(3072));
 }
 BENCHMARK(BM_LongSectionName)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ManyKeys(benchmark::State& state) {
-    Growth(state, "one section of 150,000 / 300,000 keys", Keys(150000), Keys(300000));
+    Growth(state, "one section of 75,000 / 300,000 keys", Keys(75000), Keys(300000));
 }
 BENCHMARK(BM_ManyKeys)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -463,6 +463,9 @@ HDC MakeWindowDC(Wnd* w, bool windowArea, bool clipChildren, bool clipSiblings, 
     EnsureSurface(top);
     if (!top->surface) return nullptr;
     Region vis = VisibleRegion(w, !windowArea, clipChildren, clipSiblings);
+    // A window whose pixels UpdateLayeredWindow gives shows those and nothing painted into it: its
+    // paint handlers (a form's background, its frame) draw nowhere, or they would overwrite them.
+    if (top->layeredByUpdate && (top->exStyle & WS_EX_LAYERED)) vis.Clear();
     if (extraIntersect) vis.Intersect(*extraIntersect);
     if (extraExclude) vis.Subtract(*extraExclude);
     POINT o = OriginInTopLevel(w);

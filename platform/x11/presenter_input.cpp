@@ -395,8 +395,12 @@ void ProcessEvents() {
         HWND h = focus.gained;
         // The focus came to the window we last gave it to, but the program has activated another
         // window since (not yet given the focus): this is the server answering our own request,
-        // older than the program's choice, which goes to the server next (UpdateFocus).
-        const bool ourOwnAnswer = focus.gainedId == g.xFocus && GetActiveWindow() != g.lastActive;
+        // older than the program's choice, which goes to the server next (UpdateFocus). The
+        // choice may be noted already and wait for its window to be mapped (a window just shown,
+        // whose focus is asked for once it is on the screen).
+        const bool ourOwnAnswer =
+            focus.gainedId == g.xFocus &&
+            (GetActiveWindow() != g.lastActive || (g.focusWanted != nullptr && g.focusWanted != h));
         g.xFocus = focus.gainedId;
         if (ourOwnAnswer) return;
         if (IsWindow(h) && IsWindowEnabled(h) && GetActiveWindow() != h &&

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "framework/graphics/graphics.h"
 #include "platform/gdi/gdi.h"
@@ -197,6 +199,24 @@ bool SetPreviewBmp(win::HWND Wnd, TsSkinProvider* Provider) {
 
 // ---- Layered output and covers ----
 
+namespace {
+
+// Whether premultiplying changes a pixel of the 32-bit image: one that is translucent or fully
+// transparent and not black.
+bool NeedsPremultiplying(fw::TBitmap* Bmp) {
+    if (Bmp->PixelFormat() != fw::pf32bit) return false;
+    for (int y = 0; y < Bmp->Height(); ++y) {
+        const auto* row = static_cast<const std::uint32_t*>(Bmp->ScanLine(y));
+        for (int x = 0; x < Bmp->Width(); ++x) {
+            const std::uint32_t p = row[x];
+            if ((p >> 24) != 0xFF && (p & 0x00FFFFFFu) != 0) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void SetFormBlendValue(win::HWND Wnd, fw::TBitmap* Bmp, int Value, win::POINT* NewPos) {
     if (Wnd == nullptr || !win::IsWindow(Wnd)) return;
     std::unique_ptr<fw::TBitmap> empty;
@@ -206,6 +226,17 @@ void SetFormBlendValue(win::HWND Wnd, fw::TBitmap* Bmp, int Value, win::POINT* N
         empty = CreateBmp32(std::max(1, RW(r)), std::max(1, RH(r)));
         FillAlphaRect(empty.get(), win::RECT{0, 0, empty->Width(), empty->Height()}, 0, false);
         Bmp = empty.get();
+    }
+    // The images shown here (a form's frame with its shadow, a form's picture, a frame of an
+    // animation) hold the skin's straight alpha; a layered window takes premultiplied pixels. A
+    // translucent image goes over as a premultiplied copy; an opaque one as it is.
+    std::unique_ptr<fw::TBitmap> premultiplied;
+    if (NeedsPremultiplying(Bmp)) {
+        premultiplied = CreateBmp32(Bmp->Width(), Bmp->Height());
+        win::BitBlt(premultiplied->Canvas()->Handle(), 0, 0, Bmp->Width(), Bmp->Height(),
+                    Bmp->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+        PremultiplyAlpha(premultiplied.get());
+        Bmp = premultiplied.get();
     }
     MakeLayered(Wnd);
     win::HDC screen = win::GetDC(nullptr);

@@ -407,6 +407,17 @@ TEST_F(Paint, LayeredWindowsBlendIntoTheScreen) {
     EXPECT_NEAR(GetRValue(p), 64, 1.0);
     EXPECT_NEAR(GetBValue(p), 200 * (255 - 64) / 255.0, 1.0);
     EXPECT_FALSE(GetLayeredWindowAttributes(ulw, nullptr, nullptr, nullptr));
+    // What the window paints into itself afterwards (its class's red background when it is shown
+    // again or repainted, a drawing through its DC) leaves the given pixels on the screen.
+    ShowWindow(ulw, SW_HIDE);
+    ShowWindow(ulw, SW_SHOWNOACTIVATE);
+    RedrawWindow(ulw, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ERASENOW);
+    HDC drawn = GetWindowDC(ulw);
+    Fill(drawn, 0, 0, 50, 50, kGreen);
+    ReleaseDC(ulw, drawn);
+    t::Pump();
+    EXPECT_EQ(t::ScreenPixel(120, 120), p);
     SelectObject(mem, old);
     DeleteObject(src);
     DeleteDC(mem);

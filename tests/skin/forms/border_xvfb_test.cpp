@@ -383,48 +383,67 @@ std::uint32_t BlendedOver(std::uint32_t below, std::uint32_t straight) {
     return out;
 }
 
-// Compares the screen inside `area` with `below` blended under the straight-alpha `picture` laid
-// at `origin` (`width` pixels a row), at the translucent pixels that `covers` accepts; a channel
-// may be 2 off (the rounding of two roundings). Answers the number of pixels compared.
+// A straight-alpha picture laid on the screen at `origin`, `width` pixels a row.
+struct LaidPicture {
+    std::vector<std::uint32_t> pixels;
+    int width = 1;
+    win::POINT origin{};
+};
+
+// Compares the screen inside `area` with `below` blended under the picture `laid()` gives, at the
+// translucent pixels that `covers` accepts; a channel may be 2 off (the rounding of two roundings).
+// The program may still be giving its windows their pictures (a frame repainted for the form's
+// activation goes to its border window with a later message): the loop runs until the screen
+// shows the picture as it is then, or the deadline passes. Answers the number of pixels compared.
 int ExpectBlendedOnScreen(const win::RECT& area, const std::vector<std::uint32_t>& below,
-                          const std::vector<std::uint32_t>& picture, int width, win::POINT origin,
+                          const std::function<LaidPicture()>& laid,
                           const std::function<bool(int, int)>& covers, const char* what) {
-    const std::vector<std::uint32_t> shown = qorvel::x11test::ServerPixels(area);
-    const int aw = area.right - area.left;
-    EXPECT_EQ(shown.size(), below.size());
-    if (shown.size() != below.size()) return 0;
     int compared = 0, wrong = 0;
     std::string first;
-    const int height = static_cast<int>(picture.size()) / width;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) {
-            const int px = x - origin.x, py = y - origin.y;
-            if (px < 0 || py < 0 || px >= width || py >= height || !covers(x, y)) continue;
-            const std::uint32_t p = picture[static_cast<std::size_t>(py) * width + px];
-            if ((p >> 24) == 0 || (p >> 24) == 255) continue;
-            const std::size_t at = static_cast<std::size_t>(y - area.top) * aw + (x - area.left);
-            const std::uint32_t want = BlendedOver(below[at], p), got = shown[at];
-            ++compared;
-            bool near = true;
-            for (int shift = 0; shift <= 16; shift += 8)
-                near = near && std::abs(static_cast<int>((want >> shift) & 0xFF) -
-                                        static_cast<int>((got >> shift) & 0xFF)) <= 2;
-            if (near) continue;
-            if (wrong++ == 0) {
-                char text[160];
-                std::snprintf(text, sizeof text,
-                              "%s: first at (%d, %d): skin %08x over %06x is %06x, shown %06x", what, x, y, p,
-                              below[at], want, got);
-                first = text;
-            }
+    auto compare = [&] {
+        compared = wrong = 0;
+        first.clear();
+        const LaidPicture picture = laid();
+        const std::vector<std::uint32_t> shown = qorvel::x11test::ServerPixels(area);
+        const int aw = area.right - area.left;
+        if (shown.size() != below.size() || picture.width <= 0) {
+            first = "the screen could not be read";
+            return false;
         }
+        const int height = static_cast<int>(picture.pixels.size()) / picture.width;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) {
+                const int px = x - picture.origin.x, py = y - picture.origin.y;
+                if (px < 0 || py < 0 || px >= picture.width || py >= height || !covers(x, y)) continue;
+                const std::uint32_t p = picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
+                if ((p >> 24) == 0 || (p >> 24) == 255) continue;
+                const std::size_t at = static_cast<std::size_t>(y - area.top) * aw + (x - area.left);
+                const std::uint32_t want = BlendedOver(below[at], p), got = shown[at];
+                ++compared;
+                bool near = true;
+                for (int shift = 0; shift <= 16; shift += 8)
+                    near = near && std::abs(static_cast<int>((want >> shift) & 0xFF) -
+                                            static_cast<int>((got >> shift) & 0xFF)) <= 2;
+                if (near) continue;
+                if (wrong++ == 0) {
+                    char text[160];
+                    std::snprintf(text, sizeof text,
+                                  "%s: first at (%d, %d): skin %08x over %06x is %06x, shown %06x", what, x,
+                                  y, p, below[at], want, got);
+                    first = text;
+                }
+            }
+        return wrong == 0 && compared > 0;
+    };
+    qorvel::x11test::PumpUntil(compare);
     EXPECT_EQ(wrong, 0) << first << " (" << wrong << " of " << compared << ")";
     return compared;
 }
 
 // In each shipped skin, over a coloured window of the program: the form's shadow (its border
 // window) shows the skin's straight-alpha pixels blended over what lies below, not brighter; the
-// hot close button's glow is handed to its fade window premultiplied.
+// hot close button's glow is handed to its fade window premultiplied and shows on the screen
+// blended over the frame below it.
 TEST_F(BorderOnScreen, ShadowBlendsOverWhatLiesBelowAndGlowsAreHandedPremultiplied) {
     manager_->SetAllowGlowing(true);
     for (const char* skinName : {"Daylight", "Nightfall"}) {
@@ -452,22 +471,40 @@ TEST_F(BorderOnScreen, ShadowBlendsOverWhatLiesBelowAndGlowsAreHandedPremultipli
         ASSERT_NE(p->ExBorder, nullptr);
         const win::HWND border = p->ExBorder->BorderWindow->Handle();
         ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(area));
-        const win::RECT fr = RectOf(form_->Handle()), br = RectOf(border);
+        const win::RECT fr = RectOf(form_->Handle());
         const int shadowPixels = ExpectBlendedOnScreen(
-            area, plain, PixelsOf(p->SkinData()->CacheBitmap.get()), p->SkinData()->CacheBitmap->Width(),
-            win::POINT{br.left, br.top},
+            area, plain,
+            [&] {
+                fw::TBitmap* frame = p->SkinData()->CacheBitmap.get();
+                const win::RECT at = RectOf(border);
+                return LaidPicture{PixelsOf(frame), frame->Width(), win::POINT{at.left, at.top}};
+            },
             [&](int x, int y) { return !(x >= fr.left && x < fr.right && y >= fr.top && y < fr.bottom); },
             "shadow");
         EXPECT_GT(shadowPixels, 100) << "the shadow has translucent pixels around the form";
 
         // The close button fades to its hot picture at once: the glow of the skin, whole, handed to
-        // its layered window premultiplied.
+        // its layered window premultiplied, and shown on the screen blended over the frame below.
+        int glowMask = skin::TmvSBAnimation::kGlowNotLooked;
+        const win::RECT glowArea = [&] {
+            skin::StartSBAnimation(&p->CloseButton, 1, 0, true, p);
+            auto* a = dynamic_cast<skin::TmvSBAnimation*>(p->CloseButton.FadeTimer.get());
+            const win::RECT r = a != nullptr ? a->BoundsAndGlow(nullptr) : win::RECT{};
+            // Taken off again until what lies below it is read from the screen.
+            if (a != nullptr) a->FadeWindow.reset();
+            return r;
+        }();
+        ASSERT_GT(glowArea.right, glowArea.left);
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(glowArea));
+        const std::vector<std::uint32_t> frameBelow = qorvel::x11test::ServerPixels(glowArea);
+        p->CloseButton.FadeTimer.reset();
         skin::StartSBAnimation(&p->CloseButton, 1, 0, true, p);
         auto* fade = dynamic_cast<skin::TmvSBAnimation*>(p->CloseButton.FadeTimer.get());
         ASSERT_NE(fade, nullptr);
         ASSERT_NE(fade->FadeWindow, nullptr);
         ASSERT_NE(fade->FadeImage, nullptr);
-        int glowMask = skin::TmvSBAnimation::kGlowNotLooked;
+        const win::RECT fadeRect = RectOf(fade->FadeWindow->Handle());
+        ASSERT_EQ(fadeRect, glowArea);
         fade->BoundsAndGlow(&glowMask);
         const skin::TsMaskData* glow = manager_->MaskAt(glowMask);
         ASSERT_NE(glow, nullptr) << "the skin has a glow for the close button";
@@ -489,6 +526,17 @@ TEST_F(BorderOnScreen, ShadowBlendsOverWhatLiesBelowAndGlowsAreHandedPremultipli
             }
         EXPECT_GT(translucent, 20) << "the glow has translucent pixels";
         EXPECT_EQ(wrong, 0) << "the glow is handed over premultiplied";
+        EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(glowArea)) << "the glow is on the screen";
+        const int glowPixels = ExpectBlendedOnScreen(
+            glowArea, frameBelow,
+            [&] {
+                return LaidPicture{straight, gw, win::POINT{glowArea.left, glowArea.top}};
+            },
+            [&](int x, int y) {
+                return x < glowArea.left + fw && y < glowArea.top + fade->FadeImage->Height();
+            },
+            "glow");
+        EXPECT_GT(glowPixels, 20) << "the glow's translucent pixels are on the screen";
         fade->FadeWindow.reset();
         delete form_;
         form_ = nullptr;

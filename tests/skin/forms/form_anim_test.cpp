@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,6 +26,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/composition.h"
 #include "skin/core/core_state.h"
+#include "skin/core/fast32.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
@@ -471,6 +477,123 @@ TEST_F(FormAnimTest, HideAnimationRunsOnTheTimerAndOwnsItsWindow) {
     fw::Application->ProcessMessages();
     fw::Application->ClearTerminated();
     EXPECT_TRUE(ended);
+}
+
+// ---- Layered pictures go to the screen as the skin's straight alpha blends ----------------------------
+
+// The screen as the program composes it, inside `area` (0x00RRGGBB, row by row).
+std::vector<std::uint32_t> ComposedArea(const win::RECT& area) {
+    std::vector<std::uint32_t> screen, out;
+    int width = 0, height = 0;
+    win::presenter::ComposeScreen(screen, &width, &height);
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            out.push_back(screen[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                 static_cast<std::size_t>(x)] &
+                          0xFFFFFFu);
+    return out;
+}
+
+// A picture as the skin's images hold it: straight alpha, light colours (where the difference to
+// premultiplied pixels is large), every alpha from transparent to opaque.
+std::unique_ptr<fw::TBitmap> StraightPicture(int w, int h) {
+    std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<std::uint32_t*>(bmp->ScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t a = static_cast<std::uint32_t>(x * 255 / (w - 1));
+            row[x] = a << 24 | static_cast<std::uint32_t>(150 + y) << 16 | 0xF0u << 8 |
+                     static_cast<std::uint32_t>(255 - 2 * y);
+        }
+    }
+    return bmp;
+}
+
+// The straight-alpha pixel `p` shown at constant alpha `ca` over `below`, each channel
+// c * a * ca / 255^2 + d * (1 - a * ca / 255^2).
+std::uint32_t StraightOver(std::uint32_t below, std::uint32_t p, int ca) {
+    const double a = static_cast<double>(p >> 24) * ca / (255.0 * 255.0);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double c = (p >> shift) & 0xFF, d = (below >> shift) & 0xFF;
+        out |= static_cast<std::uint32_t>(std::lround(c * a + d * (1 - a))) << shift;
+    }
+    return out;
+}
+
+// A layered window of an animation shows a straight-alpha picture as that picture blended over
+// what lies below, at the window's constant alpha: shown by itself, as a step of the show
+// animation and as the first frame of the hide animation.
+TEST_F(FormAnimTest, AnimationPicturesShowTheirStraightAlphaBlendedOverTheScreen) {
+    constexpr int kW = 64, kH = 48;
+    const win::RECT area{140, 90, 140 + kW, 90 + kH};
+    struct Route {
+        const char* name;
+        int alpha;  // the constant alpha of the frame looked at
+        // Shows `picture` in a layered window over `area`, the frame looked at last; the window
+        // goes with the returned object.
+        std::function<std::unique_ptr<fw::TForm>(fw::TBitmap* picture, int alpha)> show;
+    };
+    const auto byItself = [&](fw::TBitmap* picture, int alpha) {
+        std::unique_ptr<fw::TForm> w(MakeAnimWindow(area));
+        SetFormBlendValue(w->Handle(), picture, alpha, nullptr);
+        win::ShowWindow(w->Handle(), win::SW_SHOWNOACTIVATE);
+        return w;
+    };
+    const std::vector<Route> routes = {
+        {"shown by itself", 255, byItself},
+        {"shown by itself, half faded", 128, byItself},
+        {"a step of the show animation", 128,
+         [&](fw::TBitmap* picture, int alpha) {
+             std::unique_ptr<fw::TForm> w(MakeAnimWindow(area));
+             SetFormBlendValue(w->Handle(), picture, 0, nullptr);
+             win::ShowWindow(w->Handle(), win::SW_SHOWNOACTIVATE);
+             // Fades in to `alpha` over two steps: the last one is looked at.
+             RunShowSteps(w->Handle(), picture, TmvShowSteps(2 * kAnimStep, alpha, atFading, kW, kH));
+             return w;
+         }},
+        {"the hide animation's first frame", 230,
+         [&](fw::TBitmap* picture, int) {
+             std::unique_ptr<fw::TBitmap> image = CreateBmp32(kW, kH);
+             win::BitBlt(image->Canvas()->Handle(), 0, 0, kW, kH, picture->Canvas()->Handle(), 0, 0,
+                         win::SRCCOPY);
+             std::unique_ptr<fw::TForm> w(MakeAnimWindow(area));
+             // From 255 in ten steps: the first frame, shown at once, is at 230.
+             StartHideAnimation(std::move(w), std::move(image), 10 * kAnimStep, atFading, 255);
+             return std::unique_ptr<fw::TForm>();
+         }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        const std::vector<std::uint32_t> below = ComposedArea(area);
+        std::unique_ptr<fw::TBitmap> picture = StraightPicture(kW, kH);
+        std::unique_ptr<fw::TForm> window = route.show(picture.get(), route.alpha);
+        const std::vector<std::uint32_t> shown = ComposedArea(area);
+        ASSERT_EQ(shown.size(), below.size());
+        int translucent = 0, wrong = 0;
+        std::string first;
+        for (int y = 0; y < kH; ++y) {
+            const auto* row = static_cast<const std::uint32_t*>(picture->ScanLine(y));
+            for (int x = 0; x < kW; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x);
+                const std::uint32_t want = StraightOver(below[at], row[x], route.alpha), got = shown[at];
+                if ((row[x] >> 24) != 0 && (row[x] >> 24) != 255) ++translucent;
+                bool near = true;
+                for (int shift = 0; shift <= 16; shift += 8)
+                    near = near && std::abs(static_cast<int>((want >> shift) & 0xFF) -
+                                            static_cast<int>((got >> shift) & 0xFF)) <= 2;
+                if (near || wrong++ != 0) continue;
+                char text[128];
+                std::snprintf(text, sizeof text, "at (%d, %d): %08x over %06x is %06x, shown %06x", x, y,
+                              row[x], below[at], want, got);
+                first = text;
+            }
+        }
+        EXPECT_GT(translucent, kW * kH / 2);
+        EXPECT_EQ(wrong, 0) << first;
+        window.reset();
+        if (mvHideTimer != nullptr) mvHideTimer->FreeAnimation();
+    }
 }
 
 TEST_F(FormAnimTest, ShowAnimationEndsWithTheFormDrawingAgain) {

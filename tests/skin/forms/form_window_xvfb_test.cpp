@@ -206,8 +206,10 @@ TEST_F(FormWindowOnScreen, MovedSizedMaximizedMinimizedAndRestored) {
     EXPECT_TRUE(ClickAt(Centre(form.get(), p->MinButton)));
     EXPECT_TRUE(PumpUntil([&] { return win::IsIconic(form->Handle()) != 0; }));
     Shoot("4_minimized");
-    EXPECT_TRUE(Xdo({"windowactivate", "--sync", std::to_string(xid)}) ||
-                Xdo({"windowmap", std::to_string(xid)}));
+    // The window manager is asked to bring it back; the wait below is on the form itself. (The
+    // tool's own wait, --sync, gives up at once while no window is active, as none is with the
+    // only window minimized.)
+    EXPECT_TRUE(Xdo({"windowactivate", std::to_string(xid)}) || Xdo({"windowmap", std::to_string(xid)}));
     EXPECT_TRUE(
         PumpUntil([&] { return !win::IsIconic(form->Handle()) && win::IsWindowVisible(form->Handle()); }));
     EXPECT_TRUE(PumpUntil([&] { return Bounds(form.get()) == normal; }))
