@@ -649,10 +649,7 @@ TEST_F(FramePaintTest, PaintHandlerThatFreesTheFormOrItsProviderLeavesThemAlone)
          }},
     };
     for (const Way& way : ways) {
-        // The provider alone freed in the paint is left out until the form's scroll handler, which
-        // passes the paint on to the provider, lets go of a provider freed under it (the next
-        // message still reaches the freed provider).
-        for (const bool wholeForm : {true}) {
+        for (const bool wholeForm : {true, false}) {
             SCOPED_TRACE(std::string(way.name) + (wholeForm ? ", form freed" : ", provider freed"));
             MakeForm(fw::bsSizeable, true);
             Show(true);
