@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/messages.h"
 
 namespace fw {
@@ -325,7 +326,8 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
     if (CanFocus() && !Focused()) SetFocus();
     if (button == mbLeft) {
         TGridCoord g = MouseCoord(x, y);
-        if (g.X >= fixedCols_ && g.Y >= fixedRows_) MoveTo(g.X, g.Y);
+        // The move raises OnClick, which may free the grid.
+        if (g.X >= fixedCols_ && g.Y >= fixedRows_ && !Survives(this, [&] { MoveTo(g.X, g.Y); })) return;
     }
     TCustomControl::MouseDown(button, shift, x, y);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/graphics/colors.h"
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/messages.h"
 #include "platform/controls/header.h"
@@ -472,13 +473,14 @@ void TsCustomListView::WndProc(fw::TMessage& m) {
             break;
     }
     const bool skinned = (ControlState() & fw::csCreating) == 0 && skinData_->Skinned();
+    // The change or exit that the inherited handling reports may free the list.
     if (!skinned) {
-        fw::TCustomListView::WndProc(m);
+        if (!fw::Survives(this, [&] { fw::TCustomListView::WndProc(m); })) return;
     } else {
         if (SkinnedCase(m)) return;
         const win::UINT msg = m.Msg;
         CommonWndProc(m, skinData_.get());
-        fw::TCustomListView::WndProc(m);
+        if (!fw::Survives(this, [&] { fw::TCustomListView::WndProc(m); })) return;
         fw::TMessage after{msg, m.WParam, m.LParam, m.Result};
         AfterInherited(after);
     }

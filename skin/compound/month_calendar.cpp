@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/locale_info.h"
@@ -235,7 +236,8 @@ void TsCalendGrid::WndProc(fw::TMessage& m) {
         default:
             break;
     }
-    fw::TDrawGrid::WndProc(m);
+    // A click on a day raises the calendar's OnClick, which may free the calendar and the grid.
+    if (!fw::Survives(this, [&] { fw::TDrawGrid::WndProc(m); })) return;
     switch (m.Msg) {
         case win::WM_PAINT: {
             // The strip right of the last column.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
@@ -759,6 +760,17 @@ void TsPageControl::MouseLeave(fw::TMessage& Message) {
     HotTab = -1;
 }
 
+namespace {
+
+// The program's OnChanging or OnChange freed the control (or its form) between the screen taken for
+// the cross-fade and the fade: the screen and the fade's window go without it.
+void DropAnimationImages() {
+    ow.reset();
+    ScreenImage.reset();
+}
+
+}  // namespace
+
 bool TsPageControl::PageChangeNotify(fw::TMessage& Message) {
     if (Message.LParam == 0) return false;
     const win::UINT code = reinterpret_cast<win::NMHDR*>(Message.LParam)->code;
@@ -770,7 +782,10 @@ bool TsPageControl::PageChangeNotify(fw::TMessage& Message) {
     if (code == win::TCN_SELCHANGING) {
         // The screen under the control is kept for a cross-fade to the new page.
         if (animate) PrepareForAnimation(this);
-        InheritedWndProc(Message);
+        if (!fw::Survives(this, [&] { InheritedWndProc(Message); })) {
+            DropAnimationImages();
+            return true;
+        }
         if (animate && (Message.Result == 1 || ScreenImage == nullptr)) {
             win::SendMessage(Handle(), win::WM_SETREDRAW, win::TRUE, 0);
             ow.reset();
@@ -779,7 +794,10 @@ bool TsPageControl::PageChangeNotify(fw::TMessage& Message) {
         }
         return true;
     }
-    InheritedWndProc(Message);
+    if (!fw::Survives(this, [&] { InheritedWndProc(Message); })) {
+        DropAnimationImages();
+        return true;
+    }
     if (animate && ScreenImage != nullptr) {
         AnimShowControl(this, anim->Time, 255, anim->Mode);
         // The animation painted the control into its own images: the cache is built afresh.
@@ -1097,7 +1115,8 @@ void TsPageControl::WndProc(fw::TMessage& Message) {
     if (Message.Msg == fw::CM_HINTSHOW && HintShow(Message)) return;
     if (Message.Msg == fw::CN_NOTIFY && skinned && PageChangeNotify(Message)) return;
     if (skinned && SkinnedMessage(Message)) return;
-    InheritedWndProc(Message);
+    // The change that the inherited handling reports may free the control.
+    if (!fw::Survives(this, [&] { InheritedWndProc(Message); })) return;
     AfterInherited(Message);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
@@ -319,7 +320,8 @@ void TsTabControl::WndProc(fw::TMessage& Message) {
                 break;
         }
     }
-    Inherited(Message);
+    // The change that the inherited handling reports may free the control.
+    if (!fw::Survives(this, [&] { Inherited(Message); })) return;
     if (!skinData_ || !data->Skinned()) return;
     switch (Message.Msg) {
         case win::WM_SIZE:

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/graphics/colors.h"
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/messages.h"
 #include "platform/controls/commctrl.h"
@@ -184,10 +185,11 @@ void TsTreeView::WndProc(fw::TMessage& m) {
                 break;
         }
         CommonWndProc(m, skinData_.get());
-        fw::TTreeView::WndProc(m);
+        // The change or exit that the inherited handling reports may free the tree.
+        if (!fw::Survives(this, [&] { fw::TTreeView::WndProc(m); })) return;
         if (m.Msg == fw::CM_SHOWINGCHANGED) RefreshTreeScrolls(skinData_.get(), scrollHandler_);
-    } else {
-        fw::TTreeView::WndProc(m);
+    } else if (!fw::Survives(this, [&] { fw::TTreeView::WndProc(m); })) {
+        return;
     }
     // The label does not follow the tree's Enabled.
     if (m.Msg != fw::CM_ENABLEDCHANGED) BoundLabelFollows(m, this, boundLabel_.get(), dkBlended);

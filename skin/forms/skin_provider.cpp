@@ -117,7 +117,8 @@ TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner, RunTimeTag) : fw::TCompon
         RegionRects.assign(1, win::RECT{});
         MenuLineCount = -1;
         savedWndProc_ = form->WindowProc;
-        form->WindowProc = fw::TWndMethod(this, &TsSkinProvider::NewWndProc);
+        procSlot_ = TmvMethodSlot::Make(fw::TWndMethod(this, &TsSkinProvider::NewWndProc), savedWndProc_);
+        form->WindowProc = procSlot_->Method();
         hooked_ = true;
         IntSkinForm(form);
         ActiveState = true;
@@ -136,7 +137,10 @@ void TsSkinProvider::Unhook() {
     if (!hooked_) return;
     hooked_ = false;
     IntUnSkinForm(HostForm);
-    HostForm->WindowProc = savedWndProc_;
+    // Subclassed after the provider, the form keeps the slot in its chain, passing every message on
+    // to what the provider replaced.
+    if (HostForm->WindowProc == procSlot_->Method()) HostForm->WindowProc = savedWndProc_;
+    procSlot_->Retire();
 }
 
 void TsScrollHandlerFree::operator()(TmvScrollWnd* Handler) const {

@@ -10,7 +10,10 @@
 // provider on one form; a refused constructor leaves the form exactly as it was. A run-time
 // provider (the second constructor) made for a form that already has a designed provider stays
 // inert; a designed provider replaces a run-time one. Whichever of form and provider goes first,
-// the form's procedure is given back and no global keeps pointing at the provider.
+// the form's procedure is given back and no global keeps pointing at the provider. The provider sits
+// in the form's WindowProc through a method slot (TmvMethodSlot): freed while somebody subclassed the
+// form after it (a program's own WindowProc, or the form's scroll handler left in such a chain), it
+// stays in that chain as a pass-through to the method it replaced, and the chain is left whole.
 //
 // The geometry of the frame (borders, caption, menu lines, client offset, title buttons, icon,
 // grip) and the non-client hit test are computed here, from the window's style, the system
@@ -46,6 +49,7 @@ class TmvThreadedTimer;
 class TsMDIForm;
 class TmvCtrlAdapter;
 class TmvScrollWnd;
+class TmvMethodSlot;
 struct TsMaskData;
 
 /// Frees the provider's scroll handler through TmvMainWnd::DestroyHandler.
@@ -557,6 +561,8 @@ private:
     bool drawNonClientArea_ = true;
     bool hooked_ = false;
     fw::TWndMethod savedWndProc_;
+    // The form's WindowProc while hooked: NewWndProc, or savedWndProc_ once the provider went.
+    TmvMethodSlot* procSlot_ = nullptr;
 };
 
 // ---- Frame metrics of a window (also used by the dialog handler) ----

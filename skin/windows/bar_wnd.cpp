@@ -456,7 +456,9 @@ void TmvToolBarVCLWnd::InstallEvents() {
 }
 
 void TmvToolBarVCLWnd::RestoreStdParams() {
-    if (HostToolBar == nullptr) return;
+    // The framework destroys a tool bar's window after the tool bar's own part is gone: its events
+    // are not there to be given back, and a tool bar being destroyed needs none.
+    if (HostToolBar == nullptr || SkinData->HostControl->HasState(fw::csDestroying)) return;
     HostToolBar->OnAdvancedCustomDraw = {};
     HostToolBar->OnAdvancedCustomDrawButton = {};
 }

@@ -6,7 +6,6 @@
 // a use of freed memory to the row that made it and one row's freed heap never hides another's.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -405,65 +404,12 @@ void PrintTo(const Row& r, std::ostream* os) {
     *os << RowName(r);
 }
 
-// Rows the sanitizer build still reports: the native list controls writing their state after the
-// change notice that freed them (platform/controls), and the list, tree and tab controls' work
-// after the inherited handling. They pass in the optimised build, which runs every
-// row, and are left out of the sanitizer build's table until their fix lands: remove a row from
-// here once it passes there.
-const std::vector<std::string>& RowsAwaitingFix() {
-    // One row a line, so that a fix removes its own lines.
-    // clang-format off
-    static const std::vector<std::string> rows{
-        "TStringGrid_Click_FreesControl",
-        "TStringGrid_Click_FreesForm",
-        "TToolBar_Change_FreesControl",
-        "TToolBar_Change_FreesForm",
-        "TsListView_Change_FreesControl",
-        "TsListView_Change_FreesForm",
-        "TsListView_Exit_FreesControl",
-        "TsListView_Exit_FreesForm",
-        "TsMonthCalendar_Click_FreesControl",
-        "TsMonthCalendar_Click_FreesForm",
-        "TsPageControl_Change_FreesControl",
-        "TsPageControl_Change_FreesForm",
-        "TsPageControl_Exit_FreesControl",
-        "TsPageControl_Exit_FreesForm",
-        "TsTabControl_Change_FreesControl",
-        "TsTabControl_Change_FreesForm",
-        "TsTabControl_Exit_FreesControl",
-        "TsTabControl_Exit_FreesForm",
-        "TsTreeView_Change_FreesControl",
-        "TsTreeView_Change_FreesForm",
-        "TsTreeView_Exit_FreesControl",
-        "TsTreeView_Exit_FreesForm",
-    };
-    // clang-format on
-    return rows;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-bool AwaitsItsFix(const Row& r) {
-    const std::vector<std::string>& rows = RowsAwaitingFix();
-    return kAddressSanitizer && std::find(rows.begin(), rows.end(), RowName(r)) != rows.end();
-}
-
 std::vector<Row> Rows() {
     std::vector<Row> rows;
     for (const Kind& k : Kinds())
         for (Way w : k.ways)
             for (Victim v : {Victim::Control, Victim::Form, Victim::Provider})
-                if (const Row r{k, w, v}; !AwaitsItsFix(r)) rows.push_back(r);
+                rows.push_back(Row{k, w, v});
     return rows;
 }
 

@@ -649,10 +649,7 @@ TEST_F(FramePaintTest, PaintHandlerThatFreesTheFormOrItsProviderLeavesThemAlone)
          }},
     };
     for (const Way& way : ways) {
-        // The provider alone freed in the paint is left out until the form's scroll handler, which
-        // passes the paint on to the provider, lets go of a provider freed under it (the next
-        // message still reaches the freed provider).
-        for (const bool wholeForm : {true}) {
+        for (const bool wholeForm : {true, false}) {
             SCOPED_TRACE(std::string(way.name) + (wholeForm ? ", form freed" : ", provider freed"));
             MakeForm(fw::bsSizeable, true);
             Show(true);
@@ -678,6 +675,62 @@ TEST_F(FramePaintTest, PaintHandlerThatFreesTheFormOrItsProviderLeavesThemAlone)
             provider_ = nullptr;
             Pump();
         }
+    }
+}
+
+// A program that set its own WindowProc over the skinned form (over the provider and, on an
+// AutoScroll form, the form's scroll handler) and whose paint handler frees the provider: the form
+// keeps the program's method, every message still reaches the form through it, and once the program
+// gives the form back the method it saved, nothing passes a message on to the freed provider (the
+// sanitizer build reports any such use).
+TEST_F(FramePaintTest, ProviderFreedUnderAProgramsWindowProcLeavesTheChainWhole) {
+    struct Freer : fw::TObject {
+        fw::TComponent* victim = nullptr;
+        void Paint(fw::TObject*) { delete std::exchange(victim, nullptr); }
+    };
+    struct Subclass : fw::TObject {
+        fw::TWndMethod saved;
+        int sizes = 0;
+        void Proc(fw::TMessage& m) {
+            if (m.Msg == win::WM_SIZE) ++sizes;
+            saved(m);
+        }
+    };
+    for (const bool autoScroll : {true, false}) {
+        SCOPED_TRACE(autoScroll ? "AutoScroll form" : "form without scrolling");
+        MakeForm(fw::bsSizeable, true);
+        form_->SetAutoScroll(autoScroll);
+        Show(true);
+        ASSERT_EQ(provider_->ScrollHandler != nullptr, autoScroll);
+        Subclass program;
+        program.saved = form_->WindowProc;
+        const fw::TWndMethod own(&program, &Subclass::Proc);
+        form_->WindowProc = own;
+        Freer freer;
+        freer.victim = provider_;
+        form_->OnPaint = fw::TNotifyEvent(&freer, &Freer::Paint);
+        provider_->SkinData()->BackgroundStale = true;
+        win::RedrawWindow(form_->Handle(), nullptr, nullptr,
+                          win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+        Pump();
+        ASSERT_EQ(freer.victim, nullptr) << "the paint handler was not raised";
+        provider_ = nullptr;
+        form_->OnPaint = fw::TNotifyEvent();
+        EXPECT_TRUE(form_->WindowProc == own);
+        // The form still answers through the program's method.
+        win::SetWindowPos(form_->Handle(), nullptr, 0, 0, 380, 280, win::SWP_NOMOVE | win::SWP_NOZORDER);
+        Pump();
+        EXPECT_GE(program.sizes, 1);
+        EXPECT_EQ(form_->Width(), 380);
+        // The program gives the form back what it saved: the next messages pass it whole.
+        form_->WindowProc = program.saved;
+        win::RedrawWindow(form_->Handle(), nullptr, nullptr,
+                          win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+        win::SetWindowPos(form_->Handle(), nullptr, 0, 0, 400, 300, win::SWP_NOMOVE | win::SWP_NOZORDER);
+        Pump();
+        EXPECT_EQ(form_->Width(), 400);
+        delete form_;
+        form_ = nullptr;
     }
 }
 
