@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "framework/vcl/comboex.h"
@@ -36,6 +37,11 @@ struct KeysCase {
     // Makes the editable box on the form, with "Probe" in its text.
     std::function<fw::TWinControl*(fw::TForm*)> make;
 };
+
+// Cases are named in failures, not dumped as bytes (padding included).
+void PrintTo(const KeysCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 template <class T>
 T* Place(fw::TForm* form) {
