@@ -408,8 +408,7 @@ std::vector<Row> Rows() {
     std::vector<Row> rows;
     for (const Kind& k : Kinds())
         for (Way w : k.ways)
-            for (Victim v : {Victim::Control, Victim::Form, Victim::Provider})
-                rows.push_back(Row{k, w, v});
+            for (Victim v : {Victim::Control, Victim::Form, Victim::Provider}) rows.push_back(Row{k, w, v});
     return rows;
 }
 
