@@ -132,6 +132,7 @@ set(QORVEL_DOCS_HEADERS
   skin/core/composition.h
   skin/core/core_state.h
   skin/core/loader_state.h
+  skin/core/loading_context.h
   skin/core/dc_fills.h
   skin/core/defaults.h
   skin/core/description_index.h
