@@ -56,6 +56,7 @@ set(QORVEL_DOCS_HEADERS
   skin/windows/check_wnd.h
   skin/windows/combo_wnd.h
   skin/windows/dialog_anim.h
+  skin/windows/dialog_parts.h
   skin/windows/dialog_broadcast.h
   skin/windows/dialog_wnd.h
   skin/windows/dials.h
