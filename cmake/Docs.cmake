@@ -56,6 +56,7 @@ set(QORVEL_DOCS_HEADERS
   skin/windows/check_wnd.h
   skin/windows/combo_wnd.h
   skin/windows/dialog_anim.h
+  skin/windows/dialog_parts.h
   skin/windows/dialog_broadcast.h
   skin/windows/dialog_wnd.h
   skin/windows/dials.h
@@ -132,6 +133,7 @@ set(QORVEL_DOCS_HEADERS
   skin/core/composition.h
   skin/core/core_state.h
   skin/core/loader_state.h
+  skin/core/loading_context.h
   skin/core/dc_fills.h
   skin/core/defaults.h
   skin/core/description_index.h

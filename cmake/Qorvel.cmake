@@ -25,8 +25,20 @@ endif()
 # holds about a hundred statically linked programs, and uncompressed they take several gigabytes of
 # a machine's disk (the debugger and perf read compressed sections alike). The sanitizer builds keep
 # line tables only and leave their sections as they are, for the sanitizers' own symbolizer.
+#
+# A change to one library relinks every program that links it (a skin/forms source: some 25 test
+# programs, benchmarks and the program), and the programs are linked with lld where the compiler
+# can use it: it links and compresses the debug information of one test program about three times
+# faster than the system's default linker. QORVEL_LLD=OFF keeps the default linker.
+option(QORVEL_LLD "Link the programs with lld when the compiler can use it" ON)
 if(PROJECT_IS_TOP_LEVEL AND NOT (QORVEL_SANITIZE OR QORVEL_TSAN OR QORVEL_FUZZ))
   include(CheckLinkerFlag)
+  if(QORVEL_LLD)
+    check_linker_flag(CXX "-fuse-ld=lld" QORVEL_LINKER_LLD)
+    if(QORVEL_LINKER_LLD)
+      add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-fuse-ld=lld>)
+    endif()
+  endif()
   check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" QORVEL_LINKER_COMPRESSES_DEBUG)
   if(QORVEL_LINKER_COMPRESSES_DEBUG)
     add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--compress-debug-sections=zlib>)

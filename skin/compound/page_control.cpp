@@ -865,9 +865,9 @@ bool TsPageControl::SkinCommand(fw::TMessage& Message) {
             MorvantBroadCast(this, Message);
             return true;
         case SKC_PARENTUPDATED:
-            if (data->GetUpdating()) {
-                data->SetUpdating(false);
-                FullRedraw(0x585);
+            // Redrawn with its pages; the active page hears the command at once.
+            if (data->EndParentWait()) {
+                FullRedraw(kRedrawAll | win::RDW_ALLCHILDREN);
                 if (ActivePage() != nullptr)
                     ActivePage()->Perform(Message.Msg, Message.WParam, Message.LParam);
             }

@@ -180,8 +180,7 @@ void TsSplitter::WndProc(fw::TMessage& Message) {
             break;
     }
     if (msg == SM_MORVANTCMD && SkinCommandOfMessage(Message) == SKC_PARENTUPDATED &&
-        skinData_->GetUpdating()) {
-        skinData_->SetUpdating(false);
+        skinData_->EndParentWait()) {
         Repaint();
         return;
     }

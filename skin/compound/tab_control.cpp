@@ -220,8 +220,7 @@ bool TsTabControl::SkinCommand(fw::TMessage& Message) {
             MorvantBroadCast(this, Message);
             return true;
         case SKC_PARENTUPDATED:
-            if (!data->Skinned() || !data->GetUpdating()) return false;
-            data->UpdatingFlag = false;
+            if (!data->Skinned() || !data->EndParentWait()) return false;
             if (HandleAllocated()) win::InvalidateRect(Handle(), nullptr, win::TRUE);
             return true;
         case SKC_GETUPDATING:

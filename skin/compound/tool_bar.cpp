@@ -448,8 +448,7 @@ bool TsToolBar::SkinCommand(fw::TMessage& Message) {
             return true;
         }
         case SKC_PARENTUPDATED:
-            if (!data->GetUpdating()) return false;
-            data->SetUpdating(false);
+            if (!data->EndParentWait()) return false;
             data->BackgroundStale = true;
             if (HandleAllocated())
                 win::RedrawWindow(Handle(), nullptr, nullptr,

@@ -154,18 +154,12 @@ bool TsTreeView::SkinCommand(fw::TMessage& m) {
             RefreshTreeScrolls(skinData_.get(), scrollHandler_);
             return true;
         case SKC_PARENTUPDATED:
-            if (!skinData_->GetUpdating()) return false;
-            skinData_->SetUpdating(false);
+            // Only the frame: the tree paints its own background, not its parent's picture.
+            if (!skinData_->EndParentWait()) return false;
             if (HandleAllocated()) win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);
             return true;
-        case SKC_ISSKINNED:
-            m.Result = 1;
-            return true;
-        case SKC_GETAPPLICATION:
-            m.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-            return true;
         default:
-            return false;
+            return AnswerSkinQuery(m);
     }
 }
 

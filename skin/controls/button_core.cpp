@@ -153,8 +153,7 @@ void TsButtonCore::SkinnedMessage(fw::TMessage& m, bool& done) {
     if (m.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOf(m.WParam)) {
             case SKC_PARENTUPDATED:
-                if (SkinData->GetUpdating()) {
-                    SkinData->SetUpdating(false);
+                if (SkinData->EndParentWait()) {
                     Repaint();
                     done = true;
                 }

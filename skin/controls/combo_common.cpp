@@ -127,8 +127,7 @@ bool ComboSkinCommand(fw::TMessage& m, fw::TWinControl* Control, TsCommonData* S
             ReleaseComboList(ListWnd, Handler);
             return true;
         case SKC_PARENTUPDATED:
-            if (!SkinData->GetUpdating()) return false;
-            SkinData->SetUpdating(false);
+            if (!SkinData->EndParentWait()) return false;
             Control->Repaint();
             return true;
         case SKC_ISSKINNED:

@@ -208,8 +208,7 @@ void TsGauge::WndProc(fw::TMessage& Message) {
             if (RunTime() && animated_) animTimer_->SetEnabled(true);
             return;
         }
-        if (cmd == SKC_PARENTUPDATED && skinData_->GetUpdating()) {
-            skinData_->SetUpdating(false);
+        if (cmd == SKC_PARENTUPDATED && skinData_->EndParentWait()) {
             Repaint();
             return;
         }

@@ -232,9 +232,8 @@ void TsGroupBox::SkinnedWndProc(fw::TMessage& Message) {
     if (Message.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOfMessage(Message)) {
             case SKC_PARENTUPDATED:
-                if (!data->UpdatingFlag) break;
-                data->UpdatingFlag = false;
-                data->UpdatingFlag = data->GetUpdating();
+                // A container: its children are told when it paints (SetParentUpdated).
+                if (!data->EndOwnWait()) break;
                 if (Showing() && !data->UpdatingFlag)
                     win::RedrawWindow(
                         Handle(), nullptr, nullptr,

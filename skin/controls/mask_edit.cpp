@@ -71,8 +71,8 @@ bool TsMaskEdit::SkinCommand(fw::TMessage& m) {
             Repaint();
             return true;
         case SKC_PARENTUPDATED:
-            if (!skinData_->GetUpdating()) return false;
-            skinData_->SetUpdating(false);
+            // Erased, as the edit paints its background on WM_ERASEBKGND; the frame is non-client.
+            if (!skinData_->EndParentWait()) return false;
             if (HandleAllocated()) {
                 win::InvalidateRect(Handle(), nullptr, win::TRUE);
                 win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);

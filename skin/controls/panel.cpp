@@ -165,9 +165,9 @@ void TsPanel::SkinnedWndProc(fw::TMessage& Message) {
     if (Message.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOfMessage(Message)) {
             case SKC_PARENTUPDATED:
-                if (data->UpdatingFlag) {
-                    data->UpdatingFlag = false;
-                    data->UpdatingFlag = data->GetUpdating();
+                // A container: redrawn without its children (no RDW_ALLCHILDREN), which are told
+                // right after, whether it waited or not, since their background is its picture.
+                if (data->EndOwnWait()) {
                     if (!data->UpdatingFlag && HandleAllocated())
                         win::RedrawWindow(
                             Handle(), nullptr, nullptr,

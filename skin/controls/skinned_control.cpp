@@ -18,19 +18,6 @@ bool IsOwnSkinChange(const fw::TMessage& Message, const TsCommonData* SkinData) 
     return SkinData != nullptr && Message.LParam == reinterpret_cast<win::LPARAM>(SkinData->GetSkinManager());
 }
 
-bool AnswerSkinQuery(fw::TMessage& Message) {
-    switch (SkinCommandOfMessage(Message)) {
-        case SKC_ISSKINNED:
-            Message.Result = 1;
-            return true;
-        case SKC_GETAPPLICATION:
-            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool AnswerPlainSkinCommand(fw::TMessage& Message, TsCommonData* SkinData) {
     if (SkinCommandOfMessage(Message) == SKC_NEWSKIN) {
         if (!IsOwnSkinChange(Message, SkinData)) return false;

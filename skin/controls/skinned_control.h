@@ -32,9 +32,6 @@ int SkinCommandOfMessage(const fw::TMessage& Message);
 /// Is the message a whole-skin command (new skin, skin removed, refresh) from the control's own
 /// manager (TsCommonData::GetSkinManager)?
 bool IsOwnSkinChange(const fw::TMessage& Message, const TsCommonData* SkinData);
-/// The two questions every skinned control answers alike: "is skinned" answers 1 and "which
-/// application" the application object. True when the message was one of them.
-bool AnswerSkinQuery(fw::TMessage& Message);
 /// The skin commands a skinned control answers the plain way: a new skin from its own manager goes
 /// to CommonWndProc, "is skinned" answers 1 and "which application" the application object. True
 /// when the message was answered; any other message or command is left alone.

@@ -220,8 +220,8 @@ bool TsEdit::SkinnedMessage(fw::TMessage& m) {
 
 void TsEdit::AfterInherited(const fw::TMessage& m) {
     const bool handle = HandleAllocated();
-    if (SkinCommandOfMessage(m) == SKC_PARENTUPDATED && skinData_->GetUpdating()) {
-        skinData_->SetUpdating(false);
+    // The frame is the edit's non-client area, which Repaint leaves alone.
+    if (SkinCommandOfMessage(m) == SKC_PARENTUPDATED && skinData_->EndParentWait()) {
         Repaint();
         if (handle) win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);
         return;

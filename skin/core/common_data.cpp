@@ -363,6 +363,19 @@ bool TsCommonData::GetUpdating() const {
     return false;
 }
 
+bool TsCommonData::EndParentWait() {
+    if (!GetUpdating()) return false;
+    SetUpdating(false);
+    return true;
+}
+
+bool TsCommonData::EndOwnWait() {
+    if (!UpdatingFlag) return false;
+    UpdatingFlag = false;
+    UpdatingFlag = GetUpdating();
+    return true;
+}
+
 void TsCommonData::Invalidate() {
     constexpr win::UINT kFlags = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME;
     if (HostControl != nullptr) {

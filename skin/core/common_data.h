@@ -153,6 +153,15 @@ public:
     bool GetUpdating() const;
     /// Sets the owner's own updating flag.
     void SetUpdating(bool Value) { UpdatingFlag = Value; }
+    /// The end of a parent's update (SKC_PARENTUPDATED) for an owner that waits while it or an
+    /// ancestor updates (GetUpdating), as a control painted from its cache does: true when it waited,
+    /// and then it waits no more and the owner repaints; false when it did not wait.
+    bool EndParentWait();
+    /// The end of a parent's update for an owner that waits on its own flag (UpdatingFlag), as a
+    /// container or a window handler does, whose children hear the command after it: false when the
+    /// flag was not set. Otherwise the flag is cleared, and set again while an ancestor still updates:
+    /// the owner repaints only when UpdatingFlag is clear afterwards.
+    bool EndOwnWait();
     /// Marks the cache stale and has the owner repaint.
     void Invalidate();
     /// Must the owner repaint after a move?
@@ -284,6 +293,10 @@ void AlignShadow(TsCommonData* SkinData);
 
 /// The default answers to SM_MORVANTCMD; true only when the command was answered.
 bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData);
+/// The two questions every skinned control and window handler answers alike, whatever its state:
+/// "is skinned" answers 1 and "which application" the application object. True when the message
+/// was one of them.
+bool AnswerSkinQuery(fw::TMessage& Message);
 /// The default reactions to window messages; true only for an answered skin command, never for a
 /// window message, so the owner's inherited handler always runs.
 bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData);

@@ -259,6 +259,20 @@ bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData) {
     }
 }
 
+bool AnswerSkinQuery(fw::TMessage& Message) {
+    if (Message.Msg != SM_MORVANTCMD) return false;
+    switch (SkinCommandOf(Message.WParam)) {
+        case SKC_ISSKINNED:
+            Message.Result = 1;
+            return true;
+        case SKC_GETAPPLICATION:
+            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData) {
     if (SkinData == nullptr) return false;
     if (Message.Msg == SM_MORVANTCMD) return CommonMessage(Message, SkinData);

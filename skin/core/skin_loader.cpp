@@ -1,6 +1,7 @@
 // Loading a skin into the manager: the source (editor text, folder, packed file, stored skin), the
-// images and textures, the section records with their inheritance, the constant indexes and the
-// form shadows.
+// images and textures, and the order of the load's steps. The section records are read in
+// skin/core/skin_sections.cpp, the constant indexes and shadows looked up in
+// skin/core/skin_manager_indexes.cpp; a change of skin starts in skin/core/skin_manager_change.cpp.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -32,6 +33,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
 #include "skin/core/description_index.h"
+#include "skin/core/loading_context.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/png_image.h"
 #include "skin/core/skin_loading.h"
@@ -93,66 +95,8 @@ std::int16_t Clamp16(int v, int lo, int hi) {
     return static_cast<std::int16_t>(std::clamp(v, lo, hi));
 }
 
-// Where a value of the description stands, for error messages.
-std::string ValuePlace(const std::string& section, const std::string& key) {
-    return "Options.dat, [" + EscapeName(section) + "] " + EscapeName(key);
-}
-
-// Runs f; an error of the framework gets the place in front of its message. The place is a
-// routine that names it, called only when there is an error to name it in.
-template <typename P, typename F>
-requires std::invocable<P&>
-auto InContext(P&& place, F&& f) -> decltype(f()) {
-    try {
-        return f();
-    } catch (fw::Exception& e) {
-        e.SetMessage(place() + ": " + e.Message());
-        throw;
-    }
-}
-
-// The most section and image indexes a skin may have: the indexes every form needs are kept in
-// 16 bits (TConstantSkinData), so a larger index would name another section or image.
-constexpr int kMaxSkinIndex = 32767;
-// The most text of gradients a skin's sections may hold together (inherited ones are copied into
-// every section that inherits them).
-constexpr std::size_t kMaxGradientTextBytes = 16 * 1024 * 1024;
-
 void ResetLoadState() {
     Loader().Work = TsLoaderState::TWork{};
-}
-
-// Whether the load has a skin description: an INI reader (an editor's push or a stored skin), or
-// the text of a folder's or packed skin's description.
-bool HasDescription() {
-    return Loader().SkinFile != nullptr || Loader().Work.Text != nullptr;
-}
-
-// The description's index: made from its text when it was read, or from its INI reader.
-const TDescriptionIndex& DescriptionText() {
-    TsLoaderState& load = Loader();
-    if (!load.Work.Text || load.Work.TextOf != load.SkinFile.get()) {
-        load.Work.Text = std::make_unique<TDescriptionIndex>(*load.SkinFile);
-        load.Work.TextOf = load.SkinFile.get();
-    }
-    return *load.Work.Text;
-}
-
-// A GLOBALINFO value of the description read as the INI reader reads it: as text, as an integer
-// (hexadecimal after "$" or "0x"), or as a number with a fraction.
-std::string GlobalString(const char* key, const std::string& def) {
-    const TDescriptionIndex& text = DescriptionText();
-    return text.ReadString(text.IndexOf("GLOBALINFO"), key, def);
-}
-
-int GlobalInteger(const char* key, int def) {
-    const TDescriptionIndex& text = DescriptionText();
-    return text.ReadInteger(text.IndexOf("GLOBALINFO"), key, def);
-}
-
-double GlobalFloat(const char* key, double def) {
-    const std::string v = GlobalString(key, "");
-    return v.empty() ? def : fw::StrToFloatDef(v, def);
 }
 
 TmvImageItem* PackedEntry(const std::string& upperName) {
@@ -346,8 +290,8 @@ TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack,
         const std::string outside =
             fromPack ? OutsideSkinFolder(std::string(), name) : Outside(folder, name, entry);
         if (!outside.empty()) {
-            SkinNotice(1, ValuePlace(by->Section, by->Key) + ": image \"" + EscapeName(name) + "\" " +
-                              outside + "; it is not read");
+            SkinNotice(1, loading::ValuePlace(by->Section, by->Key) + ": image \"" + EscapeName(name) +
+                              "\" " + outside + "; it is not read");
             return d;
         }
     }
@@ -563,7 +507,7 @@ bool ImageDeclaredSize(TsSkinManager* sm, const std::string& name, bool fromPack
 // the load's budget before any image is decoded: a skin whose images would take more is refused
 // at once, whatever their files' sizes.
 void CheckDeclaredPixels(TsSkinManager* sm) {
-    const TDescriptionIndex& text = DescriptionText();
+    const TDescriptionIndex& text = loading::DescriptionText();
     std::int64_t total = 0;
     for (int i = 0; i < text.SectionCount(); ++i) {
         const std::string& s = text.SectionName(i);
@@ -606,12 +550,12 @@ std::shared_ptr<fw::TBitmap> DecodeImage(fw::TMemoryStream* data, bool png) {
 
 // Decodes the image of a value, naming its entry or file when it fails.
 std::shared_ptr<fw::TBitmap> DecodeImage(const TImageData& data, bool png) {
-    return InContext([&] { return data.Source(); }, [&] { return DecodeImage(data.get(), png); });
+    return loading::InContext([&] { return data.Source(); }, [&] { return DecodeImage(data.get(), png); });
 }
 
 void AddMask(TsSkinManager* sm, TsMaskData&& m) {
-    if (sm->Masks.size() >= static_cast<std::size_t>(kMaxSkinIndex))
-        throw fw::Exception("a skin holds at most " + std::to_string(kMaxSkinIndex) + " images");
+    if (sm->Masks.size() >= static_cast<std::size_t>(loading::kMaxSkinIndex))
+        throw fw::Exception("a skin holds at most " + std::to_string(loading::kMaxSkinIndex) + " images");
     sm->Masks.push_back(std::move(m));
 }
 
@@ -778,11 +722,11 @@ std::shared_ptr<fw::TJPEGImage> LoadJpeg(TsSkinManager* sm, const std::string& v
     auto data = ImageBytes(sm, value, fromPack, by);
     if (!data || !ChargeDeclared(data.get())) return nullptr;
     auto jpeg = std::make_shared<fw::TJPEGImage>();
-    InContext([&] { return data.Source(); },
-              [&] {
-                  data.get()->SetPosition(0);
-                  jpeg->LoadFromStream(data.get());
-              });
+    loading::InContext([&] { return data.Source(); },
+                       [&] {
+                           data.get()->SetPosition(0);
+                           jpeg->LoadFromStream(data.get());
+                       });
     if (jpeg->Width() < 1) return nullptr;
     return jpeg;
 }
@@ -809,407 +753,43 @@ void AddJpegTexture(TsSkinManager* sm, const std::string& section, const std::st
     AddMask(sm, std::move(m));
 }
 
-// ---- Section records -------------------------------------------------------------------------
-
-std::int32_t ToRGB(int v) {
-    return static_cast<std::int32_t>(fw::ColorToRGB(static_cast<fw::TColor>(v)));
-}
-
-// The keys of a section record, each read with inheritance (kRecordKeyNames holds their names).
-enum TRecordKey : std::size_t {
-    kColor,
-    kReservedBoolean,
-    kGiveOwnFont,
-    kGlow,
-    kGlowMargin,
-    kFontColor,
-    kTcLeft,
-    kTcTop,
-    kTcRight,
-    kTcBottom,
-    kTransparency,
-    kGradientPercent,
-    kImagePercent,
-    kGradientData,
-    kShowFocus,
-    kFadingEnabled,
-    kFadingIterations,
-    kGCol,
-    kGSize,
-    kStates,
-    kHotFontColor,
-    kHotTcLeft,
-    kHotTcTop,
-    kHotTcRight,
-    kHotTcBottom,
-    kHGCol,
-    kHGSize,
-    kHotColor,
-    kHotTransparency,
-    kHotGradientPercent,
-    kHotGradientData,
-    kHotImagePercent,
-    kRecordKeys
-};
-constexpr std::array<const char*, kRecordKeys> kRecordKeyNames = {"COLOR",
-                                                                  "RESERVEDBOOLEAN",
-                                                                  "GIVEOWNFONT",
-                                                                  "GLOW",
-                                                                  "GLOWMARGIN",
-                                                                  "FONTCOLOR",
-                                                                  "TCLEFT",
-                                                                  "TCTOP",
-                                                                  "TCRIGHT",
-                                                                  "TCBOTTOM",
-                                                                  "TRANSPARENCY",
-                                                                  "GRADIENTPERCENT",
-                                                                  "IMAGEPERCENT",
-                                                                  "GRADIENTDATA",
-                                                                  "SHOWFOCUS",
-                                                                  "FADINGENABLED",
-                                                                  "FADINGITERATIONS",
-                                                                  "GCOL",
-                                                                  "GSIZE",
-                                                                  "STATES",
-                                                                  "HOTFONTCOLOR",
-                                                                  "HOTTCLEFT",
-                                                                  "HOTTCTOP",
-                                                                  "HOTTCRIGHT",
-                                                                  "HOTTCBOTTOM",
-                                                                  "HGCOL",
-                                                                  "HGSIZE",
-                                                                  "HOTCOLOR",
-                                                                  "HOTTRANSPARENCY",
-                                                                  "HOTGRADIENTPERCENT",
-                                                                  "HOTGRADIENTDATA",
-                                                                  "HOTIMAGEPERCENT"};
-
-// Reads a section's keys with inheritance through PARENTCLASS. A key that a section lacks (or
-// writes as -1, or "?" for text) comes from its parent, repeatedly; a parent that names its own
-// section ends the chain, and so does a chain that comes back to a section it passed (the key is
-// then absent). Every key is resolved once per section: a section's answer is kept and reused
-// by every section that inherits from it, so the whole description is read in linear time. Each
-// section's own values of the record's keys are found in one pass over the description, into a
-// table of sections by keys.
-class TInheritReader {
-public:
-    explicit TInheritReader(const TDescriptionIndex& text)
-        : n_(static_cast<std::size_t>(text.SectionCount())) {
-        parent_.assign(n_, -1);
-        const int parentKey = text.KeyId("PARENTCLASS");
-        for (std::size_t s = 0; s < n_; ++s) {
-            const std::string* p = text.Find(static_cast<int>(s), parentKey);
-            if (p == nullptr || p->empty() || *p == "?" || *p == text.SectionName(static_cast<int>(s)))
-                continue;
-            parent_[s] = text.IndexOf(*p);
-        }
-        std::vector<int> keyOf(static_cast<std::size_t>(text.KeyCount()), -1);  // by key number
-        for (std::size_t k = 0; k < kRecordKeys; ++k)
-            if (const int id = text.KeyId(kRecordKeyNames[k]); id >= 0)
-                keyOf[static_cast<std::size_t>(id)] = static_cast<int>(k);
-        own_.assign(n_ * kRecordKeys, nullptr);
-        for (std::size_t s = 0; s < n_; ++s)
-            text.ForEachFirstValue(static_cast<int>(s), [&](int id, const std::string& v) {
-                if (const int k = keyOf[static_cast<std::size_t>(id)]; k >= 0)
-                    own_[At(static_cast<std::size_t>(k), s)] = &v;
-            });
-        ints_.Reset(n_ * kRecordKeys, -1);
-        texts_.Reset(n_ * kRecordKeys, nullptr);
-    }
-
-    int Int(int s, TRecordKey k, int def) {
-        const int v = Resolve<int>(ints_, k, s, -1, [&](std::size_t at, int& out) {
-            out = own_[at] == nullptr ? -1 : TDescriptionIndex::IntegerOf(*own_[at], -1);
-            return out != -1;
-        });
-        return v == -1 ? def : v;
-    }
-    std::string Text(int s, TRecordKey k, const std::string& def) {
-        const std::string* v = TextOf(s, k);
-        return v == nullptr ? def : *v;
-    }
-    bool Bool(int s, TRecordKey k) {
-        // "1" or "true" in any case, as the upper-cased text against "1" and "TRUE".
-        const std::string* v = TextOf(s, k);
-        if (v == nullptr) return false;
-        if (*v == "1") return true;
-        static constexpr std::string_view kTrue = "TRUE";
-        return v->size() == kTrue.size() &&
-               std::equal(v->begin(), v->end(), kTrue.begin(), [](char a, char b) {
-                   return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-               });
-    }
-
-private:
-    // The answers kept for every key and section (at key * sections + section).
-    template <typename T>
-    struct Memo {
-        std::vector<T> Value;
-        std::vector<std::uint8_t> State;  // 0 unknown, 1 known, 2 on the chain being walked
-        void Reset(std::size_t size, T absent) {
-            Value.assign(size, absent);
-            State.assign(size, 0);
-        }
-    };
-
-    std::size_t At(std::size_t k, std::size_t s) const { return k * n_ + s; }
-
-    const std::string* TextOf(int s, TRecordKey k) {
-        return Resolve<const std::string*>(texts_, k, s, nullptr,
-                                           [&](std::size_t at, const std::string*& out) {
-                                               out = own_[at];
-                                               return out != nullptr && *out != "?";
-                                           });
-    }
-
-    template <typename T, typename Own>
-    T Resolve(Memo<T>& m, TRecordKey k, int s, T absent, Own own) {
-        path_.clear();
-        T found = absent;
-        int cur = s;
-        while (cur >= 0) {
-            const std::size_t c = At(k, static_cast<std::size_t>(cur));
-            if (m.State[c] == 1) {
-                found = m.Value[c];
-                break;
-            }
-            if (m.State[c] == 2) break;  // a loop: the key is absent
-            T v = absent;
-            if (own(c, v)) {
-                m.State[c] = 1;
-                m.Value[c] = v;
-                found = v;
-                break;
-            }
-            m.State[c] = 2;
-            path_.push_back(c);
-            cur = parent_[static_cast<std::size_t>(cur)];
-        }
-        if (path_.empty()) return found;  // the section's own (or already resolved) value
-        // Every section walked inherits the value found (integers as RGB colours).
-        if constexpr (std::is_same_v<T, int>) {
-            if (found != absent) found = ToRGB(found);
-        }
-        for (std::size_t c : path_) {
-            m.State[c] = 1;
-            m.Value[c] = found;
-        }
-        return found;
-    }
-
-    std::size_t n_;  // sections
-    std::vector<int> parent_;
-    std::vector<const std::string*> own_;  // each section's own value of each key
-    std::vector<std::size_t> path_;
-    Memo<int> ints_;
-    Memo<const std::string*> texts_;
-};
-
-void SetGradient(std::string text, std::string& data, TsGradArray& array, std::int32_t& percent) {
-    data = std::move(text);
-    array.clear();
-    if (data.size() < 2)
-        percent = 0;
-    else
-        PrepareGradArray(data, array);
-}
-
-void AssembleProps(TsGeneralData& g) {
-    TsGenState& n = g.Props[0];
-    n.Color = g.Color;
-    n.FontColor = g.FontColor;
-    n.GlowColor = g.GlowColor;
-    n.GlowSize = g.GlowSize;
-    n.GradientPercent = g.GradientPercent;
-    n.GradientData = g.GradientData;
-    n.GradientArray = g.GradientArray;
-    n.ImagePercent = g.ImagePercent;
-    n.Transparency = g.Transparency;
-}
-
-void AssembleHotProps(TsGeneralData& g) {
-    TsGenState& h = g.Props[1];
-    h.Color = g.HotColor;
-    h.FontColor = g.HotFontColor;
-    h.GlowColor = g.HotGlowColor;
-    h.GlowSize = g.HotGlowSize;
-    h.GradientPercent = g.HotGradientPercent;
-    h.GradientData = g.HotGradientData;
-    h.GradientArray = g.HotGradientArray;
-    h.ImagePercent = g.HotImagePercent;
-    h.Transparency = g.HotTransparency;
-}
-
-TsGeneralData ReadSection(TInheritReader& rd, const TDescriptionIndex& text, int s,
-                          std::size_t& gradientBytes) {
-    TsGeneralData g;
-    g.SectionName = text.SectionName(s);
-    g.ParentClass = text.ReadString(s, "PARENTCLASS", "");
-    // Inherited gradients are copied into every section: their total is bounded.
-    auto gradient = [&](TRecordKey key, const std::string& def, std::string& data, TsGradArray& array,
-                        std::int32_t& percent) {
-        InContext([&] { return ValuePlace(g.SectionName, kRecordKeyNames[key]); },
-                  [&] {
-                      std::string v = rd.Text(s, key, def);
-                      gradientBytes += v.size();
-                      if (gradientBytes > kMaxGradientTextBytes)
-                          throw fw::Exception("the skin's gradients take more than " +
-                                              std::to_string(kMaxGradientTextBytes / (1024 * 1024)) + " MB");
-                      SetGradient(std::move(v), data, array, percent);
-                  });
-    };
-    g.Color = ToRGB(rd.Int(s, kColor, 0xFFFFFF));
-    g.ReservedBoolean = rd.Bool(s, kReservedBoolean);
-    g.GiveOwnFont = rd.Bool(s, kGiveOwnFont);
-    g.Glow = rd.Int(s, kGlow, 0);
-    g.GlowMargin = rd.Int(s, kGlowMargin, 0);
-    g.FontColor.Color = rd.Int(s, kFontColor, 0);
-    g.FontColor.Left = rd.Int(s, kTcLeft, -1);
-    g.FontColor.Top = rd.Int(s, kTcTop, -1);
-    g.FontColor.Right = rd.Int(s, kTcRight, -1);
-    g.FontColor.Bottom = rd.Int(s, kTcBottom, -1);
-    g.Transparency = rd.Int(s, kTransparency, 0);
-    g.GradientPercent = rd.Int(s, kGradientPercent, 0);
-    g.ImagePercent = rd.Int(s, kImagePercent, 0);
-    gradient(kGradientData, " ", g.GradientData, g.GradientArray, g.GradientPercent);
-    g.ShowFocus = rd.Bool(s, kShowFocus);
-    g.FadingEnabled = rd.Bool(s, kFadingEnabled);
-    g.FadingIterations = rd.Int(s, kFadingIterations, 5);
-    g.GlowColor = ToRGB(rd.Int(s, kGCol, 0xFFFFFF));
-    g.GlowSize = static_cast<std::uint8_t>(rd.Int(s, kGSize, 0));
-    AssembleProps(g);
-    g.States = rd.Int(s, kStates, 4);
-    if (g.States < 2) {
-        g.Props[1] = g.Props[0];
-        return g;
-    }
-    g.HotFontColor.Color = rd.Int(s, kHotFontColor, 0);
-    g.HotFontColor.Left = rd.Int(s, kHotTcLeft, -1);
-    g.HotFontColor.Top = rd.Int(s, kHotTcTop, -1);
-    g.HotFontColor.Right = rd.Int(s, kHotTcRight, -1);
-    g.HotFontColor.Bottom = rd.Int(s, kHotTcBottom, -1);
-    g.HotGlowColor = ToRGB(rd.Int(s, kHGCol, 0xFFFFFF));
-    g.HotGlowSize = static_cast<std::uint8_t>(rd.Int(s, kHGSize, 0));
-    g.HotColor = rd.Int(s, kHotColor, 0xFFFFFF);
-    g.HotTransparency = rd.Int(s, kHotTransparency, 0);
-    g.HotGradientPercent = rd.Int(s, kHotGradientPercent, 0);
-    gradient(kHotGradientData, "", g.HotGradientData, g.HotGradientArray, g.HotGradientPercent);
-    g.HotImagePercent = rd.Int(s, kHotImagePercent, 0);
-    AssembleHotProps(g);
-    return g;
-}
-
-// Sections of the manager's common text that the skin lacks.
-void AddCommonSections(TsSkinManager* sm) {
-    fw::TStringList* lines = sm->CommonSections();
-    if (lines == nullptr || lines->Count() == 0) return;
-    fw::TStringList sections;
-    GetIniSections(lines, &sections);
-    struct Guard {
-        fw::TStringList* s;
-        ~Guard() { FreeIniSections(s); }
-    } guard{&sections};
-    // The skin's sections by exact and by upper-cased name (the first of each).
-    std::unordered_map<std::string, int> byName, byUpperName;
-    for (std::size_t j = 0; j < sm->Sections.size(); ++j) {
-        byName.emplace(sm->Sections[j].SectionName, static_cast<int>(j));
-        byUpperName.emplace(Upper(sm->Sections[j].SectionName), static_cast<int>(j));
-    }
-    for (int i = 0; i < sections.Count(); ++i) {
-        const std::string name = sections.Strings(i);
-        if (byName.count(name) != 0) continue;
-        if (sm->Sections.size() >= static_cast<std::size_t>(kMaxSkinIndex))
-            throw fw::Exception("[" + EscapeName(name) + "]: a skin holds at most " +
-                                std::to_string(kMaxSkinIndex) + " sections");
-        TsGeneralData g;
-        g.SectionName = name;
-        g.ParentClass = Upper(ReadIniString(lines, &sections, name, "PARENTCLASS", "-1"));
-        const auto up = byUpperName.find(g.ParentClass);
-        const int p = up == byUpperName.end() ? -1 : up->second;
-        const TsGeneralData* parent = p >= 0 ? sm->SectionAt(p) : nullptr;
-        auto integer = [&](const char* key, int def, std::int32_t TsGeneralData::*field, int builtin) {
-            const int v = ReadIniInteger(lines, &sections, name, key, def);
-            if (v != -1) return static_cast<std::int32_t>(v);
-            return parent ? parent->*field : builtin;
-        };
-        auto fontInt = [&](const char* key, TsFontColor TsGeneralData::*rec, std::int32_t TsFontColor::*field,
-                           int builtin) {
-            const int v = ReadIniInteger(lines, &sections, name, key, -1);
-            if (v != -1) return static_cast<std::int32_t>(v);
-            return parent ? (parent->*rec).*field : builtin;
-        };
-        auto byteInt = [&](const char* key, std::uint8_t TsGeneralData::*field) {
-            const int v = ReadIniInteger(lines, &sections, name, key, 0);
-            if (v != -1) return static_cast<std::uint8_t>(v);
-            return parent ? parent->*field : std::uint8_t{0};
-        };
-        auto text = [&](const char* key, std::string TsGeneralData::*field, const std::string& builtin) {
-            const std::string v = ReadIniString(lines, &sections, name, key, "?");
-            if (v != "?") return v;
-            return parent ? parent->*field : builtin;
-        };
-        auto boolean = [&](const char* key, bool TsGeneralData::*field) {
-            const std::string v = ReadIniString(lines, &sections, name, key, "?");
-            if (v != "?") {
-                const std::string u = Upper(v);
-                return u == "1" || u == "TRUE";
-            }
-            return parent ? parent->*field : false;
-        };
-        g.Color = integer("COLOR", -1, &TsGeneralData::Color, 0xFFFFFF);
-        g.ReservedBoolean = boolean("RESERVEDBOOLEAN", &TsGeneralData::ReservedBoolean);
-        g.GiveOwnFont = boolean("GIVEOWNFONT", &TsGeneralData::GiveOwnFont);
-        g.Glow = integer("GLOW", 0, &TsGeneralData::Glow, 0);
-        g.GlowMargin = integer("GLOWMARGIN", 0, &TsGeneralData::GlowMargin, 0);
-        g.FontColor.Color = fontInt("FONTCOLOR", &TsGeneralData::FontColor, &TsFontColor::Color, 0);
-        g.FontColor.Left = fontInt("TCLEFT", &TsGeneralData::FontColor, &TsFontColor::Left, -1);
-        g.FontColor.Top = fontInt("TCTOP", &TsGeneralData::FontColor, &TsFontColor::Top, -1);
-        g.FontColor.Right = fontInt("TCRIGHT", &TsGeneralData::FontColor, &TsFontColor::Right, -1);
-        g.FontColor.Bottom = fontInt("TCBOTTOM", &TsGeneralData::FontColor, &TsFontColor::Bottom, -1);
-        g.Transparency = integer("TRANSPARENCY", -1, &TsGeneralData::Transparency, 0);
-        g.GradientPercent = integer("GRADIENTPERCENT", -1, &TsGeneralData::GradientPercent, 0);
-        g.ImagePercent = integer("IMAGEPERCENT", -1, &TsGeneralData::ImagePercent, 0);
-        SetGradient(text("GRADIENTDATA", &TsGeneralData::GradientData, " "), g.GradientData, g.GradientArray,
-                    g.GradientPercent);
-        g.ShowFocus = boolean("SHOWFOCUS", &TsGeneralData::ShowFocus);
-        g.FadingEnabled = boolean("FADINGENABLED", &TsGeneralData::FadingEnabled);
-        g.FadingIterations = integer("FADINGITERATIONS", -1, &TsGeneralData::FadingIterations, 5);
-        g.GlowColor = integer("GCOL", -1, &TsGeneralData::GlowColor, 0xFFFFFF);
-        g.GlowSize = byteInt("GSIZE", &TsGeneralData::GlowSize);
-        AssembleProps(g);
-        g.States = 4;
-        g.HotFontColor.Color = fontInt("HOTFONTCOLOR", &TsGeneralData::HotFontColor, &TsFontColor::Color, 0);
-        g.HotFontColor.Left = fontInt("HOTTCLEFT", &TsGeneralData::HotFontColor, &TsFontColor::Left, -1);
-        g.HotFontColor.Top = fontInt("HOTTCTOP", &TsGeneralData::HotFontColor, &TsFontColor::Top, -1);
-        g.HotFontColor.Right = fontInt("HOTTCRIGHT", &TsGeneralData::HotFontColor, &TsFontColor::Right, -1);
-        g.HotFontColor.Bottom =
-            fontInt("HOTTCBOTTOM", &TsGeneralData::HotFontColor, &TsFontColor::Bottom, -1);
-        g.HotGlowColor = integer("HGCOL", -1, &TsGeneralData::HotGlowColor, 0xFFFFFF);
-        g.HotGlowSize = byteInt("HGSIZE", &TsGeneralData::HotGlowSize);
-        g.HotColor = integer("HOTCOLOR", -1, &TsGeneralData::HotColor, 0xFFFFFF);
-        g.HotTransparency = integer("HOTTRANSPARENCY", -1, &TsGeneralData::HotTransparency, 0);
-        g.HotGradientPercent = integer("HOTGRADIENTPERCENT", -1, &TsGeneralData::HotGradientPercent, 0);
-        SetGradient(text("HOTGRADIENTDATA", &TsGeneralData::HotGradientData, ""), g.HotGradientData,
-                    g.HotGradientArray, g.HotGradientPercent);
-        g.HotImagePercent = integer("HOTIMAGEPERCENT", -1, &TsGeneralData::HotImagePercent, 0);
-        AssembleHotProps(g);
-        byName.emplace(g.SectionName, static_cast<int>(sm->Sections.size()));
-        byUpperName.emplace(Upper(g.SectionName), static_cast<int>(sm->Sections.size()));
-        sm->Sections.push_back(std::move(g));
-    }
-}
-
-// A GLOBALINFO value read as text and converted strictly; an error names the key.
-int GlobalStrict(const char* key, const char* def) {
-    return InContext([&] { return ValuePlace("GLOBALINFO", key); },
-                     [&] { return SkinStrToInt(GlobalString(key, def)); });
-}
-
-std::int16_t Trunc16(int v) {
-    return static_cast<std::int16_t>(v);
-}
-
 }  // namespace
+
+namespace loading {
+
+bool HasDescription() {
+    return Loader().SkinFile != nullptr || Loader().Work.Text != nullptr;
+}
+
+const TDescriptionIndex& DescriptionText() {
+    TsLoaderState& load = Loader();
+    if (!load.Work.Text || load.Work.TextOf != load.SkinFile.get()) {
+        load.Work.Text = std::make_unique<TDescriptionIndex>(*load.SkinFile);
+        load.Work.TextOf = load.SkinFile.get();
+    }
+    return *load.Work.Text;
+}
+
+std::string GlobalString(const char* key, const std::string& def) {
+    const TDescriptionIndex& text = DescriptionText();
+    return text.ReadString(text.IndexOf("GLOBALINFO"), key, def);
+}
+
+int GlobalInteger(const char* key, int def) {
+    const TDescriptionIndex& text = DescriptionText();
+    return text.ReadInteger(text.IndexOf("GLOBALINFO"), key, def);
+}
+
+double GlobalFloat(const char* key, double def) {
+    const std::string v = GlobalString(key, "");
+    return v.empty() ? def : fw::StrToFloatDef(v, def);
+}
+
+std::string ValuePlace(const std::string& section, const std::string& key) {
+    return "Options.dat, [" + EscapeName(section) + "] " + EscapeName(key);
+}
+
+}  // namespace loading
 
 fw::TMemIniFile* CurrentSkinFile() {
     TsLoaderState& load = Loader();
@@ -1267,26 +847,26 @@ void TsSkinManager::LoadAllMasks() {
     load.Work.PixelBytes = 0;
     ForgetFolder();
     MasterBmp = std::make_unique<fw::TBitmap>();
-    if (HasDescription()) {
+    if (loading::HasDescription()) {
         CheckDeclaredPixels(this);
-        const std::string master = GlobalString("MASTERBITMAP", "");
+        const std::string master = loading::GlobalString("MASTERBITMAP", "");
         if (!master.empty()) {
-            InContext([&] { return ValuePlace("GLOBALINFO", "MASTERBITMAP"); },
-                      [&] {
-                          static const std::string kGlobal = "GLOBALINFO", kMaster = "MASTERBITMAP";
-                          const TNamedBy by{kGlobal, kMaster};
-                          auto data = ImageBytes(this, master, IsPacked, &by);
-                          if (data && ChargeDeclared(data.get()))
-                              InContext([&] { return data.Source(); },
-                                        [&] { MasterBmp->LoadFromStream(data.get()); });
-                      });
+            loading::InContext([&] { return loading::ValuePlace("GLOBALINFO", "MASTERBITMAP"); },
+                               [&] {
+                                   static const std::string kGlobal = "GLOBALINFO", kMaster = "MASTERBITMAP";
+                                   const TNamedBy by{kGlobal, kMaster};
+                                   auto data = ImageBytes(this, master, IsPacked, &by);
+                                   if (data && ChargeDeclared(data.get()))
+                                       loading::InContext([&] { return data.Source(); },
+                                                          [&] { MasterBmp->LoadFromStream(data.get()); });
+                               });
         }
         Make32(MasterBmp.get());
         MasterBmp->SetTransparentColor(static_cast<fw::TColor>(sFuchsia));
         MasterBmp->SetTransparentMode(fw::tmFixed);
         MasterBmp->DIBNeeded();
 
-        const TDescriptionIndex& text = DescriptionText();
+        const TDescriptionIndex& text = loading::DescriptionText();
         for (int i = 0; i < text.SectionCount(); ++i) {
             const std::string& s = text.SectionName(i);
             const std::span<const std::string> keys = text.Keys(i);
@@ -1295,7 +875,8 @@ void TsSkinManager::LoadAllMasks() {
                 if (s == "GLOBALINFO" && key == "MASTERBITMAP") continue;
                 const std::string* v = text.KeyValue(i, k);
                 if (v == nullptr || v->empty()) continue;
-                InContext([&] { return ValuePlace(s, key); }, [&] { LoadImageValue(this, s, key, *v); });
+                loading::InContext([&] { return loading::ValuePlace(s, key); },
+                                   [&] { LoadImageValue(this, s, key, *v); });
             }
         }
         return;
@@ -1341,299 +922,26 @@ void TsSkinManager::LoadAllPatterns() {
                 if (value == nullptr || !MayNameFile(*value)) continue;
                 const std::string v = Upper(*value);
                 if (!Contains(v, ".JPG") && !Contains(v, ".JPEG")) continue;
-                InContext([&] { return ValuePlace(s, key); },
-                          [&] {
-                              const TNamedBy by{s, key};
-                              auto jpeg =
-                                  LoadJpeg(this, v, common ? false : IsPacked, common ? nullptr : &by);
-                              if (jpeg) AddJpegTexture(this, s, key, std::move(jpeg), common);
-                          });
+                loading::InContext([&] { return loading::ValuePlace(s, key); },
+                                   [&] {
+                                       const TNamedBy by{s, key};
+                                       auto jpeg = LoadJpeg(this, v, common ? false : IsPacked,
+                                                            common ? nullptr : &by);
+                                       if (jpeg) AddJpegTexture(this, s, key, std::move(jpeg), common);
+                                   });
             }
         }
     };
-    if (HasDescription()) scan(DescriptionText(), false);
+    if (loading::HasDescription()) scan(loading::DescriptionText(), false);
     if (commonSections_->Count() > 0) {
         auto common = NewIni(commonSections_.get());
         scan(TDescriptionIndex(*common), true);
     }
 }
 
-void TsSkinManager::LoadAllGeneralData() {
-    if (HasDescription()) {
-        TsSkinData& d = *skinGlobals_;
-        d.Version = GlobalFloat("VERSION", 0);
-        d.Author = GlobalString("AUTHOR", "");
-        d.Description = GlobalString("DESCRIPTION", "");
-        d.BorderWidth = Trunc16(GlobalInteger("BORDERWIDTH", 4));
-        d.TitleHeight = Trunc16(GlobalInteger("TITLEHEIGHT", 30));
-        d.MaxHeight = Trunc16(GlobalInteger("MAXHEIGHT", 0));
-        if (d.MaxHeight == 0) d.MaxHeight = d.TitleHeight;
-        d.FormOffset = Trunc16(GlobalInteger("FORMOFFSET", win::GetSystemMetrics(win::SM_CXFRAME)));
-        d.AlignOffset = Trunc16(GlobalInteger("ALIGNOFFSET", 0));
-        d.CenterOffset = Trunc16(GlobalInteger("CENTEROFFSET", 0));
-        d.BorderMode = Trunc16(GlobalInteger("BORDERMODE", 0));
-        d.Shadow1Color = GlobalInteger("SHADOW1COLOR", 0);
-        d.Shadow1Offset = Trunc16(GlobalStrict("SHADOW1OFFSET", "0"));
-        d.Shadow1Blur = Trunc16(GlobalStrict("SHADOW1BLUR", "-1"));
-        d.Shadow1Transparency = Trunc16(GlobalStrict("SHADOW1TRANSPARENCY", "0"));
-        d.BISpace = Trunc16(GlobalInteger("BISPACE", 0));
-        d.BIVAlign = Trunc16(GlobalInteger("BIVALIGN", 0));
-        d.BIRight = Trunc16(GlobalInteger("BIRIGHT", 0));
-        d.BILeft = Trunc16(GlobalInteger("BILEFT", 0));
-        d.BITop = Trunc16(GlobalInteger("BITOP", 0));
-        d.BorderColor = GlobalInteger("BORDERCOLOR", 0);
-        d.BIKeepHue = Trunc16(GlobalInteger("BIKEEPHUE", 0));
-        d.BIConCloseGlow = Trunc16(GlobalStrict("BICONCLOSEGLOW", "0"));
-        d.BIConCloseGlowMargin = Trunc16(GlobalStrict("BICONCLOSEGLOWMARGIN", "0"));
-        d.BIConMaxGlow = Trunc16(GlobalStrict("BICONMAXGLOW", "0"));
-        d.BIConMaxGlowMargin = Trunc16(GlobalStrict("BICONMAXGLOWMARGIN", "0"));
-        d.BIConMinGlow = Trunc16(GlobalStrict("BICONMINGLOW", "0"));
-        d.BIConMinGlowMargin = Trunc16(GlobalStrict("BICONMINGLOWMARGIN", "0"));
-        CheckVersion();
-
-        Sections.clear();
-        const TDescriptionIndex& text = DescriptionText();
-        if (text.SectionCount() > kMaxSkinIndex)
-            throw fw::Exception("Options.dat, [" + EscapeName(text.SectionName(kMaxSkinIndex)) +
-                                "]: a skin holds at most " + std::to_string(kMaxSkinIndex) + " sections");
-        TInheritReader rd(text);
-        std::size_t gradientBytes = 0;
-        Sections.reserve(static_cast<std::size_t>(text.SectionCount()));
-        for (int i = 0; i < text.SectionCount(); ++i)
-            Sections.push_back(ReadSection(rd, text, i, gradientBytes));
-    }
-    AddCommonSections(this);
-    // The sections' mask indexes are resolved by the constant indexes' step, which follows: it
-    // knows which section is GLOBALINFO, and nothing before it reads them.
-    ChangeSkinHue(this, hueOffset_);
-    ChangeSkinSaturation(this, saturation_);
-}
-
-// ---- Constant indexes and shadows ------------------------------------------------------------------
-
-void TsSkinManager::InitMaskIndexes() {
-    // The five images every section looks up, with inheritance: the first image of each key by
-    // exact section name, the sections by name, and every section's answer kept for the sections
-    // that inherit from it, so that the whole array is resolved in linear time.
-    static const char* const kKeys[5] = {"BORDERSMASK", "IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT",
-                                         "IMGBTMRIGHT"};
-    // The table views the names the arrays hold (neither array changes its names here). A name is
-    // numbered by its first section, and each key's first image is kept by that number.
-    const std::size_t n = Sections.size();
-    std::unordered_map<std::string_view, int> byName;
-    byName.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) byName.emplace(Sections[i].SectionName, static_cast<int>(i));
-    std::vector<std::array<int, 5>> first(n, {-1, -1, -1, -1, -1});
-    for (std::size_t i = 0; i < Masks.size(); ++i)
-        for (std::size_t k = 0; k < 5; ++k) {
-            if (Masks[i].KeyName != kKeys[k]) continue;
-            const auto it = byName.find(Masks[i].SectionName);
-            if (it != byName.end() && first[static_cast<std::size_t>(it->second)][k] < 0)
-                first[static_cast<std::size_t>(it->second)][k] = static_cast<int>(i);
-        }
-    std::vector<int> named(n), parent(n, -1);  // the first section of each one's name; its parent
-    for (std::size_t i = 0; i < n; ++i) {
-        named[i] = byName.find(Sections[i].SectionName)->second;
-        const std::string& p = Sections[i].ParentClass;
-        if (p.empty() || p == Sections[i].SectionName) continue;
-        const auto it = byName.find(p);
-        if (it != byName.end()) parent[i] = it->second;
-    }
-    std::vector<int> value(n), path;
-    std::vector<std::uint8_t> state(n);  // 0 unknown, 1 known, 2 on the chain being walked
-    auto resolve = [&](std::size_t k, int start) {
-        path.clear();
-        int found = -1, cur = start;
-        while (cur >= 0) {
-            const auto c = static_cast<std::size_t>(cur);
-            if (state[c] == 1) {
-                found = value[c];
-                break;
-            }
-            if (state[c] == 2) break;  // a loop: no image
-            state[c] = 2;
-            path.push_back(cur);
-            if (const int own = first[static_cast<std::size_t>(named[c])][k]; own >= 0) {
-                found = own;
-                break;
-            }
-            cur = parent[c];
-        }
-        for (int p : path) {
-            state[static_cast<std::size_t>(p)] = 1;
-            value[static_cast<std::size_t>(p)] = found;
-        }
-        return found;
-    };
-    std::int32_t TsGeneralData::*fields[5] = {&TsGeneralData::BorderIndex, &TsGeneralData::ImgTopLeft,
-                                              &TsGeneralData::ImgTopRight, &TsGeneralData::ImgBottomLeft,
-                                              &TsGeneralData::ImgBottomRight};
-    for (std::size_t k = 0; k < 5; ++k) {
-        std::fill(state.begin(), state.end(), std::uint8_t{0});
-        for (std::size_t i = 0; i < n; ++i) {
-            if (static_cast<int>(i) == ConstIndexes.IndexGlobalInfo) continue;
-            Sections[i].*fields[k] = resolve(k, static_cast<int>(i));
-        }
-    }
-}
-
-void TsSkinManager::InitConstantIndexes() {
-    TConstantSkinData& c = ConstIndexes;
-    auto sec = [&](const char* name) { return static_cast<std::int16_t>(GetSkinIndex(name)); };
-    auto mask = [&](int index, const char* section, const char* key) {
-        return static_cast<std::int16_t>(GetMaskIndex(index, section, key));
-    };
-    c.IndexGlobalInfo = sec("GLOBALINFO");
-    if (c.IndexGlobalInfo >= 0) {
-        c.ExBorder = mask(c.IndexGlobalInfo, "GLOBALINFO", "EXBORDER");
-        c.CheckBoxChecked = mask(c.IndexGlobalInfo, "GLOBALINFO", "BOXCHECKED");
-        c.CheckBoxUnchecked = mask(c.IndexGlobalInfo, "GLOBALINFO", "BOXUNCHECKED");
-        c.CheckBoxGrayed = mask(c.IndexGlobalInfo, "GLOBALINFO", "BOXGRAYED");
-        c.RadioChecked = mask(c.IndexGlobalInfo, "GLOBALINFO", "RADIOCHECKED");
-        c.RadioUnchecked = mask(c.IndexGlobalInfo, "GLOBALINFO", "RADIOUNCHECKED");
-        c.RadioGrayed = mask(c.IndexGlobalInfo, "GLOBALINFO", "RADIOGRAYED");
-        c.SmallCheckBoxChecked = mask(c.IndexGlobalInfo, "GLOBALINFO", "SMALLCHECKED");
-        c.SmallCheckBoxUnchecked = mask(c.IndexGlobalInfo, "GLOBALINFO", "SMALLUNCHECKED");
-        c.SmallCheckBoxGrayed = mask(c.IndexGlobalInfo, "GLOBALINFO", "SMALLGRAYED");
-    } else {
-        c.ExBorder = c.CheckBoxChecked = c.CheckBoxUnchecked = c.CheckBoxGrayed = -1;
-        c.RadioChecked = c.RadioUnchecked = c.RadioGrayed = -1;
-        c.SmallCheckBoxChecked = c.SmallCheckBoxUnchecked = c.SmallCheckBoxGrayed = -1;
-    }
-    // Four sections with their border masks and, for the scroll buttons, textures and glyphs.
-    c.IndexTabTop = sec("TABTOP");
-    c.IndexTabBottom = sec("TABBOTTOM");
-    c.IndexTabLeft = sec("TABLEFT");
-    c.IndexTabRight = sec("TABRIGHT");
-    c.MaskTabTop = mask(c.IndexTabTop, "TABTOP", "BORDERSMASK");
-    c.MaskTabBottom = mask(c.IndexTabBottom, "TABBOTTOM", "BORDERSMASK");
-    c.MaskTabLeft = mask(c.IndexTabLeft, "TABLEFT", "BORDERSMASK");
-    c.MaskTabRight = mask(c.IndexTabRight, "TABRIGHT", "BORDERSMASK");
-
-    const char* scroll[4] = {"SCROLLBTNTOP", "SCROLLBTNBOTTOM", "SCROLLBTNLEFT", "SCROLLBTNRIGHT"};
-    std::int16_t* scrollIndex[4] = {&c.IndexScrollTop, &c.IndexScrollBottom, &c.IndexScrollLeft,
-                                    &c.IndexScrollRight};
-    std::int16_t* scrollMask[4] = {&c.MaskScrollTop, &c.MaskScrollBottom, &c.MaskScrollLeft,
-                                   &c.MaskScrollRight};
-    std::int16_t* scrollTex[4] = {&c.ScrollTextureTop, &c.ScrollTextureBottom, &c.ScrollTextureLeft,
-                                  &c.ScrollTextureRight};
-    std::int16_t* scrollHot[4] = {&c.ScrollHotTextureTop, &c.ScrollHotTextureBottom, &c.ScrollHotTextureLeft,
-                                  &c.ScrollHotTextureRight};
-    std::int16_t* scrollGlyph[4] = {&c.ScrollGlyphTop, &c.ScrollGlyphBottom, &c.ScrollGlyphLeft,
-                                    &c.ScrollGlyphRight};
-    for (int i = 0; i < 4; ++i) {
-        *scrollIndex[i] = sec(scroll[i]);
-        *scrollMask[i] = mask(*scrollIndex[i], scroll[i], "BORDERSMASK");
-        *scrollTex[i] = mask(*scrollIndex[i], scroll[i], "PATTERN");
-        *scrollHot[i] = mask(*scrollIndex[i], scroll[i], "HOTPATTERN");
-        *scrollGlyph[i] = mask(*scrollIndex[i], scroll[i], "GLYPHMASK");
-    }
-    c.IndexSliderVert = sec("SCROLLSLIDERV");
-    c.IndexSliderHorz = sec("SCROLLSLIDERH");
-    c.MaskSliderVert = mask(c.IndexSliderVert, "SCROLLSLIDERV", "BORDERSMASK");
-    c.MaskSliderHorz = mask(c.IndexSliderHorz, "SCROLLSLIDERH", "BORDERSMASK");
-    c.SliderGlyphVert = mask(c.IndexSliderVert, "SCROLLSLIDERV", "GLYPHMASK");
-    c.SliderGlyphHorz = mask(c.IndexSliderHorz, "SCROLLSLIDERH", "GLYPHMASK");
-    c.SliderTextureHorz = mask(c.IndexSliderHorz, "SCROLLSLIDERH", "PATTERN");
-    c.SliderHotTextureHorz = mask(c.IndexSliderHorz, "SCROLLSLIDERH", "HOTPATTERN");
-    c.SliderTextureVert = mask(c.IndexSliderVert, "SCROLLSLIDERV", "PATTERN");
-    c.SliderHotTextureVert = mask(c.IndexSliderVert, "SCROLLSLIDERV", "HOTPATTERN");
-
-    const char* bars[4] = {"SCROLLBAR1H", "SCROLLBAR1V", "SCROLLBAR2H", "SCROLLBAR2V"};
-    std::int16_t* barIndex[4] = {&c.IndexScrollBar1H, &c.IndexScrollBar1V, &c.IndexScrollBar2H,
-                                 &c.IndexScrollBar2V};
-    std::int16_t* barMask[4] = {&c.MaskScrollBar1H, &c.MaskScrollBar1V, &c.MaskScrollBar2H,
-                                &c.MaskScrollBar2V};
-    std::int16_t* barTex[4] = {&c.ScrollBarTexture1H, &c.ScrollBarTexture1V, &c.ScrollBarTexture2H,
-                               &c.ScrollBarTexture2V};
-    std::int16_t* barHot[4] = {&c.ScrollBarHotTexture1H, &c.ScrollBarHotTexture1V, &c.ScrollBarHotTexture2H,
-                               &c.ScrollBarHotTexture2V};
-    for (int i = 0; i < 4; ++i) {
-        *barIndex[i] = sec(bars[i]);
-        *barMask[i] = mask(*barIndex[i], bars[i], "BORDERSMASK");
-        *barTex[i] = mask(*barIndex[i], bars[i], "PATTERN");
-        *barHot[i] = mask(*barIndex[i], bars[i], "HOTPATTERN");
-    }
-    c.ComboBtnIndex = GetSkinIndex("COMBOBTN");
-    c.ComboBtnBorder = GetMaskIndex("COMBOBTN", "BORDERSMASK");
-    c.ComboBtnTexture = GetTextureIndex(c.ComboBtnIndex, "COMBOBTN", "PATTERN");
-    c.ComboBtnHotTexture = GetTextureIndex(c.ComboBtnIndex, "COMBOBTN", "HOTPATTERN");
-    c.ComboGlyph = GetMaskIndex("COMBOBOX", "GLYPHMASK");
-    InitMaskIndexes();
-    CheckShadows();
-}
-
-namespace {
-
-// A 32-bit copy of one W x H frame of an image (its own bitmap, or the master bitmap at its rectangle).
-std::unique_ptr<fw::TBitmap> CopyFrame(TsSkinManager* sm, const TsMaskData& m, int frame, int w, int h) {
-    auto png = std::make_unique<fw::TBitmap>();
-    png->SetPixelFormat(fw::pf32bit);
-    png->SetSize(w, h);
-    fw::TBitmap* src = m.Bmp ? m.Bmp.get() : sm->MasterBmp.get();
-    if (src == nullptr || w <= 0 || h <= 0) return png;
-    const int sx = (m.Bmp ? 0 : m.R.left) + frame * w;
-    const int sy = m.Bmp ? 0 : m.R.top;
-    const int sw = src->Width();
-    const int sh = src->Height();
-    if (src->PixelFormat() != fw::pf32bit) return png;
-    for (int y = 0; y < h; ++y) {
-        auto* dst = static_cast<std::uint32_t*>(png->ScanLine(y));
-        const int yy = sy + y;
-        if (yy < 0 || yy >= sh) continue;
-        const auto* row = static_cast<const std::uint32_t*>(src->ScanLine(yy));
-        for (int x = 0; x < w; ++x) {
-            const int xx = sx + x;
-            if (xx >= 0 && xx < sw) dst[x] = row[xx];
-        }
-    }
-    return png;
-}
-
-}  // namespace
-
-void TsSkinManager::CheckShadows() {
-    if (!active_ || !GetExtendedBorders()) {
-        ShadowMargins = {0, 0, 0, 0};
-        return;
-    }
-    ShadowImageA = std::make_unique<fw::TBitmap>();
-    ShadowImageI = std::make_unique<fw::TBitmap>();
-    if (ConstIndexes.ExBorder >= 0 && IsValidImgIndex(ConstIndexes.ExBorder)) {
-        const TsMaskData& m = *MaskAt(ConstIndexes.ExBorder);
-        const TsSkinData& d = *skinGlobals_;
-        if (d.BorderMode != 0)
-            ShadowMargins = {d.FormOffset, d.FormOffset, d.FormOffset, d.FormOffset};
-        else
-            ShadowMargins = {m.WL - d.FormOffset, m.WT - d.FormOffset, m.WR - d.FormOffset,
-                             m.WB - d.FormOffset};
-        const int w = WidthOfImage(m);
-        const int h = HeightOfImage(m);
-        ShadowImageI = CopyFrame(this, m, 0, w, h);
-        if (m.ImageCount == 1) {
-            ShadowImageA = std::make_unique<fw::TBitmap>();
-            ShadowImageA->Assign(ShadowImageI.get());
-        } else {
-            ShadowImageA = CopyFrame(this, m, 1, w, h);
-        }
-    } else if (BuiltInShadowA != nullptr && BuiltInShadowI != nullptr) {
-        ShadowMargins = {11, 10, 11, 12};
-        ShadowImageA->Assign(BuiltInShadowA.get());
-        ShadowImageI->Assign(BuiltInShadowI.get());
-        if (AeroIsEnabled()) ShadowMargins = {12, 11, 12, 13};
-    }
-    if (!ShadowImageA->Empty()) UpdateTransPixels(ShadowImageA.get());
-    if (!ShadowImageI->Empty()) UpdateTransPixels(ShadowImageI.get());
-}
-
 // ---- Choosing the source and loading ---------------------------------------------------------------
 
 namespace {
-
-TSkinNoticeHandler& NoticeHandler() {
-    static TSkinNoticeHandler handler;
-    return handler;
-}
 
 // Releases the description, the unpacked entries and the skin-change flag on every way out.
 struct TLoadScope {
@@ -1662,32 +970,6 @@ void DescriptionFromStream(fw::TStream* stream) {
 }
 
 }  // namespace
-
-TSkinNoticeHandler SetSkinNoticeHandler(TSkinNoticeHandler handler) {
-    TSkinNoticeHandler old = std::move(NoticeHandler());
-    NoticeHandler() = std::move(handler);
-    return old;
-}
-
-void SkinNotice(int kind, const std::string& text) {
-    if (NoticeHandler()) {
-        NoticeHandler()(kind, text);
-        return;
-    }
-    if (kind == kSkinNotFoundNotice) {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        std::fflush(stderr);
-        return;
-    }
-    if (kind == 0)
-        sShowMessage(text);
-    else
-        ShowError(text);
-}
-
-std::string TsSkinManager::PackedFileName() const {
-    return GetFullSkinDirectory() + "/" + skinName_ + ".tsz";
-}
 
 void TsSkinManager::RunLoadSteps() {
     LoadAllMasks();
@@ -1769,123 +1051,6 @@ void TsSkinManager::ReloadPackedSkin() {
     skinGlobals_->SkinPath = GetFullSkinDirectory() + "/";
     IsPacked = true;
     RunLoadSteps();
-}
-
-bool TsSkinManager::PackedChosen(bool preferFolder) const {
-    if (preferFolder && fw::DirectoryExists(LocalPath(GetFullSkinDirectory() + "/" + skinName_)))
-        return false;
-    return fw::FileExists(LocalPath(PackedFileName()));
-}
-
-void TsSkinManager::SetSkinName(const std::string& value) {
-    const std::string previous = skinName_;
-    skinName_ = value;
-    if (!active_) return;
-    // The change begins here, its handlers included; its animation ends its set duration later.
-    auto started =
-        fw::OnScopeExit([was = CoreState().SkinChangeStartMs] { CoreState().SkinChangeStartMs = was; });
-    CoreState().SkinChangeStartMs = win::clock::NowMs();
-    OnBeforeChange(this);
-    // Every way out of a skin change leaves the skin-change and animation flags as they were.
-    struct Reset {
-        bool animating;
-        ~Reset() {
-            mgrlink::SetSkinChanging(false);
-            mgrlink::SetInAnimation(animating);
-        }
-    } reset{mgrlink::InAnimation()};
-    if (GetExtendedBorders() && !UpdateLocked && animEffects_->SkinChanging->Active)
-        mgrlink::CopyExForms(this);
-    mgrlink::SetSkinChanging(true);
-    const bool hadSkin = skinGlobals_->SkinActive;
-    skinGlobals_->SkinActive = false;
-    // A load that ends normally with the manager still active ran every step, the constant indexes
-    // last, and nothing since has changed what they are looked up from. After a failed load the
-    // arrays may be half replaced, and the announcement looks the indexes up again.
-    bool loaded = false;
-    auto load = [&] {
-        if (PackedChosen(CoreState().UnPackedFirst))
-            ReloadPackedSkin();
-        else
-            ReloadSkin();
-        loaded = active_;
-    };
-    try {
-        load();
-    } catch (const fw::Exception& e) {
-        skinName_ = previous;
-        SkinNotice(1, e.Message());
-        // The failed load may have replaced some of the arrays already (the images freed, the
-        // new skin's first ones read): another skin that was shown is loaded again whole, so that
-        // no window is painted from a mix of two skins. If it cannot be loaded either, the windows
-        // get the platform's look.
-        if (hadSkin && !previous.empty() && previous != value) {
-            try {
-                load();
-            } catch (const fw::Exception& again) {
-                SkinNotice(1, again.Message());
-                active_ = false;
-            }
-        }
-    }
-    if (!active_)
-        SendRemoveSkin();
-    else if (!UpdateLocked)
-        AnnounceNewSkin(true, loaded);
-    mgrlink::SetSkinChanging(false);
-    OnAfterChange(this);
-}
-
-void TsSkinManager::ReloadForOffsets() {
-    if (!active_ || Streaming()) return;
-    mgrlink::SetSkinChanging(true);
-    struct Reset {
-        ~Reset() { mgrlink::SetSkinChanging(false); }
-    } reset;
-    try {
-        IsPacked = PackedChosen(false);
-        if (IsPacked)
-            ReloadPackedSkin();
-        else
-            ReloadSkin();
-    } catch (const fw::Exception& e) {
-        SkinNotice(1, e.Message());
-    }
-    mgrlink::SetSkinChanging(false);
-    if (!UpdateLocked) RepaintForms(true);
-}
-
-void TsSkinManager::SetHueOffset(int value) {
-    if (value == hueOffset_) return;
-    hueOffset_ = value;
-    ReloadForOffsets();
-}
-
-void TsSkinManager::SetSaturation(int value) {
-    if (value == saturation_) return;
-    saturation_ = value;
-    ReloadForOffsets();
-}
-
-void TsSkinManager::CheckVersion() {
-    const double v = skinGlobals_->Version;
-    if (v > 7.99) {
-        SkinNotice(0,
-                   "This version of the skin have not complete support by used Morvant package release.\r\n"
-                   "Components must be updated up to latest version for using this skin.");
-        return;
-    }
-    if (v < 7) {
-        bool test = Designing();
-        for (int i = 1; i <= fw::ParamCount() && !test; ++i)
-            test = fw::LowerCase(fw::ParamStr(i)) == "/mvtest";
-        if (test)
-            SkinNotice(
-                0, "You are using an old version of the \"" + skinName_ +
-                       "\" skin. Please, update a skins to latest or link with the Morvant support for "
-                       "upgrading of existing skin.\r\n\r\nThis notification occurs in design-time only for "
-                       "your information and will not occur in real-time.");
-    }
 }
 
 }  // namespace skin

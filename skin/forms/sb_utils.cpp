@@ -328,9 +328,7 @@ bool TmvMainWnd::mvWndProc(fw::TMessage& Message) {
 }
 
 bool TmvMainWnd::ParentUpdated(win::UINT Redraw) {
-    if (!SkinData->UpdatingFlag) return false;
-    SkinData->UpdatingFlag = false;
-    SkinData->SetUpdating(SkinData->GetUpdating());
+    if (!SkinData->EndOwnWait()) return false;
     if (!SkinData->UpdatingFlag) win::RedrawWindow(WndHandle, nullptr, nullptr, Redraw);
     return true;
 }
@@ -340,9 +338,6 @@ bool TmvMainWnd::AnswerCommonSkinCommand(fw::TMessage& Message, bool Own) {
         case SKC_REMOVESKIN:
             if (Own) RestoreStdParams();
             return false;
-        case SKC_ISSKINNED:
-            Message.Result = 1;
-            return true;
         case SKC_SETSECTION:
             if (Message.LParam != 0)
                 SkinData->SetSkinSection(reinterpret_cast<TmvSectionInfo*>(Message.LParam)->SectionName);
@@ -353,11 +348,8 @@ bool TmvMainWnd::AnswerCommonSkinCommand(fw::TMessage& Message, bool Own) {
             if (Message.Result == 0)
                 Message.Result = static_cast<win::LRESULT>(GetBGColor(SkinData, 0, WndHandle));
             return true;
-        case SKC_GETAPPLICATION:
-            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-            return true;
         default:
-            return false;
+            return AnswerSkinQuery(Message);
     }
 }
 

@@ -159,9 +159,10 @@ public:
     bool AnswerCommonSkinCommand(fw::TMessage& Message, bool Own);
     /// How a window is redrawn once its parent's update has ended (ParentUpdated): the window, its
     /// frame and its children, painted at once and without erasing, as a handler that paints its whole
-    /// window from its cache in WM_PAINT needs. Two handlers differ, and say so where they answer: a
-    /// window whose own procedure paints its background on WM_ERASEBKGND (an edit, a list) adds
-    /// RDW_ERASE, or its background would stay as the parent's update left it; the scroll-bar engine,
+    /// window from its cache in WM_PAINT needs. Handlers that differ say so where they answer (the
+    /// container and tab handlers redraw whether they waited or not); a window whose own procedure
+    /// paints its background on WM_ERASEBKGND (an edit, a list) adds RDW_ERASE, or its background
+    /// would stay as the parent's update left it; the scroll-bar engine,
     /// under every scrolling window, adds RDW_ERASE for the same reason and leaves the painting to the
     /// message loop (no RDW_UPDATENOW), so that an edit answering first paints at once and the engine's
     /// other windows (dialogs, menus, MDI clients) paint with the rest of the loop's paints.

@@ -406,9 +406,6 @@ bool TsSkinProvider::CommandsInEveryState(fw::TMessage& Message) {
                 RemoveSkin(Message);
             }
             return true;
-        case SKC_ISSKINNED:
-            Message.Result = 1;
-            return true;
         case SKC_ENDUPDATE:
             if ((skinData_->StateFlags & ssMenuChangePending) != 0) {
                 skinData_->StateFlags =
@@ -422,16 +419,13 @@ bool TsSkinProvider::CommandsInEveryState(fw::TMessage& Message) {
         case SKC_SKINSTATE:
             Message.Result = skinData_->StateFlags;
             return true;
-        case SKC_GETAPPLICATION:
-            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-            return true;
         case SKC_GETCLIENTOFFSET:
             if (HostForm != nullptr && HostForm->HandleAllocated())
                 Message.Result = static_cast<win::LRESULT>(
                     win::MAKELONG(static_cast<win::WORD>(OffsetX()), static_cast<win::WORD>(OffsetY())));
             return true;
         default:
-            return false;
+            return AnswerSkinQuery(Message);
     }
 }
 
@@ -493,6 +487,9 @@ void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
             }
             return;
         case SKC_PARENTUPDATED:
+            // A form waits on its own flag only, and its frame and client are left to the loop to
+            // paint (no RDW_UPDATENOW, no RDW_ALLCHILDREN): its controls answer the command
+            // themselves when the form passes it on (SetParentUpdated).
             if (skinData_->UpdatingFlag) {
                 skinData_->SetUpdating(false);
                 if (HostForm->HandleAllocated())

@@ -387,10 +387,10 @@ bool TmvToolBarWnd::mvWndProc(fw::TMessage& Message) {
         return TmvMainWnd::mvWndProc(Message);
     }
     const win::UINT msg = Message.Msg;
+    // The base's redraw, but the tool bar waits as a control does, for an updating ancestor too.
     if (msg == SM_MORVANTCMD && SkinCommandOf(Message.WParam) == SKC_PARENTUPDATED &&
-        SkinData->GetUpdating()) {
-        SkinData->SetUpdating(false);
-        win::RedrawWindow(WndHandle, nullptr, nullptr, 0x0581);
+        SkinData->EndParentWait()) {
+        win::RedrawWindow(WndHandle, nullptr, nullptr, kParentUpdatedRedraw);
         return !Detached();
     }
     switch (msg) {

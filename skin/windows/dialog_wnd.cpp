@@ -1,5 +1,6 @@
 // The dialog handler: the frame image of a system dialog, its title buttons and system menu, its
-// client background, its region and extended borders, and its translucent move.
+// client background, its region and extended borders, and its translucent move. Its window
+// procedure, the routing of each message to a small handler, is in dialog_wnd_messages.cpp.
 #include "skin/windows/dialog_wnd.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@
 #include "skin/graphics/mask_paint.h"
 #include "skin/graphics/text_paint.h"
 #include "skin/windows/dialog_anim.h"
+#include "skin/windows/dialog_parts.h"
 #include "skin/windows/dials.h"
 #include "skin/windows/dlg_system_menu.h"
 #include "skin/windows/skin_hook.h"
@@ -53,12 +55,6 @@ constexpr win::UINT kKeepsOwnRegion = 0xBC4D;
 constexpr win::WPARAM kKeepsOwnRegionAnswer = 0x41A2;
 constexpr int kTitleButtonFadeSteps = 10;
 
-win::DWORD DialogStyle(win::HWND w) {
-    return static_cast<win::DWORD>(win::GetWindowLong(w, win::GWL_STYLE));
-}
-win::DWORD DialogExStyle(win::HWND w) {
-    return static_cast<win::DWORD>(win::GetWindowLong(w, win::GWL_EXSTYLE));
-}
 int W(const win::RECT& r) {
     return r.right - r.left;
 }
@@ -81,12 +77,6 @@ int StateFor(const TsSkinManager* m, int index, bool active) {
 void CopyRect(win::HDC dc, int x, int y, int w, int h, fw::TBitmap* bmp, int sx, int sy) {
     if (w <= 0 || h <= 0 || bmp == nullptr) return;
     win::BitBlt(dc, x, y, w, h, bmp->Canvas()->Handle(), sx, sy, win::SRCCOPY);
-}
-std::int16_t SignedX(win::LPARAM l) {
-    return static_cast<std::int16_t>(win::LOWORD(static_cast<win::DWORD>(l)));
-}
-std::int16_t SignedY(win::LPARAM l) {
-    return static_cast<std::int16_t>(win::HIWORD(static_cast<win::DWORD>(l)));
 }
 
 }  // namespace
@@ -132,7 +122,7 @@ void TmvDialogWnd::RestoreStdParams() {
     if (SysMenuStripped) {
         SysMenuStripped = false;
         win::SetWindowLong(WndHandle, win::GWL_STYLE,
-                           static_cast<win::LONG>(DialogStyle(WndHandle) | win::WS_SYSMENU));
+                           static_cast<win::LONG>(dialog_parts::DialogStyle(WndHandle) | win::WS_SYSMENU));
     }
     if (!CornerRects.empty() || ExBorder != nullptr) win::SetWindowRgn(WndHandle, nullptr, win::FALSE);
     CornerRects.clear();
@@ -144,8 +134,8 @@ TsSkinManager* TmvDialogWnd::SkinManager() const {
 }
 
 void TmvDialogWnd::InitParams() {
-    dwStyle = DialogStyle(WndHandle);
-    dwExStyle = DialogExStyle(WndHandle);
+    dwStyle = dialog_parts::DialogStyle(WndHandle);
+    dwExStyle = dialog_parts::DialogExStyle(WndHandle);
     ParamsRead = true;
     BorderStyle = mvbsSizeable;
     if ((dwStyle & win::WS_POPUP) != 0 && (dwStyle & win::WS_CAPTION) != win::WS_CAPTION)
@@ -203,7 +193,7 @@ void TmvDialogWnd::InitExBorders(bool Value) {
     TsSkinManager* m = SkinManager();
     if (Value && WndHandle != nullptr && SkinData != nullptr &&
         (m == nullptr || !m->HasState(fw::csDesigning)) &&
-        (DialogStyle(WndHandle) & (win::WS_CHILD | win::WS_CAPTION)) == win::WS_CAPTION) {
+        (dialog_parts::DialogStyle(WndHandle) & (win::WS_CHILD | win::WS_CAPTION)) == win::WS_CAPTION) {
         if (ExBorder != nullptr) return;
         ExBorder = std::make_unique<TmvBorderForm>(this);
         SkinData->BackgroundStale = true;
@@ -223,7 +213,9 @@ win::RECT TmvDialogWnd::ShadowSize() const {
 
 int TmvDialogWnd::CaptionHeight(bool UseSkin) const {
     if (WndHandle == nullptr) return 0;
-    if ((DialogStyle(WndHandle) & win::WS_CAPTION) != win::WS_CAPTION && !win::IsIconic(WndHandle)) return 0;
+    if ((dialog_parts::DialogStyle(WndHandle) & win::WS_CAPTION) != win::WS_CAPTION &&
+        !win::IsIconic(WndHandle))
+        return 0;
     if (UseSkin)
         if (const int r = SkinTitleHeight(ExBorder.get()); r != 0) return r;
     return win::GetSystemMetrics(BorderStyle == mvbsToolWindow || BorderStyle == mvbsSizeToolWin
@@ -295,10 +287,10 @@ int TmvDialogWnd::BarWidth(int MaskIndex) const {
 }
 
 win::DWORD TmvDialogWnd::SavedStyle() const {
-    return ParamsRead || WndHandle == nullptr ? dwStyle : DialogStyle(WndHandle);
+    return ParamsRead || WndHandle == nullptr ? dwStyle : dialog_parts::DialogStyle(WndHandle);
 }
 win::DWORD TmvDialogWnd::SavedExStyle() const {
-    return ParamsRead || WndHandle == nullptr ? dwExStyle : DialogExStyle(WndHandle);
+    return ParamsRead || WndHandle == nullptr ? dwExStyle : dialog_parts::DialogExStyle(WndHandle);
 }
 bool TmvDialogWnd::VisibleClose() const {
     return (SavedStyle() & win::WS_SYSMENU) != 0;
@@ -442,7 +434,7 @@ void TmvDialogWnd::PaintCaptionText(int Width, int HeaderBottom, bool FullMode) 
     r.top += (H(r) - ts.cy) / 2;
     r.bottom = r.top + ts.cy;
     win::UINT flags = win::DT_VCENTER | win::DT_SINGLELINE | win::DT_NOPREFIX | win::DT_END_ELLIPSIS;
-    if ((DialogExStyle(WndHandle) & (win::WS_EX_RTLREADING | win::WS_EX_LAYOUTRTL)) != 0)
+    if ((dialog_parts::DialogExStyle(WndHandle) & (win::WS_EX_RTLREADING | win::WS_EX_LAYOUTRTL)) != 0)
         flags |= win::DT_RTLREADING | win::DT_RIGHT;
     int textSection = m->GetSkinIndex("FORMTITLE");
     const char* textSectionName = "FORMTITLE";
@@ -587,7 +579,7 @@ void TmvDialogWnd::ClientPaint(win::HDC DC) {
     SkinData->SetUpdating(false);
     for (win::HWND c = win::GetTopWindow(WndHandle); c != nullptr; c = win::GetWindow(c, win::GW_HWNDNEXT)) {
         if (!win::IsWindowVisible(c)) continue;
-        const win::DWORD style = DialogStyle(c);
+        const win::DWORD style = dialog_parts::DialogStyle(c);
         char cls[64] = {};
         win::GetClassNameA(c, cls, sizeof cls);
         const bool paintedOver = ((style & 0x10000) != 0 && std::string(cls) == "Static") || (style & 7) == 7;
@@ -740,14 +732,15 @@ bool TmvDialogWnd::AboveBorder(fw::TMessage& Message) {
     win::RECT r{};
     win::GetWindowRect(WndHandle, &r);
     win::InflateRect(&r, -2, -2);
-    const win::POINT p{SignedX(Message.LParam), SignedY(Message.LParam)};
+    const win::POINT p{dialog_parts::SignedX(Message.LParam), dialog_parts::SignedY(Message.LParam)};
     const bool above = !win::PtInRect(&r, p);
     if (above) SetHotHT(win::HTNOWHERE, true);
     return above;
 }
 
 int TmvDialogWnd::HTProcess(fw::TMessage& Message) {
-    const win::POINT p = CursorToPoint(SignedX(Message.LParam), SignedY(Message.LParam));
+    const win::POINT p =
+        CursorToPoint(dialog_parts::SignedX(Message.LParam), dialog_parts::SignedY(Message.LParam));
     const int h = ButtonHeight(CloseButton.MaskIndex);
     const int top = (CaptionHeight(true) + SysBorderHeight(WndHandle, ExBorder.get(), true) - h) / 2;
     if (CaptionHeight(true) != 0 && p.y >= top && p.y <= top + h) {
@@ -846,7 +839,8 @@ void TmvDialogWnd::ButtonDown(fw::TMessage& Message) {
     }
     SetHotHT(win::HTNOWHERE, true);
     if (win::IsZoomed(WndHandle)) {
-        const win::POINT p = CursorToPoint(SignedX(Message.LParam), SignedY(Message.LParam));
+        const win::POINT p =
+            CursorToPoint(dialog_parts::SignedX(Message.LParam), dialog_parts::SignedY(Message.LParam));
         if (p.y <= SysBorderHeight(WndHandle, ExBorder.get(), true) + CaptionHeight(true)) {
             if (win::GetActiveWindow() != WndHandle) win::SetFocus(WndHandle);
             return;
@@ -869,7 +863,8 @@ void TmvDialogWnd::ButtonUp(fw::TMessage& Message) {
     const int code = static_cast<int>(Message.WParam);
     const win::HWND wnd = WndHandle;
     auto inside = [&](const TsCaptionButton& b) {
-        const win::POINT p = CursorToPoint(SignedX(Message.LParam), SignedY(Message.LParam));
+        const win::POINT p =
+            CursorToPoint(dialog_parts::SignedX(Message.LParam), dialog_parts::SignedY(Message.LParam));
         return win::PtInRect(&b.BtnRect, p) != 0;
     };
     switch (code) {
@@ -920,508 +915,6 @@ void TmvDialogWnd::ButtonUp(fw::TMessage& Message) {
             return;
     }
     Message.WParam = 0;
-}
-
-// ---- The window procedure -------------------------------------------------------------------------------
-
-bool TmvDialogWnd::CallInherited(fw::TMessage& Message) {
-    return TmvScrollWnd::mvWndProc(Message);
-}
-
-bool TmvDialogWnd::SkinCommand(fw::TMessage& Message) {
-    TsSkinManager* m = SkinManager();
-    const bool own = reinterpret_cast<TsSkinManager*>(Message.LParam) == m;
-    switch (SkinCommandOf(Message.WParam)) {
-        case SKC_NEWSKIN:
-            InitExBorders(m != nullptr && m->GetExtendedBorders());
-            if (own) {
-                SkinData->UpdateIndexes();
-                CaptionSkinIndex = m->GetSkinIndex("CAPTION");
-                UpdateIconsIndexes();
-                BroadCastHwnd(WndHandle, Message.Msg, Message.WParam, Message.LParam);
-            }
-            return true;
-        case SKC_REFRESH:
-            SkinData->UpdateIndexes();
-            InitExBorders(m != nullptr && m->GetExtendedBorders());
-            SkinData->Invalidate();
-            if (ExBorder != nullptr && win::IsWindowVisible(WndHandle))
-                ExBorder->UpdateExBordersPos(true, 255);
-            return true;
-        case SKC_SETUPDATING:
-            SkinData->SetUpdating(SkinCommandValueOf(Message.WParam) == 1);
-            if (SkinData->UpdatingFlag) SkinData->BackgroundStale = true;
-            return false;
-        case SKC_GETUPDATING:
-            Message.Result = SkinData->UpdatingFlag ? 1 : 0;
-            return true;
-        case SKC_REPAINTNOW:
-            if (ExBorder != nullptr) ExBorder->UpdateExBordersPos(false, 255);
-            return false;
-        case SKC_MOVENEEDSREPAINT: {
-            Message.Result = 0;
-            if (m != nullptr && m->IsValidSkinIndex(SkinData->SectionIndex)) {
-                const TsGeneralData& g = *m->SectionAt(SkinData->SectionIndex);
-                Message.Result = g.GradientPercent + g.ImagePercent > 0 ? 1 : 0;
-            }
-            return true;
-        }
-        case SKC_GETCOLOR:
-            Message.Result = static_cast<win::LRESULT>(GetBGColor(SkinData, 0, nullptr));
-            return true;
-        case 28:
-            if (Provider != nullptr) Provider->InitHwndControls(WndHandle);
-            return false;
-        case SKC_GETBGINFO: {
-            if (Message.LParam == 0) return true;
-            auto& info = *reinterpret_cast<TmvBGInfo*>(Message.LParam);
-            if (info.DrawWanted) {
-                info.Offset.x += OffsetX();
-                info.Offset.y += OffsetY();
-            }
-            InitBGInfo(SkinData, info, 0, nullptr);
-            if (info.AnswerKind == btCache && !info.DrawWanted) {
-                if (info.Bmp == nullptr) {
-                    PaintAll();
-                    info.Bmp = SkinData->CacheBitmap.get();
-                }
-                info.Offset = win::POINT{OffsetX(), OffsetY()};
-            }
-            return true;
-        }
-        case SKC_GETCLIENTOFFSET:
-            Message.Result = static_cast<win::LRESULT>(
-                win::MAKELONG(static_cast<win::WORD>(OffsetX()), static_cast<win::WORD>(OffsetY())));
-            return true;
-        default:
-            return false;
-    }
-}
-
-void TmvDialogWnd::NCPaint() {
-    InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
-    Caption = GetWndText(WndHandle);
-    if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr &&
-        !win::IsWindowVisible(ExBorder->BorderWindow->Handle()) && !CoreState().InAnimationProcess) {
-        if (AeroIsEnabled()) {
-            UpdateRgn(this, false);
-            ExBorder->UpdateExBordersPos(true, 255);
-            win::SetFocus(WndHandle);
-        } else {
-            ExBorder->UpdateExBordersPos(false, 255);
-        }
-    }
-    if (Provider != nullptr) Provider->InitHwndControls(WndHandle);
-    if (!DlgRgnChanging && RegionStale &&
-        (BorderStyle != mvbsNone || (DialogStyle(WndHandle) & win::WS_THICKFRAME) != 0)) {
-        FillArOR(this);
-        RegionStale = false;
-        UpdateRgn(this, true);
-    }
-    if (win::HDC dc = win::GetWindowDC(WndHandle); dc != nullptr) {
-        const int saved = win::SaveDC(dc);
-        PaintCaption(dc);
-        win::RestoreDC(dc, saved);
-        win::ReleaseDC(WndHandle, dc);
-    }
-    SkinData->SetUpdating(false);
-    DlgRgnChanging = false;
-}
-
-void TmvDialogWnd::Resize(fw::TMessage& Message) {
-    if (ExBorder == nullptr) {
-        SkinData->BackgroundStale = true;
-        RegionStale = true;
-        if (!PassOn(Message)) return;
-        win::RedrawWindow(WndHandle, nullptr, nullptr,
-                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
-        return;
-    }
-    if (SkinData->UpdatingFlag) {
-        static_cast<void>(PassOn(Message));
-        return;
-    }
-    win::RECT r{};
-    win::GetClientRect(WndHandle, &r);
-    SkinData->SetUpdating(true);
-    if (!PassOn(Message)) return;
-    SkinData->SetUpdating(false);
-    if (!CoreState().InAnimationProcess && win::IsWindowVisible(WndHandle)) {
-        fw::TBitmap* cache = SkinData->CacheBitmap.get();
-        const bool sameSize = cache != nullptr && cache->Width() == GetWindowWidth(WndHandle) &&
-                              cache->Height() == GetWindowHeight(WndHandle);
-        if (!sameSize) {
-            RegionStale = true;
-            SkinData->BackgroundStale = true;
-            StateBits.Include(TsFormState::Resizing);
-            ExBorder->UpdateExBordersPos(true, 255);
-            StateBits.Exclude(TsFormState::Resizing);
-            win::SendMessage(WndHandle, win::WM_NCPAINT, 0, 0);
-            win::RedrawWindow(WndHandle, nullptr, nullptr,
-                              win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_NOFRAME);
-        }
-    } else if (!win::IsWindowVisible(WndHandle)) {
-        SkinData->BackgroundStale = true;
-    }
-    PrevClientRect = win::RECT{0, 0, W(r), H(r)};
-}
-
-void TmvDialogWnd::WindowPosChanged(fw::TMessage& Message) {
-    const auto* wp = reinterpret_cast<const win::WINDOWPOS*>(Message.LParam);
-    const bool hiding = wp != nullptr && (wp->flags & win::SWP_HIDEWINDOW) != 0 && mvLayered();
-    if (hiding) RegionStale = true;
-    const win::HWND wnd = WndHandle;
-    if (!PassOn(Message) || !win::IsWindow(wnd)) return;
-    TsSkinManager* m = SkinManager();
-    if (hiding) {
-        const TmvFormAnimation* hide = m != nullptr ? m->AnimEffects()->DialogHide.get() : nullptr;
-        if (hide != nullptr && hide->Active && hide->Time > 0) {
-            AnimHideDlg(this);
-            DoLayered(wnd, false);
-        }
-        InitExBorders(false);
-    } else if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr &&
-               win::IsWindowVisible(ExBorder->BorderWindow->Handle()) &&
-               !StateBits.Has(TsFormState::BlendMoving)) {
-        ExBorder->UpdateExBordersPos(false, 255);
-    }
-}
-
-bool TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough() || Detached() || SkinData == nullptr) {
-        return PassOn(Message);
-    }
-    if (Message.Msg == SM_MORVANTCMD && SkinManager() != nullptr) {
-        if (SkinCommand(Message)) return !Detached();
-        return CallInherited(Message);
-    }
-    if (Route(Message)) return !Detached();
-    const win::HWND wnd = WndHandle;
-    const win::UINT msg = Message.Msg;
-    const win::WPARAM wp = Message.WParam;
-    if (!CallInherited(Message)) return false;
-    AfterInherited(wnd, msg, wp);
-    return !Detached();
-}
-
-bool TmvDialogWnd::Route(fw::TMessage& Message) {
-    switch (Message.Msg) {
-        case win::WM_DESTROY:
-        case win::WM_NCDESTROY:
-            WindowGoing(Message);
-            return true;
-        case win::WM_SIZE:
-            Resize(Message);
-            return true;
-        case win::WM_SETFOCUS:
-            FocusGot(Message);
-            return true;
-        case win::WM_ENABLE:
-            return EnabledChanged(Message);
-        case win::WM_SETTEXT:
-            return TextChanged(Message);
-        case win::WM_PAINT:
-            Paint(Message);
-            return true;
-        case win::WM_ERASEBKGND:
-            EraseBackground(Message);
-            return true;
-        case win::WM_SHOWWINDOW:
-            ShowWindow(Message);
-            return true;
-        case win::WM_DRAWITEM:
-            DrawItem(Message);
-            return false;
-        case win::WM_WINDOWPOSCHANGED:
-            WindowPosChanged(Message);
-            return true;
-        case win::WM_NCHITTEST:
-            HitTest(Message);
-            return true;
-        case win::WM_NCPAINT:
-            if (!win::IsWindowVisible(WndHandle)) return false;
-            NCPaint();
-            Message.Result = 1;
-            return true;
-        case win::WM_NCACTIVATE:
-            return NCActivate(Message);
-        case win::WM_GETDLGCODE:
-            return true;
-        case win::WM_NCLBUTTONDOWN:
-            NCLButtonDown(Message);
-            return true;
-        case win::WM_NCLBUTTONUP:
-        case win::WM_LBUTTONUP:
-            LButtonUp(Message);
-            return true;
-        case win::WM_NCLBUTTONDBLCLK:
-            NCLButtonDblClk(Message);
-            return true;
-        case win::WM_NCRBUTTONDOWN:
-            return Message.WParam == win::HTCAPTION || Message.WParam == win::HTSYSMENU;
-        case win::WM_NCRBUTTONUP:
-            NCRButtonUp(Message);
-            return true;
-        case win::WM_COMMAND:
-            return Command(Message);
-        case win::WM_CTLCOLORDLG:
-            CtlColorDlg(Message);
-            return true;
-        case win::WM_MOUSEMOVE:
-            if (win::IsWindowEnabled(WndHandle) && DefaultManager != nullptr)
-                DefaultManager->SetActiveControl(nullptr);
-            return false;
-        case win::WM_MOUSELEAVE:
-        case win::WM_NCMOUSELEAVE:
-            SetHotHT(win::HTNOWHERE, true);
-            return false;
-        case win::WM_USER + 1:
-            ControlsCreated(Message);
-            return true;
-        case 0x052E:
-            ControlsChanged(Message);
-            return true;
-        case fw::CM_VISIBLECHANGED:
-            if (!CallInherited(Message)) return true;
-            if (Message.WParam == 0) KillAnimations();
-            return true;
-        default:
-            return false;
-    }
-}
-
-void TmvDialogWnd::LetGoOfWindow() {
-    TmvMainWnd::LetGoOfWindow();
-}
-
-void TmvDialogWnd::FocusGot(fw::TMessage& Message) {
-    if (!PassOn(Message)) return;
-    win::RedrawWindow(win::GetActiveWindow(), nullptr, nullptr,
-                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
-}
-
-bool TmvDialogWnd::EnabledChanged(fw::TMessage& Message) {
-    const win::HWND wnd = WndHandle;
-    if (!win::IsWindowVisible(wnd)) return false;
-    if (!PassOn(Message)) return true;
-    SkinData->BackgroundStale = true;
-    win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
-    return true;
-}
-
-bool TmvDialogWnd::TextChanged(fw::TMessage& Message) {
-    const win::HWND wnd = WndHandle;
-    if (!win::IsWindowVisible(wnd)) return false;
-    if (!PassOn(Message)) return true;
-    Caption = GetWndText(wnd);
-    SkinData->BackgroundStale = true;
-    if (ExBorder != nullptr)
-        ExBorder->UpdateExBordersPos(false, 255);
-    else
-        win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
-    return true;
-}
-
-void TmvDialogWnd::Paint(fw::TMessage& Message) {
-    if (!ClientPaintOff) {
-        static_cast<void>(PassOn(Message));
-        return;
-    }
-    win::PAINTSTRUCT ps;
-    win::BeginPaint(WndHandle, &ps);
-    win::EndPaint(WndHandle, &ps);
-    Message.Result = 0;
-}
-
-void TmvDialogWnd::EraseBackground(fw::TMessage& Message) {
-    const win::HWND wnd = WndHandle;
-    InitCtrlData(wnd, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
-    if (!Initialized) {
-        Initialized = true;
-        if (Provider != nullptr) Provider->InitHwndControls(wnd);
-    }
-    ClientPaint(reinterpret_cast<win::HDC>(Message.WParam));
-    Message.Result = 1;
-}
-
-void TmvDialogWnd::ShowWindow(fw::TMessage& Message) {
-    const win::HWND wnd = WndHandle;
-    TsSkinManager* m = SkinManager();
-    const bool aero = AeroIsEnabled();
-    if (aero)
-        win::SetWindowLong(wnd, win::GWL_EXSTYLE,
-                           static_cast<win::LONG>(DialogExStyle(wnd) | win::WS_EX_LAYERED));
-    const bool attached = PassOn(Message);
-    // The window's own style is put back whatever became of the handler.
-    if (aero)
-        win::SetWindowLong(wnd, win::GWL_EXSTYLE,
-                           static_cast<win::LONG>(DialogExStyle(wnd) & ~win::WS_EX_LAYERED));
-    if (!attached) return;
-    InitDwm(wnd, true, false);
-    const TmvFormAnimation* show = m != nullptr ? m->AnimEffects()->DialogShow.get() : nullptr;
-    if (Message.WParam == 1 && show != nullptr && show->Active && show->Time > 0) {
-        Caption = GetWndText(wnd);
-        if (Provider != nullptr) Provider->InitHwndControls(wnd);
-        AnimShowDlg(this, show->Time, 255, show->Mode);
-    }
-}
-
-void TmvDialogWnd::DrawItem(fw::TMessage& Message) {
-    auto* di = reinterpret_cast<win::DRAWITEMSTRUCT*>(Message.LParam);
-    if (di != nullptr && di->CtlType == win::ODT_STATIC) win::SetBkMode(di->hDC, win::TRANSPARENT);
-}
-
-void TmvDialogWnd::HitTest(fw::TMessage& Message) {
-    Message.Result = 0;
-    const int code = HTProcess(Message);
-    Message.Result = code;
-    if (code == 0 || code == win::HTCAPTION) {
-        if (!PassOn(Message)) return;
-        SetHotHT(win::HTNOWHERE, true);
-    }
-}
-
-bool TmvDialogWnd::NCActivate(fw::TMessage& Message) {
-    const win::HWND wnd = WndHandle;
-    if (!win::IsWindowVisible(wnd)) return false;
-    win::SendMessage(wnd, win::WM_SETREDRAW, 0, 0);
-    const bool attached = PassOn(Message);
-    if (!win::IsWindow(wnd)) return true;
-    // The window draws again whatever became of the handler.
-    win::SendMessage(wnd, win::WM_SETREDRAW, 1, 0);
-    if (!attached) return true;
-    FormActive = win::LOWORD(static_cast<win::DWORD>(Message.WParam)) != 0;
-    SkinData->BackgroundStale = true;
-    win::InvalidateRect(wnd, nullptr, win::FALSE);
-    win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
-    if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr &&
-        win::IsWindowVisible(ExBorder->BorderWindow->Handle()))
-        ExBorder->UpdateExBordersPos(true, 255);
-    return true;
-}
-
-void TmvDialogWnd::NCLButtonDown(fw::TMessage& Message) {
-    int code = static_cast<int>(Message.WParam);
-    if (ExBorder != nullptr && code == win::HTOBJECT) {
-        static_cast<void>(PassOn(Message));
-        return;
-    }
-    if (ExBorder != nullptr && code == win::HTTRANSPARENT)
-        code = ExBorder->Ex_WMNCHitTest(Message);
-    else if (code != win::HTBOTTOMRIGHT)
-        code = HTProcess(Message);
-    Message.WParam = static_cast<win::WPARAM>(code);
-    ButtonDown(Message);
-}
-
-void TmvDialogWnd::LButtonUp(fw::TMessage& Message) {
-    const win::HWND wnd = WndHandle;
-    if (ExBorder != nullptr && static_cast<int>(Message.WParam) == win::HTTRANSPARENT)
-        Message.WParam = static_cast<win::WPARAM>(ExBorder->Ex_WMNCHitTest(Message));
-    if (Message.Msg == win::WM_LBUTTONUP && !DlgBtnPressed) {
-        static_cast<void>(CallInherited(Message));
-        return;
-    }
-    if (Message.Msg == win::WM_LBUTTONUP) {
-        // A press that captured the mouse ends in the client area: its button is the hot one.
-        win::POINT p{SignedX(Message.LParam), SignedY(Message.LParam)};
-        win::ClientToScreen(wnd, &p);
-        Message.LParam =
-            static_cast<win::LPARAM>(win::MAKELONG(static_cast<win::WORD>(p.x), static_cast<win::WORD>(p.y)));
-        Message.WParam = static_cast<win::WPARAM>(HotHitCode);
-    }
-    ButtonUp(Message);
-}
-
-void TmvDialogWnd::NCLButtonDblClk(fw::TMessage& Message) {
-    const win::HWND wnd = WndHandle;
-    if (Message.WParam == win::HTCAPTION) {
-        if (EnabledMax() || EnabledRestore()) {
-            win::SendMessage(wnd, win::WM_SYSCOMMAND,
-                             win::IsZoomed(wnd) || win::IsIconic(wnd) ? win::SC_RESTORE : win::SC_MAXIMIZE,
-                             0);
-            if (win::IsWindow(wnd) && SystemMenu != nullptr) SystemMenu->UpdateItems();
-        }
-    } else if (Message.WParam == win::HTSYSMENU) {
-        win::SendMessage(wnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
-    }
-    Message.WParam = 0;
-}
-
-void TmvDialogWnd::NCRButtonUp(fw::TMessage& Message) {
-    int code = static_cast<int>(Message.WParam);
-    if (ExBorder != nullptr && code == win::HTTRANSPARENT) code = ExBorder->Ex_WMNCHitTest(Message);
-    if (code == win::HTCAPTION || code == win::HTSYSMENU) {
-        SetHotHT(win::HTNOWHERE, true);
-        DropSysMenu(SignedX(Message.LParam), SignedY(Message.LParam));
-    }
-}
-
-// Cancel or close (2, 6) with a hide animation: the dialog's image is kept before it goes.
-bool TmvDialogWnd::Command(fw::TMessage& Message) {
-    TsSkinManager* m = SkinManager();
-    const TmvFormAnimation* hide = m != nullptr ? m->AnimEffects()->DialogHide.get() : nullptr;
-    if ((Message.WParam != 2 && Message.WParam != 6) || hide == nullptr || !hide->Active || hide->Time <= 0 ||
-        SkinData->CacheBitmap == nullptr)
-        return false;
-    const win::HWND wnd = WndHandle;
-    PrindDlgClient(this, SkinData->CacheBitmap.get(), true);
-    if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr) {
-        const win::HWND bw = ExBorder->BorderWindow->Handle();
-        win::SetWindowRgn(bw, nullptr, win::FALSE);
-        SetFormBlendValue(bw, SkinData->CacheBitmap.get(), 255);
-        static_cast<void>(PassOn(Message));
-        return true;
-    }
-    CoverWindow.reset();
-    CoverWindow.reset(MakeCoverForm(wnd));
-    return false;
-}
-
-void TmvDialogWnd::CtlColorDlg(fw::TMessage& Message) {
-    // One brush of the skin's colour, kept while the colour stays (a new brush per message would
-    // never be freed).
-    const fw::TColor colour =
-        DefaultManager != nullptr ? DefaultManager->GetGlobalColor() : win::GetSysColor(win::COLOR_BTNFACE);
-    if (DialogBrush == nullptr || DialogBrushColour != colour) {
-        if (DialogBrush != nullptr) win::DeleteObject(DialogBrush);
-        DialogBrush = win::CreateSolidBrush(colour);
-        DialogBrushColour = colour;
-    }
-    Message.Result = reinterpret_cast<win::LRESULT>(DialogBrush);
-}
-
-void TmvDialogWnd::ControlsCreated(fw::TMessage& Message) {
-    const win::HWND wnd = WndHandle;
-    if (!CallInherited(Message)) return;
-    if (win::IsWindow(wnd) && Provider != nullptr) Provider->InitHwndControls(wnd);
-}
-
-void TmvDialogWnd::ControlsChanged(fw::TMessage& Message) {
-    const win::HWND wnd = WndHandle;
-    if (!PassOn(Message)) return;
-    if (Provider != nullptr) Provider->InitHwndControls(wnd);
-    win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_FRAME);
-}
-
-// After the inherited handling: the frame follows a move by the caption, a maximize or restore, and
-// the sizing drag.
-void TmvDialogWnd::AfterInherited(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam) {
-    if (Msg == win::WM_SYSCOMMAND && win::IsWindow(Wnd) && !Detached()) {
-        const win::WPARAM cmd = WParam & 0xFFF0;
-        if (WParam == SC_DRAGMOVE) {
-            win::UpdateWindow(Wnd);
-            if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr &&
-                win::IsWindowVisible(ExBorder->BorderWindow->Handle()))
-                ExBorder->UpdateExBordersPos(false, 255);
-        } else if (cmd == win::SC_MAXIMIZE || cmd == win::SC_RESTORE) {
-            if (VisibleMax()) HotHitCode = win::HTMAXBUTTON;
-            SetHotHT(win::HTNOWHERE, true);
-        }
-    } else if (Msg == win::WM_SIZING && ExBorder != nullptr && win::IsWindowVisible(Wnd) &&
-               !StateBits.Has(TsFormState::BlendMoving)) {
-        ExBorder->UpdateExBordersPos(false, 255);
-    }
 }
 
 // ---- Region -------------------------------------------------------------------------------------------
@@ -1499,15 +992,15 @@ void StartBlendOnMovingDlg(TmvDialogWnd* Dialog) {
         const win::HWND bw = b->BorderWindow->Handle();
         win::SetWindowPos(dlg, bw, 0, 0, 0, 0, 0x060B);
         win::SetWindowLong(dlg, win::GWL_EXSTYLE,
-                           static_cast<win::LONG>(DialogExStyle(dlg) | win::WS_EX_LAYERED));
+                           static_cast<win::LONG>(dialog_parts::DialogExStyle(dlg) | win::WS_EX_LAYERED));
         SetFormBlendValue(dlg, nullptr, 0, nullptr);
         t->SetEnabled(true);
         win::SendMessage(bw, win::WM_SYSCOMMAND, SC_DRAGMOVE, 0);
     } else {
         std::unique_ptr<fw::TForm> cover(MakeCoverForm(dlg));
-        if ((DialogExStyle(dlg) & win::WS_EX_LAYERED) == 0)
+        if ((dialog_parts::DialogExStyle(dlg) & win::WS_EX_LAYERED) == 0)
             win::SetWindowLong(dlg, win::GWL_EXSTYLE,
-                               static_cast<win::LONG>(DialogExStyle(dlg) | win::WS_EX_LAYERED));
+                               static_cast<win::LONG>(dialog_parts::DialogExStyle(dlg) | win::WS_EX_LAYERED));
         win::SetLayeredWindowAttributes(dlg, 0, 255, win::LWA_ALPHA);
         win::RedrawWindow(dlg, nullptr, nullptr,
                           win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
@@ -1536,14 +1029,14 @@ void FinishBlendOnMovingDlg(TmvDialogWnd* Dialog) {
                           win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER);
         Dialog->StateBits.Exclude(TsFormState::BlendMoving);
         win::SetWindowLong(dlg, win::GWL_EXSTYLE,
-                           static_cast<win::LONG>(DialogExStyle(dlg) & ~win::WS_EX_LAYERED));
+                           static_cast<win::LONG>(dialog_parts::DialogExStyle(dlg) & ~win::WS_EX_LAYERED));
         win::SetFocus(dlg);
         win::RedrawWindow(dlg, nullptr, nullptr, redraw);
         win::SetWindowPos(bw, dlg, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
     } else {
         std::unique_ptr<fw::TForm> cover(MakeCoverForm(dlg));
         win::SetWindowLong(dlg, win::GWL_EXSTYLE,
-                           static_cast<win::LONG>(DialogExStyle(dlg) & ~win::WS_EX_LAYERED));
+                           static_cast<win::LONG>(dialog_parts::DialogExStyle(dlg) & ~win::WS_EX_LAYERED));
         win::UpdateWindow(dlg);
         if (Dialog->MoveTimer != nullptr) Dialog->MoveTimer->SetEnabled(false);
         win::SetFocus(dlg);

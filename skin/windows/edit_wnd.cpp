@@ -257,9 +257,6 @@ bool TmvEditWnd::mvWndProc(fw::TMessage& Message) {
                 // is passed on as well.
                 ParentUpdated(kParentUpdatedRedraw | win::RDW_ERASE);
                 break;
-            case SKC_ISSKINNED:
-                Message.Result = 1;
-                return !Detached();
             case SKC_PREPARECACHE:
                 RefreshGeometry();
                 PrepareCache(SkinData, WndHandle, InDialog);
@@ -269,10 +266,8 @@ bool TmvEditWnd::mvWndProc(fw::TMessage& Message) {
                 if (Message.LParam != 0)
                     reinterpret_cast<TmvSectionInfo*>(Message.LParam)->SectionIndex = SkinData->SectionIndex;
                 return !Detached();
-            case SKC_GETAPPLICATION:
-                Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-                return !Detached();
             default:
+                if (AnswerSkinQuery(Message)) return !Detached();
                 break;
         }
         return TmvBaseWnd::mvWndProc(Message);

@@ -109,19 +109,14 @@ bool TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
     }
     if (Message.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOf(Message.WParam)) {
-            case SKC_ISSKINNED:
-                Message.Result = 1;
-                break;
             case SKC_SETUPDATING:
                 Message.Result = BorderPainted ? 1 : 0;
                 break;
             case SKC_POPUPSTATE:
                 if (win::IsWindowVisible(WndHandle)) BorderPainted = true;
                 break;
-            case SKC_GETAPPLICATION:
-                Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-                break;
             default:
+                AnswerSkinQuery(Message);
                 break;  // not passed on
         }
         return !Detached();

@@ -138,18 +138,17 @@ bool TmvPanelWnd::mvWndProc(fw::TMessage& Message) {
                 host->SetControlStyle(host->ControlStyle() & ~fw::csOpaque);
                 return TmvMainWnd::mvWndProc(Message);
             case SKC_PARENTUPDATED:
+                // Unlike the base (ParentUpdated), a container is redrawn whether it waited or not:
+                // its background is its parent's picture, which has just changed. Erased, as its
+                // procedure paints its background on WM_ERASEBKGND; its children hear the command
+                // from its paint (SetParentUpdated), so they are not redrawn here.
                 SkinData->SetUpdating(false);
                 win::RedrawWindow(WndHandle, nullptr, nullptr, kRedrawErase);
                 return !Detached();
-            case SKC_ISSKINNED:
-                Message.Result = 1;
-                return !Detached();
             case SKC_PREPARECACHE:
                 return !Detached();
-            case SKC_GETAPPLICATION:
-                Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-                return !Detached();
             default:
+                if (AnswerSkinQuery(Message)) return !Detached();
                 return TmvMainWnd::mvWndProc(Message);
         }
     }

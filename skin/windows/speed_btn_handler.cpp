@@ -95,24 +95,18 @@ void TmvSpeedButtonHandler::WndProc(fw::TMessage& Message) {
                 RepaintButton();
                 return;
             case SKC_PARENTUPDATED:
-                if (SkinData->GetUpdating()) {
-                    SkinData->SetUpdating(false);
+                if (SkinData->EndParentWait()) {
                     RepaintButton();
                     return;
                 }
                 break;
-            case SKC_ISSKINNED:
-                Message.Result = 1;
-                return;
             case SKC_REPAINTNOW:
                 SkinData->SetUpdating(false);
                 SkinData->BackgroundStale = true;
                 RepaintButton();
                 break;
-            case SKC_GETAPPLICATION:
-                Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-                return;
             default:
+                if (AnswerSkinQuery(Message)) return;
                 break;
         }
         PassOn(Message);

@@ -613,6 +613,9 @@ bool TmvTabControlWnd::HandleCommonCommands(fw::TMessage& Message) {
     if (!SkinData->Skinned()) return false;
     switch (SkinCommandOf(Message.WParam)) {
         case SKC_PARENTUPDATED:
+            // Unlike the base (ParentUpdated), the tab control is repainted whether it waited or
+            // not, as a container is: the parent's picture behind its tabs has just changed. Not
+            // erased: its paint covers the whole window from the tab painter.
             SkinData->SetUpdating(false);
             win::InvalidateRect(WndHandle, nullptr, win::FALSE);
             return true;
@@ -817,8 +820,8 @@ bool TmvPageWnd::mvWndProc(fw::TMessage& Message) {
                 break;
             }
             case SKC_PARENTUPDATED:
-                if (!SkinData->GetUpdating()) break;
-                SkinData->SetUpdating(false);
+                // A page paints its background on WM_ERASEBKGND (MV_WMEraseBKGnd), so it is erased.
+                if (!SkinData->EndParentWait()) break;
                 win::InvalidateRect(WndHandle, nullptr, win::TRUE);
                 return !Detached();
             case SKC_GETUPDATING:

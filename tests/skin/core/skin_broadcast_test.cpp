@@ -507,5 +507,42 @@ TEST_F(FormBroadcastTest, UpdatingStateComesFromTheParent) {
     EXPECT_FALSE(sd->GetUpdating());
 }
 
+// The two ways a state's wait ends when its parent's update ends (SKC_PARENTUPDATED): a control
+// waits while it or its parent updates and stops waiting at once; a container or handler waits on
+// its own flag and keeps waiting while its parent still updates.
+TEST_F(FormBroadcastTest, AParentsUpdateEndsTheWaitByTheStatesRule) {
+    SetSections({Section("PANEL", 0x808080), Section("CHILD", 0x404040, 50)});
+    auto* parent = Make<SkinnedWin>(form, "Parent", &log, 51);
+    parent->skinData->SetSkinSection("PANEL");
+    auto* child = Make<SkinnedWin>(parent, "Child", &log, 51);
+    child->skinData->SetSkinSection("CHILD");
+    parent->HandleNeeded();
+    TsCommonData* sd = child->skinData.get();
+    struct Case {
+        const char* name;
+        bool ownRule;     // EndOwnWait, else EndParentWait
+        bool ownFlag;     // the state's own flag before
+        bool parentBusy;  // the parent still updates (its background is stale)
+        bool answered;    // the routine's answer
+        bool flagAfter;   // the state's own flag after: still waiting
+    };
+    const Case cases[] = {
+        {"control, nothing to wait for", false, false, false, false, false},
+        {"control, waiting for the parent", false, false, true, true, false},
+        {"control, its own update", false, true, true, true, false},
+        {"container, flag not set", true, false, true, false, false},
+        {"container, parent done", true, true, false, true, false},
+        {"container, parent still busy", true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sd->UpdatingFlag = c.ownFlag;
+        parent->skinData->UpdatingFlag = false;
+        parent->skinData->BackgroundStale = c.parentBusy;
+        EXPECT_EQ(c.ownRule ? sd->EndOwnWait() : sd->EndParentWait(), c.answered);
+        EXPECT_EQ(sd->UpdatingFlag, c.flagAfter);
+    }
+}
+
 }  // namespace
 }  // namespace qorvel::test

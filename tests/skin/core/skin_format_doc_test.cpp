@@ -37,9 +37,14 @@ TEST(SkinFormatReference, DescribesEverySectionAndKey) {
 }
 
 TEST(SkinFormatReference, KnowsEveryNameTheLoaderReads) {
-    // Every section or key name the loader reads is in the one list the check and the reference use.
-    const std::string loader = ReadAll(kSource + "/skin/core/skin_loader.cpp");
-    ASSERT_FALSE(loader.empty());
+    // Every section or key name the load reads is in the one list the check and the reference use.
+    std::string loader;
+    for (const char* file :
+         {"skin_loader.cpp", "skin_sections.cpp", "skin_manager_indexes.cpp", "skin_manager_change.cpp"}) {
+        const std::string text = ReadAll(kSource + "/skin/core/" + file);
+        ASSERT_FALSE(text.empty()) << file;
+        loader += text;
+    }
     const std::set<std::string> known = KnownNames();
     // String literals of an upper-case letter, then upper-case letters, digits or '_'.
     auto nameChar = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
