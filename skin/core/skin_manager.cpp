@@ -208,16 +208,7 @@ void TsSkinManager::SetExtendedBorders(bool value) {
     struct Reset {
         ~Reset() { mgrlink::SetSkinChanging(false); }
     } reset;
-    IsPacked = PackedChosen(false);
-    CheckShadows();
-    try {
-        if (IsPacked)
-            ReloadPackedSkin();
-        else
-            ReloadSkin();
-    } catch (const fw::Exception& e) {
-        SkinNotice(1, e.Message());
-    }
+    ReloadChosenSkin(true);
     mgrlink::SetSkinChanging(false);
     if (!Streaming() && !Designing()) RepaintForms(true);
 }

@@ -331,6 +331,9 @@ public:
     void ReloadSkin();
     /// Loads the skin named by SkinName from its packed ".tsz" file (or stored skin) again.
     void ReloadPackedSkin();
+    /// Reads the chosen skin again, from its packed file or its folder as PackedChosen says, after
+    /// preparing the shadows when `checkShadows`; a failure to read it is a notice.
+    void ReloadChosenSkin(bool checkShadows);
     /// Sends a notice when the loaded skin is newer than the library knows.
     void CheckVersion();
     /// Prepares the shadow images and margins of extended borders from the loaded skin (none when extended

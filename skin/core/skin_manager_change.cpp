@@ -122,8 +122,15 @@ void TsSkinManager::ReloadForOffsets() {
     struct Reset {
         ~Reset() { mgrlink::SetSkinChanging(false); }
     } reset;
+    ReloadChosenSkin(false);
+    mgrlink::SetSkinChanging(false);
+    if (!UpdateLocked) RepaintForms(true);
+}
+
+void TsSkinManager::ReloadChosenSkin(bool checkShadows) {
+    IsPacked = PackedChosen(false);
+    if (checkShadows) CheckShadows();
     try {
-        IsPacked = PackedChosen(false);
         if (IsPacked)
             ReloadPackedSkin();
         else
@@ -131,8 +138,6 @@ void TsSkinManager::ReloadForOffsets() {
     } catch (const fw::Exception& e) {
         SkinNotice(1, e.Message());
     }
-    mgrlink::SetSkinChanging(false);
-    if (!UpdateLocked) RepaintForms(true);
 }
 
 void TsSkinManager::SetHueOffset(int value) {
