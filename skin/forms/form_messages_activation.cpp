@@ -65,6 +65,7 @@ void FormMessagesImpl::NCActivate() {
         PassOn();
         return;
     }
+    const bool wasActive = P.ActiveState;
     P.StateBits.Include(TsFormState::Activating);
     P.ActiveState = M.WParam != 0;
     SD()->BackgroundStale = true;
@@ -139,6 +140,12 @@ void FormMessagesImpl::NCActivate() {
     if (Mgr() != nullptr && !Mgr()->HasState(fw::csDesigning)) P.InitMenuItems(SD()->Skinned());
     if (!P.MenusReady && P.UpdateMenu()) P.MenusReady = true;
     if (SD()->Skinned() && P.CtrlAdapter == nullptr) P.AdapterCreate();
+    // The client area shows the body of the frame image, rebuilt above in the new look, and the
+    // skinned controls show it through their transparent pixels (rounded corners, captions):
+    // where that body differs between the looks, all of them are painted again; otherwise they
+    // are left alone.
+    if (P.ActiveState != wasActive && SD()->Skinned() && Showing() && P.BodyDiffersByActivation())
+        win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN);
     P.StateBits.Exclude(TsFormState::Activating);
     M.Result = 1;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/graphics.h"
@@ -463,6 +464,56 @@ win::RECT TsSkinProvider::KeptBodyRect(const FrameLayout& L) {
     }
     if (body.left >= body.right || body.top >= body.bottom) return {};
     return body;
+}
+
+bool TsSkinProvider::BodyDiffersByActivation() {
+    TsSkinManager* m = Manager();
+    const int index = skinData_->SectionIndex;
+    const TsGeneralData* sec = SectionOf(m, index);
+    if (sec == nullptr || StateFor(m, index, true) == StateFor(m, index, false)) return false;
+    const TsGenState& normal = sec->Props[0];
+    const TsGenState& hot = sec->Props[1];
+    if (normal.Color != hot.Color || normal.Transparency != hot.Transparency ||
+        normal.GradientPercent != hot.GradientPercent || normal.GradientData != hot.GradientData ||
+        normal.ImagePercent != hot.ImagePercent)
+        return true;
+    // The texture of each state, found as the background painter finds it.
+    if (normal.ImagePercent > 0 && normal.Transparency != 100) {
+        auto texture = [&](int given, const char* key) {
+            int mask = -1;
+            if (given != -1) {
+                if (m->IsValidImgIndex(given) && m->MaskAt(given)->MaskType == 0) mask = given;
+            } else {
+                mask = m->GetMaskIndex(index, skinData_->SkinSection(), key);
+            }
+            if (m->IsValidImgIndex(mask)) return std::pair<int, int>{mask, -1};
+            return std::pair<int, int>{-1, m->GetPatternIndex(index, skinData_->SkinSection(), key)};
+        };
+        if (texture(skinData_->TextureIndex, "PATTERN") != texture(skinData_->HotTextureIndex, "HOTPATTERN"))
+            return true;
+    }
+    // A border whose centre is painted lays each state's own centre over the body.
+    const TsMaskData* border = m->MaskAt(skinData_->BorderMaskIndex);
+    if (border != nullptr && border->ImageCount > 1 && (border->DrawMode & dmCentre) != 0) return true;
+    // A corner image of several states that reaches into the client area.
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
+    if (cache == nullptr || !HostForm->HandleAllocated()) return false;
+    const win::RECT S = ShadowSize();
+    const win::RECT R{S.left, S.top, cache->Width() - S.right, cache->Height() - S.bottom};
+    const win::HWND wnd = HostForm->Handle();
+    const win::RECT client{OffsetX(), OffsetY(), OffsetX() + GetClientWidth(wnd),
+                           OffsetY() + GetClientHeight(wnd)};
+    const int corners[] = {sec->ImgTopLeft, sec->ImgTopRight, sec->ImgBottomLeft, sec->ImgBottomRight};
+    for (int i = 0; i < 4; ++i) {
+        if (!m->IsValidImgIndex(corners[i])) continue;
+        const TsMaskData& md = *m->MaskAt(corners[i]);
+        if (md.ImageCount <= 1) continue;
+        const int w = WidthOfImage(md), h = HeightOfImage(md);
+        const bool right = i == 1 || i == 3, bottom = i >= 2;
+        const int x = right ? R.right - w : R.left, y = bottom ? R.bottom - h : R.top;
+        if (x < client.right && x + w > client.left && y < client.bottom && y + h > client.top) return true;
+    }
+    return false;
 }
 
 // The title bar: its section, the icon and the bar behind the system buttons.

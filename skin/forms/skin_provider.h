@@ -290,6 +290,10 @@ public:
     [[nodiscard]] bool MV_WMNCPaint();
     /// The colour of the client area: the skin's, or the form's own without UseGlobalColor.
     fw::TColor FormColor() const;
+    /// Whether the frame image's body (the client area's background) is painted differently in
+    /// the active and the inactive look: a change of activation must then repaint the client area,
+    /// which shows the body copied from the image.
+    bool BodyDiffersByActivation();
     /// Keeps the title bar under the title buttons, so that a button can be repainted over it alone
     /// (`Full`: every button).
     void SaveBGForBtns(bool Full);
