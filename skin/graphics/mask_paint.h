@@ -42,10 +42,13 @@ struct TsSkinRectCentre {
     const fw::TBitmap* Source = nullptr;
     /// The part of the target the piece is repeated over, from its top-left corner.
     win::RECT Strip{};
-    /// The piece, and the image's rectangle its mask rows are found by.
-    win::RECT Piece{}, Mask{};
+    /// The piece of the image that is repeated.
+    win::RECT Piece{};
+    /// The image's rectangle the piece's mask rows are found by.
+    win::RECT Mask{};
     /// The source rows the piece and its mask are read from, as they were.
     std::vector<std::uint32_t> Pixels;
+    /// Two centres are equal when every field is: they lay the same pixels.
     bool operator==(const TsSkinRectCentre&) const = default;
 };
 /// The centre DrawSkinRect(…, R, …, MaskData, State, …) lays; Source null when it lays none.
