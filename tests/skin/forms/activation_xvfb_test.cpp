@@ -53,9 +53,10 @@ protected:
     bool Activate(fw::TForm* target, bool formActive) {
         win::SetActiveWindow(target->Handle());
         return PumpUntil([&] {
-            return win::GetActiveWindow() == target->Handle() && provider_->ActiveState == formActive &&
-                   !AnythingToPaint();
-        }) && PumpUntilScreenShows();
+                   return win::GetActiveWindow() == target->Handle() &&
+                          provider_->ActiveState == formActive && !AnythingToPaint();
+               }) &&
+               PumpUntilScreenShows();
     }
 
     bool AnythingToPaint() const {
@@ -87,7 +88,8 @@ protected:
     }
 
     // How many pixels differ, with the first few named.
-    std::string Differences(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& whole) {
+    std::string Differences(const std::vector<std::uint32_t>& shown,
+                            const std::vector<std::uint32_t>& whole) {
         if (shown.size() != whole.size()) return "sizes differ";
         win::RECT r{};
         win::GetClientRect(form_->Handle(), &r);
