@@ -253,7 +253,8 @@ private:
             item = Item{};
             item.type = kFile;
             item.text = name;
-            if (!FactsAt(::dirfd(dir_), name, item.facts)) continue;  // gone meanwhile
+            const bool typed = (flags_ & SHCONTF_FASTITEMS) && FactsOfEntry(e->d_type, item.facts);
+            if (!typed && !FactsAt(::dirfd(dir_), name, item.facts)) continue;  // gone meanwhile
             if (!Wanted(item.facts.IsDir(), hidden)) continue;
             return true;
         }
@@ -554,24 +555,27 @@ public:
             SetText(&details->str, kColumns[column].heading);
             return S_OK;
         }
+        if (column == 0) return GetDisplayNameOf(pidl, SHGDN_INFOLDER, &details->str);
         Item last;
-        if (!Quick(pidl, last)) {
-            Place place;
+        Place place;
+        const bool quick = Quick(pidl, last);
+        if (!quick) {
             bool hasLast = false;
             if (!ResolveList(place_, pidl, place, &last, &hasLast) || !hasLast) return E_INVALIDARG;
         }
+        if (last.type == kFile && (last.facts.flags & FileFacts::kUnread))
+            ReadFacts(quick ? JoinPath(place_.path, last.text) : place.path, last.facts);
+        const bool known = !(last.facts.flags & FileFacts::kUnread);  // false: the entry is gone
         switch (column) {
-            case 0:
-                return GetDisplayNameOf(pidl, SHGDN_INFOLDER, &details->str);
             case 1:
                 SetText(&details->str,
-                        last.type == kFile && !last.facts.IsDir() ? SizeText(last.facts.size) : "");
+                        last.type == kFile && !last.facts.IsDir() && known ? SizeText(last.facts.size) : "");
                 return S_OK;
             case 2:
                 SetText(&details->str, TypeOf(last));
                 return S_OK;
             default:
-                SetText(&details->str, last.type == kVirtual ? "" : TimeText(last.facts.mtimeSec));
+                SetText(&details->str, last.type == kVirtual || !known ? "" : TimeText(last.facts.mtimeSec));
                 return S_OK;
         }
     }

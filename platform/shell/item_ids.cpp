@@ -337,6 +337,40 @@ bool FactsAt(int dirFd, const char* name, FileFacts& facts) {
     return true;
 }
 
+bool FactsOfEntry(unsigned char entryType, FileFacts& facts) {
+    facts = FileFacts{};
+    switch (entryType) {
+        case DT_REG:
+            facts.mode = S_IFREG;
+            break;
+        case DT_DIR:
+            facts.mode = S_IFDIR;
+            break;
+        case DT_FIFO:
+            facts.mode = S_IFIFO;
+            break;
+        case DT_SOCK:
+            facts.mode = S_IFSOCK;
+            break;
+        case DT_CHR:
+            facts.mode = S_IFCHR;
+            break;
+        case DT_BLK:
+            facts.mode = S_IFBLK;
+            break;
+        default:  // a link (its target decides) or a file system that does not tell
+            return false;
+    }
+    facts.flags = FileFacts::kUnread;
+    return true;
+}
+
+void ReadFacts(const std::string& path, FileFacts& facts) {
+    if (!(facts.flags & FileFacts::kUnread)) return;
+    FileFacts now;
+    if (FactsOf(path, now)) facts = now;
+}
+
 bool ChildPlace(const Place& parent, const Item& item, Place& out) {
     out = Place{};
     switch (parent.kind) {
@@ -422,6 +456,7 @@ bool FactsOfAbsolute(LPCITEMIDLIST pidl, ItemFacts& facts) {
         return true;
     }
     facts.folder = last.facts.IsDir();
+    if (!facts.folder && S_ISREG(last.facts.mode)) ReadFacts(place.path, last.facts);  // its permissions
     facts.executable = !facts.folder && (last.facts.mode & S_IXUSR) && S_ISREG(last.facts.mode);
     facts.name = utf8::FileNameToText(last.text);
     return true;

@@ -21,15 +21,18 @@ enum VirtualKind : BYTE { vkComputer = 1, vkNetwork = 2, vkTrash = 3 };
 enum RootKind : BYTE { rkHome = 1, rkFileSystem = 2, rkMount = 3, rkNetworkMount = 4 };
 
 // What enumeration learnt of an entry, kept in its item so that attributes and details need no
-// second look at the disk.
+// second look at the disk. Listing a folder reads only its entries: where an entry tells its own
+// type, the facts hold that type alone (kUnread) and the rest is read when a detail asks for it
+// (ReadFacts); links and entries of unknown type are read at once.
 struct FileFacts {
     std::uint32_t mode = 0;  // st_mode (of the target for a link that leads somewhere)
-    std::uint8_t flags = 0;  // kLink, kBroken
+    std::uint8_t flags = 0;  // kLink, kBroken, kUnread
     std::uint64_t size = 0;
     std::int64_t mtimeSec = 0;
     std::uint32_t mtimeNsec = 0;
     static constexpr std::uint8_t kLink = 1;
     static constexpr std::uint8_t kBroken = 2;
+    static constexpr std::uint8_t kUnread = 4;  // the type bits of `mode` only; no size, time or permissions
     static constexpr std::size_t kBytes = 25;
     bool IsDir() const;
 };
@@ -57,6 +60,11 @@ LPITEMIDLIST EncodeItem(const Item& item);
 // Facts of a path (lstat, then stat through a link); false when it does not exist.
 bool FactsOf(const std::string& path, FileFacts& facts);
 bool FactsAt(int dirFd, const char* name, FileFacts& facts);
+// The facts of an entry from its directory entry alone, when the entry tells its type and is no
+// link (kUnread set); false when the disk must be asked.
+bool FactsOfEntry(unsigned char entryType, FileFacts& facts);
+// Facts that enumeration left unread are read from `path`; a file gone meanwhile keeps them unread.
+void ReadFacts(const std::string& path, FileFacts& facts);
 
 // ---- Places ----
 enum class PlaceKind { Desktop, Computer, Network, Folder };

@@ -159,6 +159,11 @@ constexpr DWORD SHGDN_FORPARSING = 0x8000;
 constexpr DWORD SHCONTF_FOLDERS = 0x0020;
 constexpr DWORD SHCONTF_NONFOLDERS = 0x0040;
 constexpr DWORD SHCONTF_INCLUDEHIDDEN = 0x0080;
+// Items for a view that shows few of many at a time: an entry whose type its directory tells is
+// listed without a look at the file (a link is still read), and its size, time and permissions are
+// read from the disk each time a detail or an icon needs them. Without it every entry is read as
+// it is listed, and its items answer from what was read then.
+constexpr DWORD SHCONTF_FASTITEMS = 0x2000;
 
 // Special folders
 constexpr int CSIDL_DESKTOP = 0x0000;

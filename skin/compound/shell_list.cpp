@@ -158,7 +158,10 @@ void TmvCustomShellListView::Populate() {
     const IShellFolderPtr parent = rootFolder_->ShellFolder;
     std::shared_ptr<IEnumIDList> list;
     HWND owner = fw::Application ? fw::Application->Handle() : nullptr;
-    if (FAILED(parent->EnumObjects(owner, ObjectTypesToFlags(objectTypes_), &list)) || !list) return;
+    // Only a screenful of rows is shown at a time: each item's details are read when its row is.
+    if (FAILED(parent->EnumObjects(owner, ObjectTypesToFlags(objectTypes_) | SHCONTF_FASTITEMS, &list)) ||
+        !list)
+        return;
     PItemIDList id = nullptr;
     ULONG fetched = 0;
     while (list->Next(1, &id, &fetched) == S_OK) {

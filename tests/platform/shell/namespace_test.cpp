@@ -347,6 +347,59 @@ TEST_F(Namespace, DetailColumns) {
     Free(items);
 }
 
+// Fast items carry only what the folder's entries tell; what they leave out is read when it is
+// asked for, so the answers match those of items read in full, and tell the file as it is then.
+TEST_F(Namespace, FastItemsAnswerAsItemsReadInFull) {
+    const DWORD all = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN;
+    auto full = Items(folder, all);
+    auto fast = Items(folder, all | SHCONTF_FASTITEMS);
+    ASSERT_EQ(fast.size(), full.size());
+    auto folder2 = std::dynamic_pointer_cast<IShellFolder2>(folder);
+    ASSERT_TRUE(folder2);
+    Pidl folderAbs;
+    ASSERT_EQ(SHParseDisplayName(root, &folderAbs.p), S_OK);
+    const ULONG mask = SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_LINK | SFGAO_HIDDEN | SFGAO_HASSUBFOLDER |
+                       SFGAO_CANRENAME | SFGAO_CANDELETE;
+    const auto icon = [&](LPCITEMIDLIST relative) {
+        Pidl abs(ILCombine(folderAbs.p, relative));
+        SHFILEINFO fi;
+        SHGetFileInfoA(reinterpret_cast<LPCSTR>(abs.p), 0, &fi, sizeof fi,
+                       SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+        return fi.iIcon;
+    };
+    const auto detail = [&](LPCITEMIDLIST id, UINT column) {
+        SHELLDETAILS d;
+        EXPECT_EQ(folder2->GetDetailsOf(id, column, &d), S_OK);
+        return Text(d.str);
+    };
+    for (auto& [name, id] : full) {
+        ASSERT_TRUE(fast.count(name)) << name;
+        LPCITEMIDLIST other = fast[name];
+        EXPECT_EQ(Attributes(folder, other, mask), Attributes(folder, id, mask)) << name;
+        EXPECT_EQ(icon(other), icon(id)) << name;
+        for (UINT column = 0; column < 4; ++column)
+            EXPECT_EQ(detail(other, column), detail(id, column)) << name << " column " << column;
+        EXPECT_EQ(HRESULT_CODE(folder->CompareIDs(0, other, id)), 0) << name;
+    }
+    EXPECT_EQ(icon(fast["run"]), static_cast<int>(ShellIconKind::Program)) << "its permissions were read";
+    // Changed after the listing: the size asked for is the file's now; a file gone meanwhile shows
+    // no size and no time, and still its name and type.
+    tmp.Write("tree/report.txt", std::string(5000, 'r'));
+    fs::remove(root + "/Zeta.PNG");
+    struct Case {
+        std::string name;
+        std::vector<std::string> columns;
+    } cases[] = {
+        {"report.txt", {"report.txt", "5 KB", "Text document"}},
+        {"Zeta.PNG", {"Zeta.PNG", "", "Picture", ""}},
+    };
+    for (const Case& c : cases)
+        for (UINT column = 0; column < c.columns.size(); ++column)
+            EXPECT_EQ(detail(fast[c.name], column), c.columns[column]) << c.name << " column " << column;
+    Free(full);
+    Free(fast);
+}
+
 TEST_F(Namespace, DesktopComputerNetworkAndSpecialFolders) {
     auto Names = [&](const IShellFolderPtr& f) {
         std::vector<std::string> names;

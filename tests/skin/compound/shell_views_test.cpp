@@ -1,10 +1,14 @@
 // The shell views over a temporary tree: the tree expands folders when they are first opened, the
 // list shows a folder's items with their columns and follows the disk, the combo box lists the way
 // to the current folder, renaming in place renames the file, and the three follow each other.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -278,6 +282,54 @@ TEST_F(ShellViews, ListShowsItemsWithColumnsFoldersFirst) {
     win::SendMessage(list->Handle(), win::LVM_GETITEMA, 0, reinterpret_cast<win::LPARAM>(&item));
     EXPECT_NE(folderIcon, item.iImage);
     EXPECT_EQ(folderIcon, static_cast<int>(win::ShellIconKind::Folder));
+}
+
+// A row shows the size and time its file has on the disk, whether it is shown when the folder
+// opens or later when scrolling brings it into view, and so does every row a sort by size or by
+// time asks for its details.
+TEST_F(ShellViews, ListRowsShowTheirFilesSizesAndTimes) {
+    constexpr int kFiles = 120;
+    const std::time_t now = std::time(nullptr);
+    for (int i = 0; i < kFiles; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "many/file%03d.dat", i);
+        tmp.Write(name, std::string(static_cast<std::size_t>((i * 7919) % kFiles) * 900, 'x'));
+        const struct timespec times[2] = {{now, 0}, {now - (i % 37) * 86400 - i * 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, tmp.File(name).c_str(), times, 0), 0) << name;
+    }
+    auto* list = Place<TsShellListView>(10, 10, 500, 200);
+    list->SetViewStyle(fw::vsReport);
+    list->SetRoot(tmp / "many");
+    ASSERT_EQ(list->FolderCount(), kFiles);
+    // What the disk says of a row's file, as the Size and Modified columns write it.
+    const auto onDisk = [&](int row) {
+        struct stat st {};
+        EXPECT_EQ(::stat(list->GetFolder(row)->PathName().c_str(), &st), 0);
+        std::tm tm{};
+        localtime_r(&st.st_mtime, &tm);
+        char when[64];
+        std::snprintf(when, sizeof when, "%02d.%02d.%04d %02d:%02d", tm.tm_mday, tm.tm_mon + 1,
+                      tm.tm_year + 1900, tm.tm_hour, tm.tm_min);
+        return std::make_pair(std::to_string((st.st_size + 1023) / 1024) + " KB", std::string(when));
+    };
+    const auto shown = [&](int row) {
+        TmvShellFolder* f = list->GetFolder(row);
+        return std::make_pair(f->GetDetails(1), f->GetDetails(3));
+    };
+    const auto painted = [&](int row) { return list->GetFolder(row)->Details->Count() >= 3; };
+    win::UpdateWindow(list->Handle());
+    ASSERT_TRUE(PumpUntil([&] { return painted(0); }, Step)) << "the first row is painted";
+    EXPECT_EQ(shown(0), onDisk(0));
+    ASSERT_FALSE(painted(kFiles - 1)) << "the last row is out of sight at first";
+    win::SendMessage(list->Handle(), win::LVM_ENSUREVISIBLE, kFiles - 1, win::FALSE);
+    win::UpdateWindow(list->Handle());
+    ASSERT_TRUE(PumpUntil([&] { return painted(kFiles - 1); }, Step)) << "scrolling paints the last row";
+    EXPECT_EQ(shown(kFiles - 1), onDisk(kFiles - 1));
+    for (int row = 0; row < kFiles; ++row) {
+        list->GetFolder(row)->LoadColumnDetails(list->RootFolder(), list->Handle(), list->Columns()->Count());
+        EXPECT_EQ(shown(row), onDisk(row)) << "row " << row;
+        EXPECT_EQ(RowText(list, row, 1), onDisk(row).first) << "row " << row;
+    }
 }
 
 // Folders first, then the shell's order (letters folded, a shorter name before a longer one it
