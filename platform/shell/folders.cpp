@@ -340,7 +340,7 @@ constexpr struct Column {
                 {"Modified", LVCFMT_LEFT, 14, SHCOLSTATE_TYPE_DATE | SHCOLSTATE_ONBYDEFAULT}};
 constexpr UINT kColumnCount = 4;
 
-class Folder final : public IShellFolder2 {
+class Folder final : public IShellFolder2, public IShellSortKeys {
 public:
     explicit Folder(Place place) : place_(std::move(place)) {}
 
@@ -419,6 +419,24 @@ public:
             pa = &belowA;
             pb = &belowB;
         }
+    }
+    // The rank, then the name folded as CompareNames folds it (each code point in UTF-8, whose
+    // bytes keep the order of the code points and are never 0), a 0 and the name's own bytes.
+    bool AppendSortKey(LPCITEMIDLIST pidl, std::string& key) override {
+        if (!pidl) return false;
+        const auto* p = reinterpret_cast<const BYTE*>(pidl);
+        USHORT cb, next;
+        std::memcpy(&cb, p, 2);
+        if (cb == 0) return false;
+        std::memcpy(&next, p + cb, 2);
+        ItemView item;
+        if (next != 0 || !ViewItem(reinterpret_cast<const SHITEMID*>(p), item)) return false;
+        key.push_back(static_cast<char>(Rank(item)));
+        if (item.type == kVirtual) return true;
+        AppendFoldedName(item.text, key);
+        key.push_back('\0');
+        key.append(item.text);
+        return true;
     }
     HRESULT CreateViewObject(HWND, const IID&, IUnknownPtr* out) override {
         if (out) out->reset();

@@ -532,5 +532,29 @@ int CompareNames(std::string_view a, std::string_view b) {
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+void AppendFoldedName(std::string_view name, std::string& out) {
+    for (std::size_t i = 0; i < name.size();) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(Fold(c)));
+            ++i;
+            continue;
+        }
+        const char32_t f = Fold(utf8::Next(name, i));
+        if (f < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (f >> 6)));
+        } else {
+            if (f < 0x10000) {
+                out.push_back(static_cast<char>(0xE0 | (f >> 12)));
+            } else {
+                out.push_back(static_cast<char>(0xF0 | (f >> 18)));
+                out.push_back(static_cast<char>(0x80 | ((f >> 12) & 0x3F)));
+            }
+            out.push_back(static_cast<char>(0x80 | ((f >> 6) & 0x3F)));
+        }
+        out.push_back(static_cast<char>(0x80 | (f & 0x3F)));
+    }
+}
+
 }  // namespace shell
 }  // namespace win

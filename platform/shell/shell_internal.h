@@ -105,5 +105,8 @@ std::string HomeFolder();
 // Case-insensitive comparison of two names (code points, letters of Latin-1 and Cyrillic folded),
 // then by bytes.
 int CompareNames(std::string_view a, std::string_view b);
+// Appends the letters of `name` folded as CompareNames folds them, each in UTF-8: two names'
+// foldings compare byte by byte as CompareNames compares the names before it looks at their bytes.
+void AppendFoldedName(std::string_view name, std::string& out);
 
 }  // namespace win::shell

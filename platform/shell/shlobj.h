@@ -264,6 +264,20 @@ public:
     virtual HRESULT GetDefaultColumnState(UINT column, DWORD* flags) = 0;
 };
 
+// Offered beside IShellFolder by folders whose order of items a key can tell: the keys of two
+// items compare, byte by byte as unsigned bytes and a key before every longer key it begins, as
+// CompareIDs (lParam 0) compares the items. A view that sorts many items builds each key once
+// instead of decoding two items at every comparison of its sort. Ask with std::dynamic_pointer_cast.
+class IShellSortKeys {
+public:
+    // Appends the key of a one-item relative list to `key`; false (nothing appended) for a list
+    // that has none (more than one item, or data the folder does not take).
+    virtual bool AppendSortKey(LPCITEMIDLIST pidl, std::string& key) = 0;
+
+protected:
+    ~IShellSortKeys() = default;
+};
+
 class IShellDetails : public IUnknown {
 public:
     virtual HRESULT GetDetailsOf(LPCITEMIDLIST pidl, UINT column, SHELLDETAILS* details) = 0;

@@ -172,61 +172,124 @@ void TmvCustomShellListView::Populate() {
         OnAddFolder(this, folder.get(), canAdd);
         if (canAdd) folders_.push_back(std::move(folder));
     }
-    if (sorted_) {
-        // Folders first, then the shell's order; the folder flag is asked once per item. Each item's
-        // list travels with its sort record when it is short (as most names are), so that a
-        // comparison reads the two records the sort holds in hand; only a longer list is read from
-        // one block beside them. Lists spread over the heap between their folder objects, or
-        // reached through a record at every comparison, would be fetched from memory at nearly
-        // every comparison of a large folder.
-        struct Key {
-            std::uint32_t index;
-            bool folder;
-            bool listed;               // false: the item has no list (null for the shell)
-            const std::uint64_t* far;  // the list in `lists`, or null: the list is in `near`
-            std::uint64_t near[6];     // a list of up to 48 bytes, in place
-            LPCITEMIDLIST List() const {
-                if (!listed) return nullptr;
-                return reinterpret_cast<LPCITEMIDLIST>(far != nullptr ? far : near);
-            }
-        };
-        constexpr std::size_t kNear = sizeof(Key::near);
-        const auto sizeOf = [](LPCITEMIDLIST ids) {
-            return static_cast<std::size_t>(std::max(ItemIDListSize(ids), 0));
-        };
-        std::size_t words = 0;
-        for (const auto& f : folders_)
-            if (const std::size_t bytes = sizeOf(f->RelativeIDList); bytes > kNear)
-                words += (bytes + 7) / 8;  // whole words: each copied list stays aligned
-        std::unique_ptr<std::uint64_t[]> lists(new std::uint64_t[std::max<std::size_t>(words, 1)]);
-        std::vector<Key> keyed(folders_.size());
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < folders_.size(); ++i) {
-            Key& k = keyed[i];
-            const PItemIDList rel = folders_[i]->RelativeIDList;
-            const std::size_t bytes = sizeOf(rel);
-            k.index = static_cast<std::uint32_t>(i);
-            k.folder = folders_[i]->IsFolder();
-            k.listed = bytes != 0;
-            k.far = nullptr;
-            if (bytes > kNear) {
-                k.far = lists.get() + at;
-                std::memcpy(lists.get() + at, rel, bytes);
-                at += (bytes + 7) / 8;
-            } else if (bytes != 0) {
-                std::memcpy(k.near, rel, bytes);
-            }
-        }
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const Key& a, const Key& b) {
-            if (a.folder != b.folder) return a.folder;
-            return ShellCompareResult(parent->CompareIDs(0, a.List(), b.List())) < 0;
-        });
-        std::vector<std::unique_ptr<TmvShellFolder>> ordered;
-        ordered.reserve(keyed.size());
-        for (const Key& k : keyed) ordered.push_back(std::move(folders_[k.index]));
-        folders_ = std::move(ordered);
-    }
+    if (sorted_) SortFolders(parent);
     items->SetCount(static_cast<int>(folders_.size()));
+}
+
+// The sort's working space, kept between listings: a large folder listed again (a refresh, the
+// disk's changes) sorts in memory already in use instead of claiming fresh pages for it.
+struct TmvCustomShellListView::SortScratch {
+    struct Record {
+        std::uint64_t head[2];  // the key's first 16 bytes, big-endian, padded with zeros
+        std::uint32_t at;       // the key in `keys`
+        std::uint32_t size;
+        std::uint32_t index;
+    };
+    std::string keys;
+    std::vector<Record> records;
+    std::vector<std::unique_ptr<TmvShellFolder>> sorted;
+};
+
+// Folders first, then the shell's order through the folder's sort keys: each item's key built once,
+// its first 16 bytes in the record the sort moves, so that most comparisons end there without
+// reaching into the keys or the items. False when an item has no key.
+bool TmvCustomShellListView::SortByKeys(IShellSortKeys& keys) {
+    if (!sortScratch_) sortScratch_ = std::make_unique<SortScratch>();
+    SortScratch& s = *sortScratch_;
+    using Record = SortScratch::Record;
+    s.keys.clear();
+    s.records.resize(folders_.size());
+    for (std::size_t i = 0; i < folders_.size(); ++i) {
+        Record& r = s.records[i];
+        r.at = static_cast<std::uint32_t>(s.keys.size());
+        s.keys.push_back(folders_[i]->IsFolder() ? '\0' : '\1');
+        if (!keys.AppendSortKey(folders_[i]->RelativeIDList, s.keys)) return false;
+        r.size = static_cast<std::uint32_t>(s.keys.size() - r.at);
+        r.index = static_cast<std::uint32_t>(i);
+    }
+    for (Record& r : s.records) {
+        unsigned char head[16] = {};
+        std::memcpy(head, s.keys.data() + r.at, std::min<std::size_t>(r.size, sizeof head));
+        for (int w = 0; w < 2; ++w) {
+            std::uint64_t v = 0;
+            for (int b = 0; b < 8; ++b) v = (v << 8) | head[w * 8 + b];
+            r.head[w] = v;
+        }
+    }
+    const auto tail = [&](const Record& r) {
+        const std::size_t skip = std::min<std::size_t>(r.size, 16);
+        return std::string_view(s.keys.data() + r.at + skip, r.size - skip);
+    };
+    // Ties (equal keys) keep the order of the enumeration: the index decides, as a stable sort would.
+    std::sort(s.records.begin(), s.records.end(), [&](const Record& a, const Record& b) {
+        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+        if (a.size > 16 || b.size > 16) {
+            const int c = tail(a).compare(tail(b));
+            if (c != 0) return c < 0;
+        }
+        if (a.size != b.size) return a.size < b.size;
+        return a.index < b.index;
+    });
+    s.sorted.clear();
+    s.sorted.reserve(s.records.size());
+    for (const Record& r : s.records) s.sorted.push_back(std::move(folders_[r.index]));
+    folders_.swap(s.sorted);
+    s.sorted.clear();
+    return true;
+}
+
+void TmvCustomShellListView::SortFolders(const IShellFolderPtr& parent) {
+    if (auto keys = std::dynamic_pointer_cast<IShellSortKeys>(parent); keys && SortByKeys(*keys)) return;
+    // A folder without keys is asked to compare each pair. Each item's list travels with its sort
+    // record when it is short (as most names are), so that a comparison reads the two records the
+    // sort holds in hand; only a longer list is read from one block beside them.
+    struct Key {
+        std::uint32_t index;
+        bool folder;
+        bool listed;               // false: the item has no list (null for the shell)
+        const std::uint64_t* far;  // the list in `lists`, or null: the list is in `near`
+        std::uint64_t near[6];     // a list of up to 48 bytes, in place
+        LPCITEMIDLIST List() const {
+            if (!listed) return nullptr;
+            return reinterpret_cast<LPCITEMIDLIST>(far != nullptr ? far : near);
+        }
+    };
+    constexpr std::size_t kNear = sizeof(Key::near);
+    const auto sizeOf = [](LPCITEMIDLIST ids) {
+        return static_cast<std::size_t>(std::max(ItemIDListSize(ids), 0));
+    };
+    std::size_t words = 0;
+    for (const auto& f : folders_)
+        if (const std::size_t bytes = sizeOf(f->RelativeIDList); bytes > kNear)
+            words += (bytes + 7) / 8;  // whole words: each copied list stays aligned
+    std::unique_ptr<std::uint64_t[]> lists(new std::uint64_t[std::max<std::size_t>(words, 1)]);
+    std::vector<Key> keyed(folders_.size());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < folders_.size(); ++i) {
+        Key& k = keyed[i];
+        const PItemIDList rel = folders_[i]->RelativeIDList;
+        const std::size_t bytes = sizeOf(rel);
+        k.index = static_cast<std::uint32_t>(i);
+        k.folder = folders_[i]->IsFolder();
+        k.listed = bytes != 0;
+        k.far = nullptr;
+        if (bytes > kNear) {
+            k.far = lists.get() + at;
+            std::memcpy(lists.get() + at, rel, bytes);
+            at += (bytes + 7) / 8;
+        } else if (bytes != 0) {
+            std::memcpy(k.near, rel, bytes);
+        }
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Key& a, const Key& b) {
+        if (a.folder != b.folder) return a.folder;
+        return ShellCompareResult(parent->CompareIDs(0, a.List(), b.List())) < 0;
+    });
+    std::vector<std::unique_ptr<TmvShellFolder>> ordered;
+    ordered.reserve(keyed.size());
+    for (const Key& k : keyed) ordered.push_back(std::move(folders_[k.index]));
+    folders_ = std::move(ordered);
 }
 
 void TmvCustomShellListView::Refresh() {

@@ -161,11 +161,15 @@ private:
     bool NotifyMessage(fw::TMessage& Message);
     void FetchRow(win::NMLVDISPINFO* Info);
     bool PassesMask(TmvShellFolder* Folder) const;
+    void SortFolders(const win::IShellFolderPtr& parent);
+    bool SortByKeys(win::IShellSortKeys& keys);
 
     TmvRoot root_ = "rfDesktop";
     TmvRoot oldRoot_;
     std::unique_ptr<TmvShellFolder> rootFolder_;
     std::vector<std::unique_ptr<TmvShellFolder>> folders_;  // in display order
+    struct SortScratch;
+    std::unique_ptr<SortScratch> sortScratch_;  // the sort's working space, kept between listings
     TmvShellObjectTypes objectTypes_ = (1u << otFolders) | (1u << otNonFolders);
     std::string mask_;
     bool sorted_ = true;

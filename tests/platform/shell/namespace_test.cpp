@@ -400,6 +400,75 @@ TEST_F(Namespace, FastItemsAnswerAsItemsReadInFull) {
     Free(fast);
 }
 
+// A folder's sort keys order its items as CompareIDs does, pair by pair: case and accents folded,
+// a name before the longer names it begins, bytes that are no UTF-8, long names, folders first,
+// and the fixed places of the desktop and the computer.
+TEST_F(Namespace, SortKeysOrderItemsAsCompareIdsDoes) {
+    const std::vector<std::string> names = {"a",
+                                            "A",
+                                            "ab",
+                                            "Ab",
+                                            "abc",
+                                            "b",
+                                            "B.txt",
+                                            "e",
+                                            "\xC3\xA9",
+                                            "\xC3\x89",
+                                            "z",
+                                            "\xC3\xBF",
+                                            "\xD1\x91",
+                                            "\xD0\x81",
+                                            "\xD1\x8F",
+                                            "\xD0\xAF",
+                                            "\xEF\xBF\xBD",
+                                            "bad\xE9",
+                                            "bad\xFF",
+                                            "\xF0\x9F\x98\x80",
+                                            "a name longer than sixteen bytes 1",
+                                            "a name longer than sixteen bytes 2",
+                                            "A NAME LONGER THAN SIXTEEN BYTES 1",
+                                            ".hidden",
+                                            "_",
+                                            "~",
+                                            "10",
+                                            "9"};
+    for (const std::string& n : names) tmp.Write("order/" + n, "x");
+    for (const char* d : {"Folder", "folder2", "\xC3\xA4-folder", "a-dir"})
+        fs::create_directories(tmp.File(std::string("order/") + d));
+    const auto check = [&](const IShellFolderPtr& f, DWORD flags, const char* what) {
+        auto keys = std::dynamic_pointer_cast<IShellSortKeys>(f);
+        ASSERT_TRUE(keys) << what;
+        auto items = Items(f, flags);
+        ASSERT_GT(items.size(), 1u) << what;
+        std::map<std::string, std::string> key;
+        for (auto& [n, id] : items) ASSERT_TRUE(keys->AppendSortKey(id, key[n])) << what << " " << n;
+        const auto sign = [](int v) { return (v > 0) - (v < 0); };
+        for (auto& [a, idA] : items)
+            for (auto& [b, idB] : items) {
+                const int byKeys = sign(key[a].compare(key[b]));
+                const int byIds = sign(static_cast<short>(HRESULT_CODE(f->CompareIDs(0, idA, idB))));
+                EXPECT_EQ(byKeys, byIds) << what << ": " << a << " against " << b;
+            }
+        Free(items);
+    };
+    check(Bind(tmp.File("order")), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, "a folder");
+    check(Bind(tmp.File("order")), SHCONTF_NONFOLDERS | SHCONTF_FASTITEMS, "fast items");
+    check(desktop, SHCONTF_FOLDERS, "the desktop");
+    Pidl computer;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer.p), S_OK);
+    IUnknownPtr bound;
+    ASSERT_EQ(desktop->BindToObject(computer.p, nullptr, IID_IShellFolder, &bound), S_OK);
+    check(QueryInterface<IShellFolder>(bound), SHCONTF_FOLDERS, "the computer");
+    // No key for what is no one item of the folder: the key is left as it was.
+    auto keys = std::dynamic_pointer_cast<IShellSortKeys>(folder);
+    Pidl docs;
+    ASSERT_EQ(folder->ParseDisplayName(nullptr, nullptr, "Docs/inner.txt", nullptr, &docs.p, nullptr), S_OK);
+    std::string key = "kept";
+    EXPECT_FALSE(keys->AppendSortKey(docs.p, key)) << "two items";
+    EXPECT_FALSE(keys->AppendSortKey(nullptr, key));
+    EXPECT_EQ(key, "kept");
+}
+
 TEST_F(Namespace, DesktopComputerNetworkAndSpecialFolders) {
     auto Names = [&](const IShellFolderPtr& f) {
         std::vector<std::string> names;
