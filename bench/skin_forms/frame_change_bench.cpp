@@ -6,6 +6,10 @@
 // (bench/support/compare.h); printed per change: each side's median time and the median ratio with
 // its spread.
 //
+// BM_ActivationAgainstBodyRepaint: the floor of the activation change where the body differs by
+// look (the unskinned form's client area painted anew and pushed, twice), against the unskinned and
+// the skinned activation change.
+//
 // BM_SkinChangeAnimatedLargeForm: the skin of the shown sample form changed back and forth between
 // two skins with the change's 100 ms animation on; the wall time until the form stands repainted,
 // median and range.
@@ -182,6 +186,51 @@ void BM_FrameChangeSkinnedAgainstUnskinned(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameChangeSkinnedAgainstUnskinned)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("diagnostic")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The unskinned form's body painted in another colour and back: two repaints of the whole client
+// area with its controls, each pushed to the server.
+void NewBodyAndBack(fw::TForm* form) {
+    for (const fw::TColor colour : {fw::TColor{0x00C08040}, fw::TColor{fw::clBtnFace}}) {
+        form->SetColor(colour);
+        Settle(form);
+    }
+}
+
+// What an activation change must cost at least when the skin paints the body differently in the two
+// looks: the client area of 1341x733 painted anew and pushed to the server twice (there and back),
+// measured as the unskinned form's body changed twice. Printed: that floor against the unskinned
+// activation change (the least ratio any skinned activation that changes the body can reach), and
+// the skinned activation change against the floor.
+void BM_ActivationAgainstBodyRepaint(benchmark::State& state) {
+    const char* skinName = kSkins[state.range(0)];
+    Screen screen;
+    if (!screen.Start(skinName)) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    const bench::CompareOptions options{15, 2, 2};
+    for (auto _ : state) {
+        const bench::Comparison floor =
+            bench::Compare([&] { NewBodyAndBack(screen.Plain()); },
+                           [&] { ActivateAndBack(screen.Plain(), screen.Other(), false); }, options);
+        bench::Print("body repainted and back on X, 1341x733 unskinned form, against its activation change",
+                     "body repaint", "activation change", floor);
+        const bench::Comparison skinned =
+            bench::Compare([&] { ActivateAndBack(screen.Skinned(), screen.Other(), false); },
+                           [&] { NewBodyAndBack(screen.Plain()); }, options);
+        const std::string what = std::string("activation change on X, 1341x733 form, ") + skinName +
+                                 " skin against the unskinned body repaint";
+        bench::Print(what.c_str(), "skinned", "body repaint", skinned);
+        bench::Publish(state, floor, "body repaint", "activation unskinned", "floor");
+        bench::Publish(state, skinned, "activation skinned", "body repaint unskinned", "over floor");
+    }
+}
+BENCHMARK(BM_ActivationAgainstBodyRepaint)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("diagnostic")

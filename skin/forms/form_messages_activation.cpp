@@ -269,6 +269,7 @@ void FormMessagesImpl::VisibleChanged() {
             SD()->CacheBitmap->SetSize(0, 0);
             SD()->BackgroundStale = true;
         }
+        P.DropStateImage();
         P.KillAnimations();
     } else if (F->Parent() != nullptr) {
         SetParentUpdated(F);

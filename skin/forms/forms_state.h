@@ -7,6 +7,7 @@
 // form are windows and timers with their own clean-up; they stay with their units.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +21,10 @@
 namespace skin {
 
 class TsSkinProvider;
+
+/// How many forms keep a frame image of their other activation state: the one activated and the
+/// one deactivated by the last change.
+constexpr std::size_t kStateImageHolders = 2;
 
 /// The forms folder's share of the library's mutable state, reset by construction (see FormsState).
 struct TsFormsState {
@@ -79,6 +84,10 @@ struct TsFormsState {
     /// meanwhile is answered by the run in progress, so two providers of one form never both take
     /// a control.
     bool AdapterAdding = false;
+    /// The providers that keep a frame image of their form's other activation state, the one
+    /// that took it last at the end: at most kStateImageHolders, the earliest dropping its image
+    /// when another comes (about 4 MB each for a 1341x733 form).
+    std::vector<TsSkinProvider*> StateImageHolders;
     /// Set while the main window's animation handles a minimize or restore command: the command
     /// the application then sends its window again takes the ordinary way.
     bool MainWindowCommandBusy = false;

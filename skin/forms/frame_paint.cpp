@@ -305,10 +305,14 @@ bool TsSkinProvider::PaintAll() {
     L.R = win::RECT{L.S.left, L.S.top, L.W - L.S.right, L.H - L.S.bottom};
     if (stale) {
         RegionDirty = true;
+        TakeImageOfState(L);
         L.cache = skinData_->CacheBitmap.get();
         // A new size gets a blank image: every pixel of it is painted below, so the old one's
         // pixels are not carried over (as a plain SetSize would, at the cost of copying them).
-        if (L.cache->Width() != L.W || L.cache->Height() != L.H) L.cache->NewDib(L.W, L.H, 32, nullptr);
+        if (L.cache->Width() != L.W || L.cache->Height() != L.H) {
+            L.cache->NewDib(L.W, L.H, 32, nullptr);
+            DropStateImage();
+        }
         if (SectionOf(m, skinData_->SectionIndex) != nullptr) PaintFrameParts(L);
         MenuDirty = false;
         skinData_->BackgroundStale = false;
@@ -336,6 +340,42 @@ void TsSkinProvider::CreateFrameImage(int W, int H) {
         fw::TMessage msg{SM_MORVANTCMD, MakeSkinCommand(SKC_SKINSTATE), 1, 0};
         MorvantBroadCast(HostForm, msg);
     }
+}
+
+// The frame image for a rebuild in L.state: where the state changed and the body, one a rebuild
+// may keep, differs by state, the image of the state left is kept and the one kept of the new state
+// (of the same size) comes back; anything else drops the kept image.
+void TsSkinProvider::TakeImageOfState(const FrameLayout& L) {
+    const int built = std::exchange(imageState_, L.state);
+    if (built == L.state) return;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
+    const win::RECT body = cache != nullptr ? KeptBodyRect(L) : win::RECT{};
+    if (built < 0 || cache == nullptr || cache->Width() != L.W || cache->Height() != L.H ||
+        body.left >= body.right || body.top >= body.bottom || !BodyDiffersByActivation()) {
+        DropStateImage();
+        return;
+    }
+    StateImage left{std::move(skinData_->CacheBitmap), keptBody_, built};
+    fw::TBitmap* kept = otherStateImage_.Image.get();
+    if (kept != nullptr && otherStateImage_.State == L.state && kept->Width() == L.W &&
+        kept->Height() == L.H) {
+        skinData_->CacheBitmap = std::move(otherStateImage_.Image);
+        keptBody_ = otherStateImage_.Body;
+    } else {
+        skinData_->CacheBitmap = CreateBmp32(L.W, L.H);
+        keptBody_ = KeptBody{};
+    }
+    otherStateImage_ = std::move(left);
+    std::vector<TsSkinProvider*>& holders = FormsState().StateImageHolders;
+    holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+    holders.push_back(this);
+    while (holders.size() > kStateImageHolders) holders.front()->DropStateImage();
+}
+
+void TsSkinProvider::DropStateImage() {
+    otherStateImage_ = StateImage{};
+    std::vector<TsSkinProvider*>& holders = FormsState().StateImageHolders;
+    holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
 }
 
 // While an update of an MDI parent with a maximized child runs, its changed menu line waits for the

@@ -152,6 +152,7 @@ TsSkinProvider::~TsSkinProvider() {
     // child-icon window that this provider paints.
     FreeFormAnimations(this);
     FreeScrollHandler();
+    DropStateImage();
     for (TsCaptionButton* b : {&MinButton, &MaxButton, &CloseButton}) {
         HideGlow(b->GlowIndex);
         b->GlowIndex = -1;
@@ -457,6 +458,7 @@ void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
         case SKC_NEWSKIN:
             if (sender != manager) return;
             DeleteUnusedBmps(true);
+            DropStateImage();
             skinData_->UpdateIndexes();
             TitleSectionIndex = -1;
             TitleSkinIndex();
@@ -621,6 +623,7 @@ void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {
     if (HostForm != nullptr) MorvantBroadCast(HostForm, Message);
     AdapterRemove();
     if (Manager() != nullptr) DeleteUnusedBmps(true);
+    DropStateImage();
     if (HostForm == nullptr || FormDestroying()) return;
     if (Manager() != nullptr) {
         // The menus go back to the platform: drawn by it, measured by it, and the menu line
@@ -655,6 +658,7 @@ void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {
 void TsSkinProvider::NewSkinUnskinned() {
     KillAnimations();
     DeleteUnusedBmps(true);
+    DropStateImage();
     skinData_->UpdateIndexes();
     TitleSectionIndex = -1;
     TitleSkinIndex();

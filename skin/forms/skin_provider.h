@@ -294,6 +294,8 @@ public:
     /// the active and the inactive look: a change of activation must then repaint the client area,
     /// which shows the body copied from the image.
     bool BodyDiffersByActivation();
+    /// Drops the frame image kept of the other activation state (see TakeImageOfState), if any.
+    void DropStateImage();
     /// Keeps the title bar under the title buttons, so that a button can be repainted over it alone
     /// (`Full`: every button).
     void SaveBGForBtns(bool Full);
@@ -557,6 +559,19 @@ private:
         TsSkinRectCentre Over;
     };
     KeptBody keptBody_;
+    // The frame image of the other activation state as its last rebuild left it, with what its
+    // body holds: a change of activation swaps it in, so that the body painted in that state is
+    // found again instead of being painted once more. Kept only while the body differs by state,
+    // for the forms of the last two activation changes (TsFormsState::StateImageHolders), and
+    // dropped when the form's size or skin changes or the form is hidden or destroyed.
+    struct StateImage {
+        std::unique_ptr<fw::TBitmap> Image;
+        KeptBody Body;
+        int State = -1;
+    };
+    void TakeImageOfState(const FrameLayout& L);
+    StateImage otherStateImage_;
+    int imageState_ = -1;  // the state the frame image was last rebuilt in; -1 before the first
 
     std::unique_ptr<TsCommonData> skinData_;
     std::unique_ptr<TmvAddedTitle> addedTitle_;

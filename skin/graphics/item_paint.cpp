@@ -100,6 +100,34 @@ TsKeptTiling* KeptTilingOf(fw::TBitmap* target) {
     return keptTiling != nullptr && keptTiling->Target == target ? keptTiling : nullptr;
 }
 
+// What a plain fill of colour C says it tiled with (TsKeptTiling::TiledWith): the colour under the
+// top bit, which no bitmap's change stamp reaches.
+std::uint64_t FillKey(fw::TColor C) {
+    return (std::uint64_t{1} << 63) | static_cast<std::uint32_t>(C);
+}
+
+// Rt of a 32-bit target filled with C: where a kept tiling is in force and the part it keeps holds
+// the same fill of the same area already, that part is left as it stands.
+void FillKept(fw::TBitmap* target, const win::RECT& Rt, fw::TColor C) {
+    TsKeptTiling* kept = KeptTilingOf(target);
+    if (kept == nullptr || !scan::Is32(target)) {
+        Fill(target, Rt, C);
+        return;
+    }
+    const bool known = kept->KeptTile == FillKey(C) && kept->KeptArea == Rt && kept->Over == kept->KeptOver;
+    kept->TiledWith = FillKey(C);
+    kept->TiledArea = Rt;
+    win::RECT k{};
+    if (!known || win::IntersectRect(&k, &kept->Keep, &Rt) == 0) {
+        Fill(target, Rt, C);
+        return;
+    }
+    Fill(target, win::RECT{Rt.left, Rt.top, Rt.right, k.top}, C);
+    Fill(target, win::RECT{Rt.left, k.top, k.left, k.bottom}, C);
+    Fill(target, win::RECT{k.right, k.top, Rt.right, k.bottom}, C);
+    Fill(target, win::RECT{Rt.left, k.bottom, Rt.right, Rt.bottom}, C);
+}
+
 // A plainly tiled texture whose tile is narrower or lower than kWideTile: tiled one copy per tile,
 // it takes many copies; TintedTexture makes it a tile of whole tiles.
 bool IsSmallTiledTexture(const TsMaskData& image) {
@@ -247,7 +275,7 @@ void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, co
         fw::TColor c = v.Colour;
         if (!CI.Ready && v.T != 0)
             c = v.T == 100 ? CI.FallbackColor : MixColors(CI.FallbackColor, v.Colour, v.T / 100.0);
-        Fill(target, Rt, c);
+        FillKept(target, Rt, c);
     } else if (I + G < 100 && scan::Is32(target) && !tinted) {
         // BlendColorRect takes inclusive corners.
         BlendColorRect(target, win::RECT{Rt.left, Rt.top, Rt.right - 1, Rt.bottom - 1}, I + G, v.Colour);

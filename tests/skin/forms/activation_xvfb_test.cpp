@@ -2,6 +2,7 @@
 // manager): the client area shows the body of the new look at once, everywhere, as a full repaint
 // of the form would show it; and an activation that leaves the body as it was does not repaint the
 // client area.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -87,13 +88,36 @@ protected:
         return ClientOnScreen();
     }
 
-    // How many pixels differ, with the first few named.
-    std::string Differences(const std::vector<std::uint32_t>& shown,
-                            const std::vector<std::uint32_t>& whole) {
+    // The whole form (frame and client area) as the X server shows it.
+    std::vector<std::uint32_t> WindowOnScreen() const {
+        win::RECT r{};
+        win::GetWindowRect(form_->Handle(), &r);
+        return ServerPixels(r);
+    }
+
+    // The whole form after its frame image has been blackened and built again from nothing in its
+    // present look, and everything painted from it anew.
+    std::vector<std::uint32_t> WindowRebuiltWhole() {
+        fw::TBitmap* image = provider_->SkinData()->CacheBitmap.get();
+        if (image != nullptr)
+            for (int y = 0; y < image->Height(); ++y)
+                std::fill_n(static_cast<std::uint32_t*>(image->ScanLine(y)), image->Width(), 0xFF000000u);
+        provider_->SkinData()->BackgroundStale = true;
+        win::RedrawWindow(form_->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN |
+                              win::RDW_UPDATENOW);
+        EXPECT_TRUE(PumpUntil([&] { return !AnythingToPaint(); }) && PumpUntilScreenShows());
+        return WindowOnScreen();
+    }
+
+    // How many pixels differ, with the first few named (`width`: of the compared area, the
+    // client area's when 0).
+    std::string Differences(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& whole,
+                            int width = 0) {
         if (shown.size() != whole.size()) return "sizes differ";
         win::RECT r{};
         win::GetClientRect(form_->Handle(), &r);
-        const int w = r.right;
+        const int w = width != 0 ? width : static_cast<int>(r.right);
         int count = 0;
         std::string where;
         for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -182,6 +206,48 @@ TEST_F(ActivationOnScreen, SameBodyInBothLooksLeavesTheClientAreaAlone) {
         EXPECT_EQ(win::GetUpdateRect(form_->Handle(), nullptr, win::FALSE) != 0, c.repainted);
         EXPECT_TRUE(Activate(other_.get(), false));
         EXPECT_EQ(Differences(ClientOnScreen(), ClientRepaintedWhole()), "");
+        form_.reset();
+        other_.reset();
+        manager_.reset();
+    }
+}
+
+// The look the form leaves on an activation change is kept for its return; whatever changes the
+// form in between, each look shown afterwards is the one a frame built from nothing shows.
+TEST_F(ActivationOnScreen, EachLookShownMatchesAFrameBuiltAfresh) {
+    struct Case {
+        const char* name;
+        std::function<void(skin::TsSkinManager&, fw::TForm&)> change;  // while the form is inactive
+    };
+    const Case cases[] = {
+        {"nothing changed", [](skin::TsSkinManager&, fw::TForm&) {}},
+        {"another skin", [](skin::TsSkinManager& m, fw::TForm&) { m.SetSkinName("Diagnostic"); }},
+        {"a new size", [](skin::TsSkinManager&, fw::TForm& f) { f.SetBounds(40, 40, 460, 290); }},
+        {"a new caption", [](skin::TsSkinManager&, fw::TForm& f) { f.SetCaption("Another caption"); }},
+        {"hidden and shown",
+         [](skin::TsSkinManager&, fw::TForm& f) {
+             f.Hide();
+             f.Show();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowForms();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Activate(other_.get(), false));
+        c.change(*manager_, *form_);
+        ASSERT_TRUE(Activate(other_.get(), false));
+        struct Step {
+            const char* name;
+            bool formActive;
+        };
+        // Back to the kept look, and away again to the look built before the change.
+        for (const Step& step : {Step{"activated", true}, Step{"deactivated", false}}) {
+            SCOPED_TRACE(step.name);
+            ASSERT_TRUE(Activate(step.formActive ? form_.get() : other_.get(), step.formActive));
+            const std::vector<std::uint32_t> shown = WindowOnScreen();
+            EXPECT_EQ(Differences(shown, WindowRebuiltWhole(), form_->Width()), "");
+        }
         form_.reset();
         other_.reset();
         manager_.reset();
