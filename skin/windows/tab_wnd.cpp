@@ -612,13 +612,6 @@ bool TmvTabControlWnd::HandleCommonCommands(fw::TMessage& Message) {
     }
     if (!SkinData->Skinned()) return false;
     switch (SkinCommandOf(Message.WParam)) {
-        case SKC_PARENTUPDATED:
-            // Unlike the base (ParentUpdated), the tab control is repainted whether it waited or
-            // not, as a container is: the parent's picture behind its tabs has just changed. Not
-            // erased: its paint covers the whole window from the tab painter.
-            SkinData->SetUpdating(false);
-            win::InvalidateRect(WndHandle, nullptr, win::FALSE);
-            return true;
         case SKC_GETUPDATING:
             Message.Result = SkinData->GetUpdating() ? 1 : 0;
             return true;
@@ -628,6 +621,16 @@ bool TmvTabControlWnd::HandleCommonCommands(fw::TMessage& Message) {
         default:
             return false;
     }
+}
+
+bool TmvTabControlWnd::AnswerParentUpdated() {
+    if (Detached() || !SkinData->Skinned()) return TmvMainWnd::AnswerParentUpdated();
+    // Unlike the base (ParentUpdated), the tab control is repainted whether it waited or not, as a
+    // container is: the parent's picture behind its tabs has just changed. Not erased: its paint
+    // covers the whole window from the tab painter.
+    SkinData->SetUpdating(false);
+    win::InvalidateRect(WndHandle, nullptr, win::FALSE);
+    return true;
 }
 
 bool TmvTabControlWnd::mvWndProc(fw::TMessage& Message) {
@@ -797,6 +800,13 @@ void TmvPageWnd::MV_WMEraseBKGnd(win::HDC DC) {
     }
 }
 
+bool TmvPageWnd::AnswerParentUpdated() {
+    // A page paints its background on WM_ERASEBKGND (MV_WMEraseBKGnd), so it is erased.
+    if (Detached() || !SkinData->EndParentWait()) return TmvMainWnd::AnswerParentUpdated();
+    win::InvalidateRect(WndHandle, nullptr, win::TRUE);
+    return true;
+}
+
 bool TmvPageWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr) {
         return TmvMainWnd::mvWndProc(Message);
@@ -819,11 +829,6 @@ bool TmvPageWnd::mvWndProc(fw::TMessage& Message) {
                 if (refresh) return !Detached();
                 break;
             }
-            case SKC_PARENTUPDATED:
-                // A page paints its background on WM_ERASEBKGND (MV_WMEraseBKGnd), so it is erased.
-                if (!SkinData->EndParentWait()) break;
-                win::InvalidateRect(WndHandle, nullptr, win::TRUE);
-                return !Detached();
             case SKC_GETUPDATING:
                 Message.Result = SkinData->GetUpdating() ? 1 : 0;
                 return !Detached();
