@@ -11,7 +11,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/bg_info.h"
@@ -156,7 +156,7 @@ win::RECT NativeTabRect(win::HWND Wnd, int Index) {
 
 TsTabSection TabSectionOf(const TsTabPaint& P) {
     TsTabSection s;
-    TsSkinManager* m = P.Manager;
+    TsSkinArrays* m = SkinOf(P.Manager);
     if (m == nullptr) return s;
     static constexpr const char* kBySide[] = {"TABTOP", "TABBOTTOM", "TABLEFT", "TABRIGHT"};
     if (!P.TabSkin.empty())
@@ -197,7 +197,7 @@ void DrawImage(const TsTabPaint& P, int x, int y) {
 
 fw::TColor VerticalTextColor(const TsTabPaint& P, const TsTabSection& sec) {
     if (!P.Enabled && P.Painter == tbpPageControl) return static_cast<fw::TColor>(0x808080);
-    TsSkinManager* m = P.Manager;
+    TsSkinArrays* m = SkinOf(P.Manager);
     int index = sec.Index >= 0 ? sec.Index : P.FallbackSection;
     if (m == nullptr || !m->IsValidSkinIndex(index)) return P.Font != nullptr ? P.Font->Color() : fw::clBlack;
     const TsGeneralData& gd = *m->SectionAt(index);
@@ -318,7 +318,7 @@ void PaintSkinTab(const TsTabPaint& P) {
     const int w = TR.right - TR.left, h = TR.bottom - TR.top;
     if (m == nullptr || P.Target == nullptr || w <= 0 || h <= 0) return;
     const TsTabSection sec = TabSectionOf(P);
-    if (m->ConstIndexes.IndexTabTop > 0 && sec.Index >= 0 && m->IsValidImgIndex(sec.Mask)) {
+    if (SkinOf(m)->ConstIndexes.IndexTabTop > 0 && sec.Index >= 0 && SkinOf(m)->IsValidImgIndex(sec.Mask)) {
         std::unique_ptr<fw::TBitmap> tab = CreateBmp32(w, h);
         const TCacheInfo ci = MakeCacheInfo(P.Cache, 0, 0);
         if (P.Cache != nullptr)
@@ -509,7 +509,7 @@ void TmvTabControlWnd::MV_WMPaint(win::HDC DC) {
                                                       "PAGECONTROLRIGHT"};
         section = kByPosition[strip.Side];
     }
-    SkinData->SectionIndex = m->GetSkinIndex(section);
+    SkinData->SectionIndex = SkinOf(m)->GetSkinIndex(section);
     const TCacheInfo parentCache = GetParentCacheHwnd(WndHandle);
     if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(1, 1);
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
@@ -526,7 +526,7 @@ void TmvTabControlWnd::MV_WMPaint(win::HDC DC) {
         cache->Canvas()->FillRect(tabs);
     }
     if (strip.TabCount > 0) DrawSkinTabs();
-    if (m->IsValidSkinIndex(SkinData->SectionIndex)) {
+    if (SkinOf(m)->IsValidSkinIndex(SkinData->SectionIndex)) {
         const win::RECT page = strip.PageRect();
         std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(page.right - page.left, page.bottom - page.top);
         TCacheInfo ci = parentCache;
