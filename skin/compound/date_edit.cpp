@@ -89,6 +89,8 @@ TsCustomDateEdit::~TsCustomDateEdit() {
     if (hooked_ && fw::Application != nullptr)
         fw::Application->UnhookMainWindow(fw::TWindowHook(this, &TsCustomDateEdit::FormatSettingsChange));
     hooked_ = false;
+    // The calendar form is a component the edit owns: freed before its owner, it leaves the
+    // owner's list.
     delete popup_;
     popup_ = nullptr;
     calendarHints_->OnChange = nullptr;

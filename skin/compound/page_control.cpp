@@ -616,6 +616,8 @@ void TsPageControl::ClosePage(TsTabSheet* Page, TmvCloseAction Action, bool Rese
     {
         TRedrawSuspended quiet(this);
         if (Action == mvaFree) {
+            // A page is a component of its owner (the form, usually): freed here, it leaves the
+            // owner's list and the page control.
             delete Page;
         } else {
             Page->SetTabVisible(false);
@@ -929,6 +931,7 @@ void TsPageControl::DoRemoveDockClient(fw::TControl* Client) {
     undockingPage_ = nullptr;
     if (page == nullptr || HasState(fw::csDestroying) || Client->Parent() == page) return;
     if (page == ActivePage()) SelectNextPage(true);
+    // The dock sheet was left to the page control, its owner: freed here, it leaves the owner's list.
     delete page;
 }
 
@@ -1132,6 +1135,7 @@ void TsPageControl::Publish(fw::TPublisher<TsPageControl>& p) {
 void DeletePage(TsTabSheet* Page) {
     if (Page == nullptr || Page->PageIndex() <= 0) return;
     Page->SetPageIndex(Page->PageIndex() - 1);
+    // A component of its owner: freed here, it leaves the owner's list and the page control.
     delete Page;
 }
 

@@ -11,7 +11,7 @@
 #include "platform/sys/utf8.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/item_paint.h"
@@ -92,7 +92,7 @@ void TsTimerSpeedButton::TimerExpired(fw::TObject*) {
 }
 
 fw::TColor TsTimerSpeedButton::ArrowColor() {
-    TsSkinManager* m = SkinData()->GetSkinManager();
+    TsSkinArrays* m = SkinOf(SkinData()->GetSkinManager());
     TsBaseSpinEdit* edit = spinButton_ != nullptr ? spinButton_->SpinEdit() : nullptr;
     const bool customFont = edit != nullptr && edit->SkinData()->CustomFont();
     if (!SkinData()->Skinned() || m == nullptr || !m->IsValidSkinIndex(SkinData()->SectionIndex) ||

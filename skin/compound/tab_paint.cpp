@@ -5,7 +5,7 @@
 #include "framework/rtl/scope_guard.h"
 
 #include "platform/gdi/gdi.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/item_paint.h"
@@ -58,7 +58,7 @@ std::string PageSectionFor(const std::string& Section, int Side) {
 }
 
 void ResolvePageSection(TsCommonData* SkinData, const std::string& Section) {
-    TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
     SkinData->SectionIndex = m->GetSkinIndex(Section);
     if (!m->IsValidSkinIndex(SkinData->SectionIndex)) SkinData->SectionIndex = -1;
 }

@@ -151,6 +151,8 @@ TsCustomComboEdit::~TsCustomComboEdit() {
     // The button looks at its edit while it goes: it goes first.
     if (button_ != nullptr) {
         button_->OnClick = nullptr;
+        // A component the edit owns: freed here, before the owner frees its components, it leaves
+        // the owner's list.
         delete button_;
         button_ = nullptr;
     }

@@ -3,7 +3,7 @@
 #include "framework/vcl/controls.h"
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/cache_paint.h"
 
@@ -11,7 +11,7 @@ namespace skin {
 
 bool AnswerChildBackground(fw::TWinControl* Container, TsCommonData* SkinData, fw::TMessage& Message,
                            int ClientShift) {
-    TsSkinManager* manager = SkinData->GetSkinManager();
+    TsSkinArrays* manager = SkinOf(SkinData->GetSkinManager());
     if (manager == nullptr || !manager->IsValidSkinIndex(SkinData->SectionIndex) || Message.LParam == 0)
         return false;
     auto& info = *reinterpret_cast<TmvBGInfo*>(Message.LParam);

@@ -17,7 +17,7 @@
 #include "platform/gdi/gdi.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/graphics/alpha_image_list.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fills.h"
@@ -102,7 +102,7 @@ void DrawBtnGlyph(fw::TControl* Control, fw::TCanvas* Canvas) {
     const bool skinned = data != nullptr && data->Skinned();
     fw::TColor grayed = fw::clNone;
     if ((p.State == 0 && p.Grayed) || (!enabled && (p.DisabledGlyphKind & dgGrayed))) {
-        TsSkinManager* m = skinned ? data->GetSkinManager() : nullptr;
+        TsSkinArrays* m = skinned ? SkinOf(data->GetSkinManager()) : nullptr;
         grayed = m != nullptr ? static_cast<fw::TColor>(m->SectionAt(data->SectionIndex)->Color)
                               : fw::ColorToRGB(fw::clBtnFace);
     }

@@ -45,6 +45,8 @@ TsCustomNumEdit::TsCustomNumEdit(fw::TComponent* AOwner) : TsCustomComboEdit(AOw
 TsCustomNumEdit::~TsCustomNumEdit() {
     fw::TWinControl* popup = PopupWindow();
     SetPopupWindow(nullptr);
+    // The calculator form is a component the edit owns: freed before its owner, it leaves the
+    // owner's list.
     delete popup;
 }
 

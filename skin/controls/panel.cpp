@@ -14,7 +14,7 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
@@ -30,7 +30,7 @@ namespace skin {
 namespace {
 
 const TsGeneralData* PanelSectionOf(const TsCommonData* data) {
-    TsSkinManager* manager = data->GetSkinManager();
+    TsSkinArrays* manager = SkinOf(data->GetSkinManager());
     if (manager == nullptr || !manager->IsValidSkinIndex(data->SectionIndex)) return nullptr;
     return manager->SectionAt(data->SectionIndex);
 }

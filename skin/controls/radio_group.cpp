@@ -79,6 +79,8 @@ bool TsRadioGroup::Busy() const {
 
 void TsRadioGroup::SetButtonCount(int Count) {
     while (ButtonCount() < Count) new TsGroupButton(this);
+    // The buttons are components the group owns; one freed early leaves the owner's list and
+    // buttons_ by itself.
     while (ButtonCount() > Count) delete buttons_.back();
 }
 

@@ -12,6 +12,7 @@
 
 #include "framework/rtl/classes.h"
 #include "skin/core/defaults.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/skin_data.h"
 
 namespace fw {
@@ -102,7 +103,7 @@ TSkinNoticeHandler SetSkinNoticeHandler(TSkinNoticeHandler handler);
 /// ThirdPartyLists. The first manager made becomes the default one (DefaultManager), which controls
 /// without a manager of their own use. Changing SkinName, HueOffset or Saturation later reskins
 /// everything at once. Destroying the manager gives every window back its platform look.
-class TsSkinManager : public fw::TComponent {
+class TsSkinManager : public fw::TComponent, public TsSkinArrays {
     FW_CLASS(TsSkinManager, fw::TComponent)
 public:
     /// Makes the manager; the first one made becomes the default manager. Owned by `owner` (usually the
@@ -266,45 +267,6 @@ public:
     /// Fills `list` with the section names of the loaded skin (empty without one).
     void GetSkinSections(fw::TStrings* list) const;
 
-    // ---- Sections and images ----
-    /// The index of a section of the loaded skin by its exact (upper-case) name, or -1. A control of your
-    /// own keeps this index to ask for the section's colours and images.
-    int GetSkinIndex(const std::string& name) const;
-    /// Whether `index` names a section of the loaded skin.
-    bool IsValidSkinIndex(int index) const;
-    /// Whether `index` names an image (mask) of the loaded skin.
-    bool IsValidImgIndex(int index) const;
-    /// The section or mask record at an index of the loaded skin; null when the index is negative or
-    /// past the end of its array. Valid until the next load.
-    TsGeneralData* SectionAt(int index);
-    /// The same, for a manager seen as constant.
-    const TsGeneralData* SectionAt(int index) const;
-    /// The image (mask) record at an index of the loaded skin, or null; valid until the next load.
-    TsMaskData* MaskAt(int index);
-    /// The same, for a manager seen as constant.
-    const TsMaskData* MaskAt(int index) const;
-    /// With inheritance through PARENTCLASS.
-    /// The index of the image that key `keyName` names in a section, looking through the sections it
-    /// inherits from, or -1.
-    int GetMaskIndex(int skinIndex, const std::string& skinSection, const std::string& keyName) const;
-    /// Exact section only.
-    /// The index of the image that key `keyName` names in the section `skinSection` itself, or -1.
-    int GetMaskIndex(const std::string& skinSection, const std::string& keyName) const;
-    /// The index of the texture (a tiled image) that key `keyName` names in a section or its ancestors,
-    /// or -1.
-    int GetTextureIndex(int skinIndex, const std::string& skinSection, const std::string& keyName) const;
-    /// The index of the background pattern that key `keyName` names in a section or its ancestors, or -1.
-    int GetPatternIndex(int skinIndex, const std::string& skinSection, const std::string& keyName) const;
-    /// The width of an image's left border piece in pixels (0 for no image); it and the next three size
-    /// the fixed edges when an image is stretched over a control.
-    int MaskWidthLeft(int maskIndex);
-    /// The height of an image's top border piece in pixels (0 for no image).
-    int MaskWidthTop(int maskIndex) const;
-    /// The width of an image's right border piece in pixels (0 for no image).
-    int MaskWidthRight(int maskIndex) const;
-    /// The height of an image's bottom border piece in pixels (0 for no image).
-    int MaskWidthBottom(int maskIndex) const;
-
     // ---- Effects ----
     /// Whether extended borders are actually shown: asked for (ExtendedBorders) and possible (layered
     /// windows are available).
@@ -353,18 +315,7 @@ public:
     void ExtractByIndex(int index, const std::string& destDir);
 
     /// ---- The loaded skin (read by the painting code; valid until the next load) ----
-    /// The loaded skin's general facts (its version, folder, whether one is active, its options).
-    TsSkinData* SkinGlobals() const { return skinGlobals_.get(); }
-    /// The loaded skin's sections, in the order of its description; index with GetSkinIndex.
-    TsGeneralDataArray Sections;
-    /// The loaded skin's images (masks, textures, glyphs).
-    TsMaskArray Masks;
-    /// The loaded skin's background patterns (pictures decoded from JPEG or PNG).
-    TsPatternArray Patterns;
-    /// The indexes of the sections and images every control uses, looked up once per load.
-    TConstantSkinData ConstIndexes;
-    /// The one bitmap that holds the images of a skin whose images share a master picture.
-    std::unique_ptr<fw::TBitmap> MasterBmp;
+    /// The arrays, the constant indexes and the look-ups are those of TsSkinArrays.
     /// True while the loaded skin came from a packed file or a stored skin, false for a folder.
     bool IsPacked = false;
     /// The shadow image of extended borders around an active form.
@@ -440,18 +391,10 @@ private:
     std::unique_ptr<ThirdPartyList> thirdParty_;
     bool extendedBorders_ = false;
     std::unique_ptr<TmvSkinEffects> effects_;
-    std::unique_ptr<TsSkinData> skinGlobals_;
     int hueOffset_ = 0;
     int saturation_ = 0;
     fw::TApplication* hookedApplication_ = nullptr;  // the application whose main window is hooked
 };
-
-/// The default manager (the first one created, or the one made default), or null.
-extern TsSkinManager* DefaultManager;
-/// The manager given, or the default manager when none is given (null when there is neither).
-inline TsSkinManager* ManagerOrDefault(TsSkinManager* manager) {
-    return manager != nullptr ? manager : DefaultManager;
-}
 
 /// The editor's push (WM_COPYDATA with dwData 7 and the marker 0xA400).
 void ReceiveData(fw::TMessage& message, TsSkinManager* manager);

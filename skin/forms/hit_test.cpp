@@ -3,7 +3,7 @@
 // size grip).
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
@@ -179,7 +179,7 @@ int TsSkinProvider::HTProcess(fw::TMessage& Message) {
 
     // Size grip, also in the square where the form's two skinned scroll bars meet.
     if (IsGripVisible(this) || InScrollBarsCorner(p)) {
-        TsSkinManager* manager = Manager();
+        TsSkinArrays* manager = SkinOf(Manager());
         const int gripMask = manager != nullptr ? manager->GetMaskIndex("GLOBALINFO", "GRIPIMAGE") : -1;
         if (manager != nullptr && manager->IsValidImgIndex(gripMask)) {
             const win::POINT g = RBGripPoint(gripMask);

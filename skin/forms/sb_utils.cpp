@@ -275,6 +275,10 @@ bool TmvMainWnd::mvWndProc(fw::TMessage& Message) {
         default:
             break;
     }
+    if (Message.Msg == SM_MORVANTCMD && SkinCommandOf(Message.WParam) == SKC_PARENTUPDATED) {
+        if (AnswerParentUpdated()) return !Detached();
+        return PassOn(Message);
+    }
     TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
     if (m == nullptr || !m->Active() || Message.Msg != SM_MORVANTCMD || SkinCommandOf(Message.WParam) > 60) {
         return PassOn(Message);
@@ -296,9 +300,6 @@ bool TmvMainWnd::mvWndProc(fw::TMessage& Message) {
                 if (win::IsWindowVisible(WndHandle)) win::SendMessage(WndHandle, win::WM_PAINT, 0, 0);
                 return !Detached();
             }
-            break;
-        case SKC_PARENTUPDATED:
-            if (ParentUpdated()) return !Detached();
             break;
         case SKC_GETUPDATING:
             Message.Result = SkinData->UpdatingFlag ? 1 : 0;
@@ -325,6 +326,11 @@ bool TmvMainWnd::mvWndProc(fw::TMessage& Message) {
             break;
     }
     return PassOn(Message);
+}
+
+bool TmvMainWnd::AnswerParentUpdated() {
+    TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
+    return m != nullptr && m->Active() && ParentUpdated();
 }
 
 bool TmvMainWnd::ParentUpdated(win::UINT Redraw) {

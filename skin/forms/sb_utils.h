@@ -172,6 +172,12 @@ public:
     /// its parent updated (UpdatingFlag) asks again whether it must wait and, once it need not, is
     /// redrawn with Redraw. True when the window was kept (the command is answered).
     bool ParentUpdated(win::UINT Redraw = kParentUpdatedRedraw);
+    /// The handler's answer to SKC_PARENTUPDATED, asked in one place: the base's mvWndProc (and the
+    /// scroll-bar engine's, under every scrolling window), before anything else of the command.
+    /// True when the command is answered; false when it goes on to the replaced procedure. The
+    /// base answers with ParentUpdated while its skin manager is active; a class overrides it only
+    /// for what differs, and says why.
+    virtual bool AnswerParentUpdated();
 
     /// The window is given back (or went away).
     bool Detached() const { return detached_; }
@@ -342,6 +348,10 @@ public:
     int BottomEdge = 0;          ///< The height of the window's bottom border, in pixels.
     /// True while a style change of the engine's own must not be passed on.
     bool PreventStyleChange = false;
+
+    /// Erased and left to the message loop to paint (see kParentUpdatedRedraw); the command goes on
+    /// to the replaced procedure as well.
+    bool AnswerParentUpdated() override;
 
     /// Where the bars' background lies in the image it is taken from, when it is not the window's own
     /// place (an MDI client's bars lie over its parent form's image): true with Offset set.

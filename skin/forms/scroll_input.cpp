@@ -462,6 +462,11 @@ void TmvScrollWnd::LetGoOfWindow() {
     UninitializeMVScroll(WndHandle, false, false, self);
 }
 
+bool TmvScrollWnd::AnswerParentUpdated() {
+    ParentUpdated(win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN);
+    return false;
+}
+
 bool TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough()) {
         return PassOn(Message);
@@ -509,8 +514,7 @@ bool TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
                 }
                 break;
             case SKC_PARENTUPDATED:
-                // Erased, painted by the loop (kParentUpdatedRedraw); the command is passed on as well.
-                ParentUpdated(win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN);
+                if (AnswerParentUpdated()) return !Detached();
                 break;
             case SKC_SETUPDATING:
                 SkinData->SetUpdating(SkinCommandValueOf(Message.WParam) == 1);

@@ -7,7 +7,7 @@
 #include "framework/graphics/graphics.h"
 #include "platform/gdi/gdi.h"
 #include "skin/core/fast32.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/graphics/mask_paint.h"
 #include "skin/graphics/scanline.h"
 
@@ -86,8 +86,9 @@ void AddRgn(TAOR& Runs, int Width, const TsMaskData& MaskData, int VerticalOffse
 }
 
 win::HRGN GetRgnForMask(int MaskIndex, int Width, int Height, TsSkinManager* SkinManager) {
-    if (SkinManager == nullptr || !SkinManager->IsValidImgIndex(MaskIndex)) return nullptr;
-    const TsMaskData& md = *SkinManager->MaskAt(MaskIndex);
+    const TsSkinArrays* skin = SkinOf(SkinManager);
+    if (skin == nullptr || !skin->IsValidImgIndex(MaskIndex)) return nullptr;
+    const TsMaskData& md = *skin->MaskAt(MaskIndex);
     TAOR runs;
     AddRgn(runs, Width, md, 0, false);
     // The bottom strip is WB rows high and ends at the window's bottom edge.

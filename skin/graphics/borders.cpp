@@ -9,7 +9,7 @@
 #include "platform/gdi/gdi.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/cache_paint.h"
 #include "skin/graphics/fills.h"
@@ -48,7 +48,7 @@ win::RECT PaintBorderFast(win::HDC DC, const win::RECT& R, int MaxWidth, TsCommo
     inner.right = std::max(inner.right, inner.left);
     inner.bottom = std::max(inner.bottom, inner.top);
     if (SkinData == nullptr) return inner;
-    TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
     const fw::TColor bg = GetBGColor(SkinData, State, nullptr);
     TmvBGInfo info;
     fw::TControl* host = SkinData->HostControl;

@@ -19,7 +19,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
 #include "skin/core/fast32.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
@@ -181,7 +181,7 @@ namespace {
 
 void RestoreCorners(TsCommonData* SkinData, int State, TsCorners Corners, bool parentControlOnly) {
     if (SkinData == nullptr) return;
-    TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     fw::TControl* host = SkinData->HostControl;
     if (m == nullptr || !m->IsValidImgIndex(SkinData->BorderMaskIndex) || !scan::Is32(cache) ||
@@ -275,8 +275,9 @@ void FillTransPixels32(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, const
     fw::TBitmap* img = nullptr;
     int tx = 0, ty = 0;
     if (MaskIndex != -1) {
-        if (SkinManager == nullptr || !SkinManager->IsValidImgIndex(MaskIndex)) return;
-        md = SkinManager->MaskAt(MaskIndex);
+        const TsSkinArrays* skin = SkinOf(SkinManager);
+        if (skin == nullptr || !skin->IsValidImgIndex(MaskIndex)) return;
+        md = skin->MaskAt(MaskIndex);
         img = ImageSource(*md);
         if (!scan::Is32(img)) return;
         tx = md->R.left;
@@ -348,7 +349,7 @@ void WriteText32(fw::TBitmap* Bitmap, const std::string* Text, bool Enabled, con
                  win::UINT Flags, int SkinIndex, bool Hot, TsSkinManager* SkinManager,
                  bool /*UseZeroTerminated*/) {
     if (Text == nullptr || !scan::Is32(Bitmap)) return;
-    TsSkinManager* m = ManagerOrDefault(SkinManager);
+    TsSkinArrays* m = SkinOf(ManagerOrDefault(SkinManager));
     if (m == nullptr) return;
     if (!m->IsValidSkinIndex(SkinIndex)) {
         WriteOnce(Bitmap, *Text, R, Flags, Bitmap->Canvas()->Font()->Color());
@@ -440,14 +441,15 @@ void CopyHwndCache(win::HWND Handle, TsCommonData* SkinData, const win::RECT& So
                 continue;
             }
             // A group box: only its frame is kept; its inside gets the background.
-            if (DefaultManager == nullptr) continue;
+            TsSkinArrays* skin = SkinOf(DefaultManager);
+            if (skin == nullptr) continue;
             const int caption = static_cast<int>(SendAMessage(child, SKC_GETCAPTIONHEIGHT, 0));
-            const int mask = DefaultManager->GetMaskIndex("GROUPBOX", "BORDERSMASK");
+            const int mask = skin->GetMaskIndex("GROUPBOX", "BORDERSMASK");
             int wl = 0, wr = 0, wb = 0;
-            if (DefaultManager->IsValidImgIndex(mask)) {
-                wl = DefaultManager->MaskWidthLeft(mask);
-                wr = DefaultManager->MaskWidthRight(mask);
-                wb = DefaultManager->MaskWidthBottom(mask);
+            if (skin->IsValidImgIndex(mask)) {
+                wl = skin->MaskWidthLeft(mask);
+                wr = skin->MaskWidthRight(mask);
+                wb = skin->MaskWidthBottom(mask);
             }
             cut.push_back(win::RECT{r.left, r.top, r.right, r.top + caption});
             cut.push_back(win::RECT{r.left, r.top, r.left + wl, r.bottom});

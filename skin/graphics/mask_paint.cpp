@@ -9,7 +9,7 @@
 #include "platform/gdi/gdi.h"
 #include "skin/core/consts.h"
 #include "skin/core/fast32.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/scanline.h"
 
@@ -22,7 +22,7 @@ using scan::Value;
 
 fw::TBitmap* ImageSource(const TsMaskData& MaskData) {
     if (MaskData.Bmp) return MaskData.Bmp.get();
-    if (MaskData.Manager != nullptr) return MaskData.Manager->MasterBmp.get();
+    if (MaskData.Manager != nullptr) return SkinOf(MaskData.Manager)->MasterBmp.get();
     return nullptr;
 }
 
@@ -291,7 +291,7 @@ void DrawSmallSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool /*Filling*/
     if (Bitmap == nullptr || MaskData.Bmp || MaskData.Manager == nullptr) return;
     const int W = R.right - R.left, H = R.bottom - R.top;
     if (W < 2 || H < 2 || MaskData.ImageCount <= 0 || MaskData.MaskType < 0) return;
-    fw::TBitmap* src = MaskData.Manager->MasterBmp.get();
+    fw::TBitmap* src = SkinOf(MaskData.Manager)->MasterBmp.get();
     if (src == nullptr) return;
     const int rw = MaskData.R.right - MaskData.R.left, rh = MaskData.R.bottom - MaskData.R.top;
     const int bw = rw / (MaskData.ImageCount * 3), bh = rh / (MaskData.MaskType * 3 + 3);
@@ -372,7 +372,7 @@ void DrawSkinGlyph(fw::TBitmap* Bitmap, win::POINT P, int State, int Mode, const
         return;
     }
     if (MaskData.Manager == nullptr) return;
-    fw::TBitmap* master = MaskData.Manager->MasterBmp.get();
+    fw::TBitmap* master = SkinOf(MaskData.Manager)->MasterBmp.get();
     if (master == nullptr) return;
     if (MaskData.MaskType >= 1)
         BlendGlyphByMask(dst, src, Bitmap, master, sFuchsia, Mode, MaskData);

@@ -382,17 +382,19 @@ void TmvToolBarWnd::MV_WMPrint(fw::TMessage& Message) {
     if (own) win::ReleaseDC(WndHandle, dc);
 }
 
+bool TmvToolBarWnd::AnswerParentUpdated() {
+    // The base's redraw, but the tool bar waits as a control does, for an updating ancestor too.
+    if (Detached() || !SkinData->Skinned() || !SkinData->EndParentWait())
+        return TmvMainWnd::AnswerParentUpdated();
+    win::RedrawWindow(WndHandle, nullptr, nullptr, kParentUpdatedRedraw);
+    return true;
+}
+
 bool TmvToolBarWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
         return TmvMainWnd::mvWndProc(Message);
     }
     const win::UINT msg = Message.Msg;
-    // The base's redraw, but the tool bar waits as a control does, for an updating ancestor too.
-    if (msg == SM_MORVANTCMD && SkinCommandOf(Message.WParam) == SKC_PARENTUPDATED &&
-        SkinData->EndParentWait()) {
-        win::RedrawWindow(WndHandle, nullptr, nullptr, kParentUpdatedRedraw);
-        return !Detached();
-    }
     switch (msg) {
         case win::WM_PAINT:
             if (win::IsWindowVisible(WndHandle)) {

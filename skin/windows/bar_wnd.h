@@ -21,6 +21,9 @@ public:
     /// The tool bar's messages: paint, print and non-client paint from the cache, skin commands, and the rest
     /// passed on to the bar's own procedure.
     [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
+    /// Skinned, the tool bar waits as a control does, for an updating ancestor too, then is redrawn
+    /// as the base redraws; otherwise the base's answer.
+    bool AnswerParentUpdated() override;
 
     /// Paints the client area: the cache prepared anew and copied to the window's device context (the
     /// message's, or one of its own).

@@ -85,17 +85,16 @@ void TmvBtnWnd::AfterMouseMove() {
         DefaultManager->SetActiveControl(nullptr);
 }
 
+bool TmvBtnWnd::AnswerParentUpdated() {
+    return ParentUpdated();
+}
+
 bool TmvBtnWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough()) {
         return PassOn(Message);
     }
     if (Message.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOf(Message.WParam)) {
-            case SKC_PARENTUPDATED:
-                // Answered here as well as in the base, which answers only while the skin manager is
-                // active: a button paints again whatever its manager's state.
-                if (ParentUpdated()) return !Detached();
-                break;
             case SKC_MOUSEENTER:
                 if (!SkinData->Hovered && DefaultManager != nullptr &&
                     DefaultManager->ActiveControl == WndHandle) {

@@ -19,6 +19,9 @@ public:
     /// The button's messages: paint and print from the cache, mouse hover and press, focus and state changes
     /// repainting it, skin commands; the rest passed on.
     [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
+    /// The base's answer whatever the skin manager's state (the base answers only while it is
+    /// active): a button paints again in every case.
+    bool AnswerParentUpdated() override;
 
     /// Writes the caption into the cache image, in the section's font colour for the button's state, with the
     /// focus frame when the button has the focus.

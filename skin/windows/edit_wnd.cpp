@@ -238,6 +238,11 @@ void TmvEditWnd::OnPrint(fw::TMessage& Message) {
 
 // ---- Window procedure -------------------------------------------------------------------------------------
 
+bool TmvEditWnd::AnswerParentUpdated() {
+    ParentUpdated(kParentUpdatedRedraw | win::RDW_ERASE);
+    return false;
+}
+
 bool TmvEditWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
         return TmvBaseWnd::mvWndProc(Message);
@@ -251,11 +256,6 @@ bool TmvEditWnd::mvWndProc(fw::TMessage& Message) {
                     if (!Detached()) SetSkinParams();
                     return !Detached();
                 }
-                break;
-            case SKC_PARENTUPDATED:
-                // The edit paints its background on WM_ERASEBKGND (kParentUpdatedRedraw); the command
-                // is passed on as well.
-                ParentUpdated(kParentUpdatedRedraw | win::RDW_ERASE);
                 break;
             case SKC_PREPARECACHE:
                 RefreshGeometry();

@@ -34,6 +34,9 @@ public:
     /// and content changes refreshing the bars, WM_PRINT composing the whole window, skin commands; the rest
     /// passed on.
     [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
+    /// Erased as well (the edit paints its background on WM_ERASEBKGND, see kParentUpdatedRedraw) and
+    /// painted at once; the command goes on to the replaced procedure as well.
+    bool AnswerParentUpdated() override;
 
     /// The background colour given to the control: the section's colour, clWindow in a dialog.
     fw::TColor BackColor = 0;

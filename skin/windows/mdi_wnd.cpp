@@ -8,7 +8,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/forms_state.h"
@@ -119,7 +119,7 @@ void TmvMDIWnd::PaintClientBackground(win::HDC DC, bool PrintMode) {
     win::RECT R0{};
     win::GetWindowRect(WndHandle, &R0);
     win::OffsetRect(&R0, -R0.left, -R0.top);
-    TsSkinManager* m = ProviderSkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(ProviderSkinData->GetSkinManager());
     const bool mdiArea = m != nullptr && m->GetSkinIndex("MDIAREA") >= 0;
     if (!IsCached(ProviderSkinData) && !mdiArea) {
         FillDC(DC, R0, Provider->FormColor());
@@ -144,7 +144,7 @@ void TmvMDIWnd::PaintClientBorder(win::HDC DC) {
     win::RECT wr{};
     win::GetWindowRect(WndHandle, &wr);
     const int w = wr.right - wr.left, h = wr.bottom - wr.top;
-    TsSkinManager* m = ProviderSkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(ProviderSkinData->GetSkinManager());
     if (IsCached(ProviderSkinData) || (m != nullptr && m->GetSkinIndex("MDIAREA") >= 0)) {
         const win::RECT R = ClientPlace();
         BitBltBorder(DC, 0, 0, w, h, cache->Canvas()->Handle(), R.left, R.top, 2);

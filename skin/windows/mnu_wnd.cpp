@@ -6,7 +6,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/startup.h"
 #include "skin/forms/forms_state.h"
 #include "skin/forms/menus.h"

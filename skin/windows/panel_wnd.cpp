@@ -121,6 +121,20 @@ void TmvPanelWnd::MV_WMNCPaint(win::HDC DC) {
                      0, 0, b);
 }
 
+bool TmvPanelWnd::AnswerParentUpdated() {
+    fw::TWinControl* host = HostWin(SkinData);
+    if (host == nullptr || (host->ControlStyle() & fw::csAcceptsControls) == 0) {
+        return TmvMainWnd::AnswerParentUpdated();
+    }
+    // Unlike the base (ParentUpdated), a container is redrawn whether it waited or not: its
+    // background is its parent's picture, which has just changed. Erased, as its procedure paints
+    // its background on WM_ERASEBKGND; its children hear the command from its paint
+    // (SetParentUpdated), so they are not redrawn here.
+    SkinData->SetUpdating(false);
+    win::RedrawWindow(WndHandle, nullptr, nullptr, kRedrawErase);
+    return true;
+}
+
 bool TmvPanelWnd::mvWndProc(fw::TMessage& Message) {
     fw::TWinControl* host = HostWin(SkinData);
     if (PassThrough() || host == nullptr || (host->ControlStyle() & fw::csAcceptsControls) == 0) {
@@ -137,14 +151,6 @@ bool TmvPanelWnd::mvWndProc(fw::TMessage& Message) {
                 SkinData->SectionIndex = -1;
                 host->SetControlStyle(host->ControlStyle() & ~fw::csOpaque);
                 return TmvMainWnd::mvWndProc(Message);
-            case SKC_PARENTUPDATED:
-                // Unlike the base (ParentUpdated), a container is redrawn whether it waited or not:
-                // its background is its parent's picture, which has just changed. Erased, as its
-                // procedure paints its background on WM_ERASEBKGND; its children hear the command
-                // from its paint (SetParentUpdated), so they are not redrawn here.
-                SkinData->SetUpdating(false);
-                win::RedrawWindow(WndHandle, nullptr, nullptr, kRedrawErase);
-                return !Detached();
             case SKC_PREPARECACHE:
                 return !Detached();
             default:

@@ -19,6 +19,9 @@ public:
     /// The panel's messages: paint, non-client paint, erasing and printing from the cache, caption changes
     /// and skin commands; the rest passed on.
     [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
+    /// A panel that holds controls is redrawn whether it waited or not, erased, without its
+    /// children; any other panel answers as the base does.
+    bool AnswerParentUpdated() override;
     /// Draws the section in the panel's size and its caption into the skin data's cache image.
     virtual void PrepareCache();
     /// Paints the client area onto DC (null: the window's own) from the cache prepared anew.

@@ -11,7 +11,7 @@
 #include "framework/vcl/stdctrls.h"
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/graphics/bg_info.h"

@@ -11,7 +11,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/bg_info.h"
@@ -156,7 +156,7 @@ win::RECT NativeTabRect(win::HWND Wnd, int Index) {
 
 TsTabSection TabSectionOf(const TsTabPaint& P) {
     TsTabSection s;
-    TsSkinManager* m = P.Manager;
+    TsSkinArrays* m = SkinOf(P.Manager);
     if (m == nullptr) return s;
     static constexpr const char* kBySide[] = {"TABTOP", "TABBOTTOM", "TABLEFT", "TABRIGHT"};
     if (!P.TabSkin.empty())
@@ -197,7 +197,7 @@ void DrawImage(const TsTabPaint& P, int x, int y) {
 
 fw::TColor VerticalTextColor(const TsTabPaint& P, const TsTabSection& sec) {
     if (!P.Enabled && P.Painter == tbpPageControl) return static_cast<fw::TColor>(0x808080);
-    TsSkinManager* m = P.Manager;
+    TsSkinArrays* m = SkinOf(P.Manager);
     int index = sec.Index >= 0 ? sec.Index : P.FallbackSection;
     if (m == nullptr || !m->IsValidSkinIndex(index)) return P.Font != nullptr ? P.Font->Color() : fw::clBlack;
     const TsGeneralData& gd = *m->SectionAt(index);
@@ -318,7 +318,7 @@ void PaintSkinTab(const TsTabPaint& P) {
     const int w = TR.right - TR.left, h = TR.bottom - TR.top;
     if (m == nullptr || P.Target == nullptr || w <= 0 || h <= 0) return;
     const TsTabSection sec = TabSectionOf(P);
-    if (m->ConstIndexes.IndexTabTop > 0 && sec.Index >= 0 && m->IsValidImgIndex(sec.Mask)) {
+    if (SkinOf(m)->ConstIndexes.IndexTabTop > 0 && sec.Index >= 0 && SkinOf(m)->IsValidImgIndex(sec.Mask)) {
         std::unique_ptr<fw::TBitmap> tab = CreateBmp32(w, h);
         const TCacheInfo ci = MakeCacheInfo(P.Cache, 0, 0);
         if (P.Cache != nullptr)
@@ -509,7 +509,7 @@ void TmvTabControlWnd::MV_WMPaint(win::HDC DC) {
                                                       "PAGECONTROLRIGHT"};
         section = kByPosition[strip.Side];
     }
-    SkinData->SectionIndex = m->GetSkinIndex(section);
+    SkinData->SectionIndex = SkinOf(m)->GetSkinIndex(section);
     const TCacheInfo parentCache = GetParentCacheHwnd(WndHandle);
     if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(1, 1);
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
@@ -526,7 +526,7 @@ void TmvTabControlWnd::MV_WMPaint(win::HDC DC) {
         cache->Canvas()->FillRect(tabs);
     }
     if (strip.TabCount > 0) DrawSkinTabs();
-    if (m->IsValidSkinIndex(SkinData->SectionIndex)) {
+    if (SkinOf(m)->IsValidSkinIndex(SkinData->SectionIndex)) {
         const win::RECT page = strip.PageRect();
         std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(page.right - page.left, page.bottom - page.top);
         TCacheInfo ci = parentCache;
@@ -612,13 +612,6 @@ bool TmvTabControlWnd::HandleCommonCommands(fw::TMessage& Message) {
     }
     if (!SkinData->Skinned()) return false;
     switch (SkinCommandOf(Message.WParam)) {
-        case SKC_PARENTUPDATED:
-            // Unlike the base (ParentUpdated), the tab control is repainted whether it waited or
-            // not, as a container is: the parent's picture behind its tabs has just changed. Not
-            // erased: its paint covers the whole window from the tab painter.
-            SkinData->SetUpdating(false);
-            win::InvalidateRect(WndHandle, nullptr, win::FALSE);
-            return true;
         case SKC_GETUPDATING:
             Message.Result = SkinData->GetUpdating() ? 1 : 0;
             return true;
@@ -628,6 +621,16 @@ bool TmvTabControlWnd::HandleCommonCommands(fw::TMessage& Message) {
         default:
             return false;
     }
+}
+
+bool TmvTabControlWnd::AnswerParentUpdated() {
+    if (Detached() || !SkinData->Skinned()) return TmvMainWnd::AnswerParentUpdated();
+    // Unlike the base (ParentUpdated), the tab control is repainted whether it waited or not, as a
+    // container is: the parent's picture behind its tabs has just changed. Not erased: its paint
+    // covers the whole window from the tab painter.
+    SkinData->SetUpdating(false);
+    win::InvalidateRect(WndHandle, nullptr, win::FALSE);
+    return true;
 }
 
 bool TmvTabControlWnd::mvWndProc(fw::TMessage& Message) {
@@ -797,6 +800,13 @@ void TmvPageWnd::MV_WMEraseBKGnd(win::HDC DC) {
     }
 }
 
+bool TmvPageWnd::AnswerParentUpdated() {
+    // A page paints its background on WM_ERASEBKGND (MV_WMEraseBKGnd), so it is erased.
+    if (Detached() || !SkinData->EndParentWait()) return TmvMainWnd::AnswerParentUpdated();
+    win::InvalidateRect(WndHandle, nullptr, win::TRUE);
+    return true;
+}
+
 bool TmvPageWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough() || Detached() || SkinData == nullptr) {
         return TmvMainWnd::mvWndProc(Message);
@@ -819,11 +829,6 @@ bool TmvPageWnd::mvWndProc(fw::TMessage& Message) {
                 if (refresh) return !Detached();
                 break;
             }
-            case SKC_PARENTUPDATED:
-                // A page paints its background on WM_ERASEBKGND (MV_WMEraseBKGnd), so it is erased.
-                if (!SkinData->EndParentWait()) break;
-                win::InvalidateRect(WndHandle, nullptr, win::TRUE);
-                return !Detached();
             case SKC_GETUPDATING:
                 Message.Result = SkinData->GetUpdating() ? 1 : 0;
                 return !Detached();

@@ -136,6 +136,9 @@ public:
     /// The tab control's messages: painting from the cache, the hot tab following the mouse, selection and
     /// size changes repainting; the rest passed on.
     [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
+    /// Skinned, the tab control is repainted whether it waited or not, without erasing; otherwise
+    /// the base's answer.
+    bool AnswerParentUpdated() override;
     /// The display rectangle (where a page's content lies), in client coordinates.
     virtual win::RECT ClientRect();
     /// The area painted with the page section, in client coordinates.
@@ -209,6 +212,9 @@ public:
                const std::string& SkinSection, bool Repaint);
     /// The page's messages: erasing paints the page control's background; the rest passed on.
     [[nodiscard]] bool mvWndProc(fw::TMessage& Message) override;
+    /// A page that waits on its ancestors is erased, as it paints its background on
+    /// WM_ERASEBKGND; otherwise the base's answer.
+    bool AnswerParentUpdated() override;
     /// Paints the page control's page area behind the page onto DC.
     void MV_WMEraseBKGnd(win::HDC DC);
 

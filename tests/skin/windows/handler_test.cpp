@@ -1,6 +1,7 @@
 // Tying window handlers to windows and giving the windows back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/sb_utils.h"
+#include "skin/windows/btn_wnd.h"
+#include "skin/windows/edit_wnd.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -301,6 +304,73 @@ TEST_F(HandlerTest, CommonSkinCommandsAreAnsweredAlikeByBothHandlerKinds) {
         EXPECT_EQ(k.restores(handler), 1);
         EXPECT_EQ(spy->Count(h, SM_MORVANTCMD), 2);
         TmvMainWnd::DestroyHandler(handler);
+    }
+}
+
+// The end of a parent's update as each kind of handler answers it: whether the command is
+// answered or goes on to the window's own procedure, whether the wait ends, and whether the window
+// is painted at once or left to the message loop.
+TEST_F(HandlerTest, ParentUpdatedEndsTheWaitAsEachHandlerKindRedraws) {
+    using Make = std::function<TmvMainWnd*(win::HWND)>;
+    const Make plain = [&](win::HWND h) {
+        return TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "PANEL", false);
+    };
+    const Make scroll = [&](win::HWND h) {
+        return TmvMainWnd::Create<TmvScrollWnd>(h, nullptr, manager.get(), "EDIT", true);
+    };
+    const Make edit = [&](win::HWND h) {
+        return TmvMainWnd::Create<TmvEditWnd>(h, nullptr, manager.get(), "EDIT", true);
+    };
+    const Make button = [&](win::HWND h) {
+        return TmvMainWnd::Create<TmvBtnWnd>(h, nullptr, manager.get(), "", false);
+    };
+    struct Case {
+        const char* name;
+        const Make& make;
+        bool waiting;
+        bool active;
+        bool passedOn;
+        bool stillWaiting;
+        bool paintedAtOnce;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"plain, waiting", plain, true, true, false, false, true, false},
+        {"plain, not waiting", plain, false, true, true, false, false, false},
+        // Without an active manager the plain handler leaves the window to its own procedure.
+        {"plain, manager off", plain, true, false, true, true, false, false},
+        // The scroll-bar engine erases and leaves the paint to the loop, and passes the command on.
+        {"scroll, waiting", scroll, true, true, true, false, false, true},
+        // An edit paints at once (erased) and passes the command on as well.
+        {"edit, waiting", edit, true, true, true, false, true, false},
+        {"button, waiting", button, true, true, false, false, true, false},
+        // A button paints again whatever its manager's state.
+        {"button, manager off", button, true, false, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->SetActive(true);
+        win::HWND h = TopLevel();
+        THandlerPtr<> handler(c.make(h));
+        ASSERT_NE(handler, nullptr);
+        MessageSpy above;
+        above.Watch(h);
+        Pump();
+        manager->SetActive(c.active);
+        Pump();
+        win::ValidateRect(h, nullptr);
+        handler->SkinData->UpdatingFlag = c.waiting;
+        spy->Clear();
+        above.Clear();
+        Command(h, SKC_PARENTUPDATED);
+        // Painting asks the window other skin questions: only this command counts.
+        const auto passedOn = std::count_if(spy->Log().begin(), spy->Log().end(), [&](const SpiedMessage& m) {
+            return m.hwnd == h && m.message == SM_MORVANTCMD && SkinCommandOf(m.wParam) == SKC_PARENTUPDATED;
+        });
+        EXPECT_EQ(passedOn, c.passedOn ? 1 : 0);
+        EXPECT_EQ(handler->SkinData->UpdatingFlag, c.stillWaiting);
+        EXPECT_EQ(above.Count(h, win::WM_PAINT) > 0, c.paintedAtOnce);
+        EXPECT_EQ(win::GetUpdateRect(h, nullptr, win::FALSE) != win::FALSE, c.pending);
     }
 }
 
