@@ -24,6 +24,7 @@ class TBitmap;
 namespace skin {
 
 class TsCommonData;
+class TsHoverPictures;
 class TsSkinManager;
 
 /// The fade timer of a windowed control (owned by the control through the owner tree).
@@ -95,8 +96,10 @@ bool EventEnabled(TmvAnimatEvent Event, TmvAnimatEvents Events, TsSkinManager* M
 /// The entry every windowed control calls after its state changed: starts or restarts a fade when
 /// Animate and the skin allow it, otherwise repaints at once. Half halves the number of frames
 /// (press and release).
-void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Animate,
-                   TFadeDirection Direction);
+/// With Pictures (a hover change), the control's kept pictures of its looks may serve
+/// (TsHoverTransition); State sums up the control's own state besides the hover.
+void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Animate, TFadeDirection Direction,
+                   TsHoverPictures* Pictures = nullptr, int State = 0);
 /// Creates or restarts the fade timer (called by DoChangePaint).
 void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirection Direction);
 /// Stops and frees a fade timer; Timer becomes null. Does not repaint.
