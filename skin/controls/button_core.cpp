@@ -259,7 +259,7 @@ void TsButtonCore::SkinnedMessage(fw::TMessage& m, bool& done) {
                 SkinData->Hovered = true;
                 SkinData->BackgroundStale = false;
                 DoChangePaint(FadeTimer, SkinData, false, EventEnabled(aeMouseEnter, AnimatEvents, nullptr),
-                              fdUp, &Pictures, HoverState());
+                              fdUp, &Pictures, HoverState(), [this](win::HDC dc) { PaintHandler(dc); });
             }
             return;
         case fw::CM_MOUSELEAVE:
@@ -267,7 +267,7 @@ void TsButtonCore::SkinnedMessage(fw::TMessage& m, bool& done) {
                 SkinData->Hovered = false;
                 SkinData->BackgroundStale = false;
                 DoChangePaint(FadeTimer, SkinData, false, EventEnabled(aeMouseLeave, AnimatEvents, nullptr),
-                              fdUp, &Pictures, HoverState());
+                              fdUp, &Pictures, HoverState(), [this](win::HDC dc) { PaintHandler(dc); });
             }
             return;
         case fw::CM_UIACTIVATE:

@@ -357,7 +357,7 @@ bool TsCheckCore::SkinnedFirst(fw::TMessage& m) {
                 SkinData->Hovered = true;
                 DoChangePaint(FadeTimer, SkinData.get(), false,
                               EventEnabled(aeMouseEnter, AnimatEvents, nullptr), fdUp, &Pictures,
-                              HoverState());
+                              HoverState(), [this](win::HDC dc) { PaintHandler(dc); });
             }
             return false;
         case fw::CM_MOUSELEAVE:
@@ -366,7 +366,7 @@ bool TsCheckCore::SkinnedFirst(fw::TMessage& m) {
                 Pressed = false;
                 DoChangePaint(FadeTimer, SkinData.get(), false,
                               EventEnabled(aeMouseLeave, AnimatEvents, nullptr), fdUp, &Pictures,
-                              HoverState());
+                              HoverState(), [this](win::HDC dc) { PaintHandler(dc); });
             }
             return false;
         default:

@@ -214,7 +214,7 @@ bool EventEnabled(TmvAnimatEvent Event, TmvAnimatEvents Events, TsSkinManager* M
 }
 
 void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Animate, TFadeDirection Direction,
-                   TsHoverPictures* Pictures, int State) {
+                   TsHoverPictures* Pictures, int State, const std::function<void(win::HDC)>& PaintOnDC) {
     if (Data == nullptr || !Data->Skinned()) return;
     // A fade without frames (FADINGITERATIONS 0, or 1 halved) would end without ever showing the
     // new image: the change is shown at once instead.
@@ -230,9 +230,9 @@ void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Anim
         } else {
             Data->BackgroundStale = true;
             StopFading(Timer, Data);
-            if (transition.Active())
-                transition.Repaint();
-            else if (Data->HostControl != nullptr)
+            if (transition.Active()) {
+                if (!transition.PaintKept(PaintOnDC)) transition.Repaint();
+            } else if (Data->HostControl != nullptr)
                 Data->HostControl->Repaint();
         }
     }

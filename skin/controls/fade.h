@@ -12,6 +12,7 @@
 // the Buttons object of its AnimEffects) and per skin section (FADINGENABLED, FADINGITERATIONS).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "framework/vcl/extctrls.h"
@@ -97,9 +98,11 @@ bool EventEnabled(TmvAnimatEvent Event, TmvAnimatEvents Events, TsSkinManager* M
 /// Animate and the skin allow it, otherwise repaints at once. Half halves the number of frames
 /// (press and release).
 /// With Pictures (a hover change), the control's kept pictures of its looks may serve
-/// (TsHoverTransition); State sums up the control's own state besides the hover.
+/// (TsHoverTransition); State sums up the control's own state besides the hover, and PaintOnDC,
+/// when given, paints the control on a device context of its window (TsHoverTransition::PaintKept).
 void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Animate, TFadeDirection Direction,
-                   TsHoverPictures* Pictures = nullptr, int State = 0);
+                   TsHoverPictures* Pictures = nullptr, int State = 0,
+                   const std::function<void(win::HDC)>& PaintOnDC = {});
 /// Creates or restarts the fade timer (called by DoChangePaint).
 void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirection Direction);
 /// Stops and frees a fade timer; Timer becomes null. Does not repaint.

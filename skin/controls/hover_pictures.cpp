@@ -130,6 +130,19 @@ TsHoverTransition::~TsHoverTransition() {
     if (pictures_ != nullptr) pictures_->transition_ = false;
 }
 
+bool TsHoverTransition::PaintKept(const std::function<void(win::HDC)>& Paint) {
+    if (pictures_ == nullptr || !Paint) return false;
+    const TsHoverPictures::TKept* kept = pictures_->kept_[pictures_->look_].get();
+    if (kept == nullptr || !(kept->Key == pictures_->key_)) return false;
+    const win::HWND h = host_->Handle();
+    if (win::GetUpdateRect(h, nullptr, win::FALSE)) return false;
+    win::HDC dc = win::GetDC(h);
+    if (dc == nullptr) return false;
+    Paint(dc);
+    win::ReleaseDC(h, dc);
+    return true;
+}
+
 void TsHoverTransition::Repaint() {
     if (pictures_ == nullptr) return;
     const std::uint64_t before = pictures_->key_.Stamp;

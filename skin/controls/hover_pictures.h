@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/sys/wintypes.h"
@@ -31,12 +32,12 @@ public:
     /// What a picture shows the control with: everything its look depends on that may change while
     /// the mouse goes over it.
     struct TKey {
-        std::uint64_t Stamp = 0;   ///< The window's look stamp (win::WindowLookStamp).
-        std::uint64_t Skin = 0;    ///< The skin manager's skin version.
+        std::uint64_t Stamp = 0;        ///< The window's look stamp (win::WindowLookStamp).
+        std::uint64_t Skin = 0;         ///< The skin manager's skin version.
         const void* Manager = nullptr;  ///< The skin manager.
-        int Section = -1;          ///< The skin section.
-        int Width = 0, Height = 0;  ///< The control's size.
-        int State = 0;             ///< The control's own state as it sums it up (hot, pressed, focused…).
+        int Section = -1;               ///< The skin section.
+        int Width = 0, Height = 0;      ///< The control's size.
+        int State = 0;  ///< The control's own state as it sums it up (hot, pressed, focused…).
         bool operator==(const TKey&) const = default;
     };
 
@@ -90,6 +91,10 @@ public:
     /// invalidation changed the window's look stamp meanwhile, the kept pictures are carried over to
     /// the new stamp: a repaint of the control by its transition changes none of its looks.
     void Repaint();
+    /// When the kept picture of the new look serves and nothing waits to be painted in the window,
+    /// has Paint paint the control on a device context of its window (its cache preparation takes
+    /// the picture) instead of a repaint through the loop, and returns true; false otherwise.
+    bool PaintKept(const std::function<void(win::HDC)>& Paint);
 
 private:
     TsHoverPictures* pictures_ = nullptr;

@@ -87,7 +87,9 @@ protected:
         win::GetWindowRect(form->Handle(), &f);
         MoveTo(win::POINT{f.right - 12, f.bottom - 12}, kind, c, false);
     }
-    static std::vector<std::uint32_t> Shown(fw::TWinControl* c) { return x11test::ServerPixels(ScreenRect(c)); }
+    static std::vector<std::uint32_t> Shown(fw::TWinControl* c) {
+        return x11test::ServerPixels(ScreenRect(c));
+    }
 
     std::unique_ptr<TsSkinManager> manager;
     fw::TForm* form = nullptr;
@@ -101,15 +103,32 @@ const Kind kButton{"button",
                    },
                    DataOf<TsButton>,
                    [](fw::TWinControl* c) { return static_cast<TsButton*>(c)->Core().FadeTimer != nullptr; }};
-const Kind kCheck{"check box",
-                  [](fw::TForm* f) -> fw::TWinControl* {
-                      auto* b = new TsCheckBox(f);
-                      b->SetAutoSize(false);
-                      b->SetCaption("Check");
-                      return b;
-                  },
-                  DataOf<TsCheckBox>,
-                  [](fw::TWinControl* c) { return static_cast<TsCheckBox*>(c)->Core().FadeTimer != nullptr; }};
+// A push button whose section fades its looks (the diagnostic skin's does not): the last of the
+// kinds in a case, since the section stays so for the rest of it. A fade ends on the picture its
+// cache holds, not on a repaint of the whole control: its hovers are compared with its own.
+const Kind kFadingButton{
+    "fading button",
+    [](fw::TForm* f) -> fw::TWinControl* {
+        auto* b = new TsButton(f);
+        b->SetCaption("Button");
+        TsSkinManager* m = DefaultManager;
+        TsGeneralData& s = m->Sections[static_cast<std::size_t>(b->SkinData()->SectionIndex)];
+        s.FadingEnabled = true;
+        s.FadingIterations = 3;
+        return b;
+    },
+    DataOf<TsButton>,
+    [](fw::TWinControl* c) { return static_cast<TsButton*>(c)->Core().FadeTimer != nullptr; }};
+const Kind kCheck{
+    "check box",
+    [](fw::TForm* f) -> fw::TWinControl* {
+        auto* b = new TsCheckBox(f);
+        b->SetAutoSize(false);
+        b->SetCaption("Check");
+        return b;
+    },
+    DataOf<TsCheckBox>,
+    [](fw::TWinControl* c) { return static_cast<TsCheckBox*>(c)->Core().FadeTimer != nullptr; }};
 const Kind kCombo{"combo box",
                   [](fw::TForm* f) -> fw::TWinControl* {
                       auto* c = new TsComboBox(f);
@@ -196,7 +215,7 @@ TEST_F(HoverOnScreen, AChangeBetweenHoversShowsAfterTheNextHover) {
 // Going back and forth over a control shows the same two pictures each time: the kept pictures are
 // the ones it paints.
 TEST_F(HoverOnScreen, KeptPicturesAreThePaintedOnes) {
-    for (const Kind* kind : {&kButton, &kCheck, &kCombo, &kEdit}) {
+    for (const Kind* kind : {&kButton, &kCheck, &kCombo, &kEdit, &kFadingButton}) {
         SCOPED_TRACE(kind->name);
         fw::TWinControl* c = kind->make(form);
         c->SetBounds(40, 40, 120, 24);
