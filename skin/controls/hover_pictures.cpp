@@ -1,5 +1,8 @@
 #include "skin/controls/hover_pictures.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/controls.h"
 #include "platform/gdi/gdi.h"
@@ -13,6 +16,9 @@ namespace {
 
 // The largest control (in pixels) that keeps pictures: two pictures of 128 kB at most.
 constexpr long kMostPixels = 32 * 1024;
+
+// The bytes of pixels all pictures hold.
+std::atomic<std::size_t> g_keptBytes{0};
 
 fw::TWinControl* WindowedHost(const TsCommonData* Data) {
     return Data != nullptr ? dynamic_cast<fw::TWinControl*>(Data->HostControl) : nullptr;
@@ -45,8 +51,10 @@ struct TsHoverPictures::TKept {
     fw::TBitmap Picture;
     win::HRGN Region = nullptr;
     bool ParentAlone = false;
+    std::size_t Bytes = 0;  // counted in g_keptBytes
     ~TKept() {
         if (Region != nullptr) win::DeleteObject(Region);
+        g_keptBytes -= Bytes;
     }
 };
 
@@ -84,7 +92,14 @@ bool TsHoverPictures::Restore(TsCommonData* Data, win::HRGN* Region, bool* Paren
 
 void TsHoverPictures::Keep(TsCommonData* Data, win::HRGN Region, bool ParentAlone) {
     if (!transition_ || Data->CacheBitmap == nullptr) return;
+    // The picture it replaces is of no more use in any case.
+    kept_[look_].reset();
+    const std::size_t bytes = static_cast<std::size_t>(std::max(0, Data->CacheBitmap->Width())) *
+                              static_cast<std::size_t>(std::max(0, Data->CacheBitmap->Height())) * 4;
+    if (g_keptBytes.load() + bytes > kKeptPicturesBudget) return;
     auto kept = std::make_unique<TKept>();
+    kept->Bytes = bytes;
+    g_keptBytes += bytes;
     kept->Key = key_;
     kept->Picture.Assign(Data->CacheBitmap.get());
     kept->Region = CopyRegion(Region);
@@ -94,6 +109,10 @@ void TsHoverPictures::Keep(TsCommonData* Data, win::HRGN Region, bool ParentAlon
 
 void TsHoverPictures::Drop() {
     for (auto& k : kept_) k.reset();
+}
+
+std::size_t TsHoverPictures::KeptBytes() {
+    return g_keptBytes;
 }
 
 int TsHoverPictures::Count() const {

@@ -7,10 +7,12 @@
 // key is the transition's key; otherwise the control paints as always and the transition keeps the
 // painted picture (Keep). A cache preparation outside a transition drops every picture: something
 // other than the hover changed, and the pictures may no longer show the control as it is.
-// Only controls of a modest size keep pictures, at most one per look.
+// Only controls of a modest size keep pictures, at most one per look, and all controls together
+// keep no more than kKeptPicturesBudget bytes of them: past it a control paints as always.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,6 +63,10 @@ public:
     void Drop();
     /// The number of pictures kept (for tests).
     int Count() const;
+    /// The bytes of pixels all controls' pictures hold together.
+    static std::size_t KeptBytes();
+    /// The most bytes of pixels all controls' pictures may hold together.
+    static constexpr std::size_t kKeptPicturesBudget = std::size_t{8} << 20;
 
 private:
     friend class TsHoverTransition;
