@@ -91,6 +91,7 @@ struct Wnd {
     bool internalPaint = false;
     bool inPaint = false;
     std::uint64_t beginPaints = 0;  // BeginPaint calls so far
+    std::uint64_t lookStamp = 0;    // see WindowLookStamp; set by NoteLookChanged
     bool hasWindowRgn = false;
     HRGN windowRgn = nullptr;  // owned
     Region windowRgnArea;      // window coordinates
@@ -152,6 +153,9 @@ std::uint64_t ChildLayoutOf(const Wnd* parent);
 std::uint64_t WindowsDestroyed();
 void NoteLayoutChanged(const Wnd* w);
 void NoteChildrenChanged(Wnd* parent);
+// Gives w, and every descendant of it, a new look stamp (WindowLookStamp). With `area` (w's window
+// coordinates) only the children reaching into it and their descendants are given one.
+void NoteLookChanged(Wnd* w, const Region* area = nullptr);
 
 // ---- Procedures ---------------------------------------------------------------------------------------
 LRESULT CallProc(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp);

@@ -332,6 +332,8 @@ bool AnyInTree(const Wnd* w) {
 // Adds or removes `area` (window coordinates of w) and recurses into children as the flags say.
 void Invalidate(Wnd* w, Region area, UINT flags, bool top) {
     if (!w) return;
+    // What is asked to repaint may look different now, hidden or not, children or not.
+    if (top && (flags & RDW_INVALIDATE)) NoteLookChanged(w, &area);
     if (!IsVisibleChain(w) && (flags & RDW_INVALIDATE)) return;
     area.Intersect(Shape(w));
     RECT client = ClientLocal(w);
@@ -836,6 +838,7 @@ int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
     w->windowRgn = rgn;
     w->hasWindowRgn = rgn != nullptr;
     w->windowRgnArea = std::move(area);
+    if (!same) NoteLookChanged(w);
     if (!same && !w->parent) MarkScreenDirty(before);
     if (redraw && IsVisibleChain(w)) {
         const Region newShape = Shape(w);
@@ -881,6 +884,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
     // Work in window coordinates.
     RECT srcW = RectOffset(src, client.left, client.top);
     RECT clipW = RectOffset(clipR, client.left, client.top);
+    if (dx || dy) NoteLookChanged(w);
     Region vis = VisibleRegion(w, true, false, true);
     Region valid = vis;
     valid.Intersect(srcW);

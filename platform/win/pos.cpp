@@ -347,7 +347,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         }
     }
 
-    if (!EqualRect(&w->window, &newWindow)) NoteLayoutChanged(w);
+    const bool placeChanged = !EqualRect(&w->window, &newWindow);
+    if (placeChanged) NoteLayoutChanged(w);
     w->window = newWindow;
     if (!(flags & SWP_NOSIZE) || (flags & SWP_FRAMECHANGED)) {
         RecalcClient(w, &wp);
@@ -356,6 +357,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     } else {
         OffsetRect(&w->client, newWindow.left - oldWindow.left, newWindow.top - oldWindow.top);
     }
+    if (placeChanged || (flags & SWP_FRAMECHANGED)) NoteLookChanged(w);
 
     if (flags & SWP_SHOWWINDOW) {
         w->style |= WS_VISIBLE;
@@ -672,6 +674,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     Wnd* w = Find(hwnd);
     if (!w) return FALSE;
     bool wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (wasDisabled == (enable != FALSE)) NoteLookChanged(w);
     if (enable && wasDisabled) {
         w->style &= ~WS_DISABLED;
         Send(hwnd, WM_ENABLE, TRUE, 0);

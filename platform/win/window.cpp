@@ -151,6 +151,8 @@ std::atomic<std::uint64_t> g_windowsDestroyed{0};
 
 std::atomic<std::uint64_t> g_layoutVersion{0};
 
+std::atomic<std::uint64_t> g_lookVersion{0};
+
 struct FoundWindow {
     std::uintptr_t key = 0;
     Wnd* wnd = nullptr;
@@ -191,6 +193,17 @@ void NoteChildrenChanged(Wnd* parent) {
 
 void NoteLayoutChanged(const Wnd* w) {
     if (w) NoteChildrenChanged(ParentOf(const_cast<Wnd*>(w)));
+}
+
+void NoteLookChanged(Wnd* w, const Region* area) {
+    if (!w) return;
+    w->lookStamp = g_lookVersion.fetch_add(1, std::memory_order_relaxed) + 1;
+    const int dx = w->client.left - w->window.left, dy = w->client.top - w->window.top;
+    for (HWND c : w->children) {
+        Wnd* k = Find(c);
+        if (!k || (area && !area->Intersects(RectOffset(k->window, dx, dy)))) continue;
+        NoteLookChanged(k, nullptr);
+    }
 }
 
 Wnd* FindAny(HWND h) {
@@ -594,6 +607,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     HWND h = NewHandle();
     w->handle = h;
     w->threadId = GetCurrentThreadId();
+    NoteLookChanged(w);
     w->cls = cls;
     w->proc = cls->proc;
     w->style = style & ~WS_VISIBLE;
@@ -796,6 +810,7 @@ LONG_PTR SetStyleLong(HWND hwnd, int index, DWORD value) {
     w = Find(hwnd);
     if (!w) return 0;
     DWORD old = index == GWL_STYLE ? w->style : w->exStyle;
+    if (old != ss.styleNew) NoteLookChanged(w);
     if (index == GWL_STYLE) {
         // WS_CHILD cannot be changed on an existing window here.
         w->style = (ss.styleNew & ~WS_CHILD) | (w->style & WS_CHILD);
@@ -1032,9 +1047,15 @@ BOOL SetWindowText(HWND hwnd, LPCSTR text) {
     if (!Find(hwnd)) return FALSE;
     CheckWindowThread(Find(hwnd), "SetWindowText");
     BOOL r = Send(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
+    NoteLookChanged(Find(hwnd));
     // A procedure that keeps the text itself still has a new title to show.
     if (Wnd* w = Find(hwnd); w && !w->parent) NoteTopLevelText();
     return r;
+}
+
+std::uint64_t WindowLookStamp(HWND hwnd) {
+    const Wnd* w = Find(hwnd);
+    return w ? w->lookStamp : 0;
 }
 
 int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
@@ -1064,6 +1085,7 @@ LRESULT DefText(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_SETTEXT:
             w->text = lp ? reinterpret_cast<LPCSTR>(lp) : "";
+            NoteLookChanged(w);
             // Only the caption shows the text: repaint the frame now, leave the client alone.
             if (HasCaption(w) && IsVisibleChain(w)) DoNcPaint(w, nullptr);
             if (!w->parent) NoteTopLevelText();  // a presenter shows the title elsewhere too
@@ -1313,6 +1335,7 @@ HWND SetParent(HWND hwnd, HWND newParent) {
     (void)screen;
     LinkAtTop(w);
     RecalcClient(w);
+    NoteLookChanged(w);
     // What the window's tree has left to paint is now found under its new top-level window.
     NotePaintPending(w);
     if (visible) ShowWindow(hwnd, SW_SHOWNA);

@@ -752,6 +752,14 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC screenDc, POINT* dstPt, SIZE* size, HDC 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
 
+// A number that changes whenever something happens that may change how the window looks: an
+// invalidation reaching its area (asked of it or of an ancestor, whatever the flags say about
+// children), a move or a size of it or of an ancestor, a new window region or parent, a new text,
+// style or enabled state. A picture of the window stays right while the number stays the same, as
+// far as the windowing layer can tell (a program's own state is the program's to compare). No two
+// windows, and no two changes, share a number; 0 for no window.
+std::uint64_t WindowLookStamp(HWND hwnd);
+
 // ---- Input ---------------------------------------------------------------------------------------------
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();

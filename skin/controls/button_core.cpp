@@ -259,7 +259,7 @@ void TsButtonCore::SkinnedMessage(fw::TMessage& m, bool& done) {
                 SkinData->Hovered = true;
                 SkinData->BackgroundStale = false;
                 DoChangePaint(FadeTimer, SkinData, false, EventEnabled(aeMouseEnter, AnimatEvents, nullptr),
-                              fdUp);
+                              fdUp, &Pictures, HoverState(), [this](win::HDC dc) { PaintHandler(dc); });
             }
             return;
         case fw::CM_MOUSELEAVE:
@@ -267,7 +267,7 @@ void TsButtonCore::SkinnedMessage(fw::TMessage& m, bool& done) {
                 SkinData->Hovered = false;
                 SkinData->BackgroundStale = false;
                 DoChangePaint(FadeTimer, SkinData, false, EventEnabled(aeMouseLeave, AnimatEvents, nullptr),
-                              fdUp);
+                              fdUp, &Pictures, HoverState(), [this](win::HDC dc) { PaintHandler(dc); });
             }
             return;
         case fw::CM_UIACTIVATE:
@@ -479,6 +479,37 @@ int TsButtonCore::PaintBackground(TCacheInfo& ParentCI) {
     PaintItemBG(SkinData, ParentCI, state, win::RECT{0, 0, Host->Width(), Host->Height()},
                 win::POINT{Host->Left(), Host->Top()}, SkinData->CacheBitmap.get());
     return state;
+}
+
+int TsButtonCore::HoverState() {
+    return StdCurrentState() | (Host->Focused() ? 4 : 0) | (Host->Enabled() ? 8 : 0) |
+           (ActionDisabled() ? 16 : 0) | (ShowFocus ? 32 : 0) | (WordWrap ? 64 : 0) | (Reflected ? 128 : 0) |
+           (Down ? 256 : 0) | (static_cast<int>(DisabledKind) << 9);
+}
+
+bool TsButtonCore::RenewsRegion() const {
+    return !CoreState().InAnimationProcess && FadeTimer == nullptr;
+}
+
+bool TsButtonCore::RestoreKept() {
+    if (!Pictures.InTransition()) return Pictures.Restore(SkinData);
+    if (RenewsRegion()) {
+        win::HRGN region = nullptr;
+        if (!Pictures.Restore(SkinData, &region, &CacheOverParent)) return false;
+        Region.Take(region);
+        return true;
+    }
+    // A pending region would be cut by the painting: only painting makes it right.
+    return !Region.Exists() && Pictures.Restore(SkinData, nullptr, &CacheOverParent);
+}
+
+void TsButtonCore::KeepPainted() {
+    if (!Pictures.InTransition()) return;
+    if (RenewsRegion()) {
+        if (Region.Exists()) Pictures.Keep(SkinData, Region.Region(), CacheOverParent);
+    } else {
+        Pictures.Keep(SkinData, nullptr, CacheOverParent);
+    }
 }
 
 void TsButtonCore::RenewRegion() {

@@ -8,6 +8,7 @@
 #include "framework/rtl/free_watch.h"
 #include "framework/vcl/stdctrls.h"
 #include "skin/controls/fade.h"
+#include "skin/controls/hover_pictures.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/graphics/cache_paint.h"
 
@@ -117,8 +118,19 @@ public:
     bool ShowFocus = true;                    ///< Whether the focus frame is drawn.
     bool WordWrap = true;                     ///< Whether the caption wraps onto more lines.
     bool Reflected = false;                   ///< Whether the glyph is drawn with its reflection below it.
+    /// The kept pictures of the normal and hot looks (a host's cache preparation may use them:
+    /// RestoreKept and KeepPainted).
+    TsHoverPictures Pictures;
+
+    /// At the start of the host's cache preparation: true when a kept picture of the look was put
+    /// into the cache, with its window region where one is made now; nothing is left to paint.
+    bool RestoreKept();
+    /// At the end of the host's cache preparation: keeps the painted look in a hover change.
+    void KeepPainted();
 
 private:
+    int HoverState();
+    bool RenewsRegion() const;
     void SkinnedMessage(fw::TMessage& Message, bool& Done);
     void AfterInherited(fw::TMessage& Message);
     void FocusIn(fw::TMessage& Message);

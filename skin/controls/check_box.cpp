@@ -115,7 +115,14 @@ bool TsCheckCore::CanAutoSize(int& NewWidth, int& NewHeight) {
 
 // ---- Painting ----------------------------------------------------------------------------------------
 
+int TsCheckCore::HoverState() const {
+    return (Active() ? 1 : 0) | (Pressed ? 2 : 0) | ((Check->DrawnState() & 3) << 2) |
+           (Host->Focused() ? 16 : 0) | (Host->Enabled() ? 32 : 0) | (ShowFocus ? 64 : 0) |
+           (WordWrap ? 128 : 0) | (((ControlsState().PaintState + 1) & 7) << 8);
+}
+
 void TsCheckCore::PrepareCache() {
+    if (Pictures.Restore(SkinData.get())) return;
     InitCacheBmp(SkinData.get());
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     cache->Canvas()->Font()->Assign(Host->Font());
@@ -128,6 +135,7 @@ void TsCheckCore::PrepareCache() {
     if (!Host->Enabled())
         BmpDisabledKind(cache, DisabledKind, Host->Parent(), parentCI, win::POINT{Host->Left(), Host->Top()});
     SkinData->BackgroundStale = false;
+    Pictures.Keep(SkinData.get());
 }
 
 void TsCheckCore::DrawCheckText() {
@@ -348,7 +356,8 @@ bool TsCheckCore::SkinnedFirst(fw::TMessage& m) {
             if (enabled && !Designing() && !SkinData->Hovered) {
                 SkinData->Hovered = true;
                 DoChangePaint(FadeTimer, SkinData.get(), false,
-                              EventEnabled(aeMouseEnter, AnimatEvents, nullptr), fdUp);
+                              EventEnabled(aeMouseEnter, AnimatEvents, nullptr), fdUp, &Pictures,
+                              HoverState(), [this](win::HDC dc) { PaintHandler(dc); });
             }
             return false;
         case fw::CM_MOUSELEAVE:
@@ -356,7 +365,8 @@ bool TsCheckCore::SkinnedFirst(fw::TMessage& m) {
                 SkinData->Hovered = false;
                 Pressed = false;
                 DoChangePaint(FadeTimer, SkinData.get(), false,
-                              EventEnabled(aeMouseLeave, AnimatEvents, nullptr), fdUp);
+                              EventEnabled(aeMouseLeave, AnimatEvents, nullptr), fdUp, &Pictures,
+                              HoverState(), [this](win::HDC dc) { PaintHandler(dc); });
             }
             return false;
         default:

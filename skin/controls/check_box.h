@@ -11,6 +11,7 @@
 #include "framework/vcl/imglist.h"
 #include "framework/vcl/stdctrls.h"
 #include "skin/controls/fade.h"
+#include "skin/controls/hover_pictures.h"
 #include "skin/core/common_data.h"
 #include "skin/graphics/cache_paint.h"
 
@@ -104,8 +105,11 @@ public:
     bool ReadOnly = false;
     /// True while the left button or the space key holds the control down.
     bool Pressed = false;
+    /// The kept pictures of the normal and hot looks.
+    TsHoverPictures Pictures;
 
 private:
+    int HoverState() const;
     bool SkinnedMessage(fw::TMessage& Message);
     bool SkinnedFirst(fw::TMessage& Message);
     void PaintHandler(win::HDC DC);

@@ -8,6 +8,7 @@
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
+#include "skin/controls/hover_pictures.h"
 #include "skin/core/common_data.h"
 #include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
@@ -212,8 +213,8 @@ bool EventEnabled(TmvAnimatEvent Event, TmvAnimatEvents Events, TsSkinManager* M
     return (managerEvents & (1u << mvBtnEvents[static_cast<std::size_t>(Event)])) != 0;
 }
 
-void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Animate,
-                   TFadeDirection Direction) {
+void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Animate, TFadeDirection Direction,
+                   TsHoverPictures* Pictures, int State, const std::function<void(win::HDC)>& PaintOnDC) {
     if (Data == nullptr || !Data->Skinned()) return;
     // A fade without frames (FADINGITERATIONS 0, or 1 halved) would end without ever showing the
     // new image: the change is shown at once instead.
@@ -221,13 +222,19 @@ void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Anim
     const bool fade = Animate && !CoreState().aSkinChanging && FadingEnabled(Data) &&
                       !CoreState().FadingForbidden && Data->CacheBitmap != nullptr &&
                       !Data->BackgroundStale && frames > 0;
-    if (fade) {
-        Data->BackgroundStale = true;
-        AnimChange(Timer, Data, Half, Direction);
-    } else {
-        Data->BackgroundStale = true;
-        StopFading(Timer, Data);
-        if (Data->HostControl != nullptr) Data->HostControl->Repaint();
+    {
+        TsHoverTransition transition(Pictures, Data, State);
+        if (fade) {
+            Data->BackgroundStale = true;
+            AnimChange(Timer, Data, Half, Direction);
+        } else {
+            Data->BackgroundStale = true;
+            StopFading(Timer, Data);
+            if (transition.Active()) {
+                if (!transition.PaintKept(PaintOnDC)) transition.Repaint();
+            } else if (Data->HostControl != nullptr)
+                Data->HostControl->Repaint();
+        }
     }
     ShowGlowingIfNeeded(Data, Half, nullptr);
 }

@@ -12,6 +12,7 @@
 // the Buttons object of its AnimEffects) and per skin section (FADINGENABLED, FADINGITERATIONS).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "framework/vcl/extctrls.h"
@@ -24,6 +25,7 @@ class TBitmap;
 namespace skin {
 
 class TsCommonData;
+class TsHoverPictures;
 class TsSkinManager;
 
 /// The fade timer of a windowed control (owned by the control through the owner tree).
@@ -95,8 +97,12 @@ bool EventEnabled(TmvAnimatEvent Event, TmvAnimatEvents Events, TsSkinManager* M
 /// The entry every windowed control calls after its state changed: starts or restarts a fade when
 /// Animate and the skin allow it, otherwise repaints at once. Half halves the number of frames
 /// (press and release).
-void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Animate,
-                   TFadeDirection Direction);
+/// With Pictures (a hover change), the control's kept pictures of its looks may serve
+/// (TsHoverTransition); State sums up the control's own state besides the hover, and PaintOnDC,
+/// when given, paints the control on a device context of its window (TsHoverTransition::PaintKept).
+void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Animate, TFadeDirection Direction,
+                   TsHoverPictures* Pictures = nullptr, int State = 0,
+                   const std::function<void(win::HDC)>& PaintOnDC = {});
 /// Creates or restarts the fade timer (called by DoChangePaint).
 void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirection Direction);
 /// Stops and frees a fade timer; Timer becomes null. Does not repaint.

@@ -440,6 +440,7 @@ void TsButton::DrawGlyph(fw::TCanvas*) {
 }
 
 void TsButton::PrepareCache() {
+    if (core_.RestoreKept()) return;
     TCacheInfo parentCI;
     const int state = core_.PaintBackground(parentCI);
     core_.RenewRegion();
@@ -449,6 +450,7 @@ void TsButton::PrepareCache() {
     DrawCaption(nullptr);
     core_.DimIfDisabled();
     skinData_->BackgroundStale = false;
+    core_.KeepPainted();
 }
 
 void TsButton::StdDrawItem(const win::DRAWITEMSTRUCT& di) {

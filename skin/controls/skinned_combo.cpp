@@ -1,6 +1,7 @@
 #include "skin/controls/skinned_combo.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "framework/rtl/free_watch.h"
@@ -161,7 +162,14 @@ void TsCustomComboBox::HoverChange(fw::TMessage& m) {
     if (!ComboHoverChanges(this, skinData_.get(), enter)) return;
     skinData_->Hovered = enter;
     skinData_->BackgroundStale = true;
-    Repaint();
+    {
+        // A box its owner draws has no look of its own to keep.
+        TsHoverTransition transition(UserDrawn() ? nullptr : &pictures_, skinData_.get(), HoverState());
+        if (transition.Active())
+            transition.Repaint();
+        else
+            Repaint();
+    }
     fw::TCustomComboBox::WndProc(m);
     if (enter) {
         if (skinData_->GlowHandle != -1) {
@@ -345,7 +353,17 @@ void TsCustomComboBox::OurPaintHandler(win::HDC DC) {
     ReleasePaintedCache(skinData_.get());
 }
 
+int TsCustomComboBox::HoverState() {
+    const int index = ItemIndex();
+    const std::size_t text =
+        std::hash<std::string>{}(index >= 0 && index < Items()->Count() ? Items()->Get(index) : Text());
+    return (skinData_->Hovered ? 1 : 0) | (skinData_->HasFocus ? 2 : 0) | (IsFocused() ? 4 : 0) |
+           (Enabled() ? 8 : 0) | (pressed_ ? 16 : 0) | (showButton_ ? 32 : 0) |
+           (static_cast<int>(Style()) << 6) | ((index & 0xFF) << 9) | (static_cast<int>(text & 0x3FFF) << 17);
+}
+
 void TsCustomComboBox::PrepareCache() {
+    if (!UserDrawn() && pictures_.Restore(skinData_.get())) return;
     InitCacheBmp(skinData_.get());
     fw::TBitmap* cache = skinData_->CacheBitmap.get();
     const int h = CacheHeight();
@@ -368,6 +386,7 @@ void TsCustomComboBox::PrepareCache() {
     if (!Enabled() && !UserDrawn())
         BmpDisabledKind(cache, disabledKind_, Parent(), back, win::POINT{Left(), Top()});
     skinData_->BackgroundStale = false;
+    if (!UserDrawn()) pictures_.Keep(skinData_.get());
 }
 
 void TsCustomComboBox::DrawUnskinnedItem(int Index, const win::RECT& Rect, fw::TOwnerDrawState State) {

@@ -9,6 +9,7 @@
 
 #include "framework/vcl/stdctrls.h"
 #include "skin/controls/combo_common.h"
+#include "skin/controls/hover_pictures.h"
 
 namespace skin {
 
@@ -61,11 +62,13 @@ private:
     bool SkinCommand(fw::TMessage& Message);
     bool SkinnedMessage(fw::TMessage& Message);
     void HoverChange(fw::TMessage& Message);
+    int HoverState();
     int CacheHeight() const;
     void DrawUnskinnedItem(int Index, const win::RECT& Rect, fw::TOwnerDrawState State);
 
     fw::TAlignment alignment_ = fw::taLeftJustify;
     fw::TCanvas* drawCanvas_ = nullptr;  // the canvas DrawItem paints on while the cache is drawn
+    TsHoverPictures pictures_;           // the closed box's normal and hot looks
 };
 
 /// The skinned combo box: TsCustomComboBox with its properties published for form descriptions.

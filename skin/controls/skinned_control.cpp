@@ -60,6 +60,11 @@ void TPendingRegion::Replace(int Width, int Height) {
     region_ = win::CreateRectRgn(0, 0, Width, Height);
 }
 
+void TPendingRegion::Take(win::HRGN Region) {
+    if (region_ != nullptr && region_ != Region) win::DeleteObject(region_);
+    region_ = Region;
+}
+
 void TPendingRegion::Apply(win::HWND Handle, bool Redraw) {
     if (region_ == nullptr) return;
     win::HRGN r = region_;

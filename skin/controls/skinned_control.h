@@ -91,6 +91,8 @@ public:
     void Drop();
     /// Replaces the pending region by a rectangle of the given size.
     void Replace(int Width, int Height);
+    /// Replaces the pending region by Region, which this object then owns.
+    void Take(win::HRGN Region);
     /// Hands the region to the window (which then owns it).
     void Apply(win::HWND Handle, bool Redraw);
 

@@ -1,5 +1,7 @@
 #include "skin/controls/skinned_edit.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "framework/rtl/free_watch.h"
@@ -211,7 +213,15 @@ bool TsEdit::SkinnedMessage(fw::TMessage& m) {
         default:
             break;
     }
-    if (CommonWndProc(m, skinData_.get())) return true;
+    {
+        // The mouse entering or leaving repaints the frame in its new look.
+        std::optional<TsHoverTransition> hover;
+        if (m.Msg == fw::CM_MOUSEENTER || m.Msg == fw::CM_MOUSELEAVE) {
+            const bool hot = m.Msg == fw::CM_MOUSEENTER;
+            hover.emplace(&pictures_, skinData_.get(), HoverState(hot), hot ? 1 : 0);
+        }
+        if (CommonWndProc(m, skinData_.get())) return true;
+    }
     // The edit's handlers (OnExit, OnChange) may free it: then it is done with.
     if (!fw::Survives(this, [&] { fw::TEdit::WndProc(m); })) return true;
     AfterInherited(m);
@@ -266,7 +276,14 @@ void TsEdit::OurPaintHandler(win::HDC DC) {
     ReleasePaintedCache(skinData_.get());
 }
 
+int TsEdit::HoverState(bool Hot) {
+    const std::size_t text = std::hash<std::string>{}(Text());
+    return (Hot ? 1 : 0) | (skinData_->HasFocus ? 2 : 0) | (Focused() ? 4 : 0) | (Enabled() ? 8 : 0) |
+           ((static_cast<int>(PasswordChar()) & 0xFF) << 4) | (static_cast<int>(text & 0x7FFFF) << 12);
+}
+
 void TsEdit::PrepareCache() {
+    if (pictures_.Restore(skinData_.get())) return;
     InitCacheBmp(skinData_.get());
     const int state = ControlIsActive(skinData_.get()) ? 1 : 0;
     const TCacheInfo back = GetParentCache(skinData_.get());
@@ -277,6 +294,7 @@ void TsEdit::PrepareCache() {
         BmpDisabledKind(skinData_->CacheBitmap.get(), disabledKind_, Parent(), back,
                         win::POINT{Left(), Top()});
     skinData_->BackgroundStale = false;
+    pictures_.Keep(skinData_.get());
 }
 
 void TsEdit::PaintText() {

@@ -8,6 +8,7 @@
 
 #include "framework/vcl/stdctrls.h"
 #include "skin/controls/bound_label.h"
+#include "skin/controls/hover_pictures.h"
 #include "skin/core/common_data.h"
 #include "skin/graphics/cache_paint.h"
 
@@ -89,10 +90,12 @@ private:
     bool SkinCommand(fw::TMessage& Message);
     bool SkinnedMessage(fw::TMessage& Message);
     void AfterInherited(const fw::TMessage& Message);
+    int HoverState(bool Hot);
 
     std::unique_ptr<TsCtrlSkinData> skinData_;
     TsDisabledKind disabledKind_ = dkBlended;
     std::unique_ptr<TsBoundLabel> boundLabel_;
+    TsHoverPictures pictures_;  // the frame's normal and hot looks
 };
 
 // Makes the edit family known by name to form descriptions.

@@ -2,6 +2,9 @@
 // WM_PRINT, window regions, scrolling, layered windows and the composed screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/sys/optional_entries.h"
 #include "tests/support/win_support.h"
 
@@ -712,6 +715,69 @@ TEST_F(Paint, PaintMessagesFindEveryWindowToPaintAmongManyTopLevels) {
     EXPECT_FALSE(GetUpdateRect(kids[3], nullptr, FALSE));
     EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
     for (HWND h : tops) DestroyWindow(h);
+}
+
+// The look stamp of a child: renewed by what may change how it looks (an invalidation reaching it
+// from itself or its parent, with or without its children named, while it redraws or not; a move
+// or a size of it or its parent; a new region, parent, text, style or enabled state), kept by what
+// cannot (an invalidation of the parent beside it, a z-order change of the parent, a paint).
+TEST_F(Paint, LookStampFollowsWhatMayChangeTheLook) {
+    struct Case {
+        const char* what;
+        std::function<void(HWND top, HWND child, HWND other)> act;
+        bool renewed;
+    };
+    const RECT beside{150, 150, 170, 170}, over{10, 10, 30, 30};
+    const std::vector<Case> cases = {
+        {"child invalidated", [](HWND, HWND c, HWND) { InvalidateRect(c, nullptr, FALSE); }, true},
+        {"child invalidated while it does not redraw",
+         [](HWND, HWND c, HWND) {
+             SendMessage(c, WM_SETREDRAW, FALSE, 0);
+             InvalidateRect(c, nullptr, FALSE);
+             SendMessage(c, WM_SETREDRAW, TRUE, 0);
+         },
+         true},
+        {"parent invalidated over it, children left out",
+         [&](HWND t, HWND, HWND) { RedrawWindow(t, &over, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN); }, true},
+        {"parent invalidated beside it", [&](HWND t, HWND, HWND) { InvalidateRect(t, &beside, TRUE); },
+         false},
+        {"sibling invalidated", [](HWND, HWND, HWND o) { InvalidateRect(o, nullptr, TRUE); }, false},
+        {"painted", [](HWND t, HWND, HWND) { UpdateWindow(t); }, false},
+        {"moved",
+         [](HWND, HWND c, HWND) {
+             SetWindowPos(c, nullptr, 6, 6, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOREDRAW);
+         },
+         true},
+        {"parent sized",
+         [](HWND t, HWND, HWND) { SetWindowPos(t, nullptr, 0, 0, 260, 210, SWP_NOZORDER | SWP_NOMOVE); },
+         true},
+        {"parent brought to the front",
+         [](HWND t, HWND, HWND) { SetWindowPos(t, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }, false},
+        {"new region", [](HWND, HWND c, HWND) { SetWindowRgn(c, CreateRectRgn(0, 0, 20, 20), FALSE); }, true},
+        {"new text", [](HWND, HWND c, HWND) { SetWindowText(c, "changed"); }, true},
+        {"new style",
+         [](HWND, HWND c, HWND) { SetWindowLong(c, GWL_STYLE, GetWindowLong(c, GWL_STYLE) | WS_BORDER); },
+         true},
+        {"disabled", [](HWND, HWND c, HWND) { EnableWindow(c, FALSE); }, true},
+        {"new parent", [](HWND, HWND c, HWND o) { SetParent(c, o); }, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        HWND top = CreateWindowEx(0, "PaintWnd", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 10,
+                                  10, 240, 200, nullptr, nullptr, nullptr, nullptr);
+        HWND other = CreateWindowEx(0, "PaintWnd", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 10, 100, 100,
+                                    nullptr, nullptr, nullptr, nullptr);
+        HWND child = Solid(top, WS_CHILD | WS_VISIBLE, 5, 5, 60, 40, kBlue);
+        UpdateWindow(top);
+        UpdateWindow(other);
+        const std::uint64_t before = WindowLookStamp(child);
+        ASSERT_NE(before, 0u);
+        k.act(top, child, other);
+        EXPECT_EQ(WindowLookStamp(child) != before, k.renewed);
+        DestroyWindow(top);
+        DestroyWindow(other);
+    }
+    EXPECT_EQ(WindowLookStamp(nullptr), 0u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/check_box.h"
+#include "skin/controls/hover_pictures.h"
 #include "skin/controls/panel.h"
 #include "skin/controls/skinned_combo.h"
 #include "skin/controls/skinned_edit.h"
@@ -158,6 +159,40 @@ TEST_F(PaintedImageTest, AFadeStartsOnlyFromAKeptImage) {
     Process();
     EXPECT_EQ(box->SkinData()->CacheBitmap, nullptr);
     SetFading(box->SkinData(), true);
+}
+
+// Controls crossed by the mouse keep pictures of their looks until all of them together hold the
+// budget's bytes; past it a control keeps none (and paints as always), and freed controls give
+// their bytes back.
+TEST_F(PaintedImageTest, KeptHoverPicturesStayWithinTheirBudget) {
+    const std::size_t before = TsHoverPictures::KeptBytes();
+    constexpr int kSide = 180;  // the largest square that keeps pictures
+    const std::size_t perControl = std::size_t{2} * kSide * kSide * 4;
+    const int boxes = static_cast<int>(TsHoverPictures::kKeptPicturesBudget / perControl) + 4;
+    std::vector<TsCheckBox*> made;
+    for (int i = 0; i < boxes; ++i) {
+        auto* box = new TsCheckBox(form);
+        box->SetAutoSize(false);
+        box->SetCaption("Check");
+        box->SetBounds(10, 10, kSide, kSide);
+        box->SetParent(form);
+        made.push_back(box);
+    }
+    Process();
+    for (TsCheckBox* box : made) {
+        SetFading(box->SkinData(), false);
+        box->Perform(fw::CM_MOUSEENTER, 0, 0);
+        box->Perform(fw::CM_MOUSELEAVE, 0, 0);
+        Process();
+    }
+    EXPECT_LE(TsHoverPictures::KeptBytes(), TsHoverPictures::kKeptPicturesBudget);
+    EXPECT_GT(TsHoverPictures::KeptBytes() + perControl, TsHoverPictures::kKeptPicturesBudget);
+    EXPECT_EQ(made.front()->Core().Pictures.Count(), 2);
+    EXPECT_EQ(made.back()->Core().Pictures.Count(), 0);
+    SetFading(made.front()->SkinData(), true);
+    for (TsCheckBox* box : made) delete box;
+    Process();
+    EXPECT_EQ(TsHoverPictures::KeptBytes(), before);
 }
 
 // A panel that freed its image answers a background request from its image painted again; with a

@@ -1,0 +1,176 @@
+#include "skin/controls/hover_pictures.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "framework/graphics/graphics.h"
+#include "framework/vcl/controls.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/winuser.h"
+#include "skin/core/common_data.h"
+#include "skin/core/skin_manager.h"
+
+namespace skin {
+
+namespace {
+
+// The largest control (in pixels) that keeps pictures: two pictures of 128 kB at most.
+constexpr long kMostPixels = 32 * 1024;
+
+// The bytes of pixels all pictures hold.
+std::atomic<std::size_t> g_keptBytes{0};
+
+fw::TWinControl* WindowedHost(const TsCommonData* Data) {
+    return Data != nullptr ? dynamic_cast<fw::TWinControl*>(Data->HostControl) : nullptr;
+}
+
+TsHoverPictures::TKey KeyOf(TsCommonData* Data, fw::TWinControl* Host, int State) {
+    TsHoverPictures::TKey k;
+    k.Stamp = win::WindowLookStamp(Host->Handle());
+    TsSkinManager* m = Data->GetSkinManager();
+    k.Manager = m;
+    k.Skin = m != nullptr ? m->SkinVersion() : 0;
+    k.Section = Data->SectionIndex;
+    k.Width = Host->Width();
+    k.Height = Host->Height();
+    k.State = State;
+    return k;
+}
+
+win::HRGN CopyRegion(win::HRGN Region) {
+    if (Region == nullptr) return nullptr;
+    win::HRGN copy = win::CreateRectRgn(0, 0, 0, 0);
+    win::CombineRgn(copy, Region, nullptr, win::RGN_COPY);
+    return copy;
+}
+
+}  // namespace
+
+struct TsHoverPictures::TKept {
+    TKey Key;
+    fw::TBitmap Picture;
+    win::HRGN Region = nullptr;
+    bool ParentAlone = false;
+    std::size_t Bytes = 0;  // counted in g_keptBytes
+    ~TKept() {
+        if (Region != nullptr) win::DeleteObject(Region);
+        g_keptBytes -= Bytes;
+    }
+};
+
+TsHoverPictures::TsHoverPictures() = default;
+TsHoverPictures::~TsHoverPictures() = default;
+
+bool TsHoverPictures::Fits(const TsCommonData* Data) {
+    const fw::TWinControl* host = WindowedHost(Data);
+    if (host == nullptr || !host->HandleAllocated()) return false;
+    const long w = host->Width(), h = host->Height();
+    return w > 0 && h > 0 && w * h <= kMostPixels;
+}
+
+bool TsHoverPictures::Restore(TsCommonData* Data, win::HRGN* Region, bool* ParentAlone) {
+    if (!transition_) {
+        Drop();
+        return false;
+    }
+    TKept* kept = kept_[look_].get();
+    if (kept == nullptr || !(kept->Key == key_)) return false;
+    // A picture kept without the window region it was painted with serves only where none is made.
+    if (Region != nullptr && kept->Region == nullptr) return false;
+    // The picture takes the cache's place whole (its size and format with it).
+    if (Data->CacheBitmap == nullptr) Data->CacheBitmap = std::make_unique<fw::TBitmap>();
+    Data->CacheReleased = false;
+    Data->CacheBitmap->Assign(&kept->Picture);
+    if (Region != nullptr) {
+        if (*Region != nullptr) win::DeleteObject(*Region);
+        *Region = CopyRegion(kept->Region);
+    }
+    if (ParentAlone != nullptr) *ParentAlone = kept->ParentAlone;
+    Data->BackgroundStale = false;
+    return true;
+}
+
+void TsHoverPictures::Keep(TsCommonData* Data, win::HRGN Region, bool ParentAlone) {
+    if (!transition_ || Data->CacheBitmap == nullptr) return;
+    // The picture it replaces is of no more use in any case.
+    kept_[look_].reset();
+    const std::size_t bytes = static_cast<std::size_t>(std::max(0, Data->CacheBitmap->Width())) *
+                              static_cast<std::size_t>(std::max(0, Data->CacheBitmap->Height())) * 4;
+    if (g_keptBytes.load() + bytes > kKeptPicturesBudget) return;
+    auto kept = std::make_unique<TKept>();
+    kept->Bytes = bytes;
+    g_keptBytes += bytes;
+    kept->Key = key_;
+    kept->Picture.Assign(Data->CacheBitmap.get());
+    kept->Region = CopyRegion(Region);
+    kept->ParentAlone = ParentAlone;
+    kept_[look_] = std::move(kept);
+}
+
+void TsHoverPictures::Drop() {
+    for (auto& k : kept_) k.reset();
+}
+
+std::size_t TsHoverPictures::KeptBytes() {
+    return g_keptBytes;
+}
+
+int TsHoverPictures::Count() const {
+    int n = 0;
+    for (const auto& k : kept_) n += k != nullptr ? 1 : 0;
+    return n;
+}
+
+// ---- TsHoverTransition -------------------------------------------------------------------------------
+
+TsHoverTransition::TsHoverTransition(TsHoverPictures* Pictures, TsCommonData* Data, int State, int Look) {
+    if (Pictures == nullptr || Pictures->transition_) return;
+    if (!TsHoverPictures::Fits(Data)) {
+        Pictures->Drop();
+        return;
+    }
+    pictures_ = Pictures;
+    host_ = WindowedHost(Data);
+    pictures_->transition_ = true;
+    pictures_->look_ = Look >= 0 ? (Look != 0 ? 1 : 0) : (Data->Hovered ? 1 : 0);
+    pictures_->key_ = KeyOf(Data, host_, State);
+    // A picture made for anything else than what the control is now is of no more use.
+    for (auto& k : pictures_->kept_) {
+        if (k == nullptr) continue;
+        const TsHoverPictures::TKey& a = k->Key;
+        const TsHoverPictures::TKey& b = pictures_->key_;
+        if (a.Stamp != b.Stamp || a.Skin != b.Skin || a.Manager != b.Manager || a.Section != b.Section ||
+            a.Width != b.Width || a.Height != b.Height)
+            k.reset();
+    }
+}
+
+TsHoverTransition::~TsHoverTransition() {
+    if (pictures_ != nullptr) pictures_->transition_ = false;
+}
+
+bool TsHoverTransition::PaintKept(const std::function<void(win::HDC)>& Paint) {
+    if (pictures_ == nullptr || !Paint) return false;
+    const TsHoverPictures::TKept* kept = pictures_->kept_[pictures_->look_].get();
+    if (kept == nullptr || !(kept->Key == pictures_->key_)) return false;
+    const win::HWND h = host_->Handle();
+    if (win::GetUpdateRect(h, nullptr, win::FALSE)) return false;
+    win::HDC dc = win::GetDC(h);
+    if (dc == nullptr) return false;
+    Paint(dc);
+    win::ReleaseDC(h, dc);
+    return true;
+}
+
+void TsHoverTransition::Repaint() {
+    if (pictures_ == nullptr) return;
+    const std::uint64_t before = pictures_->key_.Stamp;
+    host_->Invalidate();
+    const std::uint64_t own = win::WindowLookStamp(host_->Handle());
+    host_->Update();
+    if (win::WindowLookStamp(host_->Handle()) != own) return;
+    for (auto& k : pictures_->kept_)
+        if (k != nullptr && k->Key.Stamp == before) k->Key.Stamp = own;
+}
+
+}  // namespace skin

@@ -1,0 +1,241 @@
+// The mouse going over skinned controls on a real X server (a private Xvfb), diagnostic skin: a
+// control shows its normal and hot looks again from the pictures it kept of them, and a change of
+// the control between two hovers shows after the next hover as a repaint from scratch paints it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/vcl/forms.h"
+#include "platform/win/presenter.h"
+#include "skin/controls/check_box.h"
+#include "skin/controls/skinned_button.h"
+#include "skin/controls/skinned_combo.h"
+#include "skin/controls/skinned_edit.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/library.h"
+#include "tests/skin/graphics/diagnostic_skin.h"
+#include "tests/support/x11_fixture.h"
+
+namespace {
+
+using namespace skin;
+namespace x11test = qorvel::x11test;
+
+struct Kind {
+    const char* name;
+    std::function<fw::TWinControl*(fw::TForm*)> make;
+    std::function<TsCommonData*(fw::TWinControl*)> data;
+    // Whether a fade between two looks runs.
+    std::function<bool(fw::TWinControl*)> fading = [](fw::TWinControl*) { return false; };
+};
+
+template <class T>
+TsCommonData* DataOf(fw::TWinControl* c) {
+    return static_cast<T*>(c)->SkinData();
+}
+
+class HoverOnScreen : public x11test::OnScreenTest {
+protected:
+    void SetUp() override {
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
+        fw::InitApplicationObjects();
+        skin::ResetLibraryState();
+        skin::MessagesStartup();
+        manager = diag::LoadDiagnostic();
+        ASSERT_EQ(skin::DefaultManager, manager.get());
+        form = new fw::TForm(fw::Application);
+        form->SetBounds(40, 40, 360, 200);
+        form->Show();
+        ASSERT_TRUE(x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
+    }
+    void TearDown() override {
+        if (!ServerUp()) return;
+        delete form;
+        x11test::PumpOnce();
+        manager.reset();
+        skin::MessagesShutdown();
+        skin::ResetLibraryState();
+        OnScreenTest::TearDown();
+    }
+
+    static win::RECT ScreenRect(fw::TWinControl* c) {
+        win::RECT r{};
+        win::GetWindowRect(c->Handle(), &r);
+        return r;
+    }
+    // Moves the mouse to a point of the screen and waits until the control's hover flag says whether
+    // it is over it, its fade has ended and the server shows what the program painted.
+    void MoveTo(win::POINT p, const Kind& kind, fw::TWinControl* c, bool over) {
+        win::presenter::MouseMove(p);
+        TsCommonData* data = kind.data(c);
+        ASSERT_TRUE(x11test::PumpUntil([&] { return data->Hovered == over && !kind.fading(c); }))
+            << "hover " << over;
+        ASSERT_TRUE(x11test::PumpUntilScreenShows(form->Handle()));
+    }
+    void Enter(const Kind& kind, fw::TWinControl* c, bool over = true) {
+        const win::RECT r = ScreenRect(c);
+        MoveTo(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, kind, c, over);
+    }
+    // To a spot of the form away from every control.
+    void Leave(const Kind& kind, fw::TWinControl* c) {
+        win::RECT f{};
+        win::GetWindowRect(form->Handle(), &f);
+        MoveTo(win::POINT{f.right - 12, f.bottom - 12}, kind, c, false);
+    }
+    static std::vector<std::uint32_t> Shown(fw::TWinControl* c) {
+        return x11test::ServerPixels(ScreenRect(c));
+    }
+
+    std::unique_ptr<TsSkinManager> manager;
+    fw::TForm* form = nullptr;
+};
+
+const Kind kButton{"button",
+                   [](fw::TForm* f) -> fw::TWinControl* {
+                       auto* b = new TsButton(f);
+                       b->SetCaption("Button");
+                       return b;
+                   },
+                   DataOf<TsButton>,
+                   [](fw::TWinControl* c) { return static_cast<TsButton*>(c)->Core().FadeTimer != nullptr; }};
+// A push button whose section fades its looks (the diagnostic skin's does not): the last of the
+// kinds in a case, since the section stays so for the rest of it. A fade ends on the picture its
+// cache holds, not on a repaint of the whole control: its hovers are compared with its own.
+const Kind kFadingButton{
+    "fading button",
+    [](fw::TForm* f) -> fw::TWinControl* {
+        auto* b = new TsButton(f);
+        b->SetCaption("Button");
+        TsSkinManager* m = DefaultManager;
+        TsGeneralData& s = m->Sections[static_cast<std::size_t>(b->SkinData()->SectionIndex)];
+        s.FadingEnabled = true;
+        s.FadingIterations = 3;
+        return b;
+    },
+    DataOf<TsButton>,
+    [](fw::TWinControl* c) { return static_cast<TsButton*>(c)->Core().FadeTimer != nullptr; }};
+const Kind kCheck{
+    "check box",
+    [](fw::TForm* f) -> fw::TWinControl* {
+        auto* b = new TsCheckBox(f);
+        b->SetAutoSize(false);
+        b->SetCaption("Check");
+        return b;
+    },
+    DataOf<TsCheckBox>,
+    [](fw::TWinControl* c) { return static_cast<TsCheckBox*>(c)->Core().FadeTimer != nullptr; }};
+const Kind kCombo{"combo box",
+                  [](fw::TForm* f) -> fw::TWinControl* {
+                      auto* c = new TsComboBox(f);
+                      c->SetStyle(fw::csDropDownList);
+                      c->Items()->Add("First");
+                      c->Items()->Add("Second");
+                      c->SetItemIndex(0);
+                      return c;
+                  },
+                  DataOf<TsComboBox>};
+const Kind kEdit{"edit",
+                 [](fw::TForm* f) -> fw::TWinControl* {
+                     auto* e = new TsEdit(f);
+                     e->SetText("Edit");
+                     return e;
+                 },
+                 DataOf<TsEdit>};
+
+struct Change {
+    const char* name;
+    const Kind* kind;
+    std::function<void(fw::TWinControl*)> apply;
+};
+
+const Change kChanges[] = {
+    {"caption", &kButton, [](fw::TWinControl* c) { c->SetCaption("Renamed"); }},
+    {"caption", &kCheck, [](fw::TWinControl* c) { c->SetCaption("Renamed"); }},
+    {"checked", &kCheck, [](fw::TWinControl* c) { static_cast<TsCheckBox*>(c)->SetChecked(true); }},
+    {"item", &kCombo, [](fw::TWinControl* c) { static_cast<TsComboBox*>(c)->SetItemIndex(1); }},
+    {"disabled", &kButton, [](fw::TWinControl* c) { c->SetEnabled(false); }},
+    {"disabled", &kCheck, [](fw::TWinControl* c) { c->SetEnabled(false); }},
+    {"disabled", &kEdit, [](fw::TWinControl* c) { c->SetEnabled(false); }},
+};
+
+// Hovered twice, the control keeps pictures of both looks; after the change and one more hover the
+// screen shows the control as a repaint from scratch in the same state shows it, and not as before.
+// Each change is made once as it comes and once while the control's window does not redraw (the
+// control paints nothing for it: only the next hover shows it).
+TEST_F(HoverOnScreen, AChangeBetweenHoversShowsAfterTheNextHover) {
+    for (const Change& change : kChanges) {
+        for (const bool quiet : {false, true}) {
+            // A control disabled while it does not redraw shows nothing of it: it takes no hover.
+            if (quiet && std::string(change.name) == "disabled") continue;
+            SCOPED_TRACE(std::string(change.kind->name) + ": " + change.name + (quiet ? ", no redraw" : ""));
+            fw::TWinControl* c = change.kind->make(form);
+            c->SetBounds(40, 40, 120, 24);
+            c->SetParent(form);
+            const Kind& kind = *change.kind;
+            TsCommonData* data = kind.data(c);
+            ASSERT_TRUE(x11test::PumpUntilScreenShows(form->Handle()));
+            for (int round = 0; round < 2; ++round) {
+                Enter(kind, c);
+                Leave(kind, c);
+            }
+            Enter(kind, c);
+            const std::vector<std::uint32_t> before = Shown(c);
+            Leave(kind, c);
+
+            if (quiet) win::SendMessage(c->Handle(), win::WM_SETREDRAW, win::FALSE, 0);
+            change.apply(c);
+            if (quiet) win::SendMessage(c->Handle(), win::WM_SETREDRAW, win::TRUE, 0);
+            ASSERT_TRUE(x11test::PumpUntilScreenShows(form->Handle()));
+            // A disabled control takes no hover.
+            Enter(kind, c, c->Enabled());
+            const std::vector<std::uint32_t> afterHover = Shown(c);
+
+            // The same state painted from scratch.
+            data->Invalidate();
+            ASSERT_TRUE(x11test::PumpUntil([&] { return win::GetUpdateRect(c->Handle(), nullptr, 0) == 0; }));
+            win::SendMessage(c->Handle(), win::WM_NCPAINT, 0, 0);
+            ASSERT_TRUE(x11test::PumpUntilScreenShows(form->Handle()));
+            EXPECT_EQ(afterHover, Shown(c));
+            if (c->Enabled()) {
+                EXPECT_NE(afterHover, before) << "the change shows";
+            }
+
+            Leave(kind, c);
+            delete c;
+            x11test::PumpOnce();
+        }
+    }
+}
+
+// Going back and forth over a control shows the same two pictures each time: the kept pictures are
+// the ones it paints.
+TEST_F(HoverOnScreen, KeptPicturesAreThePaintedOnes) {
+    for (const Kind* kind : {&kButton, &kCheck, &kCombo, &kEdit, &kFadingButton}) {
+        SCOPED_TRACE(kind->name);
+        fw::TWinControl* c = kind->make(form);
+        c->SetBounds(40, 40, 120, 24);
+        c->SetParent(form);
+        ASSERT_TRUE(x11test::PumpUntilScreenShows(form->Handle()));
+        Enter(*kind, c);
+        const std::vector<std::uint32_t> hot = Shown(c);
+        Leave(*kind, c);
+        const std::vector<std::uint32_t> normal = Shown(c);
+        EXPECT_NE(hot, normal);
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            Enter(*kind, c);
+            EXPECT_EQ(Shown(c), hot);
+            Leave(*kind, c);
+            EXPECT_EQ(Shown(c), normal);
+        }
+        delete c;
+        x11test::PumpOnce();
+    }
+}
+
+}  // namespace
