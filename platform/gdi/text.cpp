@@ -386,6 +386,23 @@ std::map<std::string, std::weak_ptr<FontFace>>& FaceCache() {
     return faces;
 }
 
+// The faces used last stay open though no font holds them: a control that makes its font for each
+// paint and frees it after would otherwise open the face's file and render its glyphs again at
+// every paint. Bounded, the least recently used going first.
+constexpr std::size_t kRecentFaces = 32;
+
+void KeepRecent(const std::shared_ptr<FontFace>& f) {
+    static std::vector<std::shared_ptr<FontFace>> recent;
+    if (!recent.empty() && recent.back() == f) return;
+    auto it = std::find(recent.begin(), recent.end(), f);
+    if (it != recent.end()) {
+        std::rotate(it, it + 1, recent.end());
+        return;
+    }
+    if (recent.size() == kRecentFaces) recent.erase(recent.begin());
+    recent.push_back(f);
+}
+
 // A face of a matched file at a pixel size, shared through the cache. `probe` (optional) is an
 // already opened face of that file, taken over.
 std::shared_ptr<FontFace> OpenFace(const Match& m, int ppem, bool mono, FT_Face probe) {
@@ -393,6 +410,7 @@ std::shared_ptr<FontFace> OpenFace(const Match& m, int ppem, bool mono, FT_Face 
                       (m.synthBold ? "b" : "") + (m.synthItalic ? "i" : "") + (mono ? "m" : "");
     if (auto f = FaceCache()[key].lock()) {
         if (probe) FT_Done_Face(probe);
+        KeepRecent(f);
         return f;
     }
     if (!probe && FT_New_Face(Library(), m.file.c_str(), m.index, &probe) != 0) return nullptr;
@@ -406,6 +424,7 @@ std::shared_ptr<FontFace> OpenFace(const Match& m, int ppem, bool mono, FT_Face 
     if (FT_Set_Pixel_Sizes(probe, 0, static_cast<FT_UInt>(ppem)) != 0) return nullptr;
     ComputeMetrics(*f);
     FaceCache()[key] = f;
+    KeepRecent(f);
     return f;
 }
 
