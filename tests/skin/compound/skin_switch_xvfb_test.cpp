@@ -25,6 +25,7 @@
 #include "skin/compound/shell_list.h"
 #include "skin/compound/shell_tree.h"
 #include "skin/compound/tree_view.h"
+#include "skin/controls/gauge.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/skin_provider.h"
@@ -116,6 +117,8 @@ Program Start(skin::TsSkinManager* manager, const std::string& folder) {
             calendar->SetShowCurrentDate(false);
             calendar->SetCalendarDate(fw::EncodeDate(2026, 3, 12));
         }
+        // The gauge's light sweep runs on a clock: two shots would catch it at different places.
+        if (auto* gauge = dynamic_cast<skin::TsGauge*>(c)) gauge->SetAnimated(false);
     }
     // Below the gallery: a page control whose page holds a report list view with more rows than
     // it shows (a scroll bar), and a standard report list view beside it.

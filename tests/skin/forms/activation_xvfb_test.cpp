@@ -50,14 +50,17 @@ protected:
     }
 
     // Activates `target` and waits until the skinned form's look is `formActive`, its windows
-    // are painted and the server shows them.
+    // are painted and the server shows them. The focused edit's caret blinks on a clock, so it is
+    // hidden before the screen is read: a shot taken later could catch it in the other phase.
     bool Activate(fw::TForm* target, bool formActive) {
         win::SetActiveWindow(target->Handle());
-        return PumpUntil([&] {
-                   return win::GetActiveWindow() == target->Handle() &&
-                          provider_->ActiveState == formActive && !AnythingToPaint();
-               }) &&
-               PumpUntilScreenShows();
+        if (!PumpUntil([&] {
+                return win::GetActiveWindow() == target->Handle() && provider_->ActiveState == formActive &&
+                       !AnythingToPaint();
+            }))
+            return false;
+        win::HideCaret(nullptr);
+        return PumpUntilScreenShows();
     }
 
     bool AnythingToPaint() const {
