@@ -162,16 +162,32 @@ TEST(BlendingMix, TransBitmapMovesTowardTheColourAndSkipsTheKey) {
 }
 
 TEST(BlendingMix, SumsMixEveryByteWithTheDestinationsShare) {
-    auto dst = Noise(4, 3, 8), src = Noise(4, 3, 9);
-    const auto d0 = Pixels(dst.get()), s0 = Pixels(src.get());
-    SumBitmaps(dst.get(), src.get(), TsColor{77, 200, 1, 0});  // low byte 77
-    for (int i = 0; i < 12; ++i) {
-        std::uint32_t want = 0;
-        for (int shift : {0, 8, 16, 24})
-            want |= ((Channel(d0[i], shift) * 77 + Channel(s0[i], shift) * (255 - 77) + 127) >> 8) << shift;
-        EXPECT_EQ(Pixels(dst.get())[i], want) << i;
+    // Widths whose rows end on a whole block of bytes and widths that leave bytes over, a button's
+    // size, and white over white where every product is at its largest.
+    struct Case {
+        int W, H;
+        std::uint8_t Weight;
+        bool White;
+    };
+    for (const Case c : {Case{4, 3, 77, false}, Case{2, 2, 255, false}, Case{5, 3, 0, false},
+                         Case{7, 2, 128, false}, Case{37, 3, 200, false}, Case{92, 24, 51, false},
+                         Case{9, 2, 128, true}, Case{9, 2, 255, true}, Case{9, 2, 0, true}}) {
+        auto dst = c.White ? Bitmap32(c.W, c.H, 0xFFFFFFFF) : Noise(c.W, c.H, 8);
+        auto src = c.White ? Bitmap32(c.W, c.H, 0xFFFFFFFF) : Noise(c.W, c.H, 9);
+        const auto d0 = Pixels(dst.get()), s0 = Pixels(src.get());
+        SumBitmaps(dst.get(), src.get(), TsColor{c.Weight, 200, 1, 0});  // the low byte weighs
+        const auto got = Pixels(dst.get());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            std::uint32_t want = 0;
+            for (int shift : {0, 8, 16, 24})
+                want |=
+                    ((Channel(d0[i], shift) * c.Weight + Channel(s0[i], shift) * (255 - c.Weight) + 127) >> 8)
+                    << shift;
+            ASSERT_EQ(got[i], want) << c.W << "x" << c.H << " weight " << int{c.Weight} << " pixel " << i;
+        }
     }
-    auto small = Noise(3, 3, 1);
+    // Bitmaps of different sizes are left as they are.
+    auto src = Noise(4, 3, 9), small = Noise(3, 3, 1);
     const auto smallBefore = Pixels(small.get());
     SumBitmaps(small.get(), src.get(), TsColor{0, 0, 0, 0});
     EXPECT_EQ(Pixels(small.get()), smallBefore);
