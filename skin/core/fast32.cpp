@@ -13,6 +13,10 @@ std::uint8_t* Line(fw::TBitmap* bitmap, int row) {
     return static_cast<std::uint8_t*>(bitmap->ScanLine(row));
 }
 
+const std::uint8_t* ReadLine(fw::TBitmap* bitmap, int row) {
+    return static_cast<const std::uint8_t*>(bitmap->ScanLineToRead(row));
+}
+
 }  // namespace
 
 std::unique_ptr<fw::TBitmap> CreateBmp32(int width, int height) {
@@ -94,10 +98,12 @@ bool TmvFastSum32::Attach(fw::TBitmap* source, fw::TBitmap* destination) {
     destination_ = destination;
     width_ = std::min(source->Width(), destination->Width());
     height_ = std::min(source->Height(), destination->Height());
-    sourceLine0_ = Line(source, 0);
-    sourceStep_ = Line(source, 1) - sourceLine0_;
+    // The destination's rows first: writing to it may give it pixels of its own, and the source
+    // (only read: it keeps sharing its pixels) may be the same bitmap.
     destinationLine0_ = Line(destination, 0);
     destinationStep_ = Line(destination, 1) - destinationLine0_;
+    sourceLine0_ = const_cast<std::uint8_t*>(ReadLine(source, 0));
+    sourceStep_ = ReadLine(source, 1) - sourceLine0_;
     return true;
 }
 

@@ -193,6 +193,29 @@ TEST(BlendingMix, SumsMixEveryByteWithTheDestinationsShare) {
     EXPECT_EQ(Pixels(small.get()), smallBefore);
 }
 
+TEST(BlendingMix, SumIntoACopyOfTheSourceLeavesTheSourceAlone) {
+    // The destination shares the source's pixels until it is written to; the source is only read.
+    auto src = Noise(6, 3, 9);
+    const auto s0 = Pixels(src.get());
+    fw::TBitmap dst;
+    dst.Assign(src.get());
+    auto other = Noise(6, 3, 4);
+    const auto o0 = Pixels(other.get());
+    SumBitmaps(&dst, other.get(), TsColor{100, 0, 0, 0});
+    EXPECT_EQ(Pixels(src.get()), s0);
+    EXPECT_EQ(Pixels(other.get()), o0);
+    SumBitmaps(&dst, src.get(), TsColor{100, 0, 0, 0});
+    EXPECT_EQ(Pixels(src.get()), s0);
+    for (std::size_t i = 0; i < s0.size(); ++i) {
+        std::uint32_t twice = 0;
+        for (int shift : {0, 8, 16, 24}) {
+            const std::uint32_t m = (Channel(s0[i], shift) * 100 + Channel(o0[i], shift) * 155 + 127) >> 8;
+            twice |= ((m * 100 + Channel(s0[i], shift) * 155 + 127) >> 8) << shift;
+        }
+        ASSERT_EQ(Pixels(&dst)[i], twice) << i;
+    }
+}
+
 TEST(BlendingMix, SumRectUsesTheRectanglesOwnRowsAndClips) {
     struct Case {
         win::RECT R;
