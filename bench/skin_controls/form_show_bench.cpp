@@ -32,6 +32,7 @@
 #include "skin/controls/skinned_button.h"
 #include "skin/controls/skinned_combo.h"
 #include "skin/controls/skinned_edit.h"
+#include "skin/core/core_state.h"
 #include "skin/core/effects.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -175,6 +176,16 @@ public:
                 win::loop::PumpPending();
                 win::x11::Sync();
             });
+    }
+
+    // The loop until no control fades any more, then until everything is done (Settle).
+    static void SettleFades(fw::TForm* form) {
+        qorvel::test::PumpUntil([] { return skin::CoreState().mvAnimCount == 0; },
+                                [] {
+                                    win::loop::PumpPending();
+                                    win::x11::Sync();
+                                });
+        Settle(form);
     }
 
     // The time from Show until the form stands painted on the server.
@@ -455,11 +466,13 @@ void BM_HoverSkinnedAgainstPlain(benchmark::State& state) {
     Screen::ShowMs(skinned.get());
     Screen::ShowMs(plain.get());
     // Each side's form brought to the front before its sweep (not timed), so that the mouse is over
-    // that form's controls.
+    // that form's controls, and every fade the last sweep started run to its end: a fade's frames
+    // come on a timer after the sweep that started them, and would otherwise be charged to the
+    // sweep after it (of either side).
     auto side = [](fw::TForm* form) {
         win::SetWindowPos(form->Handle(), win::HWND_TOP, 0, 0, 0, 0,
                           win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
-        Screen::Settle(form);
+        Screen::SettleFades(form);
         return HoverAcross(form);
     };
     bench::Comparison c;
@@ -485,6 +498,20 @@ void BM_HoverSkinned(benchmark::State& state) {
     for (auto _ : state) HoverAcross(form.get());
 }
 BENCHMARK(BM_HoverSkinned)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The plain side alone, for profiling against the skinned side.
+void BM_HoverPlain(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    std::unique_ptr<fw::TForm> form(Screen::NewForm(false));
+    Screen::ShowMs(form.get());
+    HoverAcross(form.get());
+    for (auto _ : state) HoverAcross(form.get());
+}
+BENCHMARK(BM_HoverPlain)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 

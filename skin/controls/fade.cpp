@@ -1,5 +1,6 @@
 #include "skin/controls/fade.h"
 
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -112,6 +113,24 @@ bool TsFadeTimer::ToEnd() {
     return false;
 }
 
+fw::TBitmap* TsFadeTimer::FrameFromImage() {
+    if (work_ == nullptr) work_ = std::make_unique<fw::TBitmap>();
+    fw::TBitmap* work = work_.get();
+    const int w = BmpFrom->Width(), h = BmpFrom->Height();
+    // The rows copied into the frame of the last change when it has the image's size and format:
+    // a fresh copy of the image would be copied once more at its first write, handle and all.
+    if (w > 0 && h > 0 && BmpFrom->PixelFormat() == fw::pf32bit && work->Width() == w &&
+        work->Height() == h && work->PixelFormat() == fw::pf32bit && work->HandleType() == fw::bmDIB) {
+        const std::size_t bytes = static_cast<std::size_t>(w) * 4;
+        for (int y = 0; y < h; ++y) std::memcpy(work->ScanLine(y), BmpFrom->ScanLineToRead(y), bytes);
+        return work;
+    }
+    work->Assign(BmpFrom.get());
+    work->SetPixelFormat(fw::pf32bit);
+    work->SetHandleType(fw::bmDIB);
+    return work;
+}
+
 void TsFadeTimer::Change() {
     fw::TControl* host = OwnerData != nullptr ? OwnerData->HostControl : nullptr;
     if (HostGone(host) || Iterations == 0 || CoreState().FadingForbidden) return;
@@ -122,12 +141,9 @@ void TsFadeTimer::Change() {
         return;
     }
     const int weight = FadeWeight(FadeLevel, Iterations);
-    auto work = std::make_unique<fw::TBitmap>();
-    work->Assign(BmpFrom.get());
-    work->SetPixelFormat(fw::pf32bit);
-    work->SetHandleType(fw::bmDIB);
+    fw::TBitmap* work = FrameFromImage();
     if (OwnerData->CacheBitmap != nullptr)
-        SumBitmaps(work.get(), OwnerData->CacheBitmap.get(), TsColor{static_cast<std::uint8_t>(weight)});
+        SumBitmaps(work, OwnerData->CacheBitmap.get(), TsColor{static_cast<std::uint8_t>(weight)});
     if (auto* win = dynamic_cast<fw::TWinControl*>(host); win != nullptr && win->HandleAllocated()) {
         win::HWND h = win->Handle();
         win::HDC dc = win::GetDC(h);
@@ -135,7 +151,7 @@ void TsFadeTimer::Change() {
         bool drawnByHost = false;
         if (!HostGone(host) && Iterations != 0)
             drawnByHost = host->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_RESETREGION),
-                                        reinterpret_cast<win::LPARAM>(work.get())) != 0;
+                                        reinterpret_cast<win::LPARAM>(work)) != 0;
         if (!drawnByHost)
             win::BitBlt(dc, 0, 0, work->Width(), work->Height(), work->Canvas()->Handle(), 0, 0,
                         win::SRCCOPY);

@@ -57,6 +57,11 @@ public:
 
 protected:
     void Timer() override;
+
+private:
+    /// The frame to blend into, holding the "from" image.
+    fw::TBitmap* FrameFromImage();
+    std::unique_ptr<fw::TBitmap> work_;  // the frame, kept from change to change
 };
 
 /// The fade timer of a graphic control: blends into its own work bitmap, the host paints it.

@@ -13,6 +13,10 @@ std::uint8_t* Line(fw::TBitmap* bitmap, int row) {
     return static_cast<std::uint8_t*>(bitmap->ScanLine(row));
 }
 
+const std::uint8_t* ReadLine(fw::TBitmap* bitmap, int row) {
+    return static_cast<const std::uint8_t*>(bitmap->ScanLineToRead(row));
+}
+
 }  // namespace
 
 std::unique_ptr<fw::TBitmap> CreateBmp32(int width, int height) {
@@ -94,10 +98,12 @@ bool TmvFastSum32::Attach(fw::TBitmap* source, fw::TBitmap* destination) {
     destination_ = destination;
     width_ = std::min(source->Width(), destination->Width());
     height_ = std::min(source->Height(), destination->Height());
-    sourceLine0_ = Line(source, 0);
-    sourceStep_ = Line(source, 1) - sourceLine0_;
+    // The destination's rows first: writing to it may give it pixels of its own, and the source
+    // (only read: it keeps sharing its pixels) may be the same bitmap.
     destinationLine0_ = Line(destination, 0);
     destinationStep_ = Line(destination, 1) - destinationLine0_;
+    sourceLine0_ = const_cast<std::uint8_t*>(ReadLine(source, 0));
+    sourceStep_ = ReadLine(source, 1) - sourceLine0_;
     return true;
 }
 
@@ -107,12 +113,38 @@ inline std::uint8_t SumByte(unsigned d, unsigned s, unsigned w) {
 }
 }  // namespace
 
-void TmvFastSum32::BlendBitmaps() {
-    for (int y = height_ - 1; y >= 0; --y) {
-        std::uint8_t* d = destinationLine0_ + y * destinationStep_;
-        const std::uint8_t* s = sourceLine0_ + y * sourceStep_;
-        for (int i = 0; i < width_ * 4; ++i) d[i] = SumByte(d[i], s[i], Weight);
+namespace {
+
+// Sixteen bytes, and the same widened to sixteen 16-bit lanes: d * W + s * (255 - W) + 127 is at
+// most 255 * 255 + 127 and fits a lane, so the vector sum gives every byte SumByte gives it.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Words16 = std::uint16_t __attribute__((vector_size(32)));
+
+// d[i] = SumByte(d[i], s[i], w) for the Count bytes of a row: sixteen at a time (the compiler
+// keeps the scalar loop one byte per step at this optimisation level), the rest one by one.
+void SumRow(std::uint8_t* d, const std::uint8_t* s, int Count, unsigned w) {
+    const Words16 keep = Words16{} + static_cast<std::uint16_t>(w);
+    const Words16 take = Words16{} + static_cast<std::uint16_t>(255 - w);
+    const Words16 half = Words16{} + std::uint16_t{127};
+    int i = 0;
+    for (; Count - i >= 16; i += 16) {
+        Bytes16 a, b;
+        std::memcpy(&a, d + i, 16);
+        std::memcpy(&b, s + i, 16);
+        const Words16 sum = (__builtin_convertvector(a, Words16) * keep +
+                             __builtin_convertvector(b, Words16) * take + half) >>
+                            8;
+        const Bytes16 out = __builtin_convertvector(sum, Bytes16);
+        std::memcpy(d + i, &out, 16);
     }
+    for (; i < Count; ++i) d[i] = SumByte(d[i], s[i], w);
+}
+
+}  // namespace
+
+void TmvFastSum32::BlendBitmaps() {
+    for (int y = height_ - 1; y >= 0; --y)
+        SumRow(destinationLine0_ + y * destinationStep_, sourceLine0_ + y * sourceStep_, width_ * 4, Weight);
 }
 
 void TmvFastSum32::BlendBitmapsRect() {

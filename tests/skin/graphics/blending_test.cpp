@@ -162,19 +162,58 @@ TEST(BlendingMix, TransBitmapMovesTowardTheColourAndSkipsTheKey) {
 }
 
 TEST(BlendingMix, SumsMixEveryByteWithTheDestinationsShare) {
-    auto dst = Noise(4, 3, 8), src = Noise(4, 3, 9);
-    const auto d0 = Pixels(dst.get()), s0 = Pixels(src.get());
-    SumBitmaps(dst.get(), src.get(), TsColor{77, 200, 1, 0});  // low byte 77
-    for (int i = 0; i < 12; ++i) {
-        std::uint32_t want = 0;
-        for (int shift : {0, 8, 16, 24})
-            want |= ((Channel(d0[i], shift) * 77 + Channel(s0[i], shift) * (255 - 77) + 127) >> 8) << shift;
-        EXPECT_EQ(Pixels(dst.get())[i], want) << i;
+    // Widths whose rows end on a whole block of bytes and widths that leave bytes over, a button's
+    // size, and white over white where every product is at its largest.
+    struct Case {
+        int W, H;
+        std::uint8_t Weight;
+        bool White;
+    };
+    for (const Case c : {Case{4, 3, 77, false}, Case{2, 2, 255, false}, Case{5, 3, 0, false},
+                         Case{7, 2, 128, false}, Case{37, 3, 200, false}, Case{92, 24, 51, false},
+                         Case{9, 2, 128, true}, Case{9, 2, 255, true}, Case{9, 2, 0, true}}) {
+        auto dst = c.White ? Bitmap32(c.W, c.H, 0xFFFFFFFF) : Noise(c.W, c.H, 8);
+        auto src = c.White ? Bitmap32(c.W, c.H, 0xFFFFFFFF) : Noise(c.W, c.H, 9);
+        const auto d0 = Pixels(dst.get()), s0 = Pixels(src.get());
+        SumBitmaps(dst.get(), src.get(), TsColor{c.Weight, 200, 1, 0});  // the low byte weighs
+        const auto got = Pixels(dst.get());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            std::uint32_t want = 0;
+            for (int shift : {0, 8, 16, 24})
+                want |=
+                    ((Channel(d0[i], shift) * c.Weight + Channel(s0[i], shift) * (255 - c.Weight) + 127) >> 8)
+                    << shift;
+            ASSERT_EQ(got[i], want) << c.W << "x" << c.H << " weight " << int{c.Weight} << " pixel " << i;
+        }
     }
-    auto small = Noise(3, 3, 1);
+    // Bitmaps of different sizes are left as they are.
+    auto src = Noise(4, 3, 9), small = Noise(3, 3, 1);
     const auto smallBefore = Pixels(small.get());
     SumBitmaps(small.get(), src.get(), TsColor{0, 0, 0, 0});
     EXPECT_EQ(Pixels(small.get()), smallBefore);
+}
+
+TEST(BlendingMix, SumIntoACopyOfTheSourceLeavesTheSourceAlone) {
+    // The destination shares the source's pixels until it is written to; the source is only read.
+    auto src = Noise(6, 3, 9);
+    const auto s0 = Pixels(src.get());
+    fw::TBitmap dst;
+    dst.Assign(src.get());
+    auto other = Noise(6, 3, 4);
+    const auto o0 = Pixels(other.get());
+    SumBitmaps(&dst, other.get(), TsColor{100, 0, 0, 0});
+    EXPECT_EQ(Pixels(src.get()), s0);
+    EXPECT_EQ(Pixels(other.get()), o0);
+    SumBitmaps(&dst, src.get(), TsColor{100, 0, 0, 0});
+    EXPECT_EQ(Pixels(src.get()), s0);
+    for (std::size_t i = 0; i < s0.size(); ++i) {
+        std::uint32_t twice = 0;
+        for (int shift : {0, 8, 16, 24}) {
+            const std::uint32_t m = (Channel(s0[i], shift) * 100 + Channel(o0[i], shift) * 155 + 127) >> 8;
+            twice |= ((m * 100 + Channel(s0[i], shift) * 155 + 127) >> 8) << shift;
+        }
+        ASSERT_EQ(Pixels(&dst)[i], twice) << i;
+    }
 }
 
 TEST(BlendingMix, SumRectUsesTheRectanglesOwnRowsAndClips) {
