@@ -48,10 +48,10 @@ TEST_F(ParentUpdatedTest, WaitEndsAndTheControlRedrawsAsItsKindWants) {
         std::function<UpdatedControl(fw::TForm*)> place;
     };
     const Kind button{"button", PlaceUpdated<TsButton>}, combo{"combo box", PlaceUpdated<TsComboBox>},
-        gauge{"gauge", PlaceUpdated<TsGauge>}, edit{"edit", PlaceUpdated<TsEdit>}, mask{"mask edit", PlaceUpdated<TsMaskEdit>},
-        panel{"panel", PlaceUpdated<TsPanel>}, splitter{"splitter", PlaceUpdated<TsSplitter>},
-        tree{"tree view", PlaceUpdated<TsTreeView>}, toolBar{"tool bar", PlaceUpdated<TsToolBar>},
-        tabs{"tab control", PlaceUpdated<TsTabControl>};
+        gauge{"gauge", PlaceUpdated<TsGauge>}, edit{"edit", PlaceUpdated<TsEdit>},
+        mask{"mask edit", PlaceUpdated<TsMaskEdit>}, panel{"panel", PlaceUpdated<TsPanel>},
+        splitter{"splitter", PlaceUpdated<TsSplitter>}, tree{"tree view", PlaceUpdated<TsTreeView>},
+        toolBar{"tool bar", PlaceUpdated<TsToolBar>}, tabs{"tab control", PlaceUpdated<TsTabControl>};
     struct Case {
         const Kind& kind;
         bool waiting;
