@@ -277,6 +277,7 @@ bool TsCustomListView::SkinCommand(fw::TMessage& m) {
             Items()->EndUpdate();
             return true;
         case SKC_PARENTUPDATED:
+            // No wait: the header, a window of its own, is painted again each time.
             skinData_->PrintTarget = nullptr;
             PaintHeader();
             return true;

@@ -181,6 +181,7 @@ bool TsScrollBox::Command(fw::TMessage& Message) {
             MorvantBroadCast(this, Message);
             return true;
         case SKC_PARENTUPDATED:
+            // Its own flag only; when it did not wait the common path still sees the command.
             if (data->UpdatingFlag) {
                 if (HandleAllocated())
                     win::RedrawWindow(Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_FRAME);

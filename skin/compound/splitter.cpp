@@ -28,6 +28,7 @@ TsSplitter::TsSplitter(fw::TComponent* AOwner)
       skinData_(std::make_unique<TsCommonData>(this, false)),
       glyph_(std::make_unique<fw::TBitmap>()) {
     skinData_->CtrlCode = kSplitterCtrlCode;
+    skinData_->ParentUpdated = {.Wait = TParentUpdatedAnswer::pwParent, .Common = true};
     controlStyle_ =
         fw::csAcceptsControls | fw::csCaptureMouse | fw::csClickEvents | fw::csOpaque | fw::csDoubleClicks;
     SetWidth(6);
@@ -178,11 +179,6 @@ void TsSplitter::WndProc(fw::TMessage& Message) {
             break;
         default:
             break;
-    }
-    if (msg == SM_MORVANTCMD && SkinCommandOfMessage(Message) == SKC_PARENTUPDATED &&
-        skinData_->EndParentWait()) {
-        Repaint();
-        return;
     }
     if (CommonMessage(Message, skinData_.get())) return;
     fw::TSplitter::WndProc(Message);

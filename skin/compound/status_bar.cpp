@@ -239,6 +239,7 @@ void TsStatusBar::WndProc(fw::TMessage& Message) {
                 MorvantBroadCast(this, Message);
                 return;
             case SKC_PARENTUPDATED:
+                // Its own flag only, cleared without asking the ancestors; redrawn without erasing.
                 if (data->UpdatingFlag) {
                     data->UpdatingFlag = false;
                     if (HandleAllocated())

@@ -35,6 +35,11 @@ void RegisterTabControl() {
 TsTabControl::TsTabControl(fw::TComponent* AOwner)
     : fw::TTabControl(AOwner), skinData_(std::make_unique<TsCommonData>(this, true)) {
     skinData_->CtrlCode = 143;
+    // Answered by the common path (CommonWndProc) right after the tab's own commands.
+    skinData_->ParentUpdated = {.Wait = TParentUpdatedAnswer::pwParent,
+                                .WhileSkinned = true,
+                                .Redraw = win::RDW_INVALIDATE | win::RDW_ERASE,
+                                .Common = true};
     AfterConstruction();
 }
 
@@ -218,10 +223,6 @@ bool TsTabControl::SkinCommand(fw::TMessage& Message) {
             }
             CheckUpDown();
             MorvantBroadCast(this, Message);
-            return true;
-        case SKC_PARENTUPDATED:
-            if (!data->Skinned() || !data->EndParentWait()) return false;
-            if (HandleAllocated()) win::InvalidateRect(Handle(), nullptr, win::TRUE);
             return true;
         case SKC_GETUPDATING:
             Message.Result = data->UpdatingFlag ? 1 : 0;

@@ -49,6 +49,10 @@ TsToolBar::TsToolBar(fw::TComponent* AOwner)
     : fw::TToolBar(AOwner), skinData_(std::make_unique<TsCommonData>(this, true)) {
     ListenForInserts(true);  // popup menus added to the form get hooked
     skinData_->CtrlCode = 54;
+    skinData_->ParentUpdated = {
+        .Wait = TParentUpdatedAnswer::pwParent,
+        .Redraw = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME,
+        .Rebuild = true};
     skinData_->SetSkinSection("TOOLBAR");
     skinData_->Loaded();
     UpdateEvents();
@@ -448,12 +452,7 @@ bool TsToolBar::SkinCommand(fw::TMessage& Message) {
             return true;
         }
         case SKC_PARENTUPDATED:
-            if (!data->EndParentWait()) return false;
-            data->BackgroundStale = true;
-            if (HandleAllocated())
-                win::RedrawWindow(Handle(), nullptr, nullptr,
-                                  win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
-            return true;
+            return data->AnswerParentUpdated();
         default:
             return AnswerSkinQuery(Message);
     }

@@ -41,6 +41,8 @@ fw::TTreeNode* GetNodeByText(fw::TCustomTreeView* Tree, const std::string& Text)
 TsTreeView::TsTreeView(fw::TComponent* AOwner)
     : fw::TTreeView(AOwner), skinData_(std::make_unique<TsCtrlSkinData>(this, true)) {
     skinData_->CtrlCode = 96;
+    // Only the frame: the tree paints its own background, not its parent's picture.
+    skinData_->ParentUpdated = {.Wait = TParentUpdatedAnswer::pwParent, .FrameOnly = true};
     if (skinData_->SkinSection().empty()) skinData_->SetSkinSection("EDIT");
     boundLabel_ = std::make_unique<TsBoundLabel>(this, skinData_.get());
     skinData_->Loaded();
@@ -154,10 +156,7 @@ bool TsTreeView::SkinCommand(fw::TMessage& m) {
             RefreshTreeScrolls(skinData_.get(), scrollHandler_);
             return true;
         case SKC_PARENTUPDATED:
-            // Only the frame: the tree paints its own background, not its parent's picture.
-            if (!skinData_->EndParentWait()) return false;
-            if (HandleAllocated()) win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);
-            return true;
+            return skinData_->AnswerParentUpdated();
         default:
             return AnswerSkinQuery(m);
     }

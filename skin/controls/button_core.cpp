@@ -42,7 +42,9 @@ bool NativeFirst(win::UINT Msg) {
 
 TsButtonCore::TsButtonCore(fw::TButton* Host, TsCommonData* SkinData, TsButtonPainter* Painter,
                            TsButtonVariant Variant, TInherited Inherited)
-    : Host(Host), SkinData(SkinData), Painter(Painter), Variant(Variant), Inherited(Inherited) {}
+    : Host(Host), SkinData(SkinData), Painter(Painter), Variant(Variant), Inherited(Inherited) {
+    SkinData->ParentUpdated = {TParentUpdatedAnswer::pwParent};
+}
 
 TsButtonCore::~TsButtonCore() {
     StopFade();
@@ -153,10 +155,8 @@ void TsButtonCore::SkinnedMessage(fw::TMessage& m, bool& done) {
     if (m.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOf(m.WParam)) {
             case SKC_PARENTUPDATED:
-                if (SkinData->EndParentWait()) {
-                    Repaint();
-                    done = true;
-                }
+                // Here, not in CommonWndProc: once answered, the inherited handler must not hear it.
+                done = SkinData->AnswerParentUpdated();
                 return;
             case SKC_SETURGENT:
                 if (SkinData->PaintNow) Painter->PrepareCache();

@@ -127,9 +127,7 @@ bool ComboSkinCommand(fw::TMessage& m, fw::TWinControl* Control, TsCommonData* S
             ReleaseComboList(ListWnd, Handler);
             return true;
         case SKC_PARENTUPDATED:
-            if (!SkinData->EndParentWait()) return false;
-            Control->Repaint();
-            return true;
+            return SkinData->AnswerParentUpdated();
         case SKC_ISSKINNED:
             m.Result = 1;
             return true;
@@ -145,6 +143,7 @@ template <class Base>
 TsComboControl<Base>::TsComboControl(fw::TComponent* AOwner, int CtrlCode)
     : Base(AOwner), skinData_(std::make_unique<TsCtrlSkinData>(this, true)) {
     skinData_->CtrlCode = CtrlCode;
+    skinData_->ParentUpdated = {TParentUpdatedAnswer::pwParent};
     if (skinData_->SkinSection().empty()) skinData_->SetSkinSection("COMBOBOX");
     boundLabel_ = std::make_unique<TsBoundLabel>(this, skinData_.get());
 }

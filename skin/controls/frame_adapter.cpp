@@ -192,6 +192,7 @@ bool TsFrameAdapter::SkinnedCommand(fw::TMessage& Message) {
     TsCommonData* data = skinData_.get();
     switch (SkinCommandOfMessage(Message)) {
         case SKC_PARENTUPDATED:
+            // Its own flag only, cleared without asking the ancestors, and redrawn with its children.
             if (data->UpdatingFlag) {
                 data->UpdatingFlag = false;
                 if (frame_->HandleAllocated())

@@ -58,6 +58,7 @@ TsGauge::TsGauge(fw::TComponent* AOwner)
     animTimer_->OnTimer = fw::TNotifyEvent(this, &TsGauge::TimerAction);
     lightTime_ = AnimLongDelay + 1;
     skinData_->CtrlCode = kGaugeCtrlCode;
+    skinData_->ParentUpdated = {TParentUpdatedAnswer::pwParent};
     controlStyle_ |= fw::csOpaque;
     SetBounds(Left(), Top(), 120, 30);
     skinData_->Loaded();
@@ -208,10 +209,8 @@ void TsGauge::WndProc(fw::TMessage& Message) {
             if (RunTime() && animated_) animTimer_->SetEnabled(true);
             return;
         }
-        if (cmd == SKC_PARENTUPDATED && skinData_->EndParentWait()) {
-            Repaint();
-            return;
-        }
+        // Answered here, before the gauge asks whether it is ready and skinned.
+        if (cmd == SKC_PARENTUPDATED && skinData_->AnswerParentUpdated()) return;
         if (cmd == SKC_ISSKINNED) {
             Message.Result = 1;
             return;

@@ -232,7 +232,8 @@ void TsGroupBox::SkinnedWndProc(fw::TMessage& Message) {
     if (Message.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOfMessage(Message)) {
             case SKC_PARENTUPDATED:
-                // A container: its children are told when it paints (SetParentUpdated).
+                // A container: its children are told when it paints (SetParentUpdated); redrawn only
+                // while showing, and the command goes on when it did not wait.
                 if (!data->EndOwnWait()) break;
                 if (Showing() && !data->UpdatingFlag)
                     win::RedrawWindow(

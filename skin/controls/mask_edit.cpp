@@ -21,6 +21,10 @@ TsMaskEdit::TsMaskEdit(fw::TComponent* AOwner)
     : fw::TMaskEdit(AOwner), skinData_(std::make_unique<TsCtrlSkinData>(this, true)) {
     controlStyle_ &= ~fw::csSetCaption;
     skinData_->CtrlCode = 3;
+    // Erased, as the edit paints its background on WM_ERASEBKGND; the frame is non-client.
+    skinData_->ParentUpdated = {.Wait = TParentUpdatedAnswer::pwParent,
+                                .Redraw = win::RDW_INVALIDATE | win::RDW_ERASE,
+                                .Frame = true};
     if (skinData_->SkinSection().empty()) skinData_->SetSkinSection("EDIT");
     boundLabel_ = std::make_unique<TsBoundLabel>(this, skinData_.get());
     skinData_->Loaded();
@@ -71,13 +75,7 @@ bool TsMaskEdit::SkinCommand(fw::TMessage& m) {
             Repaint();
             return true;
         case SKC_PARENTUPDATED:
-            // Erased, as the edit paints its background on WM_ERASEBKGND; the frame is non-client.
-            if (!skinData_->EndParentWait()) return false;
-            if (HandleAllocated()) {
-                win::InvalidateRect(Handle(), nullptr, win::TRUE);
-                win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);
-            }
-            return true;
+            return skinData_->AnswerParentUpdated();
         default:
             return AnswerPlainSkinCommand(m, skinData_.get());
     }

@@ -64,6 +64,10 @@ void RegisterSkinnedContainers() {
 TsPanel::TsPanel(fw::TComponent* AOwner)
     : fw::TPanel(AOwner), skinData_(std::make_unique<TsCommonData>(this, true)) {
     skinData_->CtrlCode = 51;
+    // A container: redrawn without its children (no RDW_ALLCHILDREN), which it tells itself.
+    skinData_->ParentUpdated = {
+        .Wait = TParentUpdatedAnswer::pwOwn,
+        .Redraw = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME};
     skinData_->Loaded();
 }
 
@@ -165,14 +169,9 @@ void TsPanel::SkinnedWndProc(fw::TMessage& Message) {
     if (Message.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOfMessage(Message)) {
             case SKC_PARENTUPDATED:
-                // A container: redrawn without its children (no RDW_ALLCHILDREN), which are told
-                // right after, whether it waited or not, since their background is its picture.
-                if (data->EndOwnWait()) {
-                    if (!data->UpdatingFlag && HandleAllocated())
-                        win::RedrawWindow(
-                            Handle(), nullptr, nullptr,
-                            win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
-                }
+                // The children are told right after, whether it waited or not, since their
+                // background is its picture.
+                data->AnswerParentUpdated();
                 SetParentUpdated(this);
                 return;
             case SKC_GETUPDATING:

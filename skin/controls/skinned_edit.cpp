@@ -105,6 +105,8 @@ bool Loading(const fw::TComponent* c) {
 TsEdit::TsEdit(fw::TComponent* AOwner)
     : fw::TEdit(AOwner), skinData_(std::make_unique<TsCtrlSkinData>(this, true)) {
     skinData_->CtrlCode = 3;
+    // The frame is the edit's non-client area, which Repaint leaves alone.
+    skinData_->ParentUpdated = {.Wait = TParentUpdatedAnswer::pwParent, .Frame = true};
     boundLabel_ = std::make_unique<TsBoundLabel>(this, skinData_.get());
     skinData_->Loaded();
 }
@@ -230,12 +232,8 @@ bool TsEdit::SkinnedMessage(fw::TMessage& m) {
 
 void TsEdit::AfterInherited(const fw::TMessage& m) {
     const bool handle = HandleAllocated();
-    // The frame is the edit's non-client area, which Repaint leaves alone.
-    if (SkinCommandOfMessage(m) == SKC_PARENTUPDATED && skinData_->EndParentWait()) {
-        Repaint();
-        if (handle) win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);
-        return;
-    }
+    // Answered after the edit's own procedure has seen the command.
+    if (SkinCommandOfMessage(m) == SKC_PARENTUPDATED && skinData_->AnswerParentUpdated()) return;
     switch (m.Msg) {
         case win::WM_SIZE:
             if (handle) win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);

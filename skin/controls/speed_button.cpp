@@ -576,6 +576,7 @@ void TsSpeedButton::WndProc(fw::TMessage& m) {
                 m.Result = reinterpret_cast<win::LRESULT>(fw::Application);
                 return;
             case SKC_PARENTUPDATED:
+                // Its own flag only, cleared without asking the ancestors (a rule ParentUpdated lacks).
                 if (!data->UpdatingFlag) break;
                 data->UpdatingFlag = false;
                 GraphRepaint();

@@ -376,6 +376,29 @@ bool TsCommonData::EndOwnWait() {
     return true;
 }
 
+bool TsCommonData::AnswerParentUpdated() {
+    const TParentUpdatedAnswer& a = ParentUpdated;
+    if (a.WhileSkinned && !Skinned()) return false;
+    switch (a.Wait) {
+        case TParentUpdatedAnswer::pwParent:
+            if (!EndParentWait()) return false;
+            break;
+        case TParentUpdatedAnswer::pwOwn:
+            if (!EndOwnWait()) return false;
+            if (UpdatingFlag) return !a.GoesOn;
+            break;
+        default:
+            return false;
+    }
+    if (a.Rebuild) BackgroundStale = true;
+    fw::TWinControl* w = AsWinControl(HostControl);
+    const bool handle = w != nullptr && w->HandleAllocated();
+    if (!a.FrameOnly && a.Redraw == 0 && HostControl != nullptr) HostControl->Repaint();
+    if (!a.FrameOnly && a.Redraw != 0 && handle) win::RedrawWindow(w->Handle(), nullptr, nullptr, a.Redraw);
+    if ((a.Frame || a.FrameOnly) && handle) win::SendMessage(w->Handle(), win::WM_NCPAINT, 0, 0);
+    return !a.GoesOn;
+}
+
 void TsCommonData::Invalidate() {
     constexpr win::UINT kFlags = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME;
     if (HostControl != nullptr) {

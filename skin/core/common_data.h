@@ -85,6 +85,41 @@ constexpr std::uint16_t bkImage = 4;
 class TsCommonData;
 bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData);
 
+/// How a kind of control answers the end of its parent's update (SKC_PARENTUPDATED), written once in
+/// the control's constructor (TsCommonData::ParentUpdated) and answered by
+/// TsCommonData::AnswerParentUpdated, so that the controls differ only where the description does.
+struct TParentUpdatedAnswer {
+    /// Which wait the command ends.
+    enum TWait : std::uint8_t {
+        pwNone,    ///< the control answers the command in its own code (AnswerParentUpdated does nothing)
+        pwParent,  ///< EndParentWait: a control painted from its cache, kept while it or an ancestor updates
+        pwOwn,     ///< EndOwnWait: a container, kept on its own flag; it repaints once no ancestor updates
+    };
+    /// Which wait ends; pwNone for a control that answers the command itself.
+    TWait Wait = pwNone;
+    /// The command is answered only while the owner is skinned (Skinned); otherwise the owner keeps
+    /// waiting.
+    bool WhileSkinned = false;
+    /// How the window is redrawn once the wait ended: RedrawWindow flags; 0 has the control repaint at
+    /// once (Repaint), as a control painted from its cache does.
+    win::UINT Redraw = 0;
+    /// The cached picture is made again first (BackgroundStale), for a control whose picture holds the
+    /// parent's background.
+    bool Rebuild = false;
+    /// The frame is painted too (WM_NCPAINT), for a window whose frame is its non-client area, which
+    /// Repaint and a client redraw leave alone.
+    bool Frame = false;
+    /// Only the frame is painted (WM_NCPAINT), for a window that paints its own background rather
+    /// than its parent's picture.
+    bool FrameOnly = false;
+    /// Once answered, the command still goes on to the rest of the control's handling.
+    bool GoesOn = false;
+    /// The common path (CommonMessage) answers the command, for a control whose own handling reaches
+    /// it with the command unanswered; otherwise the control asks AnswerParentUpdated where its own
+    /// message flow wants the answer (before its readiness checks, after its inherited handler).
+    bool Common = false;
+};
+
 // ---- TsCommonData ------------------------------------------------------------------------------------
 
 /// The skin state every skinned control owns (its SkinData): which section of the skin paints it and
@@ -162,6 +197,11 @@ public:
     /// flag was not set. Otherwise the flag is cleared, and set again while an ancestor still updates:
     /// the owner repaints only when UpdatingFlag is clear afterwards.
     bool EndOwnWait();
+    /// Answers the end of a parent's update as ParentUpdated describes: ends the wait and, when the
+    /// owner waited (and, with pwOwn, no ancestor still updates), redraws it. True when the command is
+    /// answered here; false when the owner did not wait, when the description says the command goes on,
+    /// and always with pwNone.
+    bool AnswerParentUpdated();
     /// Marks the cache stale and has the owner repaint.
     void Invalidate();
     /// Must the owner repaint after a move?
@@ -172,6 +212,7 @@ public:
     // Fields (read and written by the library's painting and message code).
     int GlowHandle = -1;                  ///< the hover glow shown for the control, -1 none
     bool UpdatingFlag = false;            ///< the owner is being updated and must not paint
+    TParentUpdatedAnswer ParentUpdated;   ///< how the owner answers the end of its parent's update
     int BorderMaskIndex = -1;             ///< the section's border mask in the manager's mask array
     int SectionIndex = -1;                ///< the section in the manager's section array, -1: not skinned
     int TextureIndex = -1;                ///< the section's "PATTERN" texture

@@ -254,6 +254,8 @@ bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData) {
         case SKC_GETAPPLICATION:
             Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
             return false;
+        case SKC_PARENTUPDATED:
+            return SkinData->ParentUpdated.Common && SkinData->AnswerParentUpdated();
         default:
             return false;
     }

@@ -1,0 +1,125 @@
+// The end of a parent's update (SKC_PARENTUPDATED) as each kind of skinned control answers it:
+// whether its wait ends, and whether it is painted at once, has its frame painted, or is left to the
+// message loop.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "framework/vcl/forms.h"
+#include "skin/compound/splitter.h"
+#include "skin/compound/tab_control.h"
+#include "skin/compound/tool_bar.h"
+#include "skin/compound/tree_view.h"
+#include "skin/controls/gauge.h"
+#include "skin/controls/mask_edit.h"
+#include "skin/controls/panel.h"
+#include "skin/controls/skinned_button.h"
+#include "skin/controls/skinned_combo.h"
+#include "skin/controls/skinned_edit.h"
+#include "skin/core/common_data.h"
+#include "skin/core/messages.h"
+#include "tests/skin/controls/diagnostic_form_fixture.h"
+#include "tests/support/win_support.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace skin;
+
+class ParentUpdatedTest : public DiagnosticFormTest {};
+
+// A control placed on the form and its skin state.
+struct UpdatedControl {
+    fw::TControl* control;
+    TsCommonData* data;
+};
+template <class T>
+UpdatedControl PlaceUpdated(fw::TForm* form) {
+    auto* c = new T(form);
+    c->SetBounds(20, 20, 160, 80);
+    c->SetParent(form);
+    return UpdatedControl{c, c->SkinData()};
+}
+
+TEST_F(ParentUpdatedTest, WaitEndsAndTheControlRedrawsAsItsKindWants) {
+    struct Kind {
+        const char* name;
+        std::function<UpdatedControl(fw::TForm*)> place;
+    };
+    const Kind button{"button", PlaceUpdated<TsButton>}, combo{"combo box", PlaceUpdated<TsComboBox>},
+        gauge{"gauge", PlaceUpdated<TsGauge>}, edit{"edit", PlaceUpdated<TsEdit>},
+        mask{"mask edit", PlaceUpdated<TsMaskEdit>}, panel{"panel", PlaceUpdated<TsPanel>},
+        splitter{"splitter", PlaceUpdated<TsSplitter>}, tree{"tree view", PlaceUpdated<TsTreeView>},
+        toolBar{"tool bar", PlaceUpdated<TsToolBar>}, tabs{"tab control", PlaceUpdated<TsTabControl>};
+    struct Case {
+        const Kind& kind;
+        bool waiting;
+        bool active;
+        bool stillWaiting;
+        bool paintedAtOnce;  // WM_PAINT inside the command (a graphic control: its parent's)
+        bool framePainted;   // WM_NCPAINT inside the command
+        bool pending;        // an update region is left to the message loop
+    };
+    const Case cases[] = {
+        // Painted from their cache: repainted at once.
+        {button, true, true, false, true, false, false},
+        {combo, true, true, false, true, false, false},
+        {gauge, true, true, false, true, false, false},
+        {splitter, true, true, false, true, false, false},
+        // An edit's frame is its non-client area, which a repaint leaves alone.
+        {edit, true, true, false, true, true, false},
+        // Erased and left to the loop, its frame painted at once.
+        {mask, true, true, false, false, true, true},
+        // The tree paints its own background: only its frame.
+        {tree, true, true, false, true, true, false},
+        {toolBar, true, true, false, true, true, false},
+        {tabs, true, true, false, false, false, true},
+        {panel, true, true, false, true, true, false},
+        // Nothing waited, nothing to do.
+        {button, false, true, false, false, false, false},
+        {edit, false, true, false, false, false, false},
+        {tree, false, true, false, false, false, false},
+        {tabs, false, true, false, false, false, false},
+        {panel, false, true, false, false, false, false},
+        {gauge, false, true, false, false, false, false},
+        // With the skin off, the controls that answer before they ask whether they are skinned
+        // still end their wait and redraw; the others leave the command to the framework.
+        {combo, true, false, false, true, false, false},
+        {gauge, true, false, false, true, false, false},
+        {mask, true, false, false, false, true, true},
+        {tree, true, false, false, false, true, false},
+        {toolBar, true, false, false, true, true, false},
+        {button, true, false, true, false, false, false},
+        {splitter, true, false, true, false, false, false},
+        {edit, true, false, true, false, false, false},
+        {tabs, true, false, true, false, false, false},
+        {panel, true, false, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind.name) + (c.waiting ? ", waiting" : ", not waiting") +
+                     (c.active ? "" : ", manager off"));
+        manager->SetActive(true);
+        const UpdatedControl p = c.kind.place(form);
+        Process();
+        manager->SetActive(c.active);
+        Process();
+        auto* windowed = dynamic_cast<fw::TWinControl*>(p.control);
+        const win::HWND h = windowed != nullptr ? windowed->Handle() : form->Handle();
+        MessageSpy spy;
+        spy.Watch(h);
+        win::ValidateRect(h, nullptr);
+        p.data->UpdatingFlag = c.waiting;
+        spy.Clear();
+        p.control->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_PARENTUPDATED), 0);
+        EXPECT_EQ(p.data->UpdatingFlag, c.stillWaiting);
+        EXPECT_EQ(spy.Count(h, win::WM_PAINT) > 0, c.paintedAtOnce);
+        EXPECT_EQ(spy.Count(h, win::WM_NCPAINT) > 0, c.framePainted);
+        EXPECT_EQ(win::GetUpdateRect(h, nullptr, win::FALSE) != win::FALSE, c.pending);
+        delete p.control;
+        Process();
+    }
+}
+
+}  // namespace
+}  // namespace qorvel::test
