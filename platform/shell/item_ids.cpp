@@ -540,19 +540,7 @@ void AppendFoldedName(std::string_view name, std::string& out) {
             ++i;
             continue;
         }
-        const char32_t f = Fold(utf8::Next(name, i));
-        if (f < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (f >> 6)));
-        } else {
-            if (f < 0x10000) {
-                out.push_back(static_cast<char>(0xE0 | (f >> 12)));
-            } else {
-                out.push_back(static_cast<char>(0xF0 | (f >> 18)));
-                out.push_back(static_cast<char>(0x80 | ((f >> 12) & 0x3F)));
-            }
-            out.push_back(static_cast<char>(0x80 | ((f >> 6) & 0x3F)));
-        }
-        out.push_back(static_cast<char>(0x80 | (f & 0x3F)));
+        utf8::Append(out, Fold(utf8::Next(name, i)));
     }
 }
 
