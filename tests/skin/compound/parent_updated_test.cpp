@@ -26,6 +26,7 @@
 #include "skin/controls/speed_button.h"
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
+#include "skin/core/vcl_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/support/win_support.h"
@@ -114,10 +115,11 @@ TEST_F(ParentUpdatedTest, WaitEndsAndTheControlRedrawsAsItsKindWants) {
         bool waiting;
         bool active;
         bool stillWaiting;
-        bool paintedAtOnce;        // WM_PAINT inside the command (a graphic control: its parent's)
-        bool framePainted;         // WM_NCPAINT inside the command
-        bool pending;              // an update region is left to the message loop
-        bool partPending = false;  // the control's part, made stale first, is left stale
+        bool paintedAtOnce;         // WM_PAINT inside the command (a graphic control: its parent's)
+        bool framePainted;          // WM_NCPAINT inside the command
+        bool pending;               // an update region is left to the message loop
+        bool partPending = false;   // the control's part, made stale first, is left stale
+        bool formUpdating = false;  // the form still updates when the command comes
     };
     const Case cases[] = {
         // Painted from their cache: repainted at once.
@@ -182,6 +184,15 @@ TEST_F(ParentUpdatedTest, WaitEndsAndTheControlRedrawsAsItsKindWants) {
         {list, true, true, false, true, true, false, false},
         {list, false, true, false, false, false, false, false},
         {list, false, false, false, false, false, false, false},
+        // The form still updating: a container waits on, unpainted; the others end their wait and
+        // paint, and those whose paint asks the ancestors (status bar, button) wait again.
+        {group, true, true, true, false, false, false, false, true},
+        {panel, true, true, true, false, false, false, false, true},
+        {status, true, true, true, true, true, false, false, true},
+        {scrollBox, true, true, false, false, false, true, false, true},
+        {frame, true, true, false, true, false, false, false, true},
+        {speed, true, true, false, true, false, false, false, true},
+        {button, true, true, true, true, false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind.name) + (c.waiting ? ", waiting" : ", not waiting") +
@@ -198,8 +209,11 @@ TEST_F(ParentUpdatedTest, WaitEndsAndTheControlRedrawsAsItsKindWants) {
         win::ValidateRect(h, nullptr);
         if (p.part != nullptr) win::InvalidateRect(p.part, nullptr, win::TRUE);
         p.data->UpdatingFlag = c.waiting;
+        form->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_SETUPDATING, c.formUpdating ? 1 : 0), 0);
+        ASSERT_EQ(GetBoolMsg(form, SKC_GETUPDATING), c.formUpdating);
         spy.Clear();
         p.control->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_PARENTUPDATED), 0);
+        form->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_SETUPDATING, 0), 0);
         EXPECT_EQ(p.data->UpdatingFlag, c.stillWaiting);
         EXPECT_EQ(spy.Count(h, win::WM_PAINT) > 0, c.paintedAtOnce);
         EXPECT_EQ(spy.Count(h, win::WM_NCPAINT) > 0, c.framePainted);
