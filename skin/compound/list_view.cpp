@@ -72,6 +72,12 @@ TsCustomListView::TsCustomListView(fw::TComponent* AOwner)
     : fw::TCustomListView(AOwner), skinData_(std::make_unique<TsCommonData>(this, true)) {
     skinData_->CtrlCode = 10;
     skinData_->BackgroundStale = true;
+    // No wait of its own (its scroll bars end it, under the list): the header, a window of its own,
+    // is painted again each time.
+    skinData_->ParentUpdated = {.Wait = TParentUpdatedAnswer::pwNever, .Step = [this] {
+                                    skinData_->PrintTarget = nullptr;
+                                    PaintHeader();
+                                }};
     boundLabel_ = std::make_unique<TsBoundLabel>(this, skinData_.get());
     headerProcInstance_ = win::MakeWndProc([this](win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
         if (h != headerHandle_) return win::CallWindowProc(oldHeaderProc_, h, m, w, l);
@@ -230,6 +236,7 @@ int TsCustomListView::ScrollPos() const {
 
 bool TsCustomListView::SkinCommand(fw::TMessage& m) {
     if (m.Msg != SM_MORVANTCMD) return false;
+    if (SkinCommandOf(m.WParam) == SKC_PARENTUPDATED) return skinData_->AnswerParentUpdated();
     const bool own = IsOwnSkinChange(m, skinData_.get());
     switch (SkinCommandOf(m.WParam)) {
         case SKC_NEWSKIN:
@@ -275,11 +282,6 @@ bool TsCustomListView::SkinCommand(fw::TMessage& m) {
                     RedrawList(Handle(), win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_FRAME);
             }
             Items()->EndUpdate();
-            return true;
-        case SKC_PARENTUPDATED:
-            // No wait: the header, a window of its own, is painted again each time.
-            skinData_->PrintTarget = nullptr;
-            PaintHeader();
             return true;
         case SKC_ISSKINNED:
         case SKC_BEFORESCROLL:

@@ -149,6 +149,9 @@ bool TsTabSheet::SkinCommand(fw::TMessage& Message, TsPageControl* PC) {
             MorvantBroadCast(this, Message);
             return false;
         case SKC_PARENTUPDATED:
+            // Answered here: a sheet has no skin state of its own (it paints with its page control's,
+            // whose answer is the page control's). It waits for nothing, is left to the loop to
+            // repaint, and its children are told at once.
             if (HandleAllocated())
                 win::RedrawWindow(Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE);
             SetParentUpdated(this);
@@ -243,6 +246,17 @@ void TsTabSheet::Publish(fw::TPublisher<TsTabSheet>& p) {
 TsPageControl::TsPageControl(fw::TComponent* AOwner)
     : fw::TPageControl(AOwner), skinData_(std::make_unique<TsCommonData>(this, true)) {
     skinData_->CtrlCode = 141;
+    // Redrawn with its pages, and the active page hears the command at once; the command goes on to
+    // the control's handling.
+    skinData_->ParentUpdated = {.Wait = TParentUpdatedAnswer::pwParent,
+                                .Redraw = kRedrawAll | win::RDW_ALLCHILDREN,
+                                .GoesOn = true,
+                                .Common = true,
+                                .Step = [this] {
+                                    if (ActivePage() != nullptr)
+                                        ActivePage()->Perform(SM_MORVANTCMD,
+                                                              MakeSkinCommand(SKC_PARENTUPDATED), 0);
+                                }};
     skinData_->Loaded();
 }
 
@@ -866,14 +880,6 @@ bool TsPageControl::SkinCommand(fw::TMessage& Message) {
                 win::SendMessage(spinHandler_->WndHandle, Message.Msg, Message.WParam, Message.LParam);
             MorvantBroadCast(this, Message);
             return true;
-        case SKC_PARENTUPDATED:
-            // Redrawn with its pages; the active page hears the command at once.
-            if (data->EndParentWait()) {
-                FullRedraw(kRedrawAll | win::RDW_ALLCHILDREN);
-                if (ActivePage() != nullptr)
-                    ActivePage()->Perform(Message.Msg, Message.WParam, Message.LParam);
-            }
-            return false;
         case SKC_GETUPDATING:
             Message.Result = data->UpdatingFlag ? 1 : 0;
             return true;

@@ -32,6 +32,10 @@ void RegisterSkinnedCompounds() {
 TsScrollBox::TsScrollBox(fw::TComponent* AOwner)
     : fw::TScrollBox(AOwner), skinData_(std::make_unique<TsCommonData>(this, true)) {
     skinData_->CtrlCode = 58;
+    // On its own flag; its frame and client are left to the message loop.
+    skinData_->ParentUpdated = {.Wait = TParentUpdatedAnswer::pwOwnFlag,
+                                .Redraw = win::RDW_INVALIDATE | win::RDW_FRAME,
+                                .EndsHere = true};
     controlStyle_ |= fw::csAcceptsControls;
     SetBounds(Left(), Top(), 185, 41);
     SetAutoScroll(true);
@@ -147,6 +151,7 @@ void TsScrollBox::ScrollNews(fw::TMessage& Message, bool After) {
 // The commands answered before anything else; true when the message is done.
 bool TsScrollBox::Command(fw::TMessage& Message) {
     TsCommonData* data = skinData_.get();
+    if (SkinCommandOfMessage(Message) == SKC_PARENTUPDATED) return data->AnswerParentUpdated();
     const bool own = Message.LParam == reinterpret_cast<win::LPARAM>(data->GetSkinManager());
     switch (SkinCommandOfMessage(Message)) {
         case SKC_NEWSKIN:
@@ -179,16 +184,6 @@ bool TsScrollBox::Command(fw::TMessage& Message) {
                 RefreshScrolls(data, scrollHandler_);
             }
             MorvantBroadCast(this, Message);
-            return true;
-        case SKC_PARENTUPDATED:
-            // Its own flag only; when it did not wait the common path still sees the command.
-            if (data->UpdatingFlag) {
-                if (HandleAllocated())
-                    win::RedrawWindow(Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_FRAME);
-                data->UpdatingFlag = false;
-            } else {
-                CommonMessage(Message, data);
-            }
             return true;
         case SKC_REPAINTNOW:
             if (HandleAllocated()) win::RedrawWindow(Handle(), nullptr, nullptr, kFullRedraw);

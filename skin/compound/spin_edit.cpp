@@ -438,6 +438,8 @@ void TsBaseSpinEdit::WndProc(fw::TMessage& m) {
             button_->SetDownGlyph(nullptr);
             SetEditRect();
         } else if (cmd == SKC_PARENTUPDATED) {
+            // After the edit's answer, whether the edit waited and whether it is skinned: the edit's
+            // described answer runs for a skinned edit that waited only, so its step cannot carry this.
             button_->Repaint();
         }
         return;

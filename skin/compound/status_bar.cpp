@@ -36,6 +36,10 @@ void RegisterStatusBar() {
 TsStatusBar::TsStatusBar(fw::TComponent* AOwner)
     : fw::TStatusBar(AOwner), skinData_(std::make_unique<TsCommonData>(this, true)) {
     skinData_->CtrlCode = 151;
+    // On its own flag, skinned or not, and redrawn without erasing.
+    skinData_->ParentUpdated = {.Wait = TParentUpdatedAnswer::pwOwnFlag,
+                                .Redraw = win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_FRAME,
+                                .EndsHere = true};
     skinData_->SetSkinSection("STATUSBAR");
     controlStyle_ |= fw::csAcceptsControls | fw::csOpaque;
     skinData_->Loaded();
@@ -218,6 +222,7 @@ void TsStatusBar::OurPaintHandler(win::HDC DC) {
 void TsStatusBar::WndProc(fw::TMessage& Message) {
     TsCommonData* data = skinData_.get();
     if (AnswerSkinQuery(Message)) return;
+    if (SkinCommandOfMessage(Message) == SKC_PARENTUPDATED && data->AnswerParentUpdated()) return;
     if (Message.Msg == SM_MORVANTCMD) {
         const bool own = Message.LParam == reinterpret_cast<win::LPARAM>(data->GetSkinManager());
         switch (SkinCommandOfMessage(Message)) {
@@ -237,15 +242,6 @@ void TsStatusBar::WndProc(fw::TMessage& Message) {
                 CommonWndProc(Message, data);
                 if (HandleAllocated()) RecreateWnd();
                 MorvantBroadCast(this, Message);
-                return;
-            case SKC_PARENTUPDATED:
-                // Its own flag only, cleared without asking the ancestors; redrawn without erasing.
-                if (data->UpdatingFlag) {
-                    data->UpdatingFlag = false;
-                    if (HandleAllocated())
-                        win::RedrawWindow(Handle(), nullptr, nullptr,
-                                          win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_FRAME);
-                }
                 return;
             default:
                 break;

@@ -452,6 +452,7 @@ bool TsToolBar::SkinCommand(fw::TMessage& Message) {
             return true;
         }
         case SKC_PARENTUPDATED:
+            // The described answer, asked before the readiness checks: skinned or not, the wait ends.
             return data->AnswerParentUpdated();
         default:
             return AnswerSkinQuery(Message);

@@ -156,6 +156,7 @@ bool TsTreeView::SkinCommand(fw::TMessage& m) {
             RefreshTreeScrolls(skinData_.get(), scrollHandler_);
             return true;
         case SKC_PARENTUPDATED:
+            // The described answer, asked before the readiness checks: skinned or not, the wait ends.
             return skinData_->AnswerParentUpdated();
         default:
             return AnswerSkinQuery(m);

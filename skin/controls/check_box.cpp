@@ -389,7 +389,9 @@ bool TsCheckCore::SkinnedMessage(fw::TMessage& m) {
     if (m.Msg == SM_MORVANTCMD) {
         // The parent's new background shows through on the box's next paint, which follows the
         // parent's in the loop's order: never a paint inside the parent's. A box that waits for a
-        // paint of all of it already (a form being shown) needs no second call.
+        // paint of all of it already (a form being shown) needs no second call. Answered here, as
+        // the box also repaints when it did not wait but may be partly hidden (Clipped), a
+        // condition the shared description (TParentUpdatedAnswer) does not hold.
         if (SkinCommandOf(m.WParam) == SKC_PARENTUPDATED && (SkinData->GetUpdating() || SkinData->Clipped)) {
             SkinData->SetUpdating(false);
             if (!Designing() && !WholePaintPending(Host)) Host->Invalidate();

@@ -127,6 +127,7 @@ bool ComboSkinCommand(fw::TMessage& m, fw::TWinControl* Control, TsCommonData* S
             ReleaseComboList(ListWnd, Handler);
             return true;
         case SKC_PARENTUPDATED:
+            // The described answer, asked before the readiness checks: skinned or not, the wait ends.
             return SkinData->AnswerParentUpdated();
         case SKC_ISSKINNED:
             m.Result = 1;

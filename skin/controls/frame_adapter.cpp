@@ -48,6 +48,11 @@ TsFrameAdapter::TsFrameAdapter(fw::TComponent* AOwner) : fw::TComponent(nullptr)
     frame_ = static_cast<fw::TCustomFrame*>(AOwner);
     skinData_ = std::make_unique<TsCommonData>(this, true);
     skinData_->CtrlCode = 226;
+    // On its own flag, redrawn with its children; answered on the common path.
+    skinData_->ParentUpdated = {
+        .Wait = TParentUpdatedAnswer::pwOwnFlag,
+        .Redraw = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW,
+        .Common = true};
     skinData_->HostControl = frame_;
     skinData_->HostObject = frame_;
     if (skinData_->SkinSection().empty() || skinData_->SkinSection() == ClassName())
@@ -191,16 +196,6 @@ bool TsFrameAdapter::SkinCommand(fw::TMessage& Message) {
 bool TsFrameAdapter::SkinnedCommand(fw::TMessage& Message) {
     TsCommonData* data = skinData_.get();
     switch (SkinCommandOfMessage(Message)) {
-        case SKC_PARENTUPDATED:
-            // Its own flag only, cleared without asking the ancestors, and redrawn with its children.
-            if (data->UpdatingFlag) {
-                data->UpdatingFlag = false;
-                if (frame_->HandleAllocated())
-                    win::RedrawWindow(
-                        frame_->Handle(), nullptr, nullptr,
-                        win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
-            }
-            return true;
         case SKC_SETUPDATING:
             data->UpdatingFlag = win::LOWORD(static_cast<win::DWORD>(Message.WParam)) == 1;
             for (int i = 0; i < frame_->ControlCount(); ++i)

@@ -20,6 +20,13 @@ TsGroupBox::TsGroupBox(fw::TComponent* AOwner)
     : fw::TGroupBox(AOwner), skinData_(std::make_unique<TsCommonData>(this, true)) {
     controlStyle_ &= ~fw::csOpaque;
     skinData_->CtrlCode = 74;
+    // A container: its children are told when it paints (SetParentUpdated); redrawn only while
+    // showing, on the common path.
+    skinData_->ParentUpdated = {
+        .Wait = TParentUpdatedAnswer::pwOwn,
+        .Redraw = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME,
+        .WhileShowing = true,
+        .Common = true};
     skinData_->CacheBitmap->Canvas()->Font()->Assign(Font());
     skinData_->Loaded();
 }
@@ -231,15 +238,6 @@ void TsGroupBox::SkinnedWndProc(fw::TMessage& Message) {
     TsCommonData* data = skinData_.get();
     if (Message.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOfMessage(Message)) {
-            case SKC_PARENTUPDATED:
-                // A container: its children are told when it paints (SetParentUpdated); redrawn only
-                // while showing, and the command goes on when it did not wait.
-                if (!data->EndOwnWait()) break;
-                if (Showing() && !data->UpdatingFlag)
-                    win::RedrawWindow(
-                        Handle(), nullptr, nullptr,
-                        win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
-                return;
             case SKC_SETURGENT:
                 CommonWndProc(Message, data);
                 if (data->PaintNow) PrepareCache();

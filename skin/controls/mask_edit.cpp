@@ -75,6 +75,7 @@ bool TsMaskEdit::SkinCommand(fw::TMessage& m) {
             Repaint();
             return true;
         case SKC_PARENTUPDATED:
+            // The described answer, asked before the readiness checks: skinned or not, the wait ends.
             return skinData_->AnswerParentUpdated();
         default:
             return AnswerPlainSkinCommand(m, skinData_.get());

@@ -170,7 +170,7 @@ void TsPanel::SkinnedWndProc(fw::TMessage& Message) {
         switch (SkinCommandOfMessage(Message)) {
             case SKC_PARENTUPDATED:
                 // The children are told right after, whether it waited or not, since their
-                // background is its picture.
+                // background is its picture (a described step runs only when it waited).
                 data->AnswerParentUpdated();
                 SetParentUpdated(this);
                 return;

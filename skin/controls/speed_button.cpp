@@ -28,6 +28,9 @@ TsSpeedButton::TsSpeedButton(fw::TComponent* AOwner)
       skinData_(std::make_unique<TsCtrlSkinData>(this, true)),
       imageLink_(std::make_unique<fw::TChangeLink>()) {
     skinData_->CtrlCode = 92;
+    // A graphic control on its own flag, repainted through its parent while it can be.
+    skinData_->ParentUpdated = {
+        .Wait = TParentUpdatedAnswer::pwOwnFlag, .Step = [this] { GraphRepaint(); }, .StepRedraws = true};
     imageLink_->OnChange = fw::TNotifyEvent(this, &TsSpeedButton::ImageListChange);
     skinData_->Loaded();
 }
@@ -555,6 +558,7 @@ void TsSpeedButton::StopFade() {
 void TsSpeedButton::WndProc(fw::TMessage& m) {
     TsCommonData* data = skinData_.get();
     if (m.Msg == SM_MORVANTCMD) {
+        if (SkinCommandOf(m.WParam) == SKC_PARENTUPDATED && data->AnswerParentUpdated()) return;
         const bool own = IsOwnSkinChange(m, data);
         switch (SkinCommandOf(m.WParam)) {
             case SKC_NEWSKIN:
@@ -574,12 +578,6 @@ void TsSpeedButton::WndProc(fw::TMessage& m) {
                 return;
             case SKC_GETAPPLICATION:
                 m.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-                return;
-            case SKC_PARENTUPDATED:
-                // Its own flag only, cleared without asking the ancestors (a rule ParentUpdated lacks).
-                if (!data->UpdatingFlag) break;
-                data->UpdatingFlag = false;
-                GraphRepaint();
                 return;
             case SKC_REPAINTNOW:
                 // A fade frame is ready (or a repaint is wanted at once).

@@ -381,21 +381,33 @@ bool TsCommonData::AnswerParentUpdated() {
     if (a.WhileSkinned && !Skinned()) return false;
     switch (a.Wait) {
         case TParentUpdatedAnswer::pwParent:
-            if (!EndParentWait()) return false;
+            if (!EndParentWait()) return a.EndsHere;
             break;
         case TParentUpdatedAnswer::pwOwn:
-            if (!EndOwnWait()) return false;
+            if (!EndOwnWait()) return a.EndsHere;
             if (UpdatingFlag) return !a.GoesOn;
             break;
+        case TParentUpdatedAnswer::pwOwnFlag:
+            if (!UpdatingFlag) return a.EndsHere;
+            UpdatingFlag = false;
+            break;
+        case TParentUpdatedAnswer::pwNever:
+            if (a.Step) a.Step();
+            return !a.GoesOn;
         default:
             return false;
     }
     if (a.Rebuild) BackgroundStale = true;
     fw::TWinControl* w = AsWinControl(HostControl);
+    if (w == nullptr)
+        if (TsSkinHost* p = AsProvider(HostObject)) w = p->SkinnedForm();
     const bool handle = w != nullptr && w->HandleAllocated();
-    if (!a.FrameOnly && a.Redraw == 0 && HostControl != nullptr) HostControl->Repaint();
-    if (!a.FrameOnly && a.Redraw != 0 && handle) win::RedrawWindow(w->Handle(), nullptr, nullptr, a.Redraw);
-    if ((a.Frame || a.FrameOnly) && handle) win::SendMessage(w->Handle(), win::WM_NCPAINT, 0, 0);
+    const bool redraw = !a.StepRedraws && !a.FrameOnly && (!a.WhileShowing || (w != nullptr && w->Showing()));
+    if (redraw && a.Redraw == 0 && HostControl != nullptr) HostControl->Repaint();
+    if (redraw && a.Redraw != 0 && handle) win::RedrawWindow(w->Handle(), nullptr, nullptr, a.Redraw);
+    if (!a.StepRedraws && (a.Frame || a.FrameOnly) && handle)
+        win::SendMessage(w->Handle(), win::WM_NCPAINT, 0, 0);
+    if (a.Step) a.Step();
     return !a.GoesOn;
 }
 

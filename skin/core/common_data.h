@@ -19,6 +19,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -94,6 +95,11 @@ struct TParentUpdatedAnswer {
         pwNone,    ///< the control answers the command in its own code (AnswerParentUpdated does nothing)
         pwParent,  ///< EndParentWait: a control painted from its cache, kept while it or an ancestor updates
         pwOwn,     ///< EndOwnWait: a container, kept on its own flag; it repaints once no ancestor updates
+        /// EndOwnFlag: kept on its own flag alone, cleared without asking the ancestors, for a window
+        /// that repaints on the command whatever they do (a status bar, a frame, a form)
+        pwOwnFlag,
+        /// Nothing waits: each command runs the Step alone (a list repaints its header)
+        pwNever,
     };
     /// Which wait ends; pwNone for a control that answers the command itself.
     TWait Wait = pwNone;
@@ -103,6 +109,8 @@ struct TParentUpdatedAnswer {
     /// How the window is redrawn once the wait ended: RedrawWindow flags; 0 has the control repaint at
     /// once (Repaint), as a control painted from its cache does.
     win::UINT Redraw = 0;
+    /// The owner is redrawn only while it is showing (the wait ends either way).
+    bool WhileShowing = false;
     /// The cached picture is made again first (BackgroundStale), for a control whose picture holds the
     /// parent's background.
     bool Rebuild = false;
@@ -114,10 +122,17 @@ struct TParentUpdatedAnswer {
     bool FrameOnly = false;
     /// Once answered, the command still goes on to the rest of the control's handling.
     bool GoesOn = false;
+    /// The command is answered (it goes no further) even when the owner did not wait.
+    bool EndsHere = false;
     /// The common path (CommonMessage) answers the command, for a control whose own handling reaches
     /// it with the command unanswered; otherwise the control asks AnswerParentUpdated where its own
     /// message flow wants the answer (before its readiness checks, after its inherited handler).
     bool Common = false;
+    /// The class's own step, run after the redraw when the owner waited (each time with pwNever):
+    /// what the class does beside the common answer, such as telling its active page.
+    std::function<void()> Step = nullptr;
+    /// The Step is the redraw: the common one (Redraw, Frame) is left out.
+    bool StepRedraws = false;
 };
 
 // ---- TsCommonData ------------------------------------------------------------------------------------
@@ -198,9 +213,9 @@ public:
     /// the owner repaints only when UpdatingFlag is clear afterwards.
     bool EndOwnWait();
     /// Answers the end of a parent's update as ParentUpdated describes: ends the wait and, when the
-    /// owner waited (and, with pwOwn, no ancestor still updates), redraws it. True when the command is
-    /// answered here; false when the owner did not wait, when the description says the command goes on,
-    /// and always with pwNone.
+    /// owner waited (and, with pwOwn, no ancestor still updates), redraws it and runs the class's
+    /// Step. True when the command is answered here; false when the owner did not wait (unless
+    /// EndsHere), when the description says the command goes on, and always with pwNone.
     bool AnswerParentUpdated();
     /// Marks the cache stale and has the owner repaint.
     void Invalidate();

@@ -255,6 +255,7 @@ bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData) {
             Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
             return false;
         case SKC_PARENTUPDATED:
+            // The common answer, for a control whose description opts in (Common).
             return SkinData->ParentUpdated.Common && SkinData->AnswerParentUpdated();
         default:
             return false;

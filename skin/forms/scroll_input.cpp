@@ -514,6 +514,7 @@ bool TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
                 }
                 break;
             case SKC_PARENTUPDATED:
+                // The engine's own procedure, not the base's mvWndProc: the handlers' answer is asked here.
                 if (AnswerParentUpdated()) return !Detached();
                 break;
             case SKC_SETUPDATING:

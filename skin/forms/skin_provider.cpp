@@ -98,6 +98,12 @@ TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner, RunTimeTag) : fw::TCompon
 
     skinData_ = std::make_unique<TsCommonData>(this, false);
     skinData_->CtrlCode = 224;
+    // A form waits on its own flag only, and its frame and client are left to the loop to paint (no
+    // RDW_UPDATENOW, no RDW_ALLCHILDREN): its controls answer the command themselves when the form
+    // passes it on (SetParentUpdated).
+    skinData_->ParentUpdated = {.Wait = TParentUpdatedAnswer::pwOwnFlag,
+                                .Redraw = win::RDW_INVALIDATE | win::RDW_FRAME,
+                                .EndsHere = true};
     skinData_->SetSkinSection("FORM");
     if (form->ControlState() != 0) skinData_->SetUpdating(true);
     addedTitle_ = std::make_unique<TmvAddedTitle>(this);
@@ -454,6 +460,7 @@ void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
     TsSkinManager* manager = Manager();
     const win::UINT redrawAll =
         win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME;
+    if (SkinCommandOf(Message.WParam) == SKC_PARENTUPDATED && skinData_->AnswerParentUpdated()) return;
     switch (SkinCommandOf(Message.WParam)) {
         case SKC_NEWSKIN:
             if (sender != manager) return;
@@ -486,17 +493,6 @@ void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
                 if (control != nullptr && CtrlAdapter->IsControlSupported(control))
                     CtrlAdapter->AddNewItem(control);
                 CtrlAdapter->AddAllItems(control);
-            }
-            return;
-        case SKC_PARENTUPDATED:
-            // A form waits on its own flag only, and its frame and client are left to the loop to
-            // paint (no RDW_UPDATENOW, no RDW_ALLCHILDREN): its controls answer the command
-            // themselves when the form passes it on (SetParentUpdated).
-            if (skinData_->UpdatingFlag) {
-                skinData_->SetUpdating(false);
-                if (HostForm->HandleAllocated())
-                    win::RedrawWindow(HostForm->Handle(), nullptr, nullptr,
-                                      win::RDW_INVALIDATE | win::RDW_FRAME);
             }
             return;
         case SKC_SETUPDATING:

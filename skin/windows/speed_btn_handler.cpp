@@ -95,6 +95,8 @@ void TmvSpeedButtonHandler::WndProc(fw::TMessage& Message) {
                 RepaintButton();
                 return;
             case SKC_PARENTUPDATED:
+                // Answered here: the skin state is the adapter's and outlives the handler, so it
+                // carries no answer (nor a step) of the handler's.
                 if (SkinData->EndParentWait()) {
                     RepaintButton();
                     return;
