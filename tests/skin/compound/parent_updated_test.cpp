@@ -3,6 +3,7 @@
 // message loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -84,6 +85,16 @@ UpdatedControl PlacePages(fw::TForm* form) {
     return p;
 }
 
+// A panel with a windowed child: the child is its part.
+UpdatedControl PlacePanelWithChild(fw::TForm* form) {
+    UpdatedControl p = PlaceUpdated<TsPanel>(form);
+    auto* child = new fw::TPanel(p.control);
+    child->SetBounds(10, 10, 40, 30);
+    child->SetParent(static_cast<fw::TWinControl*>(p.control));
+    p.part = child->Handle();
+    return p;
+}
+
 // A list in report style: its header is its part.
 UpdatedControl PlaceList(fw::TForm* form) {
     UpdatedControl p = PlaceUpdated<TsListView>(form);
@@ -109,7 +120,8 @@ TEST_F(ParentUpdatedTest, WaitEndsAndTheControlRedrawsAsItsKindWants) {
         speed{"speed button", PlaceUpdated<TsSpeedButton>}, status{"status bar", PlaceUpdated<TsStatusBar>},
         scrollBox{"scroll box", PlaceUpdated<TsScrollBox>}, frame{"frame", PlaceFrame},
         provider{"form", PlaceForm}, group{"group box", PlaceUpdated<TsGroupBox>},
-        pages{"page control", PlacePages}, list{"list view", PlaceList};
+        pages{"page control", PlacePages}, list{"list view", PlaceList},
+        parentPanel{"panel with a child", PlacePanelWithChild};
     struct Case {
         const Kind& kind;
         bool waiting;
@@ -120,6 +132,7 @@ TEST_F(ParentUpdatedTest, WaitEndsAndTheControlRedrawsAsItsKindWants) {
         bool pending;               // an update region is left to the message loop
         bool partPending = false;   // the control's part, made stale first, is left stale
         bool formUpdating = false;  // the form still updates when the command comes
+        bool partTold = false;      // the part's window hears the command after the control
     };
     const Case cases[] = {
         // Painted from their cache: repainted at once.
@@ -193,10 +206,14 @@ TEST_F(ParentUpdatedTest, WaitEndsAndTheControlRedrawsAsItsKindWants) {
         {frame, true, true, false, true, false, false, false, true},
         {speed, true, true, false, true, false, false, false, true},
         {button, true, true, true, true, false, false, false, true},
+        // A panel tells its children whether it waited or not, since their background is its picture.
+        {parentPanel, true, true, false, true, true, false, false, false, true},
+        {parentPanel, false, true, false, false, false, false, true, false, true},
+        {parentPanel, true, true, true, false, false, false, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind.name) + (c.waiting ? ", waiting" : ", not waiting") +
-                     (c.active ? "" : ", manager off"));
+                     (c.active ? "" : ", manager off") + (c.formUpdating ? ", form updating" : ""));
         manager->SetActive(true);
         const UpdatedControl p = c.kind.place(form);
         Process();
@@ -206,6 +223,7 @@ TEST_F(ParentUpdatedTest, WaitEndsAndTheControlRedrawsAsItsKindWants) {
         const win::HWND h = windowed != nullptr ? windowed->Handle() : form->Handle();
         MessageSpy spy;
         spy.Watch(h);
+        if (p.part != nullptr) spy.Watch(p.part);
         win::ValidateRect(h, nullptr);
         if (p.part != nullptr) win::InvalidateRect(p.part, nullptr, win::TRUE);
         p.data->UpdatingFlag = c.waiting;
@@ -220,6 +238,13 @@ TEST_F(ParentUpdatedTest, WaitEndsAndTheControlRedrawsAsItsKindWants) {
         EXPECT_EQ(win::GetUpdateRect(h, nullptr, win::FALSE) != win::FALSE, c.pending);
         if (p.part != nullptr) {
             EXPECT_EQ(win::GetUpdateRect(p.part, nullptr, win::FALSE) != win::FALSE, c.partPending);
+            const auto& log = spy.Log();
+            EXPECT_EQ(std::any_of(log.begin(), log.end(),
+                                  [&](const SpiedMessage& m) {
+                                      return m.hwnd == p.part && m.message == SM_MORVANTCMD &&
+                                             SkinCommandOf(m.wParam) == SKC_PARENTUPDATED;
+                                  }),
+                      c.partTold);
         }
         delete p.owned;
         Process();
