@@ -64,10 +64,15 @@ void RegisterSkinnedContainers() {
 TsPanel::TsPanel(fw::TComponent* AOwner)
     : fw::TPanel(AOwner), skinData_(std::make_unique<TsCommonData>(this, true)) {
     skinData_->CtrlCode = 51;
-    // A container: redrawn without its children (no RDW_ALLCHILDREN), which it tells itself.
+    // A container: redrawn without its children (no RDW_ALLCHILDREN), which it tells itself right
+    // after, whether it waited or not, since their background is its picture. Answered on the
+    // common path.
     skinData_->ParentUpdated = {
         .Wait = TParentUpdatedAnswer::pwOwn,
-        .Redraw = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME};
+        .Redraw = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME,
+        .Common = true,
+        .Step = [this] { SetParentUpdated(this); },
+        .StepAlways = true};
     skinData_->Loaded();
 }
 
@@ -168,12 +173,6 @@ void TsPanel::SkinnedWndProc(fw::TMessage& Message) {
     TsCommonData* data = skinData_.get();
     if (Message.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOfMessage(Message)) {
-            case SKC_PARENTUPDATED:
-                // The children are told right after, whether it waited or not, since their
-                // background is its picture (a described step runs only when it waited).
-                data->AnswerParentUpdated();
-                SetParentUpdated(this);
-                return;
             case SKC_GETUPDATING:
                 Message.Result =
                     (data->GetUpdating() || data->CacheBitmap == nullptr || data->CacheBitmap->Empty()) ? 1

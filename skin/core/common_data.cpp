@@ -379,36 +379,42 @@ bool TsCommonData::EndOwnWait() {
 bool TsCommonData::AnswerParentUpdated() {
     const TParentUpdatedAnswer& a = ParentUpdated;
     if (a.WhileSkinned && !Skinned()) return false;
+    bool waited = true;  // the command ended a wait
+    bool redrawn = false;
     switch (a.Wait) {
         case TParentUpdatedAnswer::pwParent:
-            if (!EndParentWait()) return a.EndsHere;
+            waited = EndParentWait();
+            redrawn = waited;
             break;
         case TParentUpdatedAnswer::pwOwn:
-            if (!EndOwnWait()) return a.EndsHere;
-            if (UpdatingFlag) return !a.GoesOn;
+            waited = EndOwnWait();
+            redrawn = waited && !UpdatingFlag;
             break;
         case TParentUpdatedAnswer::pwOwnFlag:
-            if (!UpdatingFlag) return a.EndsHere;
+            waited = UpdatingFlag;
             UpdatingFlag = false;
+            redrawn = waited;
             break;
         case TParentUpdatedAnswer::pwNever:
-            if (a.Step) a.Step();
-            return !a.GoesOn;
+            break;
         default:
             return false;
     }
-    if (a.Rebuild) BackgroundStale = true;
-    fw::TWinControl* w = AsWinControl(HostControl);
-    if (w == nullptr)
-        if (TsSkinHost* p = AsProvider(HostObject)) w = p->SkinnedForm();
-    const bool handle = w != nullptr && w->HandleAllocated();
-    const bool redraw = !a.StepRedraws && !a.FrameOnly && (!a.WhileShowing || (w != nullptr && w->Showing()));
-    if (redraw && a.Redraw == 0 && HostControl != nullptr) HostControl->Repaint();
-    if (redraw && a.Redraw != 0 && handle) win::RedrawWindow(w->Handle(), nullptr, nullptr, a.Redraw);
-    if (!a.StepRedraws && (a.Frame || a.FrameOnly) && handle)
-        win::SendMessage(w->Handle(), win::WM_NCPAINT, 0, 0);
-    if (a.Step) a.Step();
-    return !a.GoesOn;
+    if (redrawn) {
+        if (a.Rebuild) BackgroundStale = true;
+        fw::TWinControl* w = AsWinControl(HostControl);
+        if (w == nullptr)
+            if (TsSkinHost* p = AsProvider(HostObject)) w = p->SkinnedForm();
+        const bool handle = w != nullptr && w->HandleAllocated();
+        const bool client =
+            !a.StepRedraws && !a.FrameOnly && (!a.WhileShowing || (w != nullptr && w->Showing()));
+        if (client && a.Redraw == 0 && HostControl != nullptr) HostControl->Repaint();
+        if (client && a.Redraw != 0 && handle) win::RedrawWindow(w->Handle(), nullptr, nullptr, a.Redraw);
+        if (!a.StepRedraws && (a.Frame || a.FrameOnly) && handle)
+            win::SendMessage(w->Handle(), win::WM_NCPAINT, 0, 0);
+    }
+    if (a.Step && (redrawn || a.StepAlways || a.Wait == TParentUpdatedAnswer::pwNever)) a.Step();
+    return waited ? !a.GoesOn : a.EndsHere;
 }
 
 void TsCommonData::Invalidate() {

@@ -98,7 +98,8 @@ struct TParentUpdatedAnswer {
         /// EndOwnFlag: kept on its own flag alone, cleared without asking the ancestors, for a window
         /// that repaints on the command whatever they do (a status bar, a frame, a form)
         pwOwnFlag,
-        /// Nothing waits: each command runs the Step alone (a list repaints its header)
+        /// Nothing waits and nothing is redrawn: each command runs the Step alone (a list repaints its
+        /// header)
         pwNever,
     };
     /// Which wait ends; pwNone for a control that answers the command itself.
@@ -128,11 +129,13 @@ struct TParentUpdatedAnswer {
     /// it with the command unanswered; otherwise the control asks AnswerParentUpdated where its own
     /// message flow wants the answer (before its readiness checks, after its inherited handler).
     bool Common = false;
-    /// The class's own step, run after the redraw when the owner waited (each time with pwNever):
-    /// what the class does beside the common answer, such as telling its active page.
+    /// The class's own step, run after the redraw when the owner was redrawn (each time with pwNever
+    /// or StepAlways): what the class does beside the common answer, such as telling its active page.
     std::function<void()> Step = nullptr;
     /// The Step is the redraw: the common one (Redraw, Frame) is left out.
     bool StepRedraws = false;
+    /// The Step runs whether the owner waited or not, as a container telling its children does.
+    bool StepAlways = false;
 };
 
 // ---- TsCommonData ------------------------------------------------------------------------------------
@@ -213,9 +216,10 @@ public:
     /// the owner repaints only when UpdatingFlag is clear afterwards.
     bool EndOwnWait();
     /// Answers the end of a parent's update as ParentUpdated describes: ends the wait and, when the
-    /// owner waited (and, with pwOwn, no ancestor still updates), redraws it and runs the class's
-    /// Step. True when the command is answered here; false when the owner did not wait (unless
-    /// EndsHere), when the description says the command goes on, and always with pwNone.
+    /// owner waited (and, with pwOwn, no ancestor still updates), redraws it; then runs the class's
+    /// Step when it was redrawn or the description says always. True when the command is answered
+    /// here; false when the owner did not wait (unless EndsHere), when the description says the
+    /// command goes on, and always with pwNone.
     bool AnswerParentUpdated();
     /// Marks the cache stale and has the owner repaint.
     void Invalidate();
