@@ -12,7 +12,7 @@
 #include "skin/controls/speed_button.h"
 #include "skin/core/consts.h"
 #include "skin/core/services.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 
 namespace skin {
@@ -339,8 +339,8 @@ void TsCalcForm::FormCreate(fw::TObject*) {
 
 void TsCalcForm::FormShow(fw::TObject*) {
     if (edit_ != nullptr) SetDisplay(edit_->Value());
-    if (DefaultManager != nullptr && DefaultManager->Active())
-        SetColor(static_cast<fw::TColor>(DefaultManager->GetGlobalColor()));
+    if (DefaultManager != nullptr && LookOf(DefaultManager)->Active())
+        SetColor(static_cast<fw::TColor>(LookOf(DefaultManager)->GetGlobalColor()));
     else
         SetColor(fw::clBtnFace);
 }

@@ -15,7 +15,7 @@
 #include "skin/compound/compound_state.h"
 #include "skin/core/fast32.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fills.h"
@@ -364,6 +364,7 @@ bool TsCustomColorBox::DrawSkinItem(int Index, const win::RECT& R, win::HDC DC, 
     if (w <= 0 || h <= 0) return false;
     TsCommonData* data = SkinData();
     TsSkinManager* m = data->GetSkinManager();
+    TsSkinLook* look = LookOf(m);
     const bool skinned = data->Skinned() && m != nullptr;
     fw::TBitmap* cache = data->CacheBitmap.get();
     if (DC == nullptr && (!skinned || cache == nullptr)) return false;
@@ -374,11 +375,11 @@ bool TsCustomColorBox::DrawSkinItem(int Index, const win::RECT& R, win::HDC DC, 
     int section = -1;
     if (skinned) {
         if (selected)
-            section = m->GetSkinIndex("SELECTION");
+            section = look->GetSkinIndex("SELECTION");
         else if (editPart)
             section = data->SectionIndex;
         else
-            section = m->GetSkinIndex("EDIT");
+            section = look->GetSkinIndex("EDIT");
     }
 
     std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
@@ -394,7 +395,7 @@ bool TsCustomColorBox::DrawSkinItem(int Index, const win::RECT& R, win::HDC DC, 
     } else if (!skinned) {
         FillDC(bdc, all, fw::ColorToRGB(fw::clHighlight));
     } else if (section < 0) {
-        FillDC(bdc, all, m->GetHighLightColor(true));
+        FillDC(bdc, all, look->GetHighLightColor(true));
     } else {
         PaintItem(section, "SELECTION", MakeCacheInfo(bmp.get()), true, editPart ? 1 : 0, all,
                   win::POINT{0, 0}, bmp.get(), m);
@@ -426,7 +427,7 @@ bool TsCustomColorBox::DrawSkinItem(int Index, const win::RECT& R, win::HDC DC, 
             WriteTextEx(bc, &text, true, tr, flags, section, selected, m);
         } else {
             fw::TColor fc = Font()->Color();
-            if (selected) fc = skinned ? m->GetHighLightFontColor(focused) : fw::clHighlightText;
+            if (selected) fc = skinned ? look->GetHighLightFontColor(focused) : fw::clHighlightText;
             win::SetBkMode(bdc, win::TRANSPARENT);
             win::SetTextColor(bdc, fw::ColorToRGB(fc));
             mvDrawText(bdc, text, tr, flags);

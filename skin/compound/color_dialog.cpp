@@ -23,7 +23,7 @@
 #include "skin/controls/speed_button.h"
 #include "skin/core/consts.h"
 #include "skin/core/fast32.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/forms/skin_provider.h"
 
 namespace skin {
@@ -330,7 +330,7 @@ RECT TsColorDialogForm::StripRect() {
 void TsColorDialogForm::DrawMarker(HDC DC) {
     fw::TColor color = fw::clBlack;
     if (DefaultManager && sSkinProvider1 && sSkinProvider1->SkinData()->Skinned())
-        color = DefaultManager->GetGlobalFontColor();
+        color = LookOf(DefaultManager)->GetGlobalFontColor();
     const int x = GradPanel->Left() + GradPanel->Width();
     const int y = GradPanel->Top() + gradRow_;
     for (int i = 0; i <= 5; ++i)

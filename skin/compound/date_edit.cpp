@@ -8,7 +8,7 @@
 #include "skin/controls/glyph_mode.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/vcl_utils.h"
 
 namespace skin {
@@ -338,7 +338,7 @@ void TsCustomDateEdit::UpdatePopup() {
     cal->OnGetCellParams = OnGetCellParams;
     cal->EditCellParams = OnDrawDay;
     cal->EditCellSender = this;
-    TsSkinManager* m = DefaultManager;
+    TsSkinLook* m = LookOf(DefaultManager);
     popup_->SetColor(SkinData()->Skinned() && m != nullptr ? static_cast<fw::TColor>(m->GetGlobalColor())
                                                            : fw::clBtnFace);
     for (int i = 0; i < 4; ++i) {

@@ -16,7 +16,7 @@
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/forms_state.h"
@@ -129,7 +129,7 @@ void TsCustomListView::CreateWnd() {
 }
 
 void TsCustomListView::ApplySkinColors() {
-    TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinArrays* m = SkinOf(skinData_->GetSkinManager());
     if (m == nullptr || !m->IsValidSkinIndex(skinData_->SectionIndex)) return;
     const TsGeneralData& s = *m->SectionAt(skinData_->SectionIndex);
     if (!skinData_->CustomColor()) SetColor(static_cast<fw::TColor>(s.Color));
@@ -626,6 +626,7 @@ void TsCustomListView::PaintHeader() {
 void TsCustomListView::ColumnSkinPaint(const win::RECT& R, int Index) {
     const int w = R.right - R.left, h = R.bottom - R.top;
     TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(m);
     if (w <= 0 || h <= 0 || m == nullptr || headerHandle_ == nullptr) return;
     try {
         std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
@@ -653,9 +654,9 @@ void TsCustomListView::ColumnSkinPaint(const win::RECT& R, int Index) {
             const int imgW = withImage ? images->Width() + 4 : 0;
             const TsMaskData* arrow = nullptr;
             if ((item.fmt & (win::HDF_SORTDOWN | win::HDF_SORTUP)) != 0) {
-                const int mi = m->GetMaskIndex(
+                const int mi = skin->GetMaskIndex(
                     (item.fmt & win::HDF_SORTDOWN) != 0 ? "SCROLLBTNBOTTOM" : "SCROLLBTNTOP", "GLYPHMASK");
-                arrow = m->MaskAt(mi);
+                arrow = skin->MaskAt(mi);
             }
             const int arrowW = arrow != nullptr ? WidthOfImage(*arrow) + 6 : 0;
             const int arrowH = arrow != nullptr ? HeightOfImage(*arrow) : 0;
@@ -727,19 +728,21 @@ void TsCustomListView::NewAdvancedCustomDraw(fw::TCustomListView* Sender, const 
 
 void TsCustomListView::DrawSelection(fw::TBitmap* Bmp, const win::RECT& R, win::POINT Offset, bool Focused) {
     TsSkinManager* m = skinData_->GetSkinManager();
-    const int sel = m->GetSkinIndex("SELECTION");
-    if (m->IsValidSkinIndex(sel)) {
+    TsSkinLook* look = LookOf(m);
+    const int sel = look->GetSkinIndex("SELECTION");
+    if (look->IsValidSkinIndex(sel)) {
         TCacheInfo CI;
         CI.FallbackColor = fw::ColorToRGB(Color());
         PaintItem(sel, "SELECTION", CI, true, this->Focused() ? 1 : 0, R, Offset, Bmp, m);
     } else {
-        FillDC(Bmp->Canvas()->Handle(), R, m->GetHighLightColor(Focused));
+        FillDC(Bmp->Canvas()->Handle(), R, look->GetHighLightColor(Focused));
     }
 }
 
 void TsCustomListView::DrawCaption(fw::TBitmap* Bmp, fw::TListItem* Item, win::RECT TR, win::UINT Flags,
                                    int SelIndex, bool Selected, bool Focused, bool RowStyle) {
     TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinLook* look = LookOf(m);
     fw::TCanvas* canvas = Bmp->Canvas();
     const std::string& text = Item->Caption();
     if (SelIndex == -1 || skinData_->CustomFont()) {
@@ -754,9 +757,9 @@ void TsCustomListView::DrawCaption(fw::TBitmap* Bmp, fw::TListItem* Item, win::R
         }
         fw::TColor color = Font()->Color();
         if (Selected) {
-            color = m->GetHighLightFontColor(Focused);
-        } else if (RowStyle && m->IsValidSkinIndex(skinData_->SectionIndex)) {
-            color = static_cast<fw::TColor>(m->SectionAt(skinData_->SectionIndex)->FontColor.Color);
+            color = look->GetHighLightFontColor(Focused);
+        } else if (RowStyle && look->IsValidSkinIndex(skinData_->SectionIndex)) {
+            color = static_cast<fw::TColor>(look->SectionAt(skinData_->SectionIndex)->FontColor.Color);
         }
         canvas->Font()->SetColor(color);
         mvDrawText(canvas->Handle(), text, TR, Flags);
@@ -772,7 +775,7 @@ void TsCustomListView::DrawRowSelected(fw::TListItem* Item, fw::TCustomDrawState
     const int w = R.right - R.left, h = R.bottom - R.top;
     const bool selected = Item->Selected();
     const bool focused = (State & fw::cdsFocused) != 0;
-    const int selIndex = selected ? m->GetSkinIndex("SELECTION") : -1;
+    const int selIndex = selected ? SkinOf(m)->GetSkinIndex("SELECTION") : -1;
     Flags |= win::DT_END_ELLIPSIS;
     const int pos = ScrollPos();
     std::unique_ptr<fw::TBitmap> row = CreateBmp32(w, h);
@@ -816,10 +819,11 @@ void TsCustomListView::DrawItemLabel(fw::TListItem* Item, fw::TCustomDrawState S
     const win::RECT R = Item->DisplayRect(win::LVIR_LABEL);
     if (IsEmpty(R)) return;
     TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(m);
     const fw::TViewStyle vs = ViewStyle();
     const bool selected = Item->Selected();
     const bool focused = (State & fw::cdsFocused) != 0;
-    const int selIndex = selected ? m->GetSkinIndex("SELECTION") : -1;
+    const int selIndex = selected ? skin->GetSkinIndex("SELECTION") : -1;
     int w = R.right - R.left, h = R.bottom - R.top;
     std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
     fw::TCanvas* canvas = bmp->Canvas();
@@ -849,7 +853,7 @@ void TsCustomListView::DrawItemLabel(fw::TListItem* Item, fw::TCustomDrawState S
     win::RECT textR = TR;
     if (vs != fw::vsIcon) textR = win::RECT{2, 0, w - 1, h};
     DrawCaption(bmp.get(), Item, textR, Flags, selIndex, selected, focused, false);
-    if (selected && Focused() && !m->IsValidSkinIndex(m->GetSkinIndex("SELECTION")))
+    if (selected && Focused() && !skin->IsValidSkinIndex(skin->GetSkinIndex("SELECTION")))
         win::DrawFocusRect(canvas->Handle(), &TR);
     TCacheInfo CI;
     CI.FallbackColor = fw::ColorToRGB(Color());
@@ -971,7 +975,7 @@ void TsCustomListView::NewAdvancedCustomDrawSubItem(fw::TCustomListView* Sender,
     canvas->Font()->Assign(Canvas()->Font());
     canvas->Brush()->SetStyle(fw::bsClear);
     if (!skinData_->CustomFont()) {
-        TsSkinManager* m = skinData_->GetSkinManager();
+        TsSkinLook* m = LookOf(skinData_->GetSkinManager());
         canvas->Font()->SetColor(Item->Selected() && RowSelect()
                                      ? m->GetHighLightFontColor((State & fw::cdsFocused) != 0)
                                      : Font()->Color());

@@ -14,7 +14,7 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/menus.h"
 #include "skin/graphics/bg_info.h"
@@ -119,7 +119,7 @@ void TsCalendGrid::DrawCell(int ACol, int ARow, const win::RECT& ARect, fw::TGri
     fw::TCanvas* c = Canvas();
     FillBackground(c->Handle(), r);
 
-    TsSkinManager* m = cal->SkinData()->GetSkinManager();
+    TsSkinLook* m = LookOf(cal->SkinData()->GetSkinManager());
     const bool skinned = cal->SkinData()->Skinned() && m != nullptr;
     c->Font()->Assign(Font());
     c->Brush()->SetColor(Color());
@@ -741,7 +741,7 @@ void TsMonthCalendar::MakePopup() {
     for (int start = shown - 54; start <= shown - 14; start += 10) addDecade(start);
     for (int y = shown - 4; y <= shown + 5; ++y) addYear(yearMenu_->Items(), y, "  " + std::to_string(y));
     for (int start = shown + 6; start <= shown + 36; start += 10) addDecade(start);
-    TsSkinManager* m = SkinData()->GetSkinManager();
+    TsSkinOptions* m = OptionsOf(SkinData()->GetSkinManager());
     if (SkinData()->Skinned() && m != nullptr && m->SkinnedPopups() && m->SkinableMenus() != nullptr)
         m->SkinableMenus()->HookPopupMenu(yearMenu_, true);
 }
@@ -777,7 +777,7 @@ void TsMonthCalendar::WndProc(fw::TMessage& m) {
     if (m.Msg == SM_MORVANTCMD) {
         const int cmd = SkinCommandOf(m.WParam);
         if ((cmd == SKC_REMOVESKIN || cmd == SKC_REFRESH) && IsOwnSkinChange(m, SkinData())) {
-            TsSkinManager* mgr = SkinData()->GetSkinManager();
+            TsSkinOptions* mgr = OptionsOf(SkinData()->GetSkinManager());
             if (yearMenu_ != nullptr && mgr != nullptr && mgr->SkinnedPopups() &&
                 mgr->SkinableMenus() != nullptr)
                 mgr->SkinableMenus()->HookPopupMenu(yearMenu_, cmd == SKC_REFRESH);

@@ -12,7 +12,7 @@
 #include "skin/controls/skinned_control.h"
 #include "skin/core/effects.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
@@ -222,7 +222,7 @@ void TsTabSheet::WndProc(fw::TMessage& Message) {
                 return;
             case win::WM_MOUSEMOVE:
                 if (DefaultManager != nullptr && !HasState(fw::csDesigning))
-                    DefaultManager->SetActiveControl(nullptr);
+                    LookOf(DefaultManager)->SetActiveControl(nullptr);
                 break;
             case fw::CM_TEXTCHANGED:
                 pc->SkinData()->BackgroundStale = true;
@@ -325,7 +325,7 @@ int TsPageControl::VisibleTabsCount() const {
 }
 
 std::string TsPageControl::SpinSection() const {
-    TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinArrays* m = SkinOf(skinData_->GetSkinManager());
     return m != nullptr && m->IsValidSkinIndex(m->GetSkinIndex("UPDOWNBTN")) ? "UPDOWNBTN" : "BUTTON";
 }
 
@@ -501,7 +501,7 @@ void TsPageControl::SetCloseBtnSkin(const std::string& Value) {
 }
 
 void TsPageControl::UpdateBtnData() {
-    TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinArrays* m = SkinOf(skinData_->GetSkinManager());
     if (m == nullptr) return;
     if (!closeBtnSkin_.empty()) {
         CloseBtnIndex = m->GetSkinIndex(closeBtnSkin_);
@@ -535,6 +535,7 @@ win::RECT TsPageControl::BtnRect(int TabIndex) {
 
 void TsPageControl::PaintButton(win::HDC DC, const win::RECT& R, int State, const TCacheInfo& CI) {
     TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(m);
     if (CloseBtnIndex < 0 || m == nullptr || DC == nullptr || CloseBtnWidth <= 0 || CloseBtnHeight <= 0)
         return;
     const win::RECT B = ButtonRectOf(R);
@@ -544,7 +545,7 @@ void TsPageControl::PaintButton(win::HDC DC, const win::RECT& R, int State, cons
         win::BitBlt(bmp->Canvas()->Handle(), 0, 0, CloseBtnWidth, CloseBtnHeight, CI.Bmp->Canvas()->Handle(),
                     bx, by, win::SRCCOPY);
     if (!closeBtnSkin_.empty()) {
-        if (!m->IsValidSkinIndex(CloseBtnIndex)) return;
+        if (!skin->IsValidSkinIndex(CloseBtnIndex)) return;
         PaintItem(CloseBtnIndex, closeBtnSkin_, MakeCacheInfo(CI.Bmp, bx, by), true, State,
                   win::RECT{0, 0, CloseBtnWidth, CloseBtnHeight}, win::POINT{0, 0}, bmp.get(), m);
         fw::TCanvas* c = bmp->Canvas();
@@ -556,8 +557,8 @@ void TsPageControl::PaintButton(win::HDC DC, const win::RECT& R, int State, cons
         const int shift = State == 2 ? 1 : 0;
         c->TextOut((kSkinnedButtonSize - ext.cx) / 2 + shift, (kSkinnedButtonSize - ext.cy) / 2 + shift, "X");
     } else {
-        if (!m->IsValidImgIndex(CloseBtnIndex)) return;
-        DrawSkinGlyph(bmp.get(), win::POINT{0, 0}, State, 1, *m->MaskAt(CloseBtnIndex),
+        if (!skin->IsValidImgIndex(CloseBtnIndex)) return;
+        DrawSkinGlyph(bmp.get(), win::POINT{0, 0}, State, 1, *skin->MaskAt(CloseBtnIndex),
                       MakeCacheInfo(CI.Bmp, bx, by));
     }
     win::BitBlt(DC, B.left, B.top, CloseBtnWidth, CloseBtnHeight, bmp->Canvas()->Handle(), 0, 0,
@@ -672,12 +673,12 @@ void TsPageControl::FullRedraw(win::UINT Flags) {
 }
 
 bool TsPageControl::CanTrack() const {
-    TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinLook* m = LookOf(skinData_->GetSkinManager());
     return skinData_->Skinned() && m != nullptr && m->Active() && !HasState(fw::csDesigning);
 }
 
 bool TsPageControl::WMMouseMove(fw::TMessage& Message) {
-    if (DefaultManager != nullptr) DefaultManager->SetActiveControl(nullptr);
+    if (DefaultManager != nullptr) LookOf(DefaultManager)->SetActiveControl(nullptr);
     const bool tracking = HotTrack() || Style() != fw::tsTabs;
     if (!tracking && !showCloseBtns_) return false;
     const win::POINT P = SignedPoint(Message.LParam);
@@ -791,7 +792,7 @@ bool TsPageControl::PageChangeNotify(fw::TMessage& Message) {
     if (Message.LParam == 0) return false;
     const win::UINT code = reinterpret_cast<win::NMHDR*>(Message.LParam)->code;
     if (code != win::TCN_SELCHANGING && code != win::TCN_SELCHANGE) return false;
-    TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinOptions* m = OptionsOf(skinData_->GetSkinManager());
     TmvPageChange* anim =
         m != nullptr && m->AnimEffects() != nullptr ? m->AnimEffects()->PageChange.get() : nullptr;
     const bool animate = anim != nullptr && anim->Active && !HasState(fw::csDesigning);

@@ -5,7 +5,7 @@
 #include "framework/rtl/sysutils.h"
 #include "platform/win/winuser.h"
 #include "skin/compound/date_edit.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 
 namespace skin {
 
@@ -113,10 +113,10 @@ void TsPopupCalendar::FormKeyDown(fw::TObject*, win::WORD& Key, fw::TShiftState)
 
 void TsPopupCalendar::FormShow(fw::TObject*) {
     calendar_->TitleBar()->SetCursor(fw::crDefault);
-    TsSkinManager* m = editor_ != nullptr ? editor_->SkinData()->GetSkinManager() : DefaultManager;
+    TsSkinLook* m = LookOf(editor_ != nullptr ? editor_->SkinData()->GetSkinManager() : DefaultManager);
     if (m != nullptr && m->Active() && HandleAllocated()) UpdateRegion();
-    if (DefaultManager != nullptr && DefaultManager->Active())
-        SetColor(static_cast<fw::TColor>(DefaultManager->GetGlobalColor()));
+    if (DefaultManager != nullptr && LookOf(DefaultManager)->Active())
+        SetColor(static_cast<fw::TColor>(LookOf(DefaultManager)->GetGlobalColor()));
     else
         SetColor(fw::clBtnFace);
     if (editor_ != nullptr) calendar_->SetShowCurrentDate(editor_->ShowCurrentDate());

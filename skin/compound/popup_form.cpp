@@ -3,7 +3,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/graphics/bg_info.h"
 
 namespace skin {
@@ -24,7 +24,7 @@ TsSkinManager* TsPopupForm::Manager() const {
 
 void TsPopupForm::UpdateRegion() {
     if (!HandleAllocated()) return;
-    TsSkinManager* m = Manager();
+    TsSkinArrays* m = SkinOf(Manager());
     if (regionSkinData_ == nullptr || m == nullptr || !m->IsValidImgIndex(regionSkinData_->BorderMaskIndex)) {
         win::SetWindowRgn(Handle(), nullptr, win::FALSE);
         return;
@@ -46,13 +46,14 @@ void TsPopupForm::UpdateRegion() {
 void TsPopupForm::WndProc(fw::TMessage& m) {
     switch (m.Msg) {
         case win::WM_ERASEBKGND:
-            if (DefaultManager != nullptr && DefaultManager->Active()) {
+            if (DefaultManager != nullptr && LookOf(DefaultManager)->Active()) {
                 m.Result = 1;
                 return;
             }
             break;
         case win::WM_NCPAINT:
-            if (TsSkinManager* manager = Manager(); manager != nullptr && manager->Active()) UpdateRegion();
+            if (TsSkinManager* manager = Manager(); manager != nullptr && LookOf(manager)->Active())
+                UpdateRegion();
             break;
         default:
             break;

@@ -7,7 +7,7 @@
 #include "skin/controls/skinned_control.h"
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/graphics/bg_info.h"
@@ -253,7 +253,7 @@ void TsScrollBox::SkinnedMessage(fw::TMessage& Message) {
         case win::WM_ERASEBKGND: {
             auto* dc = reinterpret_cast<win::HDC>(Message.WParam);
             if (CoreState().InAnimationProcess && dc != data->PrintTarget) return;
-            const TsSkinManager* manager = data->GetSkinManager();
+            const TsSkinArrays* manager = SkinOf(data->GetSkinManager());
             const int t = manager != nullptr && manager->IsValidSkinIndex(data->SectionIndex)
                               ? manager->SectionAt(data->SectionIndex)->Transparency
                               : 0;
@@ -375,7 +375,7 @@ void TsScrollBox::PaintTo(win::HDC DC, bool /*SendUpdated*/) {
         } else {
             GetBGInfo(&bg, static_cast<fw::TControl*>(this), false);
         }
-        const TsSkinManager* manager = data->GetSkinManager();
+        const TsSkinArrays* manager = SkinOf(data->GetSkinManager());
         const int t = manager != nullptr && manager->IsValidSkinIndex(data->SectionIndex)
                           ? manager->SectionAt(data->SectionIndex)->Transparency
                           : 0;

@@ -9,7 +9,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/cache_paint.h"
@@ -24,7 +24,7 @@ namespace {
 constexpr int kGripArea = 18;  // width kept free for the size grip
 
 const TsMaskData* MaskAt(TsSkinManager* manager, int index) {
-    return manager != nullptr ? manager->MaskAt(index) : nullptr;
+    return manager != nullptr ? SkinOf(manager)->MaskAt(index) : nullptr;
 }
 
 }  // namespace
@@ -120,21 +120,21 @@ void TsStatusBar::PaintPanels() {
 void TsStatusBar::InternalDrawPanel(fw::TStatusPanel* Panel, const std::string& Text, const win::RECT& R) {
     TsCommonData* data = skinData_.get();
     TsSkinManager* manager = data->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(manager);
     if (manager == nullptr || data->CacheBitmap == nullptr) return;
     win::RECT text = R;
     win::InflateRect(&text, -1, -1);
-    if (manager->IsValidSkinIndex(data->SectionIndex)) {
-        const int mask = manager->GetMaskIndex(data->SectionIndex, data->SkinSection(), "STATUSPANELMASK");
+    if (skin->IsValidSkinIndex(data->SectionIndex)) {
+        const int mask = skin->GetMaskIndex(data->SectionIndex, data->SkinSection(), "STATUSPANELMASK");
         const bool whole = SimplePanel() || Panels()->Count() == 0;
         if (const TsMaskData* md = MaskAt(manager, mask)) {
             // The panel's transparent corner pixels keep the bar's background under them.
             DrawSkinRect(data->CacheBitmap.get(), whole ? win::RECT{0, 0, Width(), Height()} : R, true,
                          MakeCacheInfo(data->CacheBitmap.get()), *md, 0, true);
         } else if (!whole && Panel != nullptr && Panel->Index() < Panels()->Count() - 1) {
-            const int divider = manager->GetSkinIndex("DIVIDER");
-            if (manager->IsValidSkinIndex(divider)) {
-                const TsMaskData* bm =
-                    MaskAt(manager, manager->GetMaskIndex(divider, "DIVIDER", "BORDERSMASK"));
+            const int divider = skin->GetSkinIndex("DIVIDER");
+            if (skin->IsValidSkinIndex(divider)) {
+                const TsMaskData* bm = MaskAt(manager, skin->GetMaskIndex(divider, "DIVIDER", "BORDERSMASK"));
                 const int d = std::max(2, bm != nullptr ? bm->WL + bm->WR : 0);
                 const int x = R.right - d / 2 - 1;
                 const int h = std::max(1, Height() - 2);
@@ -184,10 +184,10 @@ void TsStatusBar::DoDrawText(const std::string& Text, win::RECT R, win::UINT Fla
 void TsStatusBar::PaintGrip() {
     TsCommonData* data = skinData_.get();
     TsSkinManager* manager = data->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(manager);
     if (manager == nullptr) return;
-    int index = manager->GetMaskIndex("GLOBALINFO", "GRIPIMAGE");
-    if (!manager->IsValidImgIndex(index))
-        index = manager->GetMaskIndex(data->SectionIndex, "FORM", "GRIPIMAGE");
+    int index = skin->GetMaskIndex("GLOBALINFO", "GRIPIMAGE");
+    if (!skin->IsValidImgIndex(index)) index = skin->GetMaskIndex(data->SectionIndex, "FORM", "GRIPIMAGE");
     const TsMaskData* md = MaskAt(manager, index);
     if (md == nullptr) return;
     TCacheInfo own;

@@ -10,7 +10,7 @@
 #include "skin/controls/skinned_control.h"
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/blending.h"
@@ -237,7 +237,8 @@ bool TsTabControl::SkinCommand(fw::TMessage& Message) {
 }
 
 bool TsTabControl::WMMouseMove(fw::TMessage& Message) {
-    if (DefaultManager != nullptr && !HasState(fw::csDesigning)) DefaultManager->SetActiveControl(nullptr);
+    if (DefaultManager != nullptr && !HasState(fw::csDesigning))
+        LookOf(DefaultManager)->SetActiveControl(nullptr);
     const bool tracking = HotTrack() || Style() != fw::tsTabs;
     if (!tracking) return false;
     const win::POINT P = TabSignedPoint(Message.LParam);

@@ -14,7 +14,7 @@
 #include "skin/controls/skinned_control.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/menus.h"
@@ -32,7 +32,7 @@ constexpr win::UINT kTextFlags = win::DT_CENTER | win::DT_VCENTER | win::DT_SING
 constexpr int kDeletingButton = -715;
 
 const TsMaskData* ToolMaskAt(TsSkinManager* manager, int index) {
-    return manager != nullptr ? manager->MaskAt(index) : nullptr;
+    return manager != nullptr ? SkinOf(manager)->MaskAt(index) : nullptr;
 }
 
 bool IsDivider(fw::TToolButton* b) {
@@ -75,7 +75,7 @@ void TsToolBar::Notification(fw::TComponent* AComponent, fw::TOperation Operatio
     if (Operation == fw::opRemove && AComponent == droppedButton_) droppedButton_ = nullptr;
     if (HasState(fw::csDesigning) || !skinData_->Skinned() || DefaultManager == nullptr) return;
     if (auto* menu = dynamic_cast<fw::TPopupMenu*>(AComponent))
-        DefaultManager->SkinableMenus()->HookPopupMenu(menu, Operation == fw::opInsert);
+        OptionsOf(DefaultManager)->SkinableMenus()->HookPopupMenu(menu, Operation == fw::opInsert);
 }
 
 void TsToolBar::SetBtnDisabledKind(TsDisabledKind Value) {
@@ -146,14 +146,15 @@ win::RECT TsToolBar::ClientInWindow() {
 void TsToolBar::PrepareCache() {
     TsCommonData* data = skinData_.get();
     TsSkinManager* manager = data->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(manager);
     if (manager == nullptr || data->HostControl == nullptr) return;
     const int w = Width(), h = Height();
     const int cw = data->CacheBitmap != nullptr ? data->CacheBitmap->Width() : 0;
     const int ch = data->CacheBitmap != nullptr ? data->CacheBitmap->Height() : 0;
     bool gradient = false;
     int right = 0, bottom = 0;
-    if (manager->IsValidSkinIndex(data->SectionIndex)) {
-        gradient = manager->SectionAt(data->SectionIndex)->Props[0].GradientPercent != 0;
+    if (skin->IsValidSkinIndex(data->SectionIndex)) {
+        gradient = skin->SectionAt(data->SectionIndex)->Props[0].GradientPercent != 0;
         if (const TsMaskData* md = ToolMaskAt(manager, data->BorderMaskIndex)) {
             right = md->WR;
             bottom = md->WB;
@@ -234,6 +235,7 @@ void TsToolBar::OurAdvancedCustomDrawButton(fw::TToolBar* /*Sender*/, fw::TToolB
     DefaultDraw = false;
     if (Stage != fw::cdPrePaint || Button == nullptr) return;
     TsSkinManager* manager = data->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(manager);
     if (manager == nullptr) return;
     if (!Flat() && !HasState(fw::csDesigning) && hotIndex_ >= 0 && Button->Index() == hotIndex_)
         State |= fw::cdsHot;
@@ -252,7 +254,7 @@ void TsToolBar::OurAdvancedCustomDrawButton(fw::TToolBar* /*Sender*/, fw::TToolB
     std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
     bmp->Canvas()->Font()->Assign(Font());
     const int S = ButtonSkinState(Button, State);
-    const int si = manager->GetSkinIndex("TOOLBUTTON");
+    const int si = skin->GetSkinIndex("TOOLBUTTON");
     const int E = EdgeWidth();
     TCacheInfo ci = MakeCacheInfo(data->CacheBitmap.get(),
                                   ((EdgeBorders() & (1u << fw::ebLeft)) ? E : 0) + 2 * BorderWidth(),
@@ -260,12 +262,12 @@ void TsToolBar::OurAdvancedCustomDrawButton(fw::TToolBar* /*Sender*/, fw::TToolB
     const int arrow = ArrowPartWidth(Button);
     const int wBody = Button->Width() - arrow;
     const TsMaskData* border = nullptr;
-    if (manager->IsValidSkinIndex(si)) {
+    if (skin->IsValidSkinIndex(si)) {
         PaintItemBG(si, "TOOLBUTTON", ci, S, win::RECT{0, 0, w, h}, win::POINT{Button->Left(), Button->Top()},
                     bmp.get(), manager, -1, -1, kNoCustomColor);
         ci.X += Button->Left();
         ci.Y += Button->Top();
-        border = ToolMaskAt(manager, manager->GetMaskIndex(si, "TOOLBUTTON", "BORDERSMASK"));
+        border = ToolMaskAt(manager, skin->GetMaskIndex(si, "TOOLBUTTON", "BORDERSMASK"));
         if (border != nullptr)
             DrawSkinRect(bmp.get(), win::RECT{0, 0, w, h}, true, ci, *border, S, true, manager);
     }
@@ -302,7 +304,7 @@ void TsToolBar::OurAdvancedCustomDrawButton(fw::TToolBar* /*Sender*/, fw::TToolB
         CopyToolBtnGlyph(this, data, Button, State, bmp.get());
 
     if (Button->Style() == fw::tbsDropDown && arrow > 0) {
-        const TsMaskData* glyph = ToolMaskAt(manager, manager->ConstIndexes.ScrollGlyphBottom);
+        const TsMaskData* glyph = ToolMaskAt(manager, skin->ConstIndexes.ScrollGlyphBottom);
         if (glyph != nullptr) {
             int arrowState = 0;
             if ((Button == droppedButton_ && Button->DropdownMenu() != nullptr) || Button->Down())
@@ -387,10 +389,11 @@ void TsToolBar::WMNCPaint() {
 
 void TsToolBar::PaintDivider(win::HDC DC, const win::RECT& R, bool Draw) {
     TsSkinManager* manager = skinData_->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(manager);
     if (manager == nullptr) return;
-    const int di = manager->GetSkinIndex("DIVIDER");
-    if (!manager->IsValidSkinIndex(di) ||
-        ToolMaskAt(manager, manager->GetMaskIndex(di, "DIVIDER", "BORDERSMASK")) == nullptr)
+    const int di = skin->GetSkinIndex("DIVIDER");
+    if (!skin->IsValidSkinIndex(di) ||
+        ToolMaskAt(manager, skin->GetMaskIndex(di, "DIVIDER", "BORDERSMASK")) == nullptr)
         return;
     const int w = R.right - R.left, h = R.bottom - R.top;
     if (w <= 0 || h <= 0) return;
@@ -560,7 +563,7 @@ bool TsToolBar::SkinnedMessage(fw::TMessage& Message) {
 }
 
 void TsToolBar::PaintDividersAfterPaint(win::HDC Given) {
-    TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinArrays* m = SkinOf(skinData_->GetSkinManager());
     if (CoreState().InAnimationProcess || m == nullptr || m->GetSkinIndex("DIVIDER") < 0) return;
     const bool own = Given == nullptr;
     const win::HDC dc = own ? win::GetDC(Handle()) : Given;

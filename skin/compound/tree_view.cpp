@@ -11,7 +11,7 @@
 #include "skin/controls/skinned_control.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/sb_utils.h"
@@ -87,6 +87,7 @@ void TsTreeView::SkinCustomDrawItem(fw::TCustomTreeView* Sender, fw::TTreeNode* 
 
 void TsTreeView::PaintSelection(fw::TTreeNode* Node, fw::TCustomDrawState State) {
     TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinLook* look = LookOf(m);
     if (m == nullptr || !HandleAllocated()) return;
     win::RECT R{};
     const win::HTREEITEM id = Node->ItemId();
@@ -100,10 +101,10 @@ void TsTreeView::PaintSelection(fw::TTreeNode* Node, fw::TCustomDrawState State)
     CI.FallbackColor = fw::ColorToRGB(Color());
     const bool focused = (State & fw::cdsFocused) != 0;
     const bool treeFocused = Focused();
-    const int selIndex = m->GetSkinIndex("SELECTION");
+    const int selIndex = look->GetSkinIndex("SELECTION");
     const win::RECT whole{0, 0, w, h};
-    if (!m->IsValidSkinIndex(selIndex)) {
-        FillDC(bmp->Canvas()->Handle(), whole, m->GetHighLightColor(focused));
+    if (!look->IsValidSkinIndex(selIndex)) {
+        FillDC(bmp->Canvas()->Handle(), whole, look->GetHighLightColor(focused));
     } else {
         PaintItem(selIndex, "SELECTION", CI, true, treeFocused ? 1 : 0, whole, win::POINT{0, 0}, bmp.get(),
                   m);
@@ -114,8 +115,8 @@ void TsTreeView::PaintSelection(fw::TTreeNode* Node, fw::TCustomDrawState State)
     const win::UINT flags =
         win::DT_NOPREFIX | win::DT_NOCLIP | win::DT_EXPANDTABS | win::DT_SINGLELINE | win::DT_VCENTER;
     const std::string text = Node->Text();
-    if (!m->IsValidSkinIndex(selIndex)) {
-        canvas->Font()->SetColor(m->GetHighLightFontColor(focused));
+    if (!look->IsValidSkinIndex(selIndex)) {
+        canvas->Font()->SetColor(look->GetHighLightFontColor(focused));
         canvas->Brush()->SetStyle(fw::bsClear);
         mvDrawText(canvas->Handle(), text, TR, flags);
         if (treeFocused) {
@@ -148,7 +149,7 @@ bool TsTreeView::SkinCommand(fw::TMessage& m) {
         case SKC_REFRESH:
             if (!own) return false;
             if (skinData_->Skinned()) {
-                TsSkinManager* mgr = skinData_->GetSkinManager();
+                TsSkinArrays* mgr = SkinOf(skinData_->GetSkinManager());
                 const TsGeneralData& s = *mgr->SectionAt(skinData_->SectionIndex);
                 if (!skinData_->CustomColor()) SetColor(static_cast<fw::TColor>(s.Color));
                 if (!skinData_->CustomFont()) Font()->SetColor(static_cast<fw::TColor>(s.FontColor.Color));

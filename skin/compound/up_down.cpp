@@ -12,7 +12,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/blending.h"
@@ -37,7 +37,7 @@ struct ScrollButton {
 };
 
 ScrollButton ScrollButtonOf(const TsSkinManager* m, bool vertical, TsUpDown::TsUpDownButton b) {
-    const TConstantSkinData& c = m->ConstIndexes;
+    const TConstantSkinData& c = SkinOf(m)->ConstIndexes;
     if (vertical)
         return b == TsUpDown::ubPrev
                    ? ScrollButton{"SCROLLBTNTOP", c.IndexScrollTop, c.ScrollGlyphTop}
@@ -110,20 +110,23 @@ TsSkinManager* TsUpDown::ButtonManager(bool& WithBackground) const {
 bool TsUpDown::HasSections(TsSkinManager* Manager) const {
     if (Manager == nullptr) return false;
     if (Orientation() == fw::udVertical)
-        return Manager->GetSkinIndex("SCROLLBTNTOP") >= 0 && Manager->GetSkinIndex("SCROLLBTNBOTTOM") >= 0;
-    return Manager->GetSkinIndex("SCROLLBTNLEFT") >= 0 && Manager->GetSkinIndex("SCROLLBTNRIGHT") >= 0;
+        return SkinOf(Manager)->GetSkinIndex("SCROLLBTNTOP") >= 0 &&
+               SkinOf(Manager)->GetSkinIndex("SCROLLBTNBOTTOM") >= 0;
+    return SkinOf(Manager)->GetSkinIndex("SCROLLBTNLEFT") >= 0 &&
+           SkinOf(Manager)->GetSkinIndex("SCROLLBTNRIGHT") >= 0;
 }
 
 void TsUpDown::DrawBtn(fw::TBitmap* B, TsUpDownButton Button) {
     bool withBackground = false;
     TsSkinManager* m = ButtonManager(withBackground);
+    TsSkinArrays* skin = SkinOf(m);
     if (m == nullptr || B == nullptr) return;
     const bool vertical = Orientation() == fw::udVertical;
     const ScrollButton sb = ScrollButtonOf(m, vertical, Button);
     int section = -1;
     std::string name;
-    if (!buttonSkin_.empty() && m->IsValidSkinIndex(m->GetSkinIndex(buttonSkin_))) {
-        section = m->GetSkinIndex(buttonSkin_);
+    if (!buttonSkin_.empty() && skin->IsValidSkinIndex(skin->GetSkinIndex(buttonSkin_))) {
+        section = skin->GetSkinIndex(buttonSkin_);
         name = buttonSkin_;
     } else {
         section = sb.section;
@@ -151,8 +154,8 @@ void TsUpDown::DrawBtn(fw::TBitmap* B, TsUpDownButton Button) {
     const TCacheInfo background = withBackground && handle != nullptr ? GetParentCacheHwnd(handle) : EmptyCI;
     PaintItem(section, name, background, true, state, win::RECT{0, 0, w, h},
               win::POINT{Left() + offset.x, Top() + offset.y}, B, m);
-    if (m->IsValidImgIndex(sb.glyph)) {
-        const TsMaskData& md = *m->MaskAt(sb.glyph);
+    if (skin->IsValidImgIndex(sb.glyph)) {
+        const TsMaskData& md = *skin->MaskAt(sb.glyph);
         win::POINT p{-1, -1};
         if (md.Bmp != nullptr) {
             if (md.Bmp->Height() / 2 < h)
@@ -217,7 +220,7 @@ void TsUpDown::WndProc(fw::TMessage& Message) {
                 break;
         }
     }
-    const bool active = DefaultManager != nullptr && DefaultManager->Active();
+    const bool active = DefaultManager != nullptr && LookOf(DefaultManager)->Active();
     switch (Message.Msg) {
         case win::WM_PAINT: {
             bool withBackground = false;

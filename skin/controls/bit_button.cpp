@@ -5,7 +5,7 @@
 #include "framework/vcl/actnlist.h"
 #include "platform/controls/button.h"
 #include "platform/gdi/gdi.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/text_paint.h"
@@ -247,7 +247,7 @@ void TsBitBtn::DrawCaption(fw::TCanvas* Canvas) {
     const std::string text = Caption();
     if (skinData_->Skinned()) {
         DoDrawText(r, flags);
-        TsSkinManager* manager = skinData_->GetSkinManager();
+        TsSkinArrays* manager = SkinOf(skinData_->GetSkinManager());
         const bool sectionShowsFocus =
             manager != nullptr && manager->SectionAt(skinData_->SectionIndex)->ShowFocus;
         if (Enabled() && Focused() && !text.empty() && sectionShowsFocus && core_.ShowFocus && showCaption_) {

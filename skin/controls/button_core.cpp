@@ -14,7 +14,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
@@ -29,7 +29,7 @@ namespace skin {
 namespace {
 
 const TsGeneralData* SectionOf(const TsCommonData* data) {
-    TsSkinManager* m = data->GetSkinManager();
+    TsSkinArrays* m = SkinOf(data->GetSkinManager());
     if (m == nullptr || !m->IsValidSkinIndex(data->SectionIndex)) return nullptr;
     return m->SectionAt(data->SectionIndex);
 }
@@ -417,7 +417,7 @@ void TsButtonCore::PaintHandler(win::HDC DC) {
     UpdateCorners(SkinData, Painter->CurrentState());
     const int w = Host->Width(), hgt = Host->Height();
     win::HDC src = cache->Canvas()->Handle();
-    TsSkinManager* manager = SkinData->GetSkinManager();
+    TsSkinArrays* manager = SkinOf(SkinData->GetSkinManager());
     if (manager != nullptr && manager->IsValidImgIndex(SkinData->BorderMaskIndex)) {
         const int l = manager->MaskWidthLeft(SkinData->BorderMaskIndex);
         const int t = manager->MaskWidthTop(SkinData->BorderMaskIndex);
@@ -518,7 +518,7 @@ void TsButtonCore::RenewRegion() {
 }
 
 void TsButtonCore::PaintBorder(int State) {
-    TsSkinManager* manager = SkinData->GetSkinManager();
+    TsSkinArrays* manager = SkinOf(SkinData->GetSkinManager());
     if (manager == nullptr || !manager->IsValidImgIndex(SkinData->BorderMaskIndex)) return;
     const TsMaskData& mask = *manager->MaskAt(SkinData->BorderMaskIndex);
     if (State != 0 || !(mask.DrawMode & 0x2))

@@ -11,7 +11,7 @@
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/blending.h"
@@ -39,7 +39,7 @@ int CellWidth(int W, int H) {
 }
 
 const TsMaskData* MaskOf(const TsCommonData* Data, int Mask) {
-    TsSkinManager* m = Data->GetSkinManager();
+    TsSkinArrays* m = SkinOf(Data->GetSkinManager());
     return m != nullptr ? m->MaskAt(Mask) : nullptr;
 }
 
@@ -592,7 +592,7 @@ int TsCheckBox::DrawnState() const {
 }
 
 int TsCheckBox::GlyphMaskIndex(int State) const {
-    TsSkinManager* m = core_.SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(core_.SkinData->GetSkinManager());
     if (m == nullptr || !core_.SkinData->Skinned()) return -1;
     const TConstantSkinData& c = m->ConstIndexes;
     switch (State) {
@@ -679,7 +679,7 @@ TsRadioButton::~TsRadioButton() {
 }
 
 int TsRadioButton::GlyphMaskIndex(int State) const {
-    TsSkinManager* m = core_.SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(core_.SkinData->GetSkinManager());
     if (m == nullptr || !core_.SkinData->Skinned()) return -1;
     return State == 1 ? m->ConstIndexes.RadioChecked : m->ConstIndexes.RadioUnchecked;
 }

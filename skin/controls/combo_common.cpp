@@ -5,7 +5,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "skin/controls/skinned_control.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/graphics/blending.h"
@@ -29,7 +29,7 @@ void ReleaseComboList(win::HWND& ListWnd, TmvComboListWnd*& Handler) {
 }
 
 int ComboGlyphHeight(const TsCommonData* SkinData) {
-    TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
     if (!SkinData->Skinned() || m == nullptr || m->ConstIndexes.ComboGlyph < 0 ||
         !m->IsValidImgIndex(m->ConstIndexes.ComboGlyph))
         return 16;
@@ -38,10 +38,11 @@ int ComboGlyphHeight(const TsCommonData* SkinData) {
 
 void PaintComboButton(TsCommonData* SkinData, const win::RECT& B, int State, int Height) {
     TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(m);
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (m == nullptr || cache == nullptr) return;
     if (B.right <= B.left) return;
-    const TConstantSkinData& c = m->ConstIndexes;
+    const TConstantSkinData& c = skin->ConstIndexes;
     if (c.ComboBtnIndex >= 0) {
         std::unique_ptr<fw::TBitmap> under = CreateBmpLike(cache);
         win::BitBlt(under->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(),
@@ -49,8 +50,8 @@ void PaintComboButton(TsCommonData* SkinData, const win::RECT& B, int State, int
         PaintItem(c.ComboBtnIndex, "COMBOBTN", MakeCacheInfo(under.get()), true, State, B, win::POINT{0, 0},
                   cache, m, c.ComboBtnTexture, c.ComboBtnHotTexture);
     }
-    if (c.ComboGlyph >= 0 && m->IsValidImgIndex(c.ComboGlyph)) {
-        const TsMaskData& g = *m->MaskAt(c.ComboGlyph);
+    if (c.ComboGlyph >= 0 && skin->IsValidImgIndex(c.ComboGlyph)) {
+        const TsMaskData& g = *skin->MaskAt(c.ComboGlyph);
         const int gw = (g.R.right - g.R.left) / std::max<int>(1, g.ImageCount);
         const int x = B.left + (B.right - B.left - gw) / 2;
         const int y = (Height - ComboGlyphHeight(SkinData)) / 2;
@@ -104,7 +105,7 @@ bool ComboHoverChanges(fw::TWinControl* Control, TsCommonData* SkinData, bool En
     }
     if (Enter && SkinData->Hovered) return false;
     if (Enter) {
-        if (TsSkinManager* sm = SkinData->GetSkinManager()) sm->SetActiveControl(Control->Handle());
+        if (TsSkinManager* sm = SkinData->GetSkinManager()) LookOf(sm)->SetActiveControl(Control->Handle());
     }
     return true;
 }

@@ -12,7 +12,7 @@
 #include "skin/controls/hover_pictures.h"
 #include "skin/core/common_data.h"
 #include "skin/core/core_state.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
@@ -24,7 +24,7 @@ namespace {
 
 const TsGeneralData* FadeSectionOf(const TsCommonData* data) {
     if (data == nullptr) return nullptr;
-    TsSkinManager* manager = data->GetSkinManager();
+    TsSkinArrays* manager = SkinOf(data->GetSkinManager());
     if (manager == nullptr || !manager->IsValidSkinIndex(data->SectionIndex)) return nullptr;
     return manager->SectionAt(data->SectionIndex);
 }
@@ -223,7 +223,7 @@ void TsAnimTimer::Repaint() {
 bool EventEnabled(TmvAnimatEvent Event, TmvAnimatEvents Events, TsSkinManager* Manager) {
     if (Events & AnimatEventBit(Event)) return true;
     if (!(Events & AnimatEventBit(aeGlobalDef))) return false;
-    TsSkinManager* manager = ManagerOrDefault(Manager);
+    TsSkinOptions* manager = OptionsOf(ManagerOrDefault(Manager));
     if (manager == nullptr) return false;
     const TmvBtnEvents managerEvents = manager->AnimEffects()->Buttons->Events;
     return (managerEvents & (1u << mvBtnEvents[static_cast<std::size_t>(Event)])) != 0;

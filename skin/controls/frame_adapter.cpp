@@ -13,7 +13,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/menus.h"
@@ -74,7 +74,7 @@ TsFrameAdapter::~TsFrameAdapter() {
 
 void TsFrameAdapter::Loaded() {
     fw::TComponent::Loaded();
-    TsSkinManager* manager = skinData_->GetSkinManager();
+    TsSkinOptions* manager = OptionsOf(skinData_->GetSkinManager());
     if (frame_ == nullptr || manager == nullptr || !frame_->HandleAllocated() ||
         !GetBoolMsg(frame_->Handle(), SKC_ISSKINNED))
         return;
@@ -85,7 +85,7 @@ void TsFrameAdapter::Loaded() {
 }
 
 void TsFrameAdapter::HookPopups() {
-    TsSkinManager* manager = skinData_->GetSkinManager();
+    TsSkinOptions* manager = OptionsOf(skinData_->GetSkinManager());
     if (frame_ == nullptr || manager == nullptr || manager->SkinableMenus() == nullptr ||
         !manager->SkinnedPopups())
         return;
@@ -96,7 +96,7 @@ void TsFrameAdapter::HookPopups() {
 }
 
 bool TsFrameAdapter::ManagerActive() const {
-    TsSkinManager* manager = skinData_->GetSkinManager();
+    TsSkinLook* manager = LookOf(skinData_->GetSkinManager());
     return manager != nullptr && manager->Active();
 }
 
@@ -205,7 +205,7 @@ bool TsFrameAdapter::SkinnedCommand(fw::TMessage& Message) {
             Message.Result = (data->UpdatingFlag && (data->StateFlags & 1) == 0) ? 1 : 0;
             return true;
         case SKC_MOVENEEDSREPAINT: {
-            TsSkinManager* manager = data->GetSkinManager();
+            TsSkinArrays* manager = SkinOf(data->GetSkinManager());
             bool needs = false;
             if (manager != nullptr && manager->IsValidSkinIndex(data->SectionIndex)) {
                 const TsGeneralData& s = *manager->SectionAt(data->SectionIndex);
@@ -227,7 +227,7 @@ win::LRESULT TsFrameAdapter::ColorAnswer() {
     TsCommonData* data = skinData_.get();
     if (!data->Skinned()) return fw::ColorToRGB(frame_->Color());
     if (IsCached(data)) return sFuchsia;
-    TsSkinManager* manager = data->GetSkinManager();
+    TsSkinArrays* manager = SkinOf(data->GetSkinManager());
     const TsGeneralData& s = *manager->SectionAt(data->SectionIndex);
     const int t = s.Transparency;
     if (t == 0) return s.Color;
@@ -284,7 +284,7 @@ void TsFrameAdapter::SkinnedMessage(fw::TMessage& Message) {
                 (frame_->ControlState() & fw::csCreating) == 0) {
                 if (event == win::WM_CREATE && frame_->HandleAllocated()) {
                     data->UpdateIndexes();
-                    TsSkinManager* manager = data->GetSkinManager();
+                    TsSkinOptions* manager = OptionsOf(data->GetSkinManager());
                     if (manager != nullptr && (manager->SkinningRules() & (1u << srThirdParty)) != 0)
                         AddToAdapter(frame_);
                 }
@@ -320,12 +320,12 @@ void TsFrameAdapter::SkinnedMessage(fw::TMessage& Message) {
                     c->Perform(fw::CM_MOUSELEAVE, 0, 0);
             }
             if (DefaultManager != nullptr && frame_->HandleAllocated())
-                DefaultManager->SetActiveControl(frame_->Handle());
+                LookOf(DefaultManager)->SetActiveControl(frame_->Handle());
             return;
         case fw::CM_SHOWINGCHANGED: {
             savedWindowProc_(Message);
             RefreshScrolls(data, scrollHandler_);
-            TsSkinManager* manager = data->GetSkinManager();
+            TsSkinOptions* manager = OptionsOf(data->GetSkinManager());
             if (manager != nullptr && (manager->SkinningRules() & (1u << srThirdParty)) != 0)
                 AddToAdapter(frame_);
             return;

@@ -14,7 +14,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/blending.h"
@@ -362,9 +362,10 @@ void TsGauge::PrepareCache() {
         PaintItemBG(skinData_.get(), ci, 0, r, win::POINT{Left(), Top()}, skinData_->CacheBitmap.get());
         SkinPaintBody(r);
         TsSkinManager* manager = skinData_->GetSkinManager();
-        if (manager != nullptr && manager->IsValidImgIndex(skinData_->BorderMaskIndex))
-            DrawSkinRect(skinData_->CacheBitmap.get(), r, true, ci,
-                         *manager->MaskAt(skinData_->BorderMaskIndex), 0, true, manager);
+        TsSkinArrays* skin = SkinOf(manager);
+        if (manager != nullptr && skin->IsValidImgIndex(skinData_->BorderMaskIndex))
+            DrawSkinRect(skinData_->CacheBitmap.get(), r, true, ci, *skin->MaskAt(skinData_->BorderMaskIndex),
+                         0, true, manager);
     } else {
         PaintItem(skinData_.get(), ci, true, 0, r, win::POINT{Left(), Top()}, skinData_->CacheBitmap.get(),
                   false);
@@ -403,15 +404,16 @@ void TsGauge::SkinPaintAsText(const win::RECT& R) {
 
 void TsGauge::SkinPaintAsBar(const win::RECT& R) {
     TsSkinManager* manager = skinData_->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(manager);
     if (manager == nullptr) return;
     const bool vertical = kind_ == gkVerticalBar;
     std::string section = progressSkin_;
     if (section.empty()) section = vertical && !animated_ ? "PROGRESSV" : "PROGRESSH";
-    int idx = manager->GetSkinIndex(section);
+    int idx = skin->GetSkinIndex(section);
     bool fellBack = false;
     if (vertical && idx < 0 && progressSkin_.empty() && section != "PROGRESSH") {
         section = "PROGRESSH";
-        idx = manager->GetSkinIndex(section);
+        idx = skin->GetSkinIndex(section);
         fellBack = true;
     }
     if (idx < 0) return;
@@ -471,11 +473,11 @@ void TsGauge::SkinPaintAsBar(const win::RECT& R) {
         win::OffsetRect(&lightRect, animPos_, 0);
         if (!win::IntersectRect(&dst, &lightRect, &whole)) dst = win::RECT{};
         if (!reserved && !win::IsRectEmpty(&dst)) {
-            const int mi = manager->GetMaskIndex(idx, section, "LRGN");
-            if (manager->IsValidImgIndex(mi)) {
+            const int mi = skin->GetMaskIndex(idx, section, "LRGN");
+            if (skin->IsValidImgIndex(mi)) {
                 lightMask = CreateBmp32(p, thickness);
                 win::PatBlt(lightMask->Canvas()->Handle(), 0, 0, p, thickness, win::WHITENESS);
-                DrawSkinRect(lightMask.get(), whole, true, TCacheInfo{}, *manager->MaskAt(mi), 0, false,
+                DrawSkinRect(lightMask.get(), whole, true, TCacheInfo{}, *skin->MaskAt(mi), 0, false,
                              manager);
             }
         }
@@ -531,7 +533,7 @@ void TsGauge::SkinPaintAsBar(const win::RECT& R) {
 }
 
 bool TsGauge::GaugeReserved() const {
-    TsSkinManager* manager = skinData_->GetSkinManager();
+    TsSkinArrays* manager = SkinOf(skinData_->GetSkinManager());
     return manager != nullptr && manager->IsValidSkinIndex(skinData_->SectionIndex) &&
            manager->SectionAt(skinData_->SectionIndex)->ReservedBoolean;
 }

@@ -7,7 +7,7 @@
 #include "skin/controls/container_paint.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/core_state.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fills.h"
@@ -123,11 +123,12 @@ void TsGroupBox::PrepareCache() {
 void TsGroupBox::WriteText(const win::RECT& CR, const TCacheInfo& CI) {
     TsCommonData* data = skinData_.get();
     TsSkinManager* manager = data->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(manager);
     fw::TBitmap* cache = data->CacheBitmap.get();
     // A caption box moved above the top edge (negative CaptionYOffset) is painted whole into a
     // scratch image and its visible part copied.
     auto paintBox = [&](const std::string& section, const TCacheInfo& under, int state, win::POINT at) {
-        const int index = manager->GetSkinIndex(section);
+        const int index = skin->GetSkinIndex(section);
         if (CR.top >= 0 && CR.left >= 0) {
             PaintItem(index, section, under, true, state, CR, at, cache, manager);
             return;
@@ -161,7 +162,7 @@ void TsGroupBox::WriteText(const win::RECT& CR, const TCacheInfo& CI) {
     win::UINT flags = win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE;
     if (UseRightToLeftReading()) flags |= win::DT_RTLREADING;
     const std::string caption = Caption();
-    const int boxIndex = boxSection.empty() ? -1 : manager->GetSkinIndex(boxSection);
+    const int boxIndex = boxSection.empty() ? -1 : skin->GetSkinIndex(boxSection);
     if (boxIndex >= 0 && !data->CustomFont())
         mvWriteTextEx(data->CacheBitmap->Canvas(), &caption, true, CR, flags, boxIndex, boxState == 1,
                       manager);

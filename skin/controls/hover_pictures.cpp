@@ -8,7 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 
 namespace skin {
 
@@ -29,7 +29,7 @@ TsHoverPictures::TKey KeyOf(TsCommonData* Data, fw::TWinControl* Host, int State
     k.Stamp = win::WindowLookStamp(Host->Handle());
     TsSkinManager* m = Data->GetSkinManager();
     k.Manager = m;
-    k.Skin = m != nullptr ? m->SkinVersion() : 0;
+    k.Skin = m != nullptr ? LookOf(m)->SkinVersion() : 0;
     k.Section = Data->SectionIndex;
     k.Width = Host->Width();
     k.Height = Host->Height();

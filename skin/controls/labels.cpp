@@ -15,7 +15,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
@@ -29,11 +29,11 @@ namespace skin {
 namespace {
 
 const TsGeneralData* SectionAtIndex(TsSkinManager* m, int index) {
-    return m != nullptr ? m->SectionAt(index) : nullptr;
+    return m != nullptr ? SkinOf(m)->SectionAt(index) : nullptr;
 }
 
 TsSkinManager* ActiveManager() {
-    return DefaultManager != nullptr && DefaultManager->Active() ? DefaultManager : nullptr;
+    return DefaultManager != nullptr && LookOf(DefaultManager)->Active() ? DefaultManager : nullptr;
 }
 
 void DefaultLaunch(const std::string& url) {
@@ -94,7 +94,7 @@ fw::TFont* TsCustomLabel::GetCurrentFont() {
     const int index = GetFontIndex(this, -1, m);
     const TsGeneralData* s = SectionAtIndex(m, index);
     const fw::TColor colour =
-        s != nullptr ? static_cast<fw::TColor>(s->FontColor.Color) : m->GetGlobalFontColor();
+        s != nullptr ? static_cast<fw::TColor>(s->FontColor.Color) : LookOf(m)->GetGlobalFontColor();
     if (colour != static_cast<fw::TColor>(sFuchsia) && colour != Font()->Color()) Font()->SetColor(colour);
     return Font();
 }
@@ -102,7 +102,7 @@ fw::TFont* TsCustomLabel::GetCurrentFont() {
 void TsCustomLabel::Paint() {
     if (HasState(fw::csDestroying)) return;
     TsSkinManager* m = ActiveManager();
-    const int section = m != nullptr && !skinSection_.empty() ? m->GetSkinIndex(skinSection_) : -1;
+    const int section = m != nullptr && !skinSection_.empty() ? SkinOf(m)->GetSkinIndex(skinSection_) : -1;
     if (!painting_) {
         TFlagGuard guard(painting_);
         fw::TFont* f = GetCurrentFont();
@@ -196,7 +196,7 @@ fw::TFont* TsWebLabel::GetCurrentFont() {
     TsSkinManager* m = ActiveManager();
     fw::TColor colour = f->Color();
     if (UseSkinColor() && m != nullptr) {
-        if (const TsGeneralData* g = SectionAtIndex(m, m->ConstIndexes.IndexGlobalInfo)) {
+        if (const TsGeneralData* g = SectionAtIndex(m, SkinOf(m)->ConstIndexes.IndexGlobalInfo)) {
             // The global section's contour colours name the link colours.
             colour = static_cast<fw::TColor>(hot ? g->FontColor.Top : g->FontColor.Bottom);
         }
@@ -462,11 +462,12 @@ void TsLabelFX::DoDrawText(win::RECT& R, unsigned Flags) {
     fw::TColor shadowColour = shadow_->Color();
     int blur = shadow_->BlurCount(), distance = shadow_->Distance();
     TsSkinManager* m = ActiveManager();
-    if (shadow_->Mode() == smSkin1 && m != nullptr && m->SkinGlobals() != nullptr &&
-        m->SkinGlobals()->Shadow1Blur != -1) {
-        shadowColour = static_cast<fw::TColor>(m->SkinGlobals()->Shadow1Color);
-        blur = m->SkinGlobals()->Shadow1Blur;
-        distance = m->SkinGlobals()->Shadow1Offset;
+    TsSkinArrays* skin = SkinOf(m);
+    if (shadow_->Mode() == smSkin1 && m != nullptr && skin->SkinGlobals() != nullptr &&
+        skin->SkinGlobals()->Shadow1Blur != -1) {
+        shadowColour = static_cast<fw::TColor>(skin->SkinGlobals()->Shadow1Color);
+        blur = skin->SkinGlobals()->Shadow1Blur;
+        distance = skin->SkinGlobals()->Shadow1Offset;
     }
     shadow_->UpdateRGB(shadowColour);
     std::string text = Caption();
@@ -492,7 +493,7 @@ void TsLabelFX::DoDrawText(win::RECT& R, unsigned Flags) {
     if (kind_->KindType() == ktStandard) {
         textColour = Color();
     } else if (kind_->KindType() == ktSkin && m != nullptr) {
-        const int gi = m->ConstIndexes.IndexGlobalInfo;
+        const int gi = skin->ConstIndexes.IndexGlobalInfo;
         if (const TsGeneralData* g = SectionAtIndex(m, gi); g != nullptr && g->FontColor.Left != -1)
             textColour = static_cast<fw::TColor>(g->FontColor.Left);
     }

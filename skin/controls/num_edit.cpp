@@ -13,7 +13,7 @@
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/services.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/text_paint.h"
@@ -301,7 +301,7 @@ void TsCustomNumEdit::WndProc(fw::TMessage& m) {
             if (SkinData()->Skinned() && !HasState(fw::csDesigning)) {
                 SkinData()->Hovered = true;
                 if (DefaultManager != nullptr && HandleAllocated())
-                    DefaultManager->SetActiveControl(Handle());
+                    LookOf(DefaultManager)->SetActiveControl(Handle());
                 ShowGlowingIfNeeded(SkinData(), false, nullptr);
                 SkinData()->BackgroundStale = true;
                 if (HandleAllocated()) win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);

@@ -9,7 +9,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/controls/button.h"
 #include "platform/gdi/gdi.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/alpha_image_list.h"
 #include "skin/graphics/graph_utils.h"
@@ -420,7 +420,7 @@ void TsButton::DrawCaption(fw::TCanvas* Canvas) {
         mvWriteTextEx(Canvas, &commandLinkHint_, Enabled() || skinned, hint, flags, skinData_.get(),
                       state != 0);
     }
-    TsSkinManager* manager = skinData_->GetSkinManager();
+    TsSkinArrays* manager = SkinOf(skinData_->GetSkinManager());
     const bool sectionShowsFocus =
         skinned && manager != nullptr && manager->SectionAt(skinData_->SectionIndex)->ShowFocus;
     if (Focused() && Enabled() && !text.empty() && core_.ShowFocus && sectionShowsFocus) {

@@ -12,7 +12,7 @@
 #include "skin/controls/skinned_control.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/core_state.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
@@ -420,6 +420,7 @@ void TsCustomComboBox::DrawItem(int Index, const win::RECT& Rect, fw::TOwnerDraw
     const int w = Rect.right - Rect.left, h = Rect.bottom - Rect.top;
     if (w <= 0 || h <= 0) return;
     TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinLook* look = LookOf(m);
     fw::TCanvas* target = drawCanvas_ != nullptr ? drawCanvas_ : Canvas();
     const bool editPart = (State & kComboBoxEdit) != 0;
     const bool selected = (State & fw::odSelected) != 0;
@@ -433,15 +434,15 @@ void TsCustomComboBox::DrawItem(int Index, const win::RECT& Rect, fw::TOwnerDraw
     if (cacheReady)
         win::BitBlt(bc->Handle(), 0, 0, w, h, cache->Canvas()->Handle(), Rect.left, Rect.top, win::SRCCOPY);
     else
-        FillDC(bc->Handle(), win::RECT{0, 0, w, h}, editPart ? Color() : m->GetActiveEditColor());
-    const int selection = m->GetSkinIndex("SELECTION");
+        FillDC(bc->Handle(), win::RECT{0, 0, w, h}, editPart ? Color() : look->GetActiveEditColor());
+    const int selection = look->GetSkinIndex("SELECTION");
     if (selected) {
         if (selection >= 0)
             PaintItem(selection, "SELECTION", MakeCacheInfo(bmp.get()), true,
                       (focused || Style() == fw::csDropDown) ? 1 : 0, win::RECT{0, 0, w, h}, win::POINT{0, 0},
                       bmp.get(), m);
         else
-            FillDC(bc->Handle(), win::RECT{0, 0, w, h}, m->GetHighLightColor(focused));
+            FillDC(bc->Handle(), win::RECT{0, 0, w, h}, look->GetHighLightColor(focused));
     }
     if (!UserDrawn()) {
         win::UINT flags =
@@ -461,8 +462,8 @@ void TsCustomComboBox::DrawItem(int Index, const win::RECT& Rect, fw::TOwnerDraw
                 mvWriteTextEx(bc, &text, true, r, flags, skinData_.get(), ControlIsActive(skinData_.get()));
             } else {
                 const fw::TColor colour = selected
-                                              ? m->GetHighLightFontColor(focused)
-                                              : (editPart ? Font()->Color() : m->GetActiveEditFontColor());
+                                              ? look->GetHighLightFontColor(focused)
+                                              : (editPart ? Font()->Color() : look->GetActiveEditFontColor());
                 win::SetBkMode(bc->Handle(), win::TRANSPARENT);
                 win::SetTextColor(bc->Handle(), fw::ColorToRGB(colour));
                 mvDrawText(bc->Handle(), text, r, flags);

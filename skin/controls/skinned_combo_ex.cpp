@@ -10,7 +10,7 @@
 #include "skin/controls/combo_common.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/controls/skinned_edit.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
@@ -44,7 +44,7 @@ void TsCustomComboBoxEx::CreateWnd() {
     TsComboControl::CreateWnd();
     inner_ = win::GetWindow(Handle(), win::GW_CHILD);
     if (skinData_->Skinned()) {
-        TsSkinManager* m = skinData_->GetSkinManager();
+        TsSkinArrays* m = SkinOf(skinData_->GetSkinManager());
         // The section's colour, as a skin refresh sets it: the edit part is filled with it.
         if (!skinData_->CustomColor())
             SetColor(m != nullptr && skinData_->SectionIndex >= 0
@@ -132,6 +132,7 @@ void TsCustomComboBoxEx::WMPaint(win::HDC DC) {
 bool TsCustomComboBoxEx::DrawSkinItem(int Index, const win::RECT& R, win::HDC DC, unsigned State) {
     const int w = R.right - R.left, h = R.bottom - R.top;
     TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinLook* look = LookOf(m);
     fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (w <= 0 || h <= 0 || m == nullptr || cache == nullptr) return true;
     const bool editPart = (State & kComboExEdit) != 0;
@@ -140,14 +141,14 @@ bool TsCustomComboBoxEx::DrawSkinItem(int Index, const win::RECT& R, win::HDC DC
     const bool validItem = Index >= 0 && Index < ItemsEx()->Count();
     fw::TComboExItem* item = validItem ? ItemsEx()->Items(Index) : nullptr;
 
-    const int selection = m->GetSkinIndex("SELECTION");
+    const int selection = look->GetSkinIndex("SELECTION");
     int section = -1;
     if (selected && (!editPart || Style() == fw::csExDropDownList))
         section = selection;
     else if (editPart)
         section = skinData_->SectionIndex;
     else
-        section = m->GetSkinIndex("EDIT");
+        section = look->GetSkinIndex("EDIT");
     const bool paintSelection = selected && (!editPart || Style() == fw::csExDropDownList);
 
     std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
@@ -175,7 +176,7 @@ bool TsCustomComboBoxEx::DrawSkinItem(int Index, const win::RECT& R, win::HDC DC
     if (paintSelection) {
         if (Style() != fw::csExDropDown) {
             if (selection < 0)
-                FillDC(bdc, l, m->GetHighLightColor(true));
+                FillDC(bdc, l, look->GetHighLightColor(true));
             else
                 PaintItem(selection, "SELECTION", MakeCacheInfo(bmp.get()), true, focused ? 1 : 0, l,
                           win::POINT{0, 0}, bmp.get(), m);
@@ -190,7 +191,7 @@ bool TsCustomComboBoxEx::DrawSkinItem(int Index, const win::RECT& R, win::HDC DC
                 PaintItem(selection, "SELECTION", MakeCacheInfo(bmp.get()), true, focused ? 1 : 0, hr,
                           win::POINT{0, 0}, bmp.get(), m);
             } else {
-                FillDC(bdc, win::RECT{0, 0, w, h}, m->GetHighLightColor(true));
+                FillDC(bdc, win::RECT{0, 0, w, h}, look->GetHighLightColor(true));
             }
         }
     } else if (!editPart) {
@@ -219,8 +220,8 @@ bool TsCustomComboBoxEx::DrawSkinItem(int Index, const win::RECT& R, win::HDC DC
             WriteTextEx(bc, &t, true, l, flags, section, focused, m);
         } else {
             win::SetBkMode(bdc, win::TRANSPARENT);
-            win::SetTextColor(bdc,
-                              fw::ColorToRGB(selected ? m->GetHighLightFontColor(focused) : Font()->Color()));
+            win::SetTextColor(
+                bdc, fw::ColorToRGB(selected ? look->GetHighLightFontColor(focused) : Font()->Color()));
             mvDrawText(bdc, t, l, flags);
         }
     }
@@ -309,7 +310,7 @@ bool TsCustomComboBoxEx::SkinCommand(fw::TMessage& m) {
         case SKC_REFRESH: {
             if (!IsOwnSkinChange(m, skinData_.get())) return false;
             CommonWndProc(m, skinData_.get());
-            TsSkinManager* sm = skinData_->GetSkinManager();
+            TsSkinArrays* sm = SkinOf(skinData_->GetSkinManager());
             if (skinData_->Skinned() && sm != nullptr && skinData_->SectionIndex >= 0) {
                 const TsGeneralData& s = *sm->SectionAt(skinData_->SectionIndex);
                 if (!skinData_->CustomColor()) SetColor(s.Color);

@@ -13,7 +13,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
@@ -368,8 +368,9 @@ void TsSpeedButton::PaintFace(const TCacheInfo& Background, int State, const win
         DrawGlyph();
     }
     TsSkinManager* m = skinData_->GetSkinManager();
-    if (m != nullptr && m->IsValidImgIndex(skinData_->BorderMaskIndex))
-        DrawSkinRect(cache, R, true, Background, *m->MaskAt(skinData_->BorderMaskIndex), State, true, m);
+    TsSkinArrays* skin = SkinOf(m);
+    if (m != nullptr && skin->IsValidImgIndex(skinData_->BorderMaskIndex))
+        DrawSkinRect(cache, R, true, Background, *skin->MaskAt(skinData_->BorderMaskIndex), State, true, m);
 }
 
 void TsSpeedButton::PrepareCache() {
@@ -389,11 +390,13 @@ void TsSpeedButton::PrepareCache() {
             cache->Canvas()->FillRect(whole);
         }
         TsSkinManager* m = skinData_->GetSkinManager();
+        TsSkinArrays* skinView = SkinOf(m);
         if (buttonStyle_ == fw::tbsDivider && m != nullptr) {
-            const int di = m->GetSkinIndex("DIVIDER");
-            const int mask = m->IsValidSkinIndex(di) ? m->GetMaskIndex(di, "DIVIDER", "BORDERSMASK") : -1;
-            if (m->IsValidImgIndex(mask)) {
-                const TsMaskData& md = *m->MaskAt(mask);
+            const int di = skinView->GetSkinIndex("DIVIDER");
+            const int mask =
+                skinView->IsValidSkinIndex(di) ? skinView->GetMaskIndex(di, "DIVIDER", "BORDERSMASK") : -1;
+            if (skinView->IsValidImgIndex(mask)) {
+                const TsMaskData& md = *skinView->MaskAt(mask);
                 const int mw = WidthOfImage(md);
                 DrawSkinRect(cache, win::RECT{(Width() - mw) / 2, 0, (Width() + mw) / 2, Height()}, true,
                              MakeCacheInfo(cache), md, 0, true, m);
@@ -417,7 +420,7 @@ void TsSpeedButton::PrepareCache() {
 
 void TsSpeedButton::PaintArrowPart(fw::TCanvas* Canvas, const win::RECT& R, int State) {
     // A small filled triangle pointing down, in the font colour of the part's state.
-    TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinArrays* m = SkinOf(skinData_->GetSkinManager());
     fw::TColor colour = fw::clBtnText;
     if (m != nullptr && m->IsValidSkinIndex(skinData_->SectionIndex)) {
         const TsGeneralData& s = *m->SectionAt(skinData_->SectionIndex);
@@ -431,7 +434,7 @@ void TsSpeedButton::PaintArrowPart(fw::TCanvas* Canvas, const win::RECT& R, int 
 }
 
 void TsSpeedButton::Paint() {
-    TsSkinManager* m = skinData_->GetSkinManager();
+    TsSkinLook* m = LookOf(skinData_->GetSkinManager());
     if (m != nullptr && m->Active() && skinData_->SectionIndex < 1) skinData_->UpdateIndexes();
     if (Width() <= 0 || Height() <= 0) return;
     if (!skinData_->Skinned()) {

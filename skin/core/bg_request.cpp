@@ -7,7 +7,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/winuser.h"
 #include "skin/core/dc_fills.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 
 namespace skin {
@@ -47,7 +47,7 @@ bool GetBGInfo(TmvBGInfo* BGInfo, win::HWND Handle, bool Draw) {
         return false;
     }
     BGInfo->AnswerKind = btFill;
-    BGInfo->Color = DefaultManager != nullptr ? DefaultManager->GetGlobalColor() : fw::clBtnFace;
+    BGInfo->Color = DefaultManager != nullptr ? LookOf(DefaultManager)->GetGlobalColor() : fw::clBtnFace;
     return false;
 }
 

@@ -14,7 +14,7 @@
 #include "skin/core/core_state.h"
 #include "skin/core/fast32.h"
 #include "skin/core/services.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/vcl_utils.h"
 
 namespace skin {
@@ -23,7 +23,7 @@ namespace {
 
 const TsGeneralData* SectionOf(const TsCommonData* sd) {
     if (sd == nullptr) return nullptr;
-    TsSkinManager* m = sd->GetSkinManager();
+    TsSkinArrays* m = SkinOf(sd->GetSkinManager());
     if (m == nullptr || !m->IsValidSkinIndex(sd->SectionIndex)) return nullptr;
     return m->SectionAt(sd->SectionIndex);
 }
@@ -47,6 +47,7 @@ win::HWND GlowParentOf(fw::TControl* control) {
 int GetFontIndex(fw::TControl* Control, int DefaultIndex, TsSkinManager* Manager) {
     if (Control == nullptr) return DefaultIndex;
     TsSkinManager* m = ManagerOrDefault(Manager);
+    TsSkinArrays* skin = SkinOf(m);
     fw::TWinControl* parent = Control->Parent();
     if (m == nullptr || parent == nullptr) return DefaultIndex;
     TmvSectionInfo info;
@@ -56,8 +57,8 @@ int GetFontIndex(fw::TControl* Control, int DefaultIndex, TsSkinManager* Manager
         SendAMessage(parent->Handle(), SKC_GETSECTIONINDEX, lParam);
     else
         parent->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_GETSECTIONINDEX), lParam);
-    if (info.SectionIndex < 0 || !m->IsValidSkinIndex(info.SectionIndex)) return DefaultIndex;
-    const TsGeneralData& sec = *m->SectionAt(info.SectionIndex);
+    if (info.SectionIndex < 0 || !skin->IsValidSkinIndex(info.SectionIndex)) return DefaultIndex;
+    const TsGeneralData& sec = *skin->SectionAt(info.SectionIndex);
     if (sec.Transparency > 50 && parent->Parent() != nullptr) return GetFontIndex(parent, DefaultIndex, m);
     return sec.GiveOwnFont ? info.SectionIndex : DefaultIndex;
 }
@@ -125,7 +126,7 @@ bool ReleasePaintedCache(TsCommonData* SkinData) {
 
 int SkinBorderMaxWidth(const TsCommonData* SkinData) {
     if (SkinData == nullptr || SkinData->BorderMaskIndex < 0) return 0;
-    TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
     if (m == nullptr || !m->IsValidImgIndex(SkinData->BorderMaskIndex)) return 0;
     const TsMaskData& mask = *m->MaskAt(SkinData->BorderMaskIndex);
     if ((mask.DrawMode & dmNoNormal) != 0) return 0;
@@ -137,7 +138,7 @@ void ShowGlowingIfNeeded(TsCommonData* SkinData, bool Pressed, win::HWND Handle)
     if (SkinData == nullptr) return;
     TsSkinManager* m = SkinData->GetSkinManager();
     const TsGeneralData* s = SectionOf(SkinData);
-    if (m == nullptr || !m->GetAllowGlowing() || s == nullptr || s->Glow <= 0) return;
+    if (m == nullptr || !OptionsOf(m)->GetAllowGlowing() || s == nullptr || s->Glow <= 0) return;
 
     win::RECT rect{}, visible{};
     win::HWND parentWnd = nullptr;

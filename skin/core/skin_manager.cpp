@@ -136,10 +136,6 @@ void TsSkinManager::Notification(fw::TComponent* component, fw::TOperation opera
     fw::TComponent::Notification(component, operation);
 }
 
-TsSkinableMenus* TsSkinManager::SkinableMenus() const {
-    return skinableMenus_ != nullptr ? skinableMenus_->Menus() : nullptr;
-}
-
 TsSkinManager::~TsSkinManager() {
     try {
         if (active_) {
@@ -388,70 +384,6 @@ void TsSkinManager::EndUpdate(bool repaint, bool allowAnimation) {
     UpdateSkin(repaint);
 }
 
-// ---- Colours ------------------------------------------------------------------------------------
-
-namespace {
-fw::TColor RGBOf(std::int32_t c) {
-    return fw::ColorToRGB(static_cast<fw::TColor>(c));
-}
-}  // namespace
-
-fw::TColor TsSkinManager::GetGlobalColor() const {
-    const int i = GetSkinIndex("GLOBALINFO");
-    if (i < 0) return fw::ColorToRGB(fw::clBtnFace);
-    return RGBOf(SectionAt(i)->Color);
-}
-
-fw::TColor TsSkinManager::GetGlobalFontColor() const {
-    const int i = GetSkinIndex("GLOBALINFO");
-    if (i < 0) return static_cast<fw::TColor>(sFuchsia);
-    return RGBOf(SectionAt(i)->FontColor.Color);
-}
-
-fw::TColor TsSkinManager::GetActiveEditColor() const {
-    const int i = GetSkinIndex("GLOBALINFO");
-    if (i < 0) return fw::ColorToRGB(fw::clWindow);
-    return RGBOf(SectionAt(i)->HotColor);
-}
-
-fw::TColor TsSkinManager::GetActiveEditFontColor() const {
-    const int i = GetSkinIndex("EDIT");
-    if (i < 0) return fw::clWindowText;
-    return RGBOf(SectionAt(i)->Props[0].FontColor.Color);
-}
-
-fw::TColor TsSkinManager::GetHighLightColor(bool hot) const {
-    std::int32_t c = -1;
-    const int i = GetSkinIndex("SELECTION");
-    if (i >= 0) {
-        const TsGeneralData& g = *SectionAt(i);
-        c = (hot && g.States > 1) ? g.Props[1].Color : g.Props[0].Color;
-    }
-    if (i < 0 || c == -1 || c == static_cast<std::int32_t>(sFuchsia)) {
-        const int m = GetSkinIndex("MENUITEM");
-        if (m < 0) return fw::clHighlight;
-        c = SectionAt(m)->HotColor;
-        if (c == static_cast<std::int32_t>(sFuchsia) || c == 0xFFFFFF || c == -1) return fw::clHighlight;
-    }
-    return RGBOf(c);
-}
-
-fw::TColor TsSkinManager::GetHighLightFontColor(bool hot) const {
-    const int i = GetSkinIndex("SELECTION");
-    if (i >= 0) {
-        const TsGeneralData& g = *SectionAt(i);
-        const std::int32_t c =
-            (hot && g.States > 1) ? g.Props[1].FontColor.Color : g.Props[0].FontColor.Color;
-        if (c != -1 && c != static_cast<std::int32_t>(sFuchsia)) return static_cast<fw::TColor>(c);
-    }
-    const int m = GetSkinIndex("MENUITEM");
-    if (m >= 0) {
-        const std::int32_t c = SectionAt(m)->HotFontColor.Color;
-        if (c != -1 && c != static_cast<std::int32_t>(sFuchsia)) return RGBOf(c);
-    }
-    return fw::clHighlightText;
-}
-
 // ---- Catalogue ----------------------------------------------------------------------------------
 
 std::string FindDefaultSkinDirectory(const std::string& programFolder, const std::string& programName) {
@@ -573,27 +505,23 @@ const TsSkinArrays* SkinOf(const TsSkinManager* manager) {
     return manager;
 }
 
-// ---- Effects ------------------------------------------------------------------------------------
-
-bool TsSkinManager::GetExtendedBorders() const {
-    return extendedBorders_ && mvLayered();
-}
-bool TsSkinManager::GetAllowGlowing() const {
-    return effects_->AllowGlowing();
-}
-void TsSkinManager::SetAllowGlowing(bool value) {
-    effects_->SetAllowGlowing(value);
+TsSkinLook* LookOf(TsSkinManager* manager) {
+    return manager;
 }
 
-// ---- Hooks and the active control ---------------------------------------------------------------
-
-void TsSkinManager::SetActiveControl(win::HWND wnd) {
-    if (wnd == ActiveControl) return;
-    const win::HWND previous = ActiveControl;
-    ActiveControl = wnd;
-    if (previous != nullptr) mgrlink::SendCommand(previous, SKC_MOUSELEAVE, AsParam(this));
-    if (wnd != nullptr) mgrlink::SendCommand(wnd, SKC_MOUSEENTER, AsParam(this));
+const TsSkinLook* LookOf(const TsSkinManager* manager) {
+    return manager;
 }
+
+TsSkinOptions* OptionsOf(TsSkinManager* manager) {
+    return manager;
+}
+
+const TsSkinOptions* OptionsOf(const TsSkinManager* manager) {
+    return manager;
+}
+
+// ---- Hooks --------------------------------------------------------------------------------------
 
 void TsSkinManager::InstallHook() {
     // One hook per thread: a manager that is made default while another still holds the hook

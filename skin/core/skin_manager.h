@@ -12,8 +12,8 @@
 
 #include "framework/rtl/classes.h"
 #include "skin/core/defaults.h"
-#include "skin/core/skin_arrays.h"
 #include "skin/core/skin_data.h"
+#include "skin/core/skin_options.h"
 
 namespace fw {
 class TBitmap;
@@ -26,13 +26,9 @@ struct TMessage;
 
 namespace skin {
 
-class TsSkinableMenus;
 class TmvMenuSupport;
 class TmvSkinConvertor;
-class TmvSkinEffects;
-class TmvAnimEffects;
 class TsStoredSkins;
-class TsMenuSkin;
 
 /// The skin folder a manager starts with. Left at this value, the folder is found at run time (see
 /// FindDefaultSkinDirectory); any other value names it, relative to the program's folder unless it
@@ -51,15 +47,6 @@ std::string FindDefaultSkinDirectory(const std::string& programFolder, const std
 enum TmvSkinTypes { stUnpacked, stPacked, stAllSkins };
 /// Where a skin comes from: stored in the manager (internal), on disk (external), or either.
 enum TmvSkinPlaces { spInternal, spExternal, spAllPlaces };
-/// What the manager skins besides the library's own controls: the program's forms (srStdForms), the
-/// standard dialogs and message boxes (srStdDialogs) and the foreign controls named in its class lists
-/// (srThirdParty).
-enum TmvSkinningRule { srStdForms, srStdDialogs, srThirdParty };
-/// A set of skinning rules: bit (1 << TmvSkinningRule).
-using TmvSkinningRules = unsigned;
-/// Every rule on: the manager's default.
-constexpr TmvSkinningRules kAllSkinningRules =
-    (1u << srStdForms) | (1u << srStdDialogs) | (1u << srThirdParty);
 
 /// The manager's question for the extra line of popup menus: its text, colours and whether to show it.
 using TmvGetExtraLineData = fw::TMethod<void(fw::TMenuItem* FirstItem, std::string& SkinSection,
@@ -103,7 +90,7 @@ TSkinNoticeHandler SetSkinNoticeHandler(TSkinNoticeHandler handler);
 /// ThirdPartyLists. The first manager made becomes the default one (DefaultManager), which controls
 /// without a manager of their own use. Changing SkinName, HueOffset or Saturation later reskins
 /// everything at once. Destroying the manager gives every window back its platform look.
-class TsSkinManager : public fw::TComponent, public TsSkinArrays {
+class TsSkinManager : public fw::TComponent, public TsSkinOptions {
     FW_CLASS(TsSkinManager, fw::TComponent)
 public:
     /// Makes the manager; the first one made becomes the default manager. Owned by `owner` (usually the
@@ -120,34 +107,23 @@ public:
     void Notification(fw::TComponent* component, fw::TOperation operation) override;
 
     // ---- Published properties ----
-    /// Effect options of the whole skin: whether controls may glow (SetAllowGlowing).
-    TmvSkinEffects* Effects() const { return effects_.get(); }
     /// Shadowed, extended form borders drawn outside the frame as layered windows, where the skin has them
     /// and the platform can show layered windows; changing it reloads the skin.
     ///@{
     bool ExtendedBorders() const { return extendedBorders_; }
     void SetExtendedBorders(bool value);
     ///@}
-    /// Whether popup menus are painted by the skin (true by default).
-    ///@{
-    bool SkinnedPopups() const { return skinnedPopups_; }
+    /// Paints popup menus with the skin or not (SkinnedPopups; true by default).
     void SetSkinnedPopups(bool value);
-    ///@}
-    /// Animation options: how buttons fade, how forms and dialogs appear and hide, and the skin-change
-    /// animation.
-    TmvAnimEffects* AnimEffects() const { return animEffects_.get(); }
     /// Whether this is the default manager (DefaultManager); setting it true makes it the default and
     /// announces its skin (or its absence) to every window.
     ///@{
     bool IsDefault() const;
     void SetIsDefault(bool value);
     ///@}
-    /// Whether the skin is applied. Setting it false gives every window its platform look and keeps the
-    /// skin's name; setting it true again loads the named skin.
-    ///@{
-    bool Active() const { return active_; }
+    /// Applies the skin or not (Active). Setting it false gives every window its platform look and keeps
+    /// the skin's name; setting it true again loads the named skin.
     void SetActive(bool value);
-    ///@}
     /// Description text (sections in the skin's own format) added to every skin loaded: a section the
     /// skin lacks is taken from here, so a program can give its own controls a section in any skin.
     /// Setting it reloads the skin.
@@ -193,12 +169,6 @@ public:
     std::string SkinInfo() const;
     /// Read-only property: setting it does nothing.
     void SetSkinInfo(const std::string&) {}
-    /// What the manager skins besides the library's own controls (a set of TmvSkinningRule bits; every
-    /// rule by default). Takes effect for windows made afterwards.
-    ///@{
-    TmvSkinningRules SkinningRules() const { return skinningRules_; }
-    void SetSkinningRules(TmvSkinningRules value) { skinningRules_ = value; }
-    ///@}
     /// The class lists as a published property, for form descriptions; ThirdPartyLists holds the same lists.
     ThirdPartyList* ThirdParty() const { return thirdParty_.get(); }
     /// The library's version as its skins know it; skins of a newer version are announced as not fully
@@ -220,10 +190,6 @@ public:
     void SendNewSkin(bool repaint = true);
     /// Takes the skin away from every window (they get their platform look) and frees the loaded images.
     void SendRemoveSkin();
-    /// Changes whenever the skin's images are freed (to be loaded again), a skin is announced to
-    /// the windows (SendNewSkin) or taken away from them: a picture made from the skin's images
-    /// stays right while this stays the same. No two managers share a number.
-    std::uint64_t SkinVersion() const { return skinVersion_; }
     /// Repaints every skinned form and window; with `lockFirst` the forms are locked first so that they
     /// show the change at once.
     void RepaintForms(bool lockFirst = true);
@@ -236,23 +202,6 @@ public:
     void BeginUpdate();
     /// Ends BeginUpdate and announces the skin; `allowAnimation` false skips the skin-change animation.
     void EndUpdate(bool repaint = true, bool allowAnimation = true);
-
-    // ---- Colours of the current skin ----
-    /// The skin's general background colour (its GLOBALINFO section), or the platform's button face
-    /// colour without a skin. Use it to paint a control of your own in the skin's colours.
-    fw::TColor GetGlobalColor() const;
-    /// The skin's general text colour (its GLOBALINFO section).
-    fw::TColor GetGlobalFontColor() const;
-    /// The background colour of an edit field that has the focus, or the platform's window colour without
-    /// a skin.
-    fw::TColor GetActiveEditColor() const;
-    /// The text colour of edit fields (the EDIT section), or the platform's window text colour.
-    fw::TColor GetActiveEditFontColor() const;
-    /// The background colour of selected items (the SELECTION section, else the menu item's hot colour);
-    /// `hot` asks for the colour under the mouse.
-    fw::TColor GetHighLightColor(bool hot = false) const;
-    /// The text colour of selected items; `hot` asks for the colour under the mouse.
-    fw::TColor GetHighLightFontColor(bool hot = false) const;
 
     // ---- Skin catalogue ----
     /// The absolute folder that SkinDirectory names, where skins are looked up now.
@@ -267,19 +216,7 @@ public:
     /// Fills `list` with the section names of the loaded skin (empty without one).
     void GetSkinSections(fw::TStrings* list) const;
 
-    // ---- Effects ----
-    /// Whether extended borders are actually shown: asked for (ExtendedBorders) and possible (layered
-    /// windows are available).
-    bool GetExtendedBorders() const;
-    /// Whether controls may glow when the mouse is over them (Effects).
-    bool GetAllowGlowing() const;
-    /// Allows or forbids the controls' glow (Effects).
-    void SetAllowGlowing(bool value);
-
-    // ---- Hooks and the active control ----
-    /// Moves the hover state to the window `wnd`: the previous one gets a mouse-leave command, `wnd` a
-    /// mouse-enter command.
-    void SetActiveControl(win::HWND wnd);
+    // ---- Hooks ----
     /// Installs the window-creation hook that skins new windows (dialogs, foreign controls) for the
     /// default manager; the manager does it itself when a skin loads.
     void InstallHook();
@@ -315,36 +252,18 @@ public:
     void ExtractByIndex(int index, const std::string& destDir);
 
     /// ---- The loaded skin (read by the painting code; valid until the next load) ----
-    /// The arrays, the constant indexes and the look-ups are those of TsSkinArrays.
+    /// The arrays, the constant indexes and the look-ups are those of TsSkinArrays; the colours are
+    /// those of TsSkinLook, the options that forms and menus follow those of TsSkinOptions.
     /// True while the loaded skin came from a packed file or a stored skin, false for a folder.
     bool IsPacked = false;
-    /// The shadow image of extended borders around an active form.
-    std::unique_ptr<fw::TBitmap> ShadowImageA;
-    /// The shadow image of extended borders around an inactive form.
-    std::unique_ptr<fw::TBitmap> ShadowImageI;
-    /// How far the shadow of extended borders reaches outside a form on each side, in pixels.
-    win::RECT ShadowMargins{};
 
     /// ---- State ----
-    /// The menu painter, made by the menu painter factory (skin/core/services.h).
-    TsSkinableMenus* SkinableMenus() const;
-    /// The same painter as core calls it (skin/core/menu_skin.h).
-    TsMenuSkin* MenuSkin() const { return skinableMenus_.get(); }
-    /// The window under the mouse that shows its hover state (see SetActiveControl).
-    win::HWND ActiveControl = 0;
     /// True while this manager holds the window-creation hook.
     bool HookInstalled = false;
     /// True between BeginUpdate and EndUpdate.
     bool UpdateLocked = false;
-    /// How the program's windows are shown again after a skin change.
-    std::uint8_t AppShowState = 0;  // 0 ignore, 1 restore, 2 minimize
     /// True while the skin is being removed from every window (SendRemoveSkin).
     bool ClearingSkin = false;
-    /// The 18 class lists of foreign controls (index: TmvThirdPartyTypes).
-    /// Each list names, one a line, the classes of foreign controls skinned as one kind (a TmvThirdPartyTypes
-    /// value): `ThirdPartyLists[skin::tpEdit]->SetText("TEdit\nTMemo")` skins the framework's edits and
-    /// memos on skinned forms. Only TButton is listed by default.
-    std::array<std::unique_ptr<fw::TStringList>, kThirdPartyTypeCount> ThirdPartyLists;
 
     static void Publish(fw::TPublisher<TsSkinManager>& p);
 
@@ -377,20 +296,12 @@ private:
 
     std::string skinName_;
     std::string skinDirectory_ = kDefaultSkinDirectory;
-    bool active_ = true;
-    std::uint64_t skinVersion_ = 0;
     // The owned parts are freed by the destructor in a fixed order (see there).
     std::unique_ptr<TsStoredSkins> internalSkins_;
-    std::unique_ptr<TsMenuSkin> skinableMenus_;
-    bool skinnedPopups_ = true;
     std::unique_ptr<fw::TStringList> commonSections_;
     bool defaultFlag_ = false;
     std::unique_ptr<TmvMenuSupport> menuSupport_;
-    std::unique_ptr<TmvAnimEffects> animEffects_;
-    TmvSkinningRules skinningRules_ = kAllSkinningRules;
     std::unique_ptr<ThirdPartyList> thirdParty_;
-    bool extendedBorders_ = false;
-    std::unique_ptr<TmvSkinEffects> effects_;
     int hueOffset_ = 0;
     int saturation_ = 0;
     fw::TApplication* hookedApplication_ = nullptr;  // the application whose main window is hooked

@@ -18,7 +18,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
@@ -119,7 +119,8 @@ void ShowFormAgain(TsSkinProvider* p, win::HWND wnd) {
 }
 
 TmvAnimEffects* AnimEffectsOf(TsSkinProvider* p) {
-    TsSkinManager* m = p != nullptr && p->SkinData() != nullptr ? p->SkinData()->GetSkinManager() : nullptr;
+    TsSkinOptions* m =
+        OptionsOf(p != nullptr && p->SkinData() != nullptr ? p->SkinData()->GetSkinManager() : nullptr);
     return m != nullptr ? m->AnimEffects() : nullptr;
 }
 
@@ -633,7 +634,7 @@ void WithoutSysAnimation(Fn fn) {
 
 bool AnimateMainWindow(TsSkinManager* Manager, fw::TMessage& Message) {
     if (Manager == nullptr || fw::Application == nullptr) return false;
-    TmvAnimEffects* fx = Manager->AnimEffects();
+    TmvAnimEffects* fx = OptionsOf(Manager)->AnimEffects();
     switch (Message.Msg) {
         case win::WM_WINDOWPOSCHANGED: {
             const auto* wp = reinterpret_cast<const win::WINDOWPOS*>(Message.LParam);

@@ -15,7 +15,7 @@
 #include "skin/core/effects.h"
 #include "skin/core/skin_data.h"
 #include "skin/core/skin_loading.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
@@ -135,7 +135,7 @@ bool TmvBorderForm::OwnerEnabled() const {
 }
 
 win::RECT TmvBorderForm::ShadowSize() const {
-    const TsSkinManager* m = SkinManager();
+    const TsSkinOptions* m = OptionsOf(SkinManager());
     return m != nullptr ? m->ShadowMargins : win::RECT{0, 0, 0, 0};
 }
 
@@ -153,7 +153,7 @@ bool TmvBorderForm::PaintAll() {
     if (OwnerProvider != nullptr) return OwnerProvider->PaintAll();
     // Without a provider: the skin's extended-border image around the form's rectangle.
     const win::HWND owner = OwnerHandle();
-    TsSkinManager* m = SkinManager();
+    TsSkinLook* m = LookOf(SkinManager());
     if (owner == nullptr || OwnerSkinData == nullptr) return true;
     win::RECT wr{};
     win::GetWindowRect(owner, &wr);
@@ -418,7 +418,7 @@ win::HRGN TmvBorderForm::MakeRgn(int NewWidth, int NewHeight) const {
 
 bool TmvBorderForm::MouseAboveTheShadow(const fw::TMessage& Message) const {
     if (AppTerminating() || OwnerSkinData == nullptr || BorderWindow == nullptr) return false;
-    const TsSkinManager* m = SkinManager();
+    const TsSkinLook* m = LookOf(SkinManager());
     if (m == nullptr || !m->Active()) return false;
     int x = PointX(Message.LParam), y = PointY(Message.LParam);
     win::RECT br{};
@@ -548,7 +548,7 @@ int TmvBorderForm::Ex_WMNCHitTest(fw::TMessage& Message) {
     if (pt.y >= 0 && pt.y <= captionBottom) return InRect(IconRect(), pt) ? win::HTSYSMENU : win::HTCAPTION;
     if (pt.y <= SysBorderHeight(owner, this, true) + CaptionHeight(true) + MenuHeight()) return win::HTMENU;
     // The grip.
-    TsSkinManager* m = SkinManager();
+    TsSkinArrays* m = SkinOf(SkinManager());
     if (m != nullptr && p != nullptr && IsGripVisible(p)) {
         const int grip = m->GetMaskIndex("GLOBALINFO", "GRIPIMAGE");
         if (grip >= 0 && m->IsValidImgIndex(grip)) {
@@ -681,7 +681,7 @@ bool TmvBorderForm::CaptureForHide(fw::TMessage& Message) {
         return true;
     }
     if (p->StateBits.Has(TsFormState::HideCaptured)) return true;
-    TsSkinManager* m = SkinManager();
+    TsSkinOptions* m = OptionsOf(SkinManager());
     const TmvAnimEffects* fx = m != nullptr ? m->AnimEffects() : nullptr;
     const bool appMinimizing = fw::Application != nullptr && win::IsIconic(fw::Application->Handle());
     if (fx == nullptr || !fx->FormHide->Active || fx->FormHide->Time == 0 || appMinimizing) return false;
@@ -710,7 +710,7 @@ void TmvBorderForm::SnapWhileMoving(fw::TMessage& Message) {
     win::MONITORINFO mi;
     win::GetMonitorInfo(win::MonitorFromWindow(bw, win::MONITOR_DEFAULTTONEAREST), &mi);
     const win::RECT w = mi.rcWork;
-    const TsSkinManager* m = SkinManager();
+    const TsSkinArrays* m = SkinOf(SkinManager());
     const TsSkinData* g = m != nullptr ? m->SkinGlobals() : nullptr;
     const int align = g != nullptr ? g->AlignOffset : 0;
     const win::RECT s = ShadowSize();
@@ -723,7 +723,7 @@ void TmvBorderForm::SnapWhileMoving(fw::TMessage& Message) {
 }
 
 bool TmvBorderForm::StartMoving() {
-    TsSkinManager* m = SkinManager();
+    TsSkinOptions* m = OptionsOf(SkinManager());
     const TmvAnimEffects* fx = m != nullptr ? m->AnimEffects() : nullptr;
     if (fx == nullptr || !fx->BlendOnMoving->Active) return false;
     if (OwnerDialog != nullptr) {

@@ -10,7 +10,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
 #include "skin/core/services.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/forms_state.h"
 #include "skin/forms/sb_utils.h"
@@ -39,7 +39,7 @@ bool CtrlHasHandle(fw::TWinControl* Control) {
 int ThirdPartyKindOf(const TsSkinManager* Manager, const std::string& ClassName) {
     if (Manager == nullptr) return -1;
     for (int i = 0; i < kThirdPartyTypeCount; ++i) {
-        const fw::TStringList* list = Manager->ThirdPartyLists[static_cast<std::size_t>(i)].get();
+        const fw::TStringList* list = OptionsOf(Manager)->ThirdPartyLists[static_cast<std::size_t>(i)].get();
         if (list == nullptr) continue;
         for (int j = 0; j < list->Count(); ++j)
             if (list->Strings(j) == ClassName) return i;  // exact, case-sensitive
@@ -212,12 +212,12 @@ void TmvCtrlAdapter::AdaptLabel(fw::TControl* Label) {
                                       Label->ParentFont(), (Label->ControlStyle() & fw::csOpaque) != 0});
     // A static text is a window of its own, which paints its background itself.
     if (!Label->Is<fw::TWinControl>()) Label->SetControlStyle(Label->ControlStyle() & ~fw::csOpaque);
-    if (DefaultManager != nullptr) Label->Font()->SetColor(DefaultManager->GetGlobalFontColor());
+    if (DefaultManager != nullptr) Label->Font()->SetColor(LookOf(DefaultManager)->GetGlobalFontColor());
 }
 
 void TmvCtrlAdapter::AddAllItems(fw::TWinControl* Parent) {
     if (FormsState().AdapterAdding || OwnerProvider == nullptr) return;
-    TsSkinManager* manager = OwnerProvider->SkinData()->GetSkinManager();
+    TsSkinOptions* manager = OptionsOf(OwnerProvider->SkinData()->GetSkinManager());
     if (manager == nullptr || (manager->SkinningRules() & (1u << srThirdParty)) == 0) return;
     fw::TWinControl* p = Parent != nullptr ? Parent : OwnerProvider->Form();
     if (p == nullptr) return;

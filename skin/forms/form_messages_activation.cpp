@@ -19,7 +19,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/effects.h"
 #include "skin/core/skin_data.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/ex_borders.h"
@@ -54,7 +54,8 @@ void FormMessagesImpl::Activate() {
     if ((F->ControlState() & fw::csCreating) != 0) return;
     P.MenuLineCount = -1;
     if ((M.WParam & 0xFFFF) == win::WA_ACTIVE) {
-        if (Mgr() != nullptr && !Mgr()->HasState(fw::csDesigning)) P.InitMenuItems(SD()->Skinned());
+        if (Mgr() != nullptr && !LookOf(Mgr())->ManagerHasState(fw::csDesigning))
+            P.InitMenuItems(SD()->Skinned());
         if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(false);
         if (F->BorderStyle() == fw::bsNone) SetParentUpdated(F);
     }
@@ -137,7 +138,8 @@ void FormMessagesImpl::NCActivate() {
         // The border window shows the frame of the new look.
         if (P.ExBorder != nullptr) P.ExBorder->UpdateExBordersPos(true, 255);
     }
-    if (Mgr() != nullptr && !Mgr()->HasState(fw::csDesigning)) P.InitMenuItems(SD()->Skinned());
+    if (Mgr() != nullptr && !LookOf(Mgr())->ManagerHasState(fw::csDesigning))
+        P.InitMenuItems(SD()->Skinned());
     if (!P.MenusReady && P.UpdateMenu()) P.MenusReady = true;
     if (SD()->Skinned() && P.CtrlAdapter == nullptr) P.AdapterCreate();
     // The client area shows the body of the frame image, rebuilt above in the new look, and the
@@ -202,7 +204,7 @@ void FormMessagesImpl::ShowingChanged() {
     // A provider made before the form's window met the form while it was being created, when its
     // colour is left alone: the colour follows the skin before the form is first painted.
     if (SD()->Skinned()) P.ApplyGlobalColor();
-    TmvAnimEffects* fx = Mgr() != nullptr ? Mgr()->AnimEffects() : nullptr;
+    TmvAnimEffects* fx = Mgr() != nullptr ? OptionsOf(Mgr())->AnimEffects() : nullptr;
     // An animation shorter than one step would show the final image once: the form itself does.
     P.ShowPending = (P.IsMDIChild() || F->Parent() == nullptr) && fx != nullptr && fx->FormShow->Active &&
                     fx->FormShow->Time >= kAnimStep && F->Handle() != CoreState().mvPreviewHandle &&
@@ -217,7 +219,7 @@ void FormMessagesImpl::ShowingChanged() {
     } else {
         SD()->SetUpdating(false);
     }
-    if (Mgr() != nullptr) P.InitExBorders(Mgr()->GetExtendedBorders());
+    if (Mgr() != nullptr) P.InitExBorders(OptionsOf(Mgr())->GetExtendedBorders());
     PassOn();
     if (!SD()->Skinned()) {
         if (P.ShowPending) {
@@ -291,7 +293,7 @@ void FormMessagesImpl::DropMinimizeTimer() {
 }
 
 bool FormMessagesImpl::HideAnimationWanted() {
-    TmvAnimEffects* fx = Mgr() != nullptr ? Mgr()->AnimEffects() : nullptr;
+    TmvAnimEffects* fx = Mgr() != nullptr ? OptionsOf(Mgr())->AnimEffects() : nullptr;
     return fx != nullptr && fx->FormHide->Active && fx->FormHide->Time >= kAnimStep &&
            P.DrawNonClientArea() && SD()->CacheBitmap != nullptr && mvLayered();
 }
@@ -319,8 +321,8 @@ bool FormMessagesImpl::HideAnimated() {
     if (wp == nullptr || (wp->flags & win::SWP_HIDEWINDOW) == 0 || P.HideAnimating || Mgr() == nullptr ||
         !mvLayered() || !P.DrawNonClientArea() || SD()->CacheBitmap == nullptr || P.Iconic())
         return false;
-    TmvAnimEffects* fx = Mgr()->AnimEffects();
-    if (Mgr()->AppShowState == 2 && IsMainForm(F)) {
+    TmvAnimEffects* fx = OptionsOf(Mgr())->AnimEffects();
+    if (OptionsOf(Mgr())->AppShowState == 2 && IsMainForm(F)) {
         if (!fx->Minimizing->Active) return false;
         PassOn();
         P.ShowPending = false;

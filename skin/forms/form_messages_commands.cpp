@@ -16,7 +16,7 @@
 #include "skin/core/effects.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_data.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/mdi.h"
@@ -30,7 +30,7 @@ namespace skin {
 void TsSkinProvider::DropSysMenu(int X, int Y) {
     if (HostForm == nullptr || !HostForm->HandleAllocated()) return;
     const win::HWND wnd = HostForm->Handle();
-    TsSkinManager* manager = Manager();
+    TsSkinOptions* manager = OptionsOf(Manager());
     if (SysMenu == nullptr) SysMenu = std::make_unique<TsSystemMenu>(this);
     if (manager != nullptr && manager->SkinnedPopups()) {
         SysMenu->UpdateItems(SysMenu->ExtraCount > 0);
@@ -164,8 +164,8 @@ void FormMessagesImpl::PopupSystemMenu() {
 }
 
 void FormMessagesImpl::ContextMenu() {
-    if (F->PopupMenu() != nullptr && Mgr() != nullptr && Mgr()->SkinableMenus() != nullptr)
-        Mgr()->SkinableMenus()->HookPopupMenu(F->PopupMenu(), Mgr()->SkinnedPopups());
+    if (F->PopupMenu() != nullptr && Mgr() != nullptr && OptionsOf(Mgr())->SkinableMenus() != nullptr)
+        OptionsOf(Mgr())->SkinableMenus()->HookPopupMenu(F->PopupMenu(), OptionsOf(Mgr())->SkinnedPopups());
     PassOn();
 }
 
@@ -193,9 +193,9 @@ void FormMessagesImpl::MenuChanged() {
 void FormMessagesImpl::MeasureItem() {
     auto* mis = reinterpret_cast<win::MEASUREITEMSTRUCT*>(M.LParam);
     if (mis != nullptr && mis->CtlType == win::ODT_MENU && P.MenuBarSkinnable() && Mgr() != nullptr &&
-        Mgr()->SkinableMenus() != nullptr && F->Menu() != nullptr) {
+        OptionsOf(Mgr())->SkinableMenus() != nullptr && F->Menu() != nullptr) {
         if (fw::TMenuItem* item = F->Menu()->FindItem(mis->itemID, true))
-            Mgr()->SkinableMenus()->InitItem(item, true);
+            OptionsOf(Mgr())->SkinableMenus()->InitItem(item, true);
     }
     PassOn();
 }

@@ -10,7 +10,7 @@
 #include "platform/sys/wintypes.h"
 #include "platform/win/winuser.h"
 #include "skin/core/effects.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/forms/form_messages.h"
 #include "skin/forms/skin_provider.h"
 
@@ -223,8 +223,8 @@ struct FormMessagesImpl {
     /// Whether the manager's animation setting is there and active.
     template <class T>
     static bool EffectActive(TsSkinManager* m, const std::unique_ptr<T>(TmvAnimEffects::*field)) {
-        return m != nullptr && m->AnimEffects() != nullptr && (m->AnimEffects()->*field) != nullptr &&
-               (m->AnimEffects()->*field)->Active;
+        TmvAnimEffects* fx = m != nullptr ? OptionsOf(m)->AnimEffects() : nullptr;
+        return fx != nullptr && (fx->*field) != nullptr && (fx->*field)->Active;
     }
 };
 

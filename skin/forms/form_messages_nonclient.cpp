@@ -15,7 +15,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/services.h"
 #include "skin/core/skin_data.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
@@ -115,7 +115,7 @@ void FormMessagesImpl::NCLButtonDown() {
             if ((P.Style() & win::WS_SYSMENU) != 0) PassOn();
             if (M.Result != 0) return;
             Hot(P, 0, true);
-            if (Mgr() != nullptr && !Mgr()->SkinnedPopups()) {
+            if (Mgr() != nullptr && !OptionsOf(Mgr())->SkinnedPopups()) {
                 Delay(200);
                 if (SD()->UpdatingFlag) return;
             }
@@ -325,7 +325,7 @@ void FormMessagesImpl::NCLButtonDblClk() {
     }
     const auto code = static_cast<win::LONG_PTR>(M.WParam);
     if (code == win::HTSYSMENU) {
-        if (Mgr() != nullptr && !Mgr()->SkinnedPopups()) SD()->SetUpdating(true);
+        if (Mgr() != nullptr && !OptionsOf(Mgr())->SkinnedPopups()) SD()->SetUpdating(true);
         F->Close();
     } else if (code == win::HTCAPTION && P.SysMenu != nullptr) {
         TsSystemMenu& m = *P.SysMenu;

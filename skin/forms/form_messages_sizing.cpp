@@ -14,7 +14,7 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/skin_data.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/ex_borders.h"
@@ -39,7 +39,7 @@ void FormMessagesImpl::WindowPosChanging() {
     auto* wp = reinterpret_cast<win::WINDOWPOS*>(M.LParam);
     // The image of a form about to be hidden is kept for its hide animation.
     if (wp != nullptr && (wp->flags & win::SWP_HIDEWINDOW) != 0 && !P.HideAnimating &&
-        HideAnimationWanted() && !P.Iconic() && Mgr()->AppShowState != 2 &&
+        HideAnimationWanted() && !P.Iconic() && OptionsOf(Mgr())->AppShowState != 2 &&
         !P.StateBits.Has(TsFormState::HideCaptured)) {
         CaptureForHide();
         if (P.ExBorder == nullptr && P.CoverWindow == nullptr)
@@ -51,7 +51,7 @@ void FormMessagesImpl::WindowPosChanging() {
             win::MONITORINFO mi;
             win::GetMonitorInfo(win::MonitorFromWindow(F->Handle(), win::MONITOR_DEFAULTTONEAREST), &mi);
             const win::RECT w = mi.rcWork;
-            const TsSkinData* g = Mgr() != nullptr ? Mgr()->SkinGlobals() : nullptr;
+            const TsSkinData* g = Mgr() != nullptr ? SkinOf(Mgr())->SkinGlobals() : nullptr;
             const int align = g != nullptr ? g->AlignOffset : 0;
             const bool ex = P.ExBorder != nullptr;
             const int d = ex ? DiffBorder(P.ExBorder.get()) + align : 0;
@@ -117,7 +117,7 @@ void FormMessagesImpl::GetMinMaxInfo() {
         const int b = SysBorderWidth(F->Handle(), nullptr, false);
         int d = 0;
         if (P.ExBorder != nullptr && (P.Style() & win::WS_CAPTION) == win::WS_CAPTION) {
-            const TsSkinData* g = Mgr() != nullptr ? Mgr()->SkinGlobals() : nullptr;
+            const TsSkinData* g = Mgr() != nullptr ? SkinOf(Mgr())->SkinGlobals() : nullptr;
             const int limit = g != nullptr ? (g->MaxHeight != 0 ? g->MaxHeight : g->TitleHeight) : 0;
             P.SysCaptionTaller = P.Zoomed() && SysCaptHeight(F) + 4 > limit;
             d = P.MaxTitleOffset();
@@ -168,7 +168,7 @@ void FormMessagesImpl::WindowPosChanged() {
     if (HideAnimated()) return;
     PassOn();
     if (Mgr() != nullptr && P.DrawNonClientArea()) {
-        const TsSkinData* g = Mgr()->SkinGlobals();
+        const TsSkinData* g = SkinOf(Mgr())->SkinGlobals();
         const int limit = g != nullptr ? (g->MaxHeight != 0 ? g->MaxHeight : g->TitleHeight) : 0;
         P.SysCaptionTaller = P.ExBorder != nullptr && P.Zoomed() && SysCaptHeight(F) + 4 > limit;
     }

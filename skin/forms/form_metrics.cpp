@@ -10,7 +10,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
 #include "skin/core/skin_data.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/forms_state.h"
 #include "skin/forms/sb_utils.h"
@@ -26,7 +26,7 @@ win::DWORD WindowStyleOf(win::HWND wnd) {
 }
 
 const TsSkinData* GlobalsOf(const TsSkinManager* manager) {
-    return manager != nullptr ? manager->SkinGlobals() : nullptr;
+    return manager != nullptr ? SkinOf(manager)->SkinGlobals() : nullptr;
 }
 
 bool IsToolWindow(const fw::TCustomForm* form) {
@@ -109,7 +109,7 @@ bool HasSizingFrame(win::HWND Wnd) {
 }
 
 bool IsBorderUnchanged(int MaskIndex, const TsSkinManager* Manager) {
-    const TsMaskData* md = Manager != nullptr ? Manager->MaskAt(MaskIndex) : nullptr;
+    const TsMaskData* md = Manager != nullptr ? SkinOf(Manager)->MaskAt(MaskIndex) : nullptr;
     return md == nullptr || md->ImageCount == 1;
 }
 
@@ -155,13 +155,13 @@ int SmallIconSize(int H) {
 // ---- Methods of the provider ----------------------------------------------------------------------
 
 const TsMaskData* TsSkinProvider::Mask(int Index) const {
-    const TsSkinManager* m = Manager();
+    const TsSkinArrays* m = SkinOf(Manager());
     return m != nullptr ? m->MaskAt(Index) : nullptr;
 }
 
 win::RECT TsSkinProvider::ShadowSize() const {
     if (ExBorder == nullptr || Manager() == nullptr) return {0, 0, 0, 0};
-    return Manager()->ShadowMargins;
+    return OptionsOf(Manager())->ShadowMargins;
 }
 
 int TsSkinProvider::CaptionHeight(bool CheckSkin) const {
@@ -443,7 +443,7 @@ std::string TsSkinProvider::TitleSkinSection() const {
 
 int TsSkinProvider::TitleSkinIndex() {
     if (TitleSectionIndex == -1 && Manager() != nullptr)
-        TitleSectionIndex = Manager()->GetSkinIndex(TitleSkinSection());
+        TitleSectionIndex = SkinOf(Manager())->GetSkinIndex(TitleSkinSection());
     return TitleSectionIndex;
 }
 

@@ -23,7 +23,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
@@ -45,11 +45,11 @@ namespace skin {
 namespace {
 
 const TsSkinData* Globals(const TsSkinManager* m) {
-    return m != nullptr ? m->SkinGlobals() : nullptr;
+    return m != nullptr ? SkinOf(m)->SkinGlobals() : nullptr;
 }
 
 const TsGeneralData* SectionOf(const TsSkinManager* m, int index) {
-    return m != nullptr ? m->SectionAt(index) : nullptr;
+    return m != nullptr ? SkinOf(m)->SectionAt(index) : nullptr;
 }
 
 int StateFor(const TsSkinManager* m, int index, bool active) {
@@ -99,27 +99,32 @@ void DensifyShadow(fw::TBitmap* bmp) {
 // limited to 8 x 8), the bottom corners from the form's border mask.
 void FillShadowCorners(TsSkinProvider* p, fw::TBitmap* cache, fw::TBitmap* tmpl, int W, int H) {
     TsSkinManager* m = p->SkinData()->GetSkinManager();
+    TsSkinArrays* skinView = SkinOf(m);
     const win::RECT S = p->ShadowSize();
     const int tw = tmpl->Width(), th = tmpl->Height();
     const int ti = p->TitleSkinIndex();
-    const int tm = m->IsValidSkinIndex(ti) ? m->GetMaskIndex(ti, p->TitleSkinSection(), "BORDERSMASK") : -1;
+    const int tm = skinView->IsValidSkinIndex(ti)
+                       ? skinView->GetMaskIndex(ti, p->TitleSkinSection(), "BORDERSMASK")
+                       : -1;
     const int bm = p->SkinData()->BorderMaskIndex;
-    if (m->IsValidImgIndex(tm)) {
-        const int wl = m->MaskWidthLeft(tm), wt = m->MaskWidthTop(tm), wr = m->MaskWidthRight(tm);
+    if (skinView->IsValidImgIndex(tm)) {
+        const int wl = skinView->MaskWidthLeft(tm), wt = skinView->MaskWidthTop(tm),
+                  wr = skinView->MaskWidthRight(tm);
         FillTransPixels32(cache, tmpl, win::RECT{S.left, S.top, S.left + wl, S.top + wt},
                           win::POINT{S.left, S.top}, tm, m, 13);
         FillTransPixels32(cache, tmpl, win::RECT{W - S.right - wr, S.top, W - S.right, S.top + wt},
                           win::POINT{tw - S.right - wr, S.top}, tm, m, 14);
-    } else if (m->IsValidImgIndex(bm)) {
-        const int wl = std::min(8, m->MaskWidthLeft(bm)), wt = std::min(8, m->MaskWidthTop(bm));
-        const int wr = m->MaskWidthRight(bm), wtr = m->MaskWidthTop(bm);
+    } else if (skinView->IsValidImgIndex(bm)) {
+        const int wl = std::min(8, skinView->MaskWidthLeft(bm)), wt = std::min(8, skinView->MaskWidthTop(bm));
+        const int wr = skinView->MaskWidthRight(bm), wtr = skinView->MaskWidthTop(bm);
         FillTransPixels32(cache, tmpl, win::RECT{S.left, S.top, S.left + wl, S.top + wt},
                           win::POINT{S.left, S.top}, bm, m, 13);
         FillTransPixels32(cache, tmpl, win::RECT{W - S.right - wr, S.top, W - S.right, S.top + wtr},
                           win::POINT{std::max<int>(0, tw - S.right - wr), S.top}, bm, m, 14);
     }
-    if (m->IsValidImgIndex(bm)) {
-        const int wl = m->MaskWidthLeft(bm), wr = m->MaskWidthRight(bm), wb = m->MaskWidthBottom(bm);
+    if (skinView->IsValidImgIndex(bm)) {
+        const int wl = skinView->MaskWidthLeft(bm), wr = skinView->MaskWidthRight(bm),
+                  wb = skinView->MaskWidthBottom(bm);
         const int sy = std::max<int>(0, th - S.bottom - wb);
         FillTransPixels32(cache, tmpl, win::RECT{S.left, H - S.bottom - wb, S.left + wl, H - S.bottom},
                           win::POINT{S.left, sy}, bm, m, 16);
@@ -224,7 +229,7 @@ void TsSkinProvider::DrawAppIcon() {
 
 void PaintGrip(win::HDC DC, TsSkinProvider* Provider) {
     TsCommonData* sd = Provider->SkinData();
-    TsSkinManager* m = sd->GetSkinManager();
+    TsSkinArrays* m = SkinOf(sd->GetSkinManager());
     fw::TBitmap* cache = sd->CacheBitmap.get();
     if (m == nullptr || cache == nullptr) return;
     const int gi = m->GetMaskIndex("GLOBALINFO", "GRIPIMAGE");
@@ -391,7 +396,7 @@ bool TsSkinProvider::MenuLineWaitsForUpdate() const {
 
 // The frame's parts into the stale frame image, back to front.
 void TsSkinProvider::PaintFrameParts(const FrameLayout& L) {
-    TsSkinManager* m = L.m;
+    TsSkinOptions* m = OptionsOf(L.m);
     fw::TBitmap* cache = L.cache;
     PaintFrameBackground(L);
     if (IsGripVisible(this) && skinData_->CacheBitmap != nullptr) {
@@ -427,7 +432,7 @@ void TsSkinProvider::PaintFrameBackground(const FrameLayout& L) {
     }
     const win::POINT formLT{HostForm->Left(), HostForm->Top()};
     if ((skinData_->StateFlags & ssNoOwnCache) != 0) {
-        const TsMaskData* border = m->MaskAt(skinData_->BorderMaskIndex);
+        const TsMaskData* border = SkinOf(m)->MaskAt(skinData_->BorderMaskIndex);
         if (ExBorder != nullptr) {
             FillRect32(cache, R, FormColor());
         } else {
@@ -468,6 +473,7 @@ void TsSkinProvider::PaintFrameBackground(const FrameLayout& L) {
 // is kept with the tiling.
 win::RECT TsSkinProvider::KeptBodyRect(const FrameLayout& L) {
     TsSkinManager* m = L.m;
+    TsSkinArrays* skin = SkinOf(m);
     const TsGeneralData* sec = SectionOf(m, skinData_->SectionIndex);
     if (sec == nullptr || HostForm->Parent() != nullptr || ExBorder != nullptr || L.exDrawMode ||
         IsGripVisible(this) || HostForm->FormStyle() == fw::fsMDIForm || HostForm->OnPaint ||
@@ -476,7 +482,7 @@ win::RECT TsSkinProvider::KeptBodyRect(const FrameLayout& L) {
     const win::RECT& R = L.R;
     win::RECT body{OffsetX(), OffsetY(), OffsetX() + GetClientWidth(L.wnd),
                    OffsetY() + GetClientHeight(L.wnd)};
-    if (const TsMaskData* border = m->MaskAt(skinData_->BorderMaskIndex)) {
+    if (const TsMaskData* border = skin->MaskAt(skinData_->BorderMaskIndex)) {
         body.left = std::max<int>(body.left, R.left + border->WL);
         body.top = std::max<int>(body.top, R.top + border->WT);
         body.right = std::min<int>(body.right, R.right - border->WR);
@@ -488,8 +494,8 @@ win::RECT TsSkinProvider::KeptBodyRect(const FrameLayout& L) {
     // leaves more.
     const int corners[] = {sec->ImgTopLeft, sec->ImgTopRight, sec->ImgBottomLeft, sec->ImgBottomRight};
     for (int i = 0; i < 4 && body.left < body.right && body.top < body.bottom; ++i) {
-        if (!m->IsValidImgIndex(corners[i])) continue;
-        const TsMaskData& md = *m->MaskAt(corners[i]);
+        if (!skin->IsValidImgIndex(corners[i])) continue;
+        const TsMaskData& md = *skin->MaskAt(corners[i]);
         const int w = WidthOfImage(md), h = HeightOfImage(md);
         const bool right = i == 1 || i == 3, bottom = i >= 2;
         const int x = right ? R.right - w : R.left, y = bottom ? R.bottom - h : R.top;
@@ -508,6 +514,7 @@ win::RECT TsSkinProvider::KeptBodyRect(const FrameLayout& L) {
 
 bool TsSkinProvider::BodyDiffersByActivation() {
     TsSkinManager* m = Manager();
+    TsSkinArrays* skin = SkinOf(m);
     const int index = skinData_->SectionIndex;
     const TsGeneralData* sec = SectionOf(m, index);
     if (sec == nullptr || StateFor(m, index, true) == StateFor(m, index, false)) return false;
@@ -522,18 +529,18 @@ bool TsSkinProvider::BodyDiffersByActivation() {
         auto texture = [&](int given, const char* key) {
             int mask = -1;
             if (given != -1) {
-                if (m->IsValidImgIndex(given) && m->MaskAt(given)->MaskType == 0) mask = given;
+                if (skin->IsValidImgIndex(given) && skin->MaskAt(given)->MaskType == 0) mask = given;
             } else {
-                mask = m->GetMaskIndex(index, skinData_->SkinSection(), key);
+                mask = skin->GetMaskIndex(index, skinData_->SkinSection(), key);
             }
-            if (m->IsValidImgIndex(mask)) return std::pair<int, int>{mask, -1};
-            return std::pair<int, int>{-1, m->GetPatternIndex(index, skinData_->SkinSection(), key)};
+            if (skin->IsValidImgIndex(mask)) return std::pair<int, int>{mask, -1};
+            return std::pair<int, int>{-1, skin->GetPatternIndex(index, skinData_->SkinSection(), key)};
         };
         if (texture(skinData_->TextureIndex, "PATTERN") != texture(skinData_->HotTextureIndex, "HOTPATTERN"))
             return true;
     }
     // A border whose centre is painted lays each state's own centre over the body.
-    const TsMaskData* border = m->MaskAt(skinData_->BorderMaskIndex);
+    const TsMaskData* border = skin->MaskAt(skinData_->BorderMaskIndex);
     if (border != nullptr && border->ImageCount > 1 && (border->DrawMode & dmCentre) != 0) return true;
     // A corner image of several states that reaches into the client area.
     fw::TBitmap* cache = skinData_->CacheBitmap.get();
@@ -545,8 +552,8 @@ bool TsSkinProvider::BodyDiffersByActivation() {
                            OffsetY() + GetClientHeight(wnd)};
     const int corners[] = {sec->ImgTopLeft, sec->ImgTopRight, sec->ImgBottomLeft, sec->ImgBottomRight};
     for (int i = 0; i < 4; ++i) {
-        if (!m->IsValidImgIndex(corners[i])) continue;
-        const TsMaskData& md = *m->MaskAt(corners[i]);
+        if (!skin->IsValidImgIndex(corners[i])) continue;
+        const TsMaskData& md = *skin->MaskAt(corners[i]);
         if (md.ImageCount <= 1) continue;
         const int w = WidthOfImage(md), h = HeightOfImage(md);
         const bool right = i == 1 || i == 3, bottom = i >= 2;
@@ -559,10 +566,11 @@ bool TsSkinProvider::BodyDiffersByActivation() {
 // The title bar: its section, the icon and the bar behind the system buttons.
 void TsSkinProvider::PaintTitleBar(const FrameLayout& L, const TCacheInfo& CI, int CaptHeight) {
     TsSkinManager* m = L.m;
+    TsSkinArrays* skinView = SkinOf(m);
     fw::TBitmap* cache = L.cache;
     const win::RECT R = L.R, S = L.S;
     const int ti = TitleSkinIndex();
-    if (m->IsValidSkinIndex(ti) && !L.exDrawMode) {
+    if (skinView->IsValidSkinIndex(ti) && !L.exDrawMode) {
         const int ts = StateFor(m, ti, ActiveState);
         PaintItem(ti, TitleSkinSection(), CI, true, ts,
                   win::RECT{R.left, R.top, R.right, L.iconicChild ? R.bottom : L.captionBottom},
@@ -570,23 +578,24 @@ void TsSkinProvider::PaintTitleBar(const FrameLayout& L, const TCacheInfo& CI, i
     }
     DrawAppIcon();
     if (SysButtonsCount() > 0) {
-        const int bar = m->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "TITLEBAR");
+        const int bar = skinView->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "TITLEBAR");
         // Behind the system buttons, inside the frame: not over the shadow margins.
-        if (m->IsValidImgIndex(bar))
+        if (skinView->IsValidImgIndex(bar))
             DrawSkinRect(cache,
                          win::RECT{CaptionWidth() - S.right - BarWidth(bar), S.top, L.W - S.right,
                                    S.top + CaptHeight + SysBorderHeight(L.wnd, ExBorder.get(), false)},
-                         true, EmptyCI, *m->MaskAt(bar), L.state, true, nullptr);
+                         true, EmptyCI, *skinView->MaskAt(bar), L.state, true, nullptr);
     }
 }
 
 // The client area of an MDI parent, from the skin's MDIAREA section.
 void TsSkinProvider::PaintMdiArea(const FrameLayout& L) {
     TsSkinManager* m = L.m;
+    TsSkinArrays* skinView = SkinOf(m);
     fw::TBitmap* cache = L.cache;
     const win::RECT S = L.S;
-    const int mdi = m->GetSkinIndex("MDIAREA");
-    if (m->IsValidSkinIndex(mdi)) {
+    const int mdi = skinView->GetSkinIndex("MDIAREA");
+    if (skinView->IsValidSkinIndex(mdi)) {
         const int bw = BorderWidth(true);
         win::RECT r{bw + S.left,
                     GetLinesCount() * MenuHeight() * (MenuPresent() ? 1 : 0) + L.captionBottom +
@@ -600,7 +609,7 @@ void TsSkinProvider::PaintMdiArea(const FrameLayout& L) {
 // border that draws the frame itself gets its title bar and caption text over it.
 void TsSkinProvider::PaintFrameShadow(const FrameLayout& L, const TCacheInfo& CI, int CaptHeight,
                                       bool NcArea) {
-    TsSkinManager* m = L.m;
+    TsSkinOptions* m = OptionsOf(L.m);
     fw::TBitmap* cache = L.cache;
     const win::RECT S = L.S;
     const int W = L.W, H = L.H;
@@ -918,7 +927,7 @@ void UpdateSkinCaption(TsSkinProvider* Provider) {
         return;
     }
     if (Provider->SkinData()->CacheBitmap == nullptr && Provider->SkinData()->GetSkinManager() != nullptr) {
-        Provider->InitExBorders(Provider->SkinData()->GetSkinManager()->GetExtendedBorders());
+        Provider->InitExBorders(OptionsOf(Provider->SkinData()->GetSkinManager())->GetExtendedBorders());
         if (Provider->ExBorder != nullptr) return;  // the border window shows the new frame
     }
     const win::HWND wnd = form->Handle();
@@ -994,7 +1003,7 @@ void TsSkinProvider::HideCaptionCover() {
 void FillArOR(TsSkinProvider* Provider) {
     Provider->RegionRects.clear();
     TsCommonData* sd = Provider->SkinData();
-    TsSkinManager* m = sd->GetSkinManager();
+    TsSkinArrays* m = SkinOf(sd->GetSkinManager());
     if (m == nullptr) return;
     const int w = Provider->CaptionWidth();
     if (m->IsValidImgIndex(sd->BorderMaskIndex)) {
@@ -1088,7 +1097,7 @@ void TsSkinProvider::SetTitleButtons(const TsTitleButtons& Value) {
 void TsSkinProvider::SetUseGlobalColor(bool Value) {
     if (UseGlobalColor == Value) return;
     UseGlobalColor = Value;
-    TsSkinManager* m = Manager();
+    TsSkinLook* m = LookOf(Manager());
     if (HostForm == nullptr) return;
     if (skinData_->Skinned() && Value && !skinData_->CustomColor() && m != nullptr)
         HostForm->SetColor(m->GetGlobalColor());
@@ -1118,7 +1127,7 @@ void TsSkinProvider::SetDrawNonClientArea(bool Value) {
     if (drawNonClientArea_ == Value) return;
     drawNonClientArea_ = Value;
     if (Designing() || HostForm == nullptr) return;
-    TsSkinManager* m = Manager();
+    TsSkinOptions* m = OptionsOf(Manager());
     if (Value) {
         CheckSysMenu(true);
         if (HostForm->Visible() && HostForm->HandleAllocated() && skinData_->Skinned()) {

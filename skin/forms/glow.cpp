@@ -9,7 +9,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/mask_paint.h"
@@ -106,7 +106,8 @@ TmvGlowEffect::~TmvGlowEffect() {
     if (GlowWindow == nullptr) return;
     std::unique_ptr<fw::TForm> window = std::move(GlowWindow);
     window->WindowProc = SavedGlowProc;
-    if ((GlowManager != nullptr && GlowManager->HasState(fw::csDestroying)) || !window->HandleAllocated())
+    if ((GlowManager != nullptr && LookOf(GlowManager)->ManagerHasState(fw::csDestroying)) ||
+        !window->HandleAllocated())
         window.reset();
     else if (!KeepSpare(window))
         window.release()->Release();  // freed by the message loop: safe inside a message of its own window
@@ -115,8 +116,8 @@ TmvGlowEffect::~TmvGlowEffect() {
 void TmvGlowEffect::CreateAlphaBmp(int Width, int Height) {
     GlowImage = CreateBmp32(Width, Height);
     FillDC(GlowImage->Canvas()->Handle(), win::RECT{0, 0, Width, Height}, 0);
-    if (GlowMask < 0 || GlowManager == nullptr || !GlowManager->IsValidImgIndex(GlowMask)) return;
-    TsMaskData mask = *GlowManager->MaskAt(GlowMask);
+    if (GlowMask < 0 || GlowManager == nullptr || !SkinOf(GlowManager)->IsValidImgIndex(GlowMask)) return;
+    TsMaskData mask = *SkinOf(GlowManager)->MaskAt(GlowMask);
     mask.DrawMode = static_cast<std::int16_t>(mask.DrawMode & ~dmCentre);  // the centre stays empty
     DrawSkinRect(GlowImage.get(), win::RECT{0, 0, Width, Height}, false, EmptyCI, mask, 0, false);
 }
@@ -132,8 +133,10 @@ void TmvGlowEffect::NewWndProc(fw::TMessage& Message) {
 void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/, win::HWND Wnd) {
     if (GlowWindow != nullptr || GlowManager == nullptr) return;
     if (GlowWidth(R2) <= 0 || GlowHeight(R2) <= 0) return;  // nothing of the rectangle is visible
-    const int ml = GlowManager->MaskWidthLeft(GlowMask), mt = GlowManager->MaskWidthTop(GlowMask);
-    const int mr = GlowManager->MaskWidthRight(GlowMask), mb = GlowManager->MaskWidthBottom(GlowMask);
+    const int ml = SkinOf(GlowManager)->MaskWidthLeft(GlowMask),
+              mt = SkinOf(GlowManager)->MaskWidthTop(GlowMask);
+    const int mr = SkinOf(GlowManager)->MaskWidthRight(GlowMask),
+              mb = SkinOf(GlowManager)->MaskWidthBottom(GlowMask);
     const int m = EdgeMargin;
 
     int w = GlowWidth(R1) + ml + mr - 2 * m;
@@ -158,7 +161,7 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
     // The picture: kept from an earlier glow of the same size and skin, or made (and kept).
     KeptPicture wanted;
     wanted.Manager = GlowManager;
-    wanted.SkinVersion = GlowManager->SkinVersion();
+    wanted.SkinVersion = LookOf(GlowManager)->SkinVersion();
     wanted.Mask = GlowMask;
     wanted.Width = wholeW;
     wanted.Height = wholeH;
@@ -234,11 +237,12 @@ int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSe
              const std::string& GlowName, int Margin, int Alpha, win::HWND Wnd, TsSkinManager* SkinManager) {
     if (!mvLayered()) return -1;
     TsSkinManager* manager = ManagerOrDefault(SkinManager);
+    TsSkinArrays* skin = SkinOf(manager);
     if (manager == nullptr) return -1;
     auto effect = std::make_unique<TmvGlowEffect>();
     effect->GlowManager = manager;
-    effect->GlowMask = manager->GetMaskIndex(manager->GetSkinIndex(SkinSection), SkinSection, GlowName + "0");
-    if (effect->GlowMask < 0 || !manager->IsValidImgIndex(effect->GlowMask)) return -1;
+    effect->GlowMask = skin->GetMaskIndex(skin->GetSkinIndex(SkinSection), SkinSection, GlowName + "0");
+    if (effect->GlowMask < 0 || !skin->IsValidImgIndex(effect->GlowMask)) return -1;
     const int index = static_cast<int>(GlowList().size());
     effect->EdgeMargin = Margin;
     TmvGlowEffect* shown = effect.get();

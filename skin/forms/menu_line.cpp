@@ -17,7 +17,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/core_state.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
@@ -98,6 +98,7 @@ bool TsSkinProvider::MenuPresent() const {
 
 void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
     TsSkinManager* m = Manager();
+    TsSkinOptions* options = OptionsOf(m);
     fw::TBitmap* cache = skinData_->CacheBitmap.get();
     fw::TMainMenu* menu = HostForm->Menu();
     if (m == nullptr || cache == nullptr || menu == nullptr) return;
@@ -109,13 +110,13 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
     const int mh = MenuHeight();
     // 1. The line's own section.
     std::string name = MenuLineSkin;
-    int index = name.empty() ? -1 : m->GetSkinIndex(name);
-    if (!m->IsValidSkinIndex(index)) {
+    int index = name.empty() ? -1 : options->GetSkinIndex(name);
+    if (!options->IsValidSkinIndex(index)) {
         name = "MENULINE";
-        index = m->GetSkinIndex(name);
+        index = options->GetSkinIndex(name);
     }
-    if (m->IsValidSkinIndex(index))
-        PaintItem(index, name, CI, true, std::min(State, std::max(0, m->SectionAt(index)->States - 1)),
+    if (options->IsValidSkinIndex(index))
+        PaintItem(index, name, CI, true, std::min(State, std::max(0, options->SectionAt(index)->States - 1)),
                   win::RECT{S.left, captionBottom, cache->Width() - S.right, captionBottom + lines * mh + 1},
                   win::POINT{S.left, captionBottom}, cache, m);
     // 2. The line's background, kept for repainting single items.
@@ -144,8 +145,8 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
     // 4. to 6. The items.
     int x = f + S.left, y = captionBottom, lastGroup = -1, p = 0, c = 0;
     fw::TMainMenu* child = HostForm->FormStyle() == fw::fsMDIForm ? ChildMenu() : nullptr;
-    if (CompositionOn && m->SkinableMenus() != nullptr)
-        m->SkinableMenus()->InitMenuLine(menu, DrawNonClientArea());
+    if (CompositionOn && options->SkinableMenus() != nullptr)
+        options->SkinableMenus()->InitMenuLine(menu, DrawNonClientArea());
     fw::TCanvas* canvas = cache->Canvas();
     // The line's items and the merged child's, each menu laid out once for the whole line.
     TItemPlaces places, childPlaces;
@@ -153,7 +154,7 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
     // from this frame's menu-line image, so the frame hands that image to the painter here.
     const int barLeft = OffsetX() - bw, barTop = OffsetY() - (lines * mh + bw + 1);
     auto DrawLineItem = [&](fw::TMenuItem* it, fw::TCanvas* target, win::RECT r, fw::TOwnerDrawState state) {
-        TsSkinableMenus* painter = m->SkinableMenus();
+        TsSkinableMenus* painter = options->SkinableMenus();
         if (painter != nullptr &&
             it->OnAdvancedDrawItem ==
                 fw::TAdvancedMenuDrawItemEvent(painter, &TsSkinableMenus::sAdvancedDrawLineItem)) {
@@ -207,7 +208,7 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
             continue;
         }
         if (!Handled(item)) {
-            if (m->SkinableMenus() != nullptr) m->SkinableMenus()->InitMenuLine(menu, true);
+            if (options->SkinableMenus() != nullptr) options->SkinableMenus()->InitMenuLine(menu, true);
             if (!menu->OwnerDraw()) UpdateMenu();
             // The items have their handlers now, and those measure them: lay the menus out again.
             places.Forget();
@@ -283,10 +284,11 @@ bool TsSkinProvider::UpdateMenu() {
 
 void TsSkinProvider::InitMenuItems(bool A) {
     TsSkinManager* m = Manager();
-    if (Designing() || m == nullptr || m->SkinableMenus() == nullptr || HostForm == nullptr) return;
+    TsSkinOptions* options = OptionsOf(m);
+    if (Designing() || m == nullptr || options->SkinableMenus() == nullptr || HostForm == nullptr) return;
     if (m != DefaultManager) return;
-    TsSkinableMenus* painter = m->SkinableMenus();
-    const bool popups = A && m->SkinnedPopups();
+    TsSkinableMenus* painter = options->SkinableMenus();
+    const bool popups = A && options->SkinnedPopups();
     std::function<void(fw::TComponent*)> visit = [&](fw::TComponent* owner) {
         for (int i = 0; i < owner->ComponentCount(); ++i) {
             fw::TComponent* c = owner->Components(i);

@@ -11,7 +11,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/forms_state.h"
 #include "skin/forms/glow.h"
@@ -258,14 +258,14 @@ bool TmvMainWnd::mvWndProc(fw::TMessage& Message) {
             return !Detached();
         case win::WM_CONTEXTMENU:
             if (SkinData->HostControl != nullptr && SkinData->HostControl->PopupMenu() != nullptr &&
-                Manager != nullptr && Manager->SkinableMenus() != nullptr)
-                Manager->SkinableMenus()->HookPopupMenu(SkinData->HostControl->PopupMenu(),
-                                                        Manager->Active());
+                Manager != nullptr && OptionsOf(Manager)->SkinableMenus() != nullptr)
+                OptionsOf(Manager)->SkinableMenus()->HookPopupMenu(SkinData->HostControl->PopupMenu(),
+                                                                   LookOf(Manager)->Active());
             break;
         case win::WM_MOUSEMOVE:
-            if (DefaultManager != nullptr && !DefaultManager->HasState(fw::csDesigning) &&
-                win::IsWindowEnabled(WndHandle) && DefaultManager->ActiveControl != WndHandle)
-                DefaultManager->SetActiveControl(WndHandle);
+            if (DefaultManager != nullptr && !LookOf(DefaultManager)->ManagerHasState(fw::csDesigning) &&
+                win::IsWindowEnabled(WndHandle) && LookOf(DefaultManager)->ActiveControl != WndHandle)
+                LookOf(DefaultManager)->SetActiveControl(WndHandle);
             break;
         case win::WM_PRINT:
             Message.Result = win::SendMessage(WndHandle, win::WM_PAINT, Message.WParam, Message.LParam);
@@ -280,7 +280,8 @@ bool TmvMainWnd::mvWndProc(fw::TMessage& Message) {
         return PassOn(Message);
     }
     TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
-    if (m == nullptr || !m->Active() || Message.Msg != SM_MORVANTCMD || SkinCommandOf(Message.WParam) > 60) {
+    if (m == nullptr || !LookOf(m)->Active() || Message.Msg != SM_MORVANTCMD ||
+        SkinCommandOf(Message.WParam) > 60) {
         return PassOn(Message);
     }
     const bool own = reinterpret_cast<TsSkinManager*>(Message.LParam) == m;
@@ -329,7 +330,7 @@ bool TmvMainWnd::mvWndProc(fw::TMessage& Message) {
 }
 
 bool TmvMainWnd::AnswerParentUpdated() {
-    TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
+    TsSkinLook* m = LookOf(SkinData != nullptr ? SkinData->GetSkinManager() : nullptr);
     return m != nullptr && m->Active() && ParentUpdated();
 }
 
@@ -458,9 +459,9 @@ void PrepareCache(TsCommonData* SkinData, win::HWND Wnd, bool BorderMode) {
         SkinData->CacheBitmap->SetPixelFormat(fw::pf32bit);
     }
     SkinData->CacheBitmap->SetSize(w, h);
-    TsSkinManager* m = SkinData->GetSkinManager();
-    if (BorderMode && DefaultManager != nullptr && DefaultManager->SkinGlobals() != nullptr) {
-        const fw::TColor border = DefaultManager->SkinGlobals()->BorderColor;
+    TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
+    if (BorderMode && DefaultManager != nullptr && SkinOf(DefaultManager)->SkinGlobals() != nullptr) {
+        const fw::TColor border = SkinOf(DefaultManager)->SkinGlobals()->BorderColor;
         if (border != static_cast<fw::TColor>(sFuchsia)) {
             fw::TCanvas* c = SkinData->CacheBitmap->Canvas();
             c->Brush()->SetColor(fw::clWindow);
@@ -494,7 +495,7 @@ TmvScrollWnd* HookScrollWnd(win::HWND Wnd, TsSkinManager* SkinManager, TsCommonD
 }
 
 void InitControl(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager) {
-    if (SkinManager != nullptr && SkinManager->Active()) HookScrollWnd(Wnd, SkinManager, SkinData);
+    if (SkinManager != nullptr && LookOf(SkinManager)->Active()) HookScrollWnd(Wnd, SkinManager, SkinData);
 }
 
 bool Scrolls_SetStyle(win::HWND Wnd, int Bar, int Style) {
@@ -518,7 +519,7 @@ void MorvantBroadCastCheck(fw::TControl* Control, win::HWND Wnd, fw::TMessage& M
 }
 
 bool MayBeHot(const TsCommonData* SkinData) {
-    TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
+    TsSkinArrays* m = SkinOf(SkinData != nullptr ? SkinData->GetSkinManager() : nullptr);
     if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex) ||
         !m->IsValidImgIndex(SkinData->BorderMaskIndex))
         return false;

@@ -10,7 +10,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
 #include "skin/core/fast32.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/forms_state.h"
@@ -43,7 +43,7 @@ TsSkinManager* ManagerOf(const TmvScrollBar* Bar) {
 }
 
 const TsMaskData* MaskOf(TsSkinManager* m, int index) {
-    return m != nullptr ? m->MaskAt(index) : nullptr;
+    return m != nullptr ? SkinOf(m)->MaskAt(index) : nullptr;
 }
 
 void CopyInto(fw::TBitmap* dst, int x, int y, fw::TBitmap* src) {
@@ -54,16 +54,18 @@ void CopyInto(fw::TBitmap* dst, int x, int y, fw::TBitmap* src) {
 // Paints a part box of a bar (arrow or thumb) with its section and its glyph centred in GlyphBox.
 void PaintPart(fw::TBitmap* BarBmp, const win::RECT& P, const char* Section, int State, TsSkinManager* m,
                win::RECT GlyphBox) {
+    TsSkinArrays* skin = SkinOf(m);
     const int w = P.right - P.left, h = P.bottom - P.top;
     if (w <= 0 || h <= 0 || m == nullptr) return;
-    const int idx = m->GetSkinIndex(Section);
+    const int idx = skin->GetSkinIndex(Section);
     if (idx < 0) return;
     std::unique_ptr<fw::TBitmap> img(CreateBmp32(w, h));
     TCacheInfo ci = MakeCacheInfo(BarBmp, P.left, P.top);
-    PaintItemFast(idx, m->GetMaskIndex(idx, Section, "BORDERSMASK"),
-                  m->GetTextureIndex(idx, Section, "PATTERN"), m->GetTextureIndex(idx, Section, "HOTPATTERN"),
-                  Section, ci, true, State, win::RECT{0, 0, w, h}, win::POINT{0, 0}, img.get(), m);
-    if (const TsMaskData* g = MaskOf(m, m->GetMaskIndex(idx, Section, "GLYPHMASK"))) {
+    PaintItemFast(idx, skin->GetMaskIndex(idx, Section, "BORDERSMASK"),
+                  skin->GetTextureIndex(idx, Section, "PATTERN"),
+                  skin->GetTextureIndex(idx, Section, "HOTPATTERN"), Section, ci, true, State,
+                  win::RECT{0, 0, w, h}, win::POINT{0, 0}, img.get(), m);
+    if (const TsMaskData* g = MaskOf(m, skin->GetMaskIndex(idx, Section, "GLYPHMASK"))) {
         const int gw = WidthOfImage(*g), gh = HeightOfImage(*g);
         const win::POINT at{GlyphBox.left + (GlyphBox.right - GlyphBox.left - gw) / 2,
                             GlyphBox.top + (GlyphBox.bottom - GlyphBox.top - gh) / 2};
@@ -85,18 +87,20 @@ void PaintArrow(fw::TBitmap* BarBmp, const win::RECT& P, const char* Section, in
 
 void PaintTrack(fw::TBitmap* BarBmp, const win::RECT& P, const char* Section, int State, TsSkinManager* m,
                 TCacheInfo ci, win::POINT bgPos) {
-    const int idx = m->GetSkinIndex(Section);
+    TsSkinArrays* skinView = SkinOf(m);
+    const int idx = skinView->GetSkinIndex(Section);
     if (idx < 0 || P.right <= P.left || P.bottom <= P.top) return;
-    PaintItemFast(idx, m->GetMaskIndex(idx, Section, "BORDERSMASK"),
-                  m->GetTextureIndex(idx, Section, "PATTERN"), m->GetTextureIndex(idx, Section, "HOTPATTERN"),
-                  Section, ci, true, State, P, bgPos, BarBmp, m);
+    PaintItemFast(idx, skinView->GetMaskIndex(idx, Section, "BORDERSMASK"),
+                  skinView->GetTextureIndex(idx, Section, "PATTERN"),
+                  skinView->GetTextureIndex(idx, Section, "HOTPATTERN"), Section, ci, true, State, P, bgPos,
+                  BarBmp, m);
 }
 
 // The background under a bar: the window's answer, corrected for a skin provider's extended border.
 TCacheInfo BarBackground(TmvScrollWnd* h, win::HWND Wnd, TmvBGInfo& B) {
     B = TmvBGInfo{};
     GetBGInfo(&B, Wnd, false);
-    TsSkinManager* m = h->Manager;
+    TsSkinOptions* m = OptionsOf(h->Manager);
     win::POINT offset{};
     if (h->BarImageOffset(Wnd, offset)) B.Offset = offset;
     if (h->SkinData != nullptr && h->SkinData->HostObject != nullptr &&
@@ -241,16 +245,19 @@ int GetScrollMetric(const TmvScrollBar* Bar, int Metric, bool UseSkin) {
     }
     if (Bar->ArrowLength >= 0) return Bar->ArrowLength;
     TsSkinManager* m = ManagerOf(Bar);
+    TsSkinArrays* skin = SkinOf(m);
     if (UseSkin && m != nullptr) {
-        const int left = m->GetSkinIndex("SCROLLBTNLEFT");
-        if (left >= 0 && m->SectionAt(left)->ReservedBoolean) {
+        const int left = skin->GetSkinIndex("SCROLLBTNLEFT");
+        if (left >= 0 && skin->SectionAt(left)->ReservedBoolean) {
             if (Bar->BarKind == 0) {
-                if (const TsMaskData* md = MaskOf(m, m->GetMaskIndex(left, "SCROLLBTNLEFT", "BORDERSMASK")))
+                if (const TsMaskData* md =
+                        MaskOf(m, skin->GetMaskIndex(left, "SCROLLBTNLEFT", "BORDERSMASK")))
                     return std::max(mvScrollBtnLength, WidthOfImage(*md)) * -Bar->ArrowLength;
             } else {
-                const int top = m->GetSkinIndex("SCROLLBTNTOP");
+                const int top = skin->GetSkinIndex("SCROLLBTNTOP");
                 if (top >= 0)
-                    if (const TsMaskData* md = MaskOf(m, m->GetMaskIndex(top, "SCROLLBTNTOP", "BORDERSMASK")))
+                    if (const TsMaskData* md =
+                            MaskOf(m, skin->GetMaskIndex(top, "SCROLLBTNTOP", "BORDERSMASK")))
                         return std::max(mvScrollBtnLength, HeightOfImage(*md)) * -Bar->ArrowLength;
             }
         }
@@ -427,7 +434,8 @@ int DrawBar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, i
     const bool vert = Bar->BarKind == 1;
     const BarNames& n = vert ? kVertNames : kHorzNames;
     TsSkinManager* m = ManagerOf(Bar);
-    if (h == nullptr || h->ThumbTracking || !Bar->Visible || m == nullptr || m->GetSkinIndex(n.Track1) < 0)
+    if (h == nullptr || h->ThumbTracking || !Bar->Visible || m == nullptr ||
+        SkinOf(m)->GetSkinIndex(n.Track1) < 0)
         return 0;
     if (vert && h->SelfScrolling) return 0;
     const int W = R.right - R.left, H = R.bottom - R.top;
@@ -573,7 +581,7 @@ int Mv_NCPaint(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM, win::LPARAM, i
             win::OffsetRect(&sc, wr.left, wr.top);
             TsSkinManager* m = Handler->Manager;
             if (m != nullptr && IsAtParentCorner(Handler, Wnd, sc)) {
-                if (const TsMaskData* g = MaskOf(m, m->GetMaskIndex("GLOBALINFO", "GRIPIMAGE")))
+                if (const TsMaskData* g = MaskOf(m, SkinOf(m)->GetMaskIndex("GLOBALINFO", "GRIPIMAGE")))
                     DrawSkinGlyph(bmp.get(), win::POINT{w - WidthOfImage(*g), hgt - HeightOfImage(*g)}, 0, 1,
                                   *g, BGInfoToCI(B));
             }

@@ -10,7 +10,7 @@
 #include "framework/vcl/stdctrls.h"
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/forms_state.h"
@@ -64,6 +64,7 @@ void RepaintBar(TmvScrollBar* Bar, win::HWND Wnd, int Part) {
 void PaintDragged(TmvScrollBar* Bar, win::HWND Wnd, int T) {
     TmvScrollWnd* h = Bar->Owner;
     TsSkinManager* m = h->Manager != nullptr ? h->Manager : h->SkinData->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(m);
     if (m == nullptr) return;
     const bool vert = Bar->BarKind == 1;
     win::RECT R, wr;
@@ -84,23 +85,25 @@ void PaintDragged(TmvScrollBar* Bar, win::HWND Wnd, int T) {
     auto at = [&](int u) { return vert ? win::POINT{R.left, R.top + u} : win::POINT{R.left + u, R.top}; };
     auto section = [&](const char* name, const win::RECT& P, int state, TCacheInfo c, win::POINT bg,
                        bool glyph) {
-        const int idx = m->GetSkinIndex(name);
+        const int idx = skin->GetSkinIndex(name);
         if (idx < 0 || P.right <= P.left || P.bottom <= P.top) return;
         const int pw = P.right - P.left, ph = P.bottom - P.top;
         std::unique_ptr<fw::TBitmap> img(CreateBmp32(pw, ph));
         if (!glyph) {
-            PaintItemFast(
-                idx, m->GetMaskIndex(idx, name, "BORDERSMASK"), m->GetTextureIndex(idx, name, "PATTERN"),
-                m->GetTextureIndex(idx, name, "HOTPATTERN"), name, c, true, state, P, bg, bmp.get(), m);
+            PaintItemFast(idx, skin->GetMaskIndex(idx, name, "BORDERSMASK"),
+                          skin->GetTextureIndex(idx, name, "PATTERN"),
+                          skin->GetTextureIndex(idx, name, "HOTPATTERN"), name, c, true, state, P, bg,
+                          bmp.get(), m);
             return;
         }
         TCacheInfo own = MakeCacheInfo(bmp.get(), P.left, P.top);
-        PaintItemFast(idx, m->GetMaskIndex(idx, name, "BORDERSMASK"),
-                      m->GetTextureIndex(idx, name, "PATTERN"), m->GetTextureIndex(idx, name, "HOTPATTERN"),
-                      name, own, true, state, win::RECT{0, 0, pw, ph}, win::POINT{0, 0}, img.get(), m);
-        const int gi = m->GetMaskIndex(idx, name, "GLYPHMASK");
-        if (m->IsValidImgIndex(gi)) {
-            const TsMaskData& g = *m->MaskAt(gi);
+        PaintItemFast(idx, skin->GetMaskIndex(idx, name, "BORDERSMASK"),
+                      skin->GetTextureIndex(idx, name, "PATTERN"),
+                      skin->GetTextureIndex(idx, name, "HOTPATTERN"), name, own, true, state,
+                      win::RECT{0, 0, pw, ph}, win::POINT{0, 0}, img.get(), m);
+        const int gi = skin->GetMaskIndex(idx, name, "GLYPHMASK");
+        if (skin->IsValidImgIndex(gi)) {
+            const TsMaskData& g = *skin->MaskAt(gi);
             DrawSkinGlyph(img.get(), win::POINT{(pw - WidthOfImage(g)) / 2, (ph - HeightOfImage(g)) / 2},
                           state, 1, g, MakeCacheInfo(img.get()));
         }
@@ -479,8 +482,9 @@ bool TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
     if (msg == win::WM_CONTEXTMENU) {
         if (SkinData != nullptr && SkinData->HostControl != nullptr &&
             SkinData->HostControl->PopupMenu() != nullptr && Manager != nullptr &&
-            Manager->SkinableMenus() != nullptr)
-            Manager->SkinableMenus()->HookPopupMenu(SkinData->HostControl->PopupMenu(), Manager->Active());
+            OptionsOf(Manager)->SkinableMenus() != nullptr)
+            OptionsOf(Manager)->SkinableMenus()->HookPopupMenu(SkinData->HostControl->PopupMenu(),
+                                                               LookOf(Manager)->Active());
     } else if (msg == win::WM_UPDATEUISTATE) {
         Message.Result = 0;
         return !Detached();

@@ -10,7 +10,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/utils.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/forms_state.h"
@@ -27,20 +27,21 @@ namespace skin {
 namespace {
 
 const TsMaskData* MaskAt(TsSkinManager* m, int index) {
-    return m != nullptr ? m->MaskAt(index) : nullptr;
+    return m != nullptr ? SkinOf(m)->MaskAt(index) : nullptr;
 }
 
 int GlobalMask(TsSkinManager* m, const char* key) {
     if (m == nullptr) return -1;
-    const int gi = m->GetSkinIndex("GLOBALINFO");
-    return m->IsValidSkinIndex(gi) ? m->GetMaskIndex(gi, "GLOBALINFO", key) : -1;
+    const int gi = SkinOf(m)->GetSkinIndex("GLOBALINFO");
+    return SkinOf(m)->IsValidSkinIndex(gi) ? SkinOf(m)->GetMaskIndex(gi, "GLOBALINFO", key) : -1;
 }
 
 }  // namespace
 
 void TsSkinProvider::UpdateIconsIndexes() {
     TsSkinManager* m = Manager();
-    if (m == nullptr || !m->IsValidSkinIndex(m->GetSkinIndex("GLOBALINFO"))) return;
+    TsSkinArrays* skin = SkinOf(m);
+    if (m == nullptr || !skin->IsValidSkinIndex(skin->GetSkinIndex("GLOBALINFO"))) return;
     MinButton.HitValue = win::HTMINBUTTON;
     MaxButton.HitValue = win::HTMAXBUTTON;
     CloseButton.HitValue = win::HTCLOSE;
@@ -97,7 +98,7 @@ static void PlaceButton(TsSkinProvider* p, TsCaptionButton& btn, int mask, const
     fw::TBitmap* cache = p->SkinData()->CacheBitmap.get();
     fw::TCustomForm* form = p->Form();
     const win::HWND wnd = form->Handle();
-    const TsSkinData* g = m != nullptr ? m->SkinGlobals() : nullptr;
+    const TsSkinData* g = m != nullptr ? SkinOf(m)->SkinGlobals() : nullptr;
     const int width = item != nullptr ? p->UserButtonWidth(*item) : p->SysButtonWidth(btn);
     btn.BtnRect.left = btn.BtnRect.right - width;
     const bool zoomed = win::IsZoomed(wnd) != 0;
@@ -159,7 +160,8 @@ static void DrawUserGlyph(TsSkinProvider* p, const TsTitleButton& item, bool pre
 void TsSkinProvider::PaintBorderIcons() {
     if (!HaveBorder(this) || skinData_->CacheBitmap == nullptr) return;
     TsSkinManager* m = Manager();
-    const TsSkinData* g = m != nullptr ? m->SkinGlobals() : nullptr;
+    TsSkinArrays* skin = SkinOf(m);
+    const TsSkinData* g = m != nullptr ? skin->SkinGlobals() : nullptr;
     const win::HWND wnd = HostForm->Handle();
     int x = CaptionWidth() - (g != nullptr ? g->BIRight : 0) - ShadowSize().right -
             SysBorderWidth(wnd, ExBorder.get(), true);
@@ -176,9 +178,9 @@ void TsSkinProvider::PaintBorderIcons() {
             bool enabled;
             if (HostForm->WindowState() == fw::wsMaximized) {
                 MaxButton.MaskIndex = GlobalMask(m, "BICONNORM");
-                mask = MaxButton.MaskIndex >= 0
-                           ? MaxButton.MaskIndex
-                           : m->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "BICONNORM");
+                mask = MaxButton.MaskIndex >= 0 ? MaxButton.MaskIndex
+                                                : skin->GetMaskIndex(skinData_->SectionIndex,
+                                                                     skinData_->SkinSection(), "BICONNORM");
                 enabled = SysMenu->EnabledRestore();
             } else {
                 MaxButton.MaskIndex = GlobalMask(m, "BICONMAX");
@@ -195,7 +197,7 @@ void TsSkinProvider::PaintBorderIcons() {
             if (HostForm->WindowState() == fw::wsMinimized) {
                 mask = GlobalMask(m, "BICONNORM");
                 if (mask < 0)
-                    mask = m->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "BICONNORM");
+                    mask = skin->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "BICONNORM");
                 enabled = SysMenu->EnabledRestore();
             }
             MinButton.BtnRect.right = x;
@@ -242,7 +244,7 @@ void TsSkinProvider::PaintBorderIcons() {
         }
         MDIMaxButton.BtnRect = {e - 2 * w - 2, y, e - w - 2, y + h};
         int restore = GlobalMask(m, "SICONNORM");
-        if (restore < 0) restore = m->GetMaskIndex(skinData_->SectionIndex, "GLOBALINFO", "BICONNORM");
+        if (restore < 0) restore = skin->GetMaskIndex(skinData_->SectionIndex, "GLOBALINFO", "BICONNORM");
         if (const TsMaskData* md = MaskAt(m, restore)) {
             const bool on = active && childMenu != nullptr && childMenu->EnabledRestore();
             DrawSkinGlyph(cache, win::POINT{MDIMaxButton.BtnRect.left, y}, MDIMaxButton.BtnState, on ? 1 : 2,
@@ -287,10 +289,12 @@ void TsSkinProvider::RepaintButton(int HitCode) {
     if (btn == nullptr) return;
     if (HitCode == HTCHILDCLOSE && !MDIButtonsNeeded()) return;
     TsSkinManager* m = Manager();
+    TsSkinOptions* options = OptionsOf(m);
     fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (m == nullptr || cache == nullptr || !HostForm->HandleAllocated()) return;
     const bool mdiButton = HitCode >= HTCHILDCLOSE && HitCode <= HTCHILDMIN;
-    const bool direct = mdiButton || !(m->GetAllowGlowing() || ExBorder != nullptr) || !StateBits.Empty();
+    const bool direct =
+        mdiButton || !(options->GetAllowGlowing() || ExBorder != nullptr) || !StateBits.Empty();
     if (!direct) {
         if (btn->BtnState == 1)
             StartSBAnimation(btn, 1, 10, true, this);
@@ -311,7 +315,7 @@ void TsSkinProvider::RepaintButton(int HitCode) {
     bool disabled = false;
     const bool user = HitCode >= HTUDBTN;
     if (HitCode == win::HTMAXBUTTON && HostForm->WindowState() == fw::wsMaximized) {
-        mask = m->GetMaskIndex(skinData_->SectionIndex, "GLOBALINFO", "BICONNORM");
+        mask = options->GetMaskIndex(skinData_->SectionIndex, "GLOBALINFO", "BICONNORM");
         if (mask < 0) mask = GlobalMask(m, "BICONNORM");
         disabled = SysMenu != nullptr && !SysMenu->EnabledRestore();
     } else if (HitCode == win::HTMAXBUTTON) {
@@ -345,7 +349,7 @@ void TsSkinProvider::RepaintButton(int HitCode) {
     win::RestoreDC(dc, saved);
     win::ReleaseDC(wnd, dc);
     // The glow of a hot system button.
-    const TsSkinData* g = m->SkinGlobals();
+    const TsSkinData* g = options->SkinGlobals();
     int size = 0, margin = 0;
     if (g != nullptr && btn->BtnState == 1) {
         if (HitCode == win::HTMINBUTTON) {
@@ -363,7 +367,7 @@ void TsSkinProvider::RepaintButton(int HitCode) {
         HitCode == win::HTMINBUTTON || HitCode == win::HTMAXBUTTON || HitCode == win::HTCLOSE;
     if (btn->BtnState == 1 && sysButton) {
         const TsMaskData* md = MaskAt(m, mask);
-        if (size > 0 && md != nullptr && m->GetAllowGlowing() && HostForm->Parent() == nullptr &&
+        if (size > 0 && md != nullptr && options->GetAllowGlowing() && HostForm->Parent() == nullptr &&
             !IsMDIChild()) {
             const win::HWND owner = ExBorder != nullptr && ExBorder->BorderWindow != nullptr
                                         ? ExBorder->BorderWindow->Handle()
@@ -481,7 +485,7 @@ int TmvSBAnimation::Step() const {
 }
 
 int TmvSBAnimation::Offset() const {
-    TsSkinManager* m = OwnerSkinData != nullptr ? OwnerSkinData->GetSkinManager() : nullptr;
+    TsSkinOptions* m = OptionsOf(OwnerSkinData != nullptr ? OwnerSkinData->GetSkinManager() : nullptr);
     if (m == nullptr || !m->GetAllowGlowing() || TargetState != 1 || m->SkinGlobals() == nullptr) return 0;
     const TsSkinData* g = m->SkinGlobals();
     switch (AnimButton->HitValue) {
@@ -531,7 +535,7 @@ win::RECT TmvSBAnimation::BoundsAndGlow(int* GlowMask) const {
 
 // The glow picture of the button's image, looked up by name once for each image of each skin.
 int TmvSBAnimation::ButtonGlow(TsSkinManager* m) const {
-    const std::uint64_t version = m != nullptr ? m->SkinVersion() : 0;
+    const std::uint64_t version = m != nullptr ? LookOf(m)->SkinVersion() : 0;
     const int image = AnimButton->MaskIndex;
     if (glowFound_.manager == m && glowFound_.skinVersion == version && glowFound_.imageMask == image)
         return glowFound_.glowMask;
@@ -556,11 +560,12 @@ void TmvSBAnimation::MakeImgIn(const win::RECT& r, int ButtonGlowMask) {
         made_.reset();
     }
     TsSkinManager* m = OwnerSkinData != nullptr ? OwnerSkinData->GetSkinManager() : nullptr;
+    TsSkinOptions* options = OptionsOf(m);
     int mask = AnimButton->MaskIndex;
     if (AnimButton->HitValue == win::HTMINBUTTON && OwnerWnd != nullptr && win::IsIconic(OwnerWnd))
         mask = GlobalMask(m, "BICONNORM");
     const bool glowWanted =
-        m != nullptr && m->GetAllowGlowing() && TargetState == 1 &&
+        m != nullptr && options->GetAllowGlowing() && TargetState == 1 &&
         (AnimButton->HitValue == win::HTMINBUTTON || AnimButton->HitValue == win::HTMAXBUTTON ||
          AnimButton->HitValue == win::HTCLOSE);
     const bool glowKnown = ButtonGlowMask != kGlowNotLooked && mask == AnimButton->MaskIndex;
@@ -577,7 +582,7 @@ void TmvSBAnimation::MakeImgIn(const win::RECT& r, int ButtonGlowMask) {
         PremultiplyAlpha(FadeImage.get());
     };
     if (glowCovers) {
-        MadeFrom from{FadeImage.get(), glow->Bmp, m->SkinVersion(), w, h};
+        MadeFrom from{FadeImage.get(), glow->Bmp, options->SkinVersion(), w, h};
         if (made_ == from) return;
         copyGlow();
         made_ = std::move(from);
@@ -802,7 +807,7 @@ void TsTitleButton::SetUseSkinData(bool Value) {
     if (UseSkinData == Value) return;
     UseSkinData = Value;
     if (TsSkinProvider* p = Provider(); p != nullptr && p->SkinData() != nullptr) {
-        TsSkinManager* m = p->SkinData()->GetSkinManager();
+        TsSkinArrays* m = SkinOf(p->SkinData()->GetSkinManager());
         if (m != nullptr) CaptionBtn.MaskIndex = Value ? m->GetMaskIndex("GLOBALINFO", "TITLEBUTTON") : -1;
     }
     Repaint();

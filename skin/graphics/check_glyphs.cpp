@@ -6,7 +6,7 @@
 #include "framework/graphics/graphics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/rect.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/graphics/mask_paint.h"
 
 namespace skin {
@@ -42,11 +42,11 @@ namespace {
 
 // The skin's small check-box image for a state, or null.
 const TsMaskData* SmallCheckImage(TsSkinManager* m, fw::TCheckBoxState state) {
-    if (m == nullptr || !m->Active()) return nullptr;
-    const int index = state == fw::cbChecked  ? m->ConstIndexes.SmallCheckBoxChecked
-                      : state == fw::cbGrayed ? m->ConstIndexes.SmallCheckBoxGrayed
-                                              : m->ConstIndexes.SmallCheckBoxUnchecked;
-    return m->MaskAt(index);
+    if (m == nullptr || !LookOf(m)->Active()) return nullptr;
+    const int index = state == fw::cbChecked  ? LookOf(m)->ConstIndexes.SmallCheckBoxChecked
+                      : state == fw::cbGrayed ? LookOf(m)->ConstIndexes.SmallCheckBoxGrayed
+                                              : LookOf(m)->ConstIndexes.SmallCheckBoxUnchecked;
+    return LookOf(m)->MaskAt(index);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/skin_host.h"
-#include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
@@ -284,7 +284,7 @@ void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, co
 
 Background ValuesOf(TsSkinManager* m, int SkinIndex, const std::string& SkinSection, int state,
                     int TextureIndex, int HotTextureIndex, fw::TColor CustomColor, bool lookUp) {
-    const TsGeneralData& sec = *m->SectionAt(SkinIndex);
+    const TsGeneralData& sec = *SkinOf(m)->SectionAt(SkinIndex);
     Background v;
     if (CustomColor != kNoCustomColor) {
         v.Colour = CustomColor;
@@ -301,17 +301,17 @@ Background ValuesOf(TsSkinManager* m, int SkinIndex, const std::string& SkinSect
         const char* key = state == 0 ? "PATTERN" : "HOTPATTERN";
         int index = -1;
         if (given != -1) {
-            if (m->IsValidImgIndex(given) && m->MaskAt(given)->MaskType == 0) index = given;
+            if (SkinOf(m)->IsValidImgIndex(given) && SkinOf(m)->MaskAt(given)->MaskType == 0) index = given;
         } else if (lookUp) {
-            index = m->GetMaskIndex(SkinIndex, SkinSection, key);
+            index = SkinOf(m)->GetMaskIndex(SkinIndex, SkinSection, key);
         }
-        if (m->IsValidImgIndex(index)) {
-            v.Image = m->MaskAt(index);
+        if (SkinOf(m)->IsValidImgIndex(index)) {
+            v.Image = SkinOf(m)->MaskAt(index);
         } else if (lookUp) {
-            const int p = m->GetPatternIndex(SkinIndex, SkinSection, key);
-            if (p >= 0 && p < static_cast<int>(m->Patterns.size()) &&
-                m->Patterns[static_cast<std::size_t>(p)].Img)
-                v.Pattern = &m->Patterns[static_cast<std::size_t>(p)];
+            const int p = SkinOf(m)->GetPatternIndex(SkinIndex, SkinSection, key);
+            if (p >= 0 && p < static_cast<int>(SkinOf(m)->Patterns.size()) &&
+                SkinOf(m)->Patterns[static_cast<std::size_t>(p)].Img)
+                v.Pattern = &SkinOf(m)->Patterns[static_cast<std::size_t>(p)];
         }
     }
     if (v.G != 0 && st.GradientData.size() >= 2 && !st.GradientArray.empty()) v.Grad = &st.GradientArray;
@@ -332,8 +332,9 @@ void PaintItemBG(int SkinIndex, const std::string& SkinSection, const TCacheInfo
                  const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager,
                  int TextureIndex, int HotTextureIndex, fw::TColor CustomColor) {
     TsSkinManager* m = ManagerOrDefault(SkinManager);
-    if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
-    const TsGeneralData& sec = *m->SectionAt(SkinIndex);
+    TsSkinArrays* skin = SkinOf(m);
+    if (m == nullptr || ItemBitmap == nullptr || !skin->IsValidSkinIndex(SkinIndex)) return;
+    const TsGeneralData& sec = *skin->SectionAt(SkinIndex);
     const int state = ClampState(State, sec);
     const Background v =
         ValuesOf(m, SkinIndex, SkinSection, state, TextureIndex, HotTextureIndex, CustomColor, true);
@@ -361,8 +362,8 @@ void PaintItemBG(int SkinIndex, const std::string& SkinSection, const TCacheInfo
     }
     if (state == 0) {
         const int t = TextureIndex != -1 ? TextureIndex : HotTextureIndex;
-        if (m->IsValidImgIndex(t)) {
-            const TsMaskData& md = *m->MaskAt(t);
+        if (skin->IsValidImgIndex(t)) {
+            const TsMaskData& md = *skin->MaskAt(t);
             if (md.MaskType > 0 && md.DrawMode == fmDisTiled) {
                 if (TsKeptTiling* kept = KeptTilingOf(ItemBitmap)) kept->TiledWith = 0;
                 TCacheInfo ci = CI;
@@ -379,7 +380,8 @@ void PaintItemBG(TsCommonData* SkinData, const TCacheInfo& CacheInfo, int State,
                  win::POINT pP, fw::TBitmap* ItemBitmap, int /*OffsetX*/, int /*OffsetY*/) {
     if (SkinData == nullptr) return;
     TsSkinManager* m = SkinData->GetSkinManager();
-    if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex)) return;
+    TsSkinArrays* skinView = SkinOf(m);
+    if (m == nullptr || !skinView->IsValidSkinIndex(SkinData->SectionIndex)) return;
     fw::TColor custom = kNoCustomColor;
     if (SkinData->CustomColor()) {
         // A form's skin provider paints with the colour of its form.
@@ -389,7 +391,7 @@ void PaintItemBG(TsCommonData* SkinData, const TCacheInfo& CacheInfo, int State,
         else if (SkinData->HostControl != nullptr)
             custom = fw::ColorToRGB(SkinData->HostControl->Color());
     }
-    const TsGeneralData& sec = *m->SectionAt(SkinData->SectionIndex);
+    const TsGeneralData& sec = *skinView->SectionAt(SkinData->SectionIndex);
     PaintItemBG(SkinData->SectionIndex, SkinData->SkinSection(), CacheInfo, ClampState(State, sec), R, pP,
                 ItemBitmap, m, SkinData->TextureIndex, SkinData->HotTextureIndex, custom);
 }
@@ -398,8 +400,9 @@ void PaintItemBGFast(int SkinIndex, int TextureIndex, int HotTextureIndex, const
                      const TCacheInfo& CacheInfo, int State, const win::RECT& R, win::POINT pP,
                      fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager) {
     TsSkinManager* m = ManagerOrDefault(SkinManager);
-    if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
-    const TsGeneralData& sec = *m->SectionAt(SkinIndex);
+    TsSkinArrays* skin = SkinOf(m);
+    if (m == nullptr || ItemBitmap == nullptr || !skin->IsValidSkinIndex(SkinIndex)) return;
+    const TsGeneralData& sec = *skin->SectionAt(SkinIndex);
     const int state = ClampState(State, sec);
     const Background v =
         ValuesOf(m, SkinIndex, SkinSection, state, TextureIndex, HotTextureIndex, kNoCustomColor, false);
@@ -427,8 +430,8 @@ void PaintCorners(TsSkinManager* m, const TsGeneralData& sec, int state, const w
     const TCacheInfo self = MakeCacheInfo(bmp, 0, 0);
     const int indexes[] = {sec.ImgTopLeft, sec.ImgTopRight, sec.ImgBottomLeft, sec.ImgBottomRight};
     for (int i = 0; i < 4; ++i) {
-        if (!m->IsValidImgIndex(indexes[i])) continue;
-        const TsMaskData& md = *m->MaskAt(indexes[i]);
+        if (!SkinOf(m)->IsValidImgIndex(indexes[i])) continue;
+        const TsMaskData& md = *SkinOf(m)->MaskAt(indexes[i]);
         const int w = WidthOfImage(md), h = HeightOfImage(md);
         const win::POINT p{(i == 1 || i == 3) ? R.right - w : R.left, (i >= 2) ? R.bottom - h : R.top};
         DrawSkinGlyph(bmp, p, state, 1, md, self);
@@ -457,17 +460,18 @@ void PaintItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheIn
                const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager,
                int TextureIndex, int HotTextureIndex) {
     TsSkinManager* m = ManagerOrDefault(SkinManager);
-    if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
+    TsSkinArrays* skin = SkinOf(m);
+    if (m == nullptr || ItemBitmap == nullptr || !skin->IsValidSkinIndex(SkinIndex)) return;
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
-    const TsGeneralData& sec = *m->SectionAt(SkinIndex);
+    const TsGeneralData& sec = *skin->SectionAt(SkinIndex);
     const int state = ClampState(State, sec);
     PaintItemBG(SkinIndex, SkinSection, CacheInfo, state, R, pP, ItemBitmap, m, TextureIndex,
                 HotTextureIndex);
     PaintCorners(m, sec, state, R, ItemBitmap);
     CacheInfo.X += pP.x;
     CacheInfo.Y += pP.y;
-    if (m->IsValidImgIndex(sec.BorderIndex))
-        DrawSkinRect(ItemBitmap, R, Filling, CacheInfo, *m->MaskAt(sec.BorderIndex), state, true);
+    if (skin->IsValidImgIndex(sec.BorderIndex))
+        DrawSkinRect(ItemBitmap, R, Filling, CacheInfo, *skin->MaskAt(sec.BorderIndex), state, true);
 }
 
 void PaintItem(TsCommonData* SkinData, TCacheInfo CacheInfo, bool /*Filling*/, int State, const win::RECT& R,
@@ -475,18 +479,19 @@ void PaintItem(TsCommonData* SkinData, TCacheInfo CacheInfo, bool /*Filling*/, i
                int /*HotTextureIndex*/) {
     if (SkinData == nullptr || ItemBitmap == nullptr) return;
     TsSkinManager* m = SkinData->GetSkinManager();
-    if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex)) return;
+    TsSkinArrays* skin = SkinOf(m);
+    if (m == nullptr || !skin->IsValidSkinIndex(SkinData->SectionIndex)) return;
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
-    const TsGeneralData& sec = *m->SectionAt(SkinData->SectionIndex);
+    const TsGeneralData& sec = *skin->SectionAt(SkinData->SectionIndex);
     const int state = ClampState(State, sec);
-    const bool border = m->IsValidImgIndex(SkinData->BorderMaskIndex) &&
-                        !(state == 0 && (m->MaskAt(SkinData->BorderMaskIndex)->DrawMode & dmNoNormal));
+    const bool border = skin->IsValidImgIndex(SkinData->BorderMaskIndex) &&
+                        !(state == 0 && (skin->MaskAt(SkinData->BorderMaskIndex)->DrawMode & dmNoNormal));
     // Where a kept tiling is in force, what the border lays over the body decides with the tiling
     // whether the body holds what it would be painted with.
     TsKeptTiling* kept = KeptTilingOf(ItemBitmap);
     if (kept != nullptr)
         kept->Over =
-            border ? SkinRectCentre(R, *m->MaskAt(SkinData->BorderMaskIndex), state) : TsSkinRectCentre{};
+            border ? SkinRectCentre(R, *skin->MaskAt(SkinData->BorderMaskIndex), state) : TsSkinRectCentre{};
     PaintItemBG(SkinData, CacheInfo, state, R, pP, ItemBitmap);
     CacheInfo.X += pP.x;
     CacheInfo.Y += pP.y;
@@ -498,7 +503,7 @@ void PaintItem(TsCommonData* SkinData, TCacheInfo CacheInfo, bool /*Filling*/, i
         const bool bodyKept = kept != nullptr && kept->Over.Source != nullptr && kept->TiledWith != 0 &&
                               kept->TiledWith == kept->KeptTile && kept->TiledArea == kept->KeptArea &&
                               kept->Over == kept->KeptOver;
-        DrawSkinRect(ItemBitmap, R, true, CacheInfo, *m->MaskAt(SkinData->BorderMaskIndex), state,
+        DrawSkinRect(ItemBitmap, R, true, CacheInfo, *skin->MaskAt(SkinData->BorderMaskIndex), state,
                      UpdateCorners, nullptr, bodyKept ? kept->Keep : win::RECT{});
     }
     TintRect(ItemBitmap, R, SkinData->HUEOffset(), SkinData->Saturation());
@@ -520,15 +525,16 @@ void PaintItemFast(int SkinIndex, int MaskIndex, int TextureIndex, int HotTextur
                    const std::string& SkinSection, TCacheInfo& CacheInfo, bool Filling, int State,
                    const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager) {
     TsSkinManager* m = ManagerOrDefault(SkinManager);
-    if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
+    TsSkinArrays* skin = SkinOf(m);
+    if (m == nullptr || ItemBitmap == nullptr || !skin->IsValidSkinIndex(SkinIndex)) return;
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
-    const int state = ClampState(State, *m->SectionAt(SkinIndex));
+    const int state = ClampState(State, *skin->SectionAt(SkinIndex));
     PaintItemBGFast(SkinIndex, TextureIndex, HotTextureIndex, SkinSection, CacheInfo, state, R, pP,
                     ItemBitmap, m);
     CacheInfo.X += pP.x;
     CacheInfo.Y += pP.y;
-    if (m->IsValidImgIndex(MaskIndex))
-        DrawSkinRect(ItemBitmap, R, Filling, CacheInfo, *m->MaskAt(MaskIndex), state, true);
+    if (skin->IsValidImgIndex(MaskIndex))
+        DrawSkinRect(ItemBitmap, R, Filling, CacheInfo, *skin->MaskAt(MaskIndex), state, true);
     CacheInfo.X -= pP.x;
     CacheInfo.Y -= pP.y;
 }
@@ -537,15 +543,16 @@ void PaintSmallItem(int SkinIndex, const std::string& SkinSection, TCacheInfo Ca
                     int State, const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap,
                     TsSkinManager* SkinManager) {
     TsSkinManager* m = ManagerOrDefault(SkinManager);
-    if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
+    TsSkinArrays* skin = SkinOf(m);
+    if (m == nullptr || ItemBitmap == nullptr || !skin->IsValidSkinIndex(SkinIndex)) return;
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
-    const int state = ClampState(State, *m->SectionAt(SkinIndex));
+    const int state = ClampState(State, *skin->SectionAt(SkinIndex));
     PaintItemBG(SkinIndex, SkinSection, CacheInfo, state, R, pP, ItemBitmap, m);
-    const int mask = m->GetMaskIndex(SkinIndex, SkinSection, "BORDERSMASK");
+    const int mask = skin->GetMaskIndex(SkinIndex, SkinSection, "BORDERSMASK");
     CacheInfo.X += pP.x;
     CacheInfo.Y += pP.y;
-    if (m->IsValidImgIndex(mask))
-        DrawSmallSkinRect(ItemBitmap, R, Filling, CacheInfo, *m->MaskAt(mask), state);
+    if (skin->IsValidImgIndex(mask))
+        DrawSmallSkinRect(ItemBitmap, R, Filling, CacheInfo, *skin->MaskAt(mask), state);
 }
 
 void PaintSkinControl(TsCommonData* SkinData, fw::TControl* Parent, bool /*Filling*/, int State,
@@ -553,9 +560,10 @@ void PaintSkinControl(TsCommonData* SkinData, fw::TControl* Parent, bool /*Filli
                       int /*TextureIndex*/, int /*HotTextureIndex*/) {
     if (SkinData == nullptr || ItemBitmap == nullptr) return;
     TsSkinManager* m = SkinData->GetSkinManager();
-    if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex)) return;
+    TsSkinArrays* skin = SkinOf(m);
+    if (m == nullptr || !skin->IsValidSkinIndex(SkinData->SectionIndex)) return;
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
-    const TsGeneralData& sec = *m->SectionAt(SkinData->SectionIndex);
+    const TsGeneralData& sec = *skin->SectionAt(SkinData->SectionIndex);
     const int state = ClampState(State, sec);
     TmvBGInfo info;
     if (Parent != nullptr) GetBGInfo(&info, Parent, false);
@@ -563,8 +571,8 @@ void PaintSkinControl(TsCommonData* SkinData, fw::TControl* Parent, bool /*Filli
     PaintItemBG(SkinData, ci, state, R, pP, ItemBitmap);
     ci.X += pP.x;
     ci.Y += pP.y;
-    if (m->IsValidImgIndex(SkinData->BorderMaskIndex)) {
-        const TsMaskData& md = *m->MaskAt(SkinData->BorderMaskIndex);
+    if (skin->IsValidImgIndex(SkinData->BorderMaskIndex)) {
+        const TsMaskData& md = *skin->MaskAt(SkinData->BorderMaskIndex);
         if (state != 0 || (md.DrawMode & dmNoNormal) == 0)
             DrawSkinRect(ItemBitmap, R, true, ci, md, state, UpdateCorners);
     }
@@ -575,14 +583,15 @@ int PaintSection(fw::TBitmap* Bitmap, const std::string& Section, const std::str
                  TsSkinManager* Manager, win::POINT ParentOffset, fw::TColor BackgroundColor,
                  win::HDC ParentDC) {
     TsSkinManager* m = ManagerOrDefault(Manager);
+    TsSkinArrays* skin = SkinOf(m);
     if (m == nullptr) return -1;
-    int index = m->GetSkinIndex(Section);
+    int index = skin->GetSkinIndex(Section);
     std::string name = Section;
-    if (!m->IsValidSkinIndex(index)) {
-        index = m->GetSkinIndex(SecondSection);
+    if (!skin->IsValidSkinIndex(index)) {
+        index = skin->GetSkinIndex(SecondSection);
         name = SecondSection;
     }
-    if (m->IsValidSkinIndex(index) && Bitmap != nullptr) {
+    if (skin->IsValidSkinIndex(index) && Bitmap != nullptr) {
         TCacheInfo ci;
         ci.FallbackColor = BackgroundColor;
         if (ParentDC != nullptr) {

@@ -14,7 +14,7 @@
 #include "platform/sys/utf8.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/scanline.h"
@@ -77,7 +77,7 @@ std::string GlowKey(fw::TBitmap* dest, const std::string& text, const win::RECT&
 void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win::RECT R, win::UINT Flags,
                  int SkinIndex, bool Hot, TsSkinManager* SkinManager) {
     if (Text == nullptr || Canvas == nullptr) return;
-    TsSkinManager* m = ManagerOrDefault(SkinManager);
+    TsSkinArrays* m = SkinOf(ManagerOrDefault(SkinManager));
     if (m == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
     const TsGeneralData& sec = *m->SectionAt(SkinIndex);
     win::SetBkMode(Canvas->Handle(), win::TRANSPARENT);
@@ -102,6 +102,7 @@ void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win
     Canvas->Brush()->SetStyle(fw::bsClear);
     win::SetBkMode(Canvas->Handle(), win::TRANSPARENT);
     TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinLook* look = LookOf(m);
     auto tinted = [&](fw::TColor c) {
         if (SkinData->HUEOffset() != 0) c = ChangeHue(SkinData->HUEOffset(), c);
         if (SkinData->Saturation() != 0) c = ChangeSaturation(c, SkinData->Saturation());
@@ -111,15 +112,15 @@ void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win
         const int s = Hot ? 1 : 0;
         int index = SkinData->SectionIndex;
         fw::TControl* host = SkinData->HostControl;
-        if (host != nullptr && m->IsValidSkinIndex(index)) {
+        if (host != nullptr && look->IsValidSkinIndex(index)) {
             const int code = SkinData->CtrlCode;
             const bool windowed = dynamic_cast<fw::TWinControl*>(host) != nullptr;
             if ((code == 32 || code == 33 || code == 74 || !windowed) && host->ParentFont() &&
-                host->Parent() != nullptr && m->SectionAt(index)->Props[s].Transparency >= 1)
+                host->Parent() != nullptr && look->SectionAt(index)->Props[s].Transparency >= 1)
                 index = GetFontIndex(host, index, m);
         }
-        if (m->IsValidSkinIndex(index)) {
-            const TsGeneralData& sec = *m->SectionAt(index);
+        if (look->IsValidSkinIndex(index)) {
+            const TsGeneralData& sec = *look->SectionAt(index);
             const TsGenState& st = sec.Props[s];
             if (SkinData->CacheBitmap != nullptr && st.GlowSize > 0) {
                 mvDrawGlowForText(SkinData->CacheBitmap.get(), *Text, R, Flags, 1 | 2 | 4 | 8, st.GlowSize,
@@ -127,7 +128,7 @@ void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win
             }
             if (!Enabled) {
                 TextIn(Canvas, *Text, R, Flags,
-                       tinted(MixColors(sec.FontColor.Color, m->GetGlobalColor(), 0.4)));
+                       tinted(MixColors(sec.FontColor.Color, look->GetGlobalColor(), 0.4)));
             } else {
                 for (const Contour& c : Contours(st.FontColor))
                     if (c.colour != -1) TextIn(Canvas, *Text, Moved(R, c.dx, c.dy), Flags, tinted(c.colour));

@@ -12,7 +12,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/core_state.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/blending.h"
@@ -86,19 +86,21 @@ void TmvStatusBarWnd::PaintPanels() {
 
 void TmvStatusBarWnd::InternalDrawPanel(int Index, const win::RECT& R) {
     TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(m);
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (m == nullptr || cache == nullptr) return;
     win::RECT inner = R;
     win::InflateRect(&inner, -1, -1);
-    const int panelMask = m->GetMaskIndex(SkinData->SectionIndex, SkinData->SkinSection(), "STATUSPANELMASK");
-    if (m->IsValidImgIndex(panelMask)) {
+    const int panelMask =
+        skin->GetMaskIndex(SkinData->SectionIndex, SkinData->SkinSection(), "STATUSPANELMASK");
+    if (skin->IsValidImgIndex(panelMask)) {
         const win::RECT box = Index < 0 ? win::RECT{0, 0, cache->Width(), cache->Height()} : R;
-        DrawSkinRect(cache, box, true, EmptyCI, *m->MaskAt(panelMask), 0, false, m);
+        DrawSkinRect(cache, box, true, EmptyCI, *skin->MaskAt(panelMask), 0, false, m);
     } else if (Index >= 0 && Index < PartsCount() - 1) {
-        const int di = m->GetSkinIndex("DIVIDER");
-        const int dm = m->GetMaskIndex(di, "DIVIDER", "BORDERSMASK");
-        if (m->IsValidSkinIndex(di) && m->IsValidImgIndex(dm)) {
-            const int w = WidthOfImage(*m->MaskAt(dm)) - 1;
+        const int di = skin->GetSkinIndex("DIVIDER");
+        const int dm = skin->GetMaskIndex(di, "DIVIDER", "BORDERSMASK");
+        if (skin->IsValidSkinIndex(di) && skin->IsValidImgIndex(dm)) {
+            const int w = WidthOfImage(*skin->MaskAt(dm)) - 1;
             const int h = cache->Height() - 2;
             if (w > 0 && h > 0) {
                 std::unique_ptr<fw::TBitmap> strip = CreateBmp32(w, h);
@@ -250,13 +252,14 @@ void TmvToolBarWnd::DrawBtn(int Index, const win::RECT& R, win::HDC DC) {
                          reinterpret_cast<win::LPARAM>(&btn)) == 0)
         return;
     TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(m);
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     const int w = R.right - R.left, h = R.bottom - R.top;
     if (m == nullptr || cache == nullptr || w <= 0 || h <= 0) return;
     std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
     if ((btn.fsStyle & win::BTNS_SEP) != 0) {
-        const int di = m->GetSkinIndex("DIVIDER");
-        if (!m->IsValidImgIndex(m->GetMaskIndex(di, "DIVIDER", "BORDERSMASK"))) return;
+        const int di = skin->GetSkinIndex("DIVIDER");
+        if (!skin->IsValidImgIndex(skin->GetMaskIndex(di, "DIVIDER", "BORDERSMASK"))) return;
         win::BitBlt(bmp->Canvas()->Handle(), 0, 0, w, h, cache->Canvas()->Handle(), R.left, R.top,
                     win::SRCCOPY);
         const int x = w / 2 - 1;
@@ -279,7 +282,7 @@ void TmvToolBarWnd::DrawBtn(int Index, const win::RECT& R, win::HDC DC) {
         win::OffsetRect(&screen, WndBounds.left - FrameWidth, WndBounds.top - FrameWidth);
         state = win::PtInRect(&screen, cur) ? 1 : 0;
     }
-    const int si = m->GetSkinIndex("TOOLBUTTON");
+    const int si = skin->GetSkinIndex("TOOLBUTTON");
     PaintItem(si, "TOOLBUTTON", MakeCacheInfo(cache, R.left, R.top), true, state, win::RECT{0, 0, w, h},
               win::POINT{0, 0}, bmp.get(), m);
     int imageHeight = 0;
@@ -291,9 +294,9 @@ void TmvToolBarWnd::DrawBtn(int Index, const win::RECT& R, win::HDC DC) {
         imageHeight = ih;
         int x = (w - iw) / 2 + shift;
         if ((btn.fsStyle & win::BTNS_WHOLEDROPDOWN) != 0) {
-            const int mi = m->GetMaskIndex("SCROLLBTNBOTTOM", "GLYPHMASK");
-            if (m->IsValidImgIndex(mi)) {
-                const TsMaskData& arrow = *m->MaskAt(mi);
+            const int mi = skin->GetMaskIndex("SCROLLBTNBOTTOM", "GLYPHMASK");
+            if (skin->IsValidImgIndex(mi)) {
+                const TsMaskData& arrow = *skin->MaskAt(mi);
                 const int aw = WidthOfImage(arrow), ah = HeightOfImage(arrow);
                 DrawSkinGlyph(bmp.get(), win::POINT{w + shift - aw - 2, (h - ah) / 2 + shift}, state, 1,
                               arrow, MakeCacheInfo(bmp.get()));
@@ -315,8 +318,8 @@ void TmvToolBarWnd::DrawBtn(int Index, const win::RECT& R, win::HDC DC) {
         win::RECT T{shift + 2, shift + 2 + (imageHeight > 0 ? imageHeight + 2 : 0), w + shift - 2,
                     h + shift - 2};
         int textIndex = si;
-        if (state == 0 && m->IsValidSkinIndex(SkinData->SectionIndex) &&
-            m->SectionAt(SkinData->SectionIndex)->GiveOwnFont)
+        if (state == 0 && skin->IsValidSkinIndex(SkinData->SectionIndex) &&
+            skin->SectionAt(SkinData->SectionIndex)->GiveOwnFont)
             textIndex = SkinData->SectionIndex;
         // Two lines at a space: the first line ends before the first word whose leading text no
         // longer fits (or before the last word).
@@ -425,8 +428,8 @@ bool TmvToolBarWnd::mvWndProc(fw::TMessage& Message) {
     if (msg == win::WM_SIZE || msg == win::WM_WINDOWPOSCHANGED) {
         win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
     } else if (msg == win::WM_MOUSEMOVE && DefaultManager != nullptr &&
-               !DefaultManager->HasState(fw::csDesigning) && win::IsWindowEnabled(wnd)) {
-        DefaultManager->SetActiveControl(wnd);
+               !LookOf(DefaultManager)->ManagerHasState(fw::csDesigning) && win::IsWindowEnabled(wnd)) {
+        LookOf(DefaultManager)->SetActiveControl(wnd);
         // The button under the mouse turns hot (the state is read from the cursor when painted).
         win::InvalidateRect(wnd, nullptr, win::FALSE);
     }
@@ -471,7 +474,7 @@ void TmvToolBarVCLWnd::PrepareCache() {
     if (m == nullptr || WndExtent.cx <= 0 || WndExtent.cy <= 0) return;
     if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(1, 1);
     SkinData->CacheBitmap->SetSize(WndExtent.cx, WndExtent.cy);
-    SkinData->SectionIndex = m->GetSkinIndex(SkinData->SkinSection());
+    SkinData->SectionIndex = SkinOf(m)->GetSkinIndex(SkinData->SkinSection());
     TCacheInfo ci = GetParentCacheHwnd(WndHandle);
     ci.X += WndOrigin.x;
     ci.Y += WndOrigin.y;
@@ -510,6 +513,7 @@ void TmvToolBarVCLWnd::OurAdvancedCustomDrawButton(fw::TToolBar* Sender, fw::TTo
     DefaultDraw = false;
     if (Stage != fw::cdPrePaint || Button == nullptr) return;
     TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(m);
     if (m == nullptr) return;
     if (!Sender->Flat() && HotIndex >= 0 && Button->Index() == HotIndex) State |= fw::cdsHot;
     Flags |= fw::tbNoEdges | fw::tbNoEtchedEffect;
@@ -525,10 +529,10 @@ void TmvToolBarVCLWnd::OurAdvancedCustomDrawButton(fw::TToolBar* Sender, fw::TTo
     if (Button->Down()) state = 2;
     std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
     const win::POINT off = win::GetClientOffset(WndHandle);
-    const int si = m->GetSkinIndex("TOOLBUTTON");
+    const int si = skin->GetSkinIndex("TOOLBUTTON");
     const bool dropDown = Button->Style() == fw::tbsDropDown;
     const int arrow = dropDown ? win::GetSystemMetrics(win::SM_CXVSCROLL) - 2 : 0;
-    if (m->IsValidSkinIndex(si)) {
+    if (skin->IsValidSkinIndex(si)) {
         PaintItem(si, "TOOLBUTTON",
                   MakeCacheInfo(SkinData->CacheBitmap.get(), off.x + Button->Left(), off.y + Button->Top()),
                   true, state, win::RECT{0, 0, w - arrow, h}, win::POINT{0, 0}, bmp.get(), m);
@@ -544,9 +548,9 @@ void TmvToolBarVCLWnd::OurAdvancedCustomDrawButton(fw::TToolBar* Sender, fw::TTo
             win::BitBlt(bmp->Canvas()->Handle(), w - arrow, 0, arrow, h, part->Canvas()->Handle(), 0, 0,
                         win::SRCCOPY);
         }
-        const int mask = m->GetMaskIndex(si, "TOOLBUTTON", "BORDERSMASK");
-        if (m->IsValidImgIndex(mask)) {
-            const TsMaskData& md = *m->MaskAt(mask);
+        const int mask = skin->GetMaskIndex(si, "TOOLBUTTON", "BORDERSMASK");
+        if (skin->IsValidImgIndex(mask)) {
+            const TsMaskData& md = *skin->MaskAt(mask);
             DrawSkinRect(bmp.get(), win::RECT{0, 0, w - arrow, h}, true, EmptyCI, md, state, true, m);
             if (dropDown && arrow > 0) {
                 int arrowState = state > 0 ? 1 : 0;

@@ -9,7 +9,7 @@
 #include "platform/gdi/icons.h"
 #include "skin/core/common_data.h"
 #include "skin/core/core_state.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
 #include "skin/graphics/fills.h"
@@ -27,7 +27,7 @@ bool Visible(win::HWND Wnd) {
 }
 
 bool DefaultManagerUsable() {
-    return DefaultManager != nullptr && !DefaultManager->HasState(fw::csDesigning);
+    return DefaultManager != nullptr && !LookOf(DefaultManager)->ManagerHasState(fw::csDesigning);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ int TmvBtnWnd::CurrentState() {
     }
     if (!win::IsWindowEnabled(WndHandle)) return 0;
     if (win::GetFocus() == WndHandle ||
-        (DefaultManager != nullptr && DefaultManager->ActiveControl == WndHandle))
+        (DefaultManager != nullptr && LookOf(DefaultManager)->ActiveControl == WndHandle))
         return 1;
     const win::DWORD style = CtrlStyle();
     const bool isDefault =
@@ -79,10 +79,10 @@ void TmvBtnWnd::AfterMouseMove() {
     win::RECT r;
     win::GetWindowRect(WndHandle, &r);
     const bool inside = win::PtInRect(&r, p) != 0;
-    if (inside && DefaultManager->ActiveControl != WndHandle)
-        DefaultManager->SetActiveControl(WndHandle);
-    else if (!inside && DefaultManager->ActiveControl == WndHandle)
-        DefaultManager->SetActiveControl(nullptr);
+    if (inside && LookOf(DefaultManager)->ActiveControl != WndHandle)
+        LookOf(DefaultManager)->SetActiveControl(WndHandle);
+    else if (!inside && LookOf(DefaultManager)->ActiveControl == WndHandle)
+        LookOf(DefaultManager)->SetActiveControl(nullptr);
 }
 
 bool TmvBtnWnd::AnswerParentUpdated() {
@@ -97,7 +97,7 @@ bool TmvBtnWnd::mvWndProc(fw::TMessage& Message) {
         switch (SkinCommandOf(Message.WParam)) {
             case SKC_MOUSEENTER:
                 if (!SkinData->Hovered && DefaultManager != nullptr &&
-                    DefaultManager->ActiveControl == WndHandle) {
+                    LookOf(DefaultManager)->ActiveControl == WndHandle) {
                     win::POINT p;
                     mvMousePos(p);
                     win::RECT r;
@@ -121,8 +121,8 @@ bool TmvBtnWnd::mvWndProc(fw::TMessage& Message) {
     switch (Message.Msg) {
         case win::WM_MOVE:
             if (TsSkinManager* m = SkinData->GetSkinManager();
-                m != nullptr && m->IsValidSkinIndex(SkinData->SectionIndex)) {
-                const auto& sec = *m->SectionAt(SkinData->SectionIndex);
+                m != nullptr && SkinOf(m)->IsValidSkinIndex(SkinData->SectionIndex)) {
+                const auto& sec = *SkinOf(m)->SectionAt(SkinData->SectionIndex);
                 if (sec.Transparency > 0 || (sec.HotTransparency > 0 && ControlIsActive(SkinData))) {
                     SkinData->BackgroundStale = true;
                     Repaint();
@@ -173,8 +173,8 @@ bool TmvBtnWnd::mvWndProc(fw::TMessage& Message) {
             SendAMessage(WndHandle, SKC_MOUSEENTER);
             break;
         case win::WM_MOUSELEAVE:
-            if (DefaultManager != nullptr && DefaultManager->ActiveControl == WndHandle)
-                DefaultManager->SetActiveControl(nullptr);
+            if (DefaultManager != nullptr && LookOf(DefaultManager)->ActiveControl == WndHandle)
+                LookOf(DefaultManager)->SetActiveControl(nullptr);
             break;
         case win::WM_PRINT:
             MV_WMPaint(Message);
@@ -230,7 +230,7 @@ void TmvBtnWnd::DrawCaption() {
     DoDrawText(r, flags);
     if (win::IsWindowEnabled(WndHandle) &&
         (win::SendMessage(WndHandle, win::BM_GETSTATE, 0, 0) & win::BST_FOCUS) != 0 && !Caption.empty()) {
-        TsSkinManager* m = SkinData->GetSkinManager();
+        TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
         if (m != nullptr && m->IsValidSkinIndex(SkinData->SectionIndex) &&
             m->SectionAt(SkinData->SectionIndex)->ShowFocus) {
             win::InflateRect(&r, 1, 1);

@@ -7,7 +7,7 @@
 #include "framework/vcl/messages.h"
 #include "platform/controls/button.h"
 #include "skin/core/common_data.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/cache_paint.h"
@@ -50,11 +50,11 @@ int TmvCheckBoxWnd::CtlState() {
     const win::LRESULT s = ButtonState(WndHandle);
     if ((s & win::BST_PUSHED) != 0) return 2;
     if ((s & win::BST_FOCUS) != 0) return 1;
-    return DefaultManager != nullptr && DefaultManager->ActiveControl == WndHandle ? 1 : 0;
+    return DefaultManager != nullptr && LookOf(DefaultManager)->ActiveControl == WndHandle ? 1 : 0;
 }
 
 int TmvCheckBoxWnd::GlyphMaskIndex(int CheckState) {
-    TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
     if (m == nullptr) return -1;
     // Radio images for BS_RADIOBUTTON and BS_AUTORADIOBUTTON, check-box images otherwise.
     const win::DWORD style = WndStyle(WndHandle);
@@ -67,7 +67,7 @@ int TmvCheckBoxWnd::GlyphMaskIndex(int CheckState) {
 }
 
 int TmvCheckBoxWnd::SkinGlyphWidth(int MaskIndex) {
-    TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
     if (m == nullptr || !m->IsValidImgIndex(MaskIndex)) return 0;
     TsMaskData& md = *m->MaskAt(MaskIndex);
     if (md.ImageCount == 0) md.ImageCount = 1;
@@ -75,7 +75,7 @@ int TmvCheckBoxWnd::SkinGlyphWidth(int MaskIndex) {
 }
 
 int TmvCheckBoxWnd::SkinGlyphHeight(int MaskIndex) {
-    TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
     if (m == nullptr || !m->IsValidImgIndex(MaskIndex)) return 0;
     return HeightOfImage(*m->MaskAt(MaskIndex));
 }
@@ -96,7 +96,7 @@ win::RECT TmvCheckBoxWnd::CheckRect() {
 
 void TmvCheckBoxWnd::DrawSkinGlyph(int MaskIndex) {
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
-    TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
     if (cache == nullptr || cache->Empty() || MaskIndex < 0 || m == nullptr || !m->IsValidImgIndex(MaskIndex))
         return;
     const win::RECT r = SkinCheckRect(MaskIndex);
@@ -243,8 +243,8 @@ bool TmvCheckBoxWnd::mvWndProc(fw::TMessage& Message) {
             break;
         case win::WM_NCHITTEST:
             if (DefaultManager != nullptr && win::IsWindowEnabled(WndHandle) &&
-                DefaultManager->ActiveControl != WndHandle)
-                DefaultManager->SetActiveControl(WndHandle);
+                LookOf(DefaultManager)->ActiveControl != WndHandle)
+                LookOf(DefaultManager)->SetActiveControl(WndHandle);
             break;
         default:
             break;
@@ -340,7 +340,7 @@ void TmvGroupBoxWnd::MV_WMPaint(fw::TMessage& Message) {
         const int width = WndExtent.cx, height = WndExtent.cy;
         const int saved = win::SaveDC(target.DC());
         if (InDialog) {
-            TsSkinManager* m = DefaultManager;
+            TsSkinArrays* m = SkinOf(DefaultManager);
             if (m != nullptr) {
                 const int mask = SkinData->BorderMaskIndex;
                 const win::RECT c = CaptionRect();

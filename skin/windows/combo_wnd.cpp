@@ -14,7 +14,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/forms_state.h"
@@ -81,7 +81,7 @@ win::RECT TmvComboBoxWnd::ButtonRect() {
 }
 
 int TmvComboBoxWnd::ButtonHeight() const {
-    TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
     if (m == nullptr || !m->IsValidImgIndex(m->ConstIndexes.ComboGlyph)) return 16;
     const TsMaskData& g = *m->MaskAt(m->ConstIndexes.ComboGlyph);
     return (g.R.bottom - g.R.top) / (g.MaskType + 1);
@@ -90,24 +90,25 @@ int TmvComboBoxWnd::ButtonHeight() const {
 void TmvComboBoxWnd::PaintButton(win::HDC DC) {
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(m);
     if (DC == nullptr || cache == nullptr || m == nullptr) return;
     int S = 0;
     if (ListHandle != nullptr && win::IsWindowVisible(ListHandle))
         S = 2;
     else if (ControlIsActive(SkinData) ||
-             (DefaultManager != nullptr && DefaultManager->ActiveControl == WndHandle))
+             (DefaultManager != nullptr && LookOf(DefaultManager)->ActiveControl == WndHandle))
         S = 1;
     const win::RECT R = ButtonRect();
     if (R.right <= R.left || R.bottom <= R.top) return;
     std::unique_ptr<fw::TBitmap> B = CreateBmpLike(cache);
     win::BitBlt(B->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
                 win::SRCCOPY);
-    const TConstantSkinData& c = m->ConstIndexes;
+    const TConstantSkinData& c = skin->ConstIndexes;
     if (c.ComboBtnIndex >= 0)
         PaintItem(c.ComboBtnIndex, "COMBOBTN", MakeCacheInfo(B.get()), true, S, R, win::POINT{0, 0}, B.get(),
                   m, c.ComboBtnTexture, c.ComboBtnHotTexture);
-    if (m->IsValidImgIndex(c.ComboGlyph)) {
-        const TsMaskData& g = *m->MaskAt(c.ComboGlyph);
+    if (skin->IsValidImgIndex(c.ComboGlyph)) {
+        const TsMaskData& g = *skin->MaskAt(c.ComboGlyph);
         const int gw = (g.R.right - g.R.left) / std::max<int>(1, g.ImageCount);
         const int x = R.left + (R.right - R.left - gw) / 2;
         const int y = (WindowHeight() - ButtonHeight()) / 2;
@@ -171,7 +172,7 @@ void TmvComboBoxWnd::PrepareSimple() {
     const int h = static_cast<int>(win::SendMessage(WndHandle, win::CB_GETITEMHEIGHT, 0, 0)) + 8;
     if (w <= 0 || h <= 0) return;
     cache->SetSize(w, h);
-    TsSkinManager* dm = DefaultManager;
+    TsSkinArrays* dm = SkinOf(DefaultManager);
     if (InDialog && dm != nullptr && dm->SkinGlobals() != nullptr &&
         dm->SkinGlobals()->BorderColor != static_cast<std::int32_t>(sFuchsia)) {
         fw::TCanvas* c = cache->Canvas();
@@ -231,7 +232,7 @@ void TmvComboBoxWnd::OnCtlColorListBox(fw::TMessage& Message) {
         info.SectionIndex = -1;
         win::SendMessage(ListHandle, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_GETSECTIONINDEX),
                          reinterpret_cast<win::LPARAM>(&info));
-        TsSkinManager* m = SkinData->GetSkinManager();
+        TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
         if (info.SectionIndex >= 0 && !InDialog && m != nullptr && m->IsValidSkinIndex(info.SectionIndex)) {
             const TsGeneralData& sec = *m->SectionAt(info.SectionIndex);
             auto dc = reinterpret_cast<win::HDC>(Message.WParam);

@@ -8,7 +8,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/core_state.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
 #include "skin/forms/ex_borders.h"
@@ -112,7 +112,7 @@ void AnimShowDlg(TmvDialogWnd* Wnd, std::uint16_t Duration, int FinalAlpha, TmvA
 void AnimHideDlg(TmvDialogWnd* Wnd) {
     if (Wnd == nullptr || Wnd->SkinData == nullptr || Wnd->WndHandle == nullptr) return;
     fw::TBitmap* cache = Wnd->SkinData->CacheBitmap.get();
-    TsSkinManager* m = Wnd->Manager != nullptr ? Wnd->Manager : Wnd->SkinData->GetSkinManager();
+    TsSkinOptions* m = OptionsOf(Wnd->Manager != nullptr ? Wnd->Manager : Wnd->SkinData->GetSkinManager());
     if (cache == nullptr || cache->Empty() || m == nullptr) return;
     CoreState().InAnimationProcess = true;
     ClearGlows();

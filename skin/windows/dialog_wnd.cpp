@@ -23,7 +23,7 @@
 #include "skin/core/effects.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_data.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
@@ -62,16 +62,16 @@ int H(const win::RECT& r) {
     return r.bottom - r.top;
 }
 const TsMaskData* MaskAt(const TsSkinManager* m, int index) {
-    return m != nullptr ? m->MaskAt(index) : nullptr;
+    return m != nullptr ? SkinOf(m)->MaskAt(index) : nullptr;
 }
 int GlobalMask(const TsSkinManager* m, const char* key) {
     if (m == nullptr) return -1;
-    const int gi = m->GetSkinIndex("GLOBALINFO");
-    return m->IsValidSkinIndex(gi) ? m->GetMaskIndex(gi, "GLOBALINFO", key) : -1;
+    const int gi = SkinOf(m)->GetSkinIndex("GLOBALINFO");
+    return SkinOf(m)->IsValidSkinIndex(gi) ? SkinOf(m)->GetMaskIndex(gi, "GLOBALINFO", key) : -1;
 }
 int StateFor(const TsSkinManager* m, int index, bool active) {
-    if (m == nullptr || !m->IsValidSkinIndex(index)) return 0;
-    const int states = m->SectionAt(index)->States;
+    if (m == nullptr || !SkinOf(m)->IsValidSkinIndex(index)) return 0;
+    const int states = SkinOf(m)->SectionAt(index)->States;
     return std::max(0, std::min(active ? 1 : 0, states - 1));
 }
 void CopyRect(win::HDC dc, int x, int y, int w, int h, fw::TBitmap* bmp, int sx, int sy) {
@@ -93,8 +93,8 @@ TmvDialogWnd::~TmvDialogWnd() {
     HeaderStrip.reset();
     MoveTimer.reset();
     // The menu painter may still know the menu: it forgets it first.
-    if (SystemMenu != nullptr && Manager != nullptr && Manager->SkinableMenus() != nullptr)
-        Manager->SkinableMenus()->HookPopupMenu(SystemMenu.get(), false);
+    if (SystemMenu != nullptr && Manager != nullptr && OptionsOf(Manager)->SkinableMenus() != nullptr)
+        OptionsOf(Manager)->SkinableMenus()->HookPopupMenu(SystemMenu.get(), false);
     SystemMenu.reset();
     TitleFont.reset();
     KillAnimations();
@@ -112,9 +112,9 @@ void TmvDialogWnd::Attach(bool Repaint) {
     SystemMenu->UpdateItems();
     if (SkinData != nullptr) SkinData->SetUpdating(true);
     InitDwm(WndHandle, true, false);
-    if (DefaultManager != nullptr && DefaultManager->SkinnedPopups() &&
-        DefaultManager->SkinableMenus() != nullptr)
-        DefaultManager->SkinableMenus()->HookPopupMenu(SystemMenu.get(), true);
+    if (DefaultManager != nullptr && OptionsOf(DefaultManager)->SkinnedPopups() &&
+        OptionsOf(DefaultManager)->SkinableMenus() != nullptr)
+        OptionsOf(DefaultManager)->SkinableMenus()->HookPopupMenu(SystemMenu.get(), true);
 }
 
 void TmvDialogWnd::RestoreStdParams() {
@@ -165,7 +165,8 @@ void TmvDialogWnd::InitParams() {
 
 void TmvDialogWnd::UpdateIconsIndexes() {
     TsSkinManager* m = SkinManager();
-    if (m == nullptr || !m->IsValidSkinIndex(m->GetSkinIndex("GLOBALINFO"))) return;
+    TsSkinArrays* skin = SkinOf(m);
+    if (m == nullptr || !skin->IsValidSkinIndex(skin->GetSkinIndex("GLOBALINFO"))) return;
     MinButton.HitValue = win::HTMINBUTTON;
     MaxButton.HitValue = win::HTMAXBUTTON;
     CloseButton.HitValue = win::HTCLOSE;
@@ -190,9 +191,9 @@ void TmvDialogWnd::UpdateIconsIndexes() {
 }
 
 void TmvDialogWnd::InitExBorders(bool Value) {
-    TsSkinManager* m = SkinManager();
+    TsSkinLook* m = LookOf(SkinManager());
     if (Value && WndHandle != nullptr && SkinData != nullptr &&
-        (m == nullptr || !m->HasState(fw::csDesigning)) &&
+        (m == nullptr || !m->ManagerHasState(fw::csDesigning)) &&
         (dialog_parts::DialogStyle(WndHandle) & (win::WS_CHILD | win::WS_CAPTION)) == win::WS_CAPTION) {
         if (ExBorder != nullptr) return;
         ExBorder = std::make_unique<TmvBorderForm>(this);
@@ -206,7 +207,7 @@ void TmvDialogWnd::InitExBorders(bool Value) {
 // ---- Metrics ------------------------------------------------------------------------------------------
 
 win::RECT TmvDialogWnd::ShadowSize() const {
-    const TsSkinManager* m = SkinManager();
+    const TsSkinOptions* m = OptionsOf(SkinManager());
     if (ExBorder == nullptr || m == nullptr) return {0, 0, 0, 0};
     return m->ShadowMargins;
 }
@@ -245,7 +246,7 @@ int TmvDialogWnd::OffsetY() const {
 }
 
 win::RECT TmvDialogWnd::IconRect() const {
-    const TsSkinManager* m = SkinManager();
+    const TsSkinArrays* m = SkinOf(SkinManager());
     const TsSkinData* g = m != nullptr ? m->SkinGlobals() : nullptr;
     const win::RECT S = ShadowSize();
     const int cx = win::GetSystemMetrics(win::SM_CXSMICON), cy = win::GetSystemMetrics(win::SM_CYSMICON);
@@ -326,6 +327,7 @@ bool TmvDialogWnd::EnabledRestore() const {
 void TmvDialogWnd::PaintAll() {
     if (StateBits.Has(TsFormState::BlendMoving) || WndHandle == nullptr || SkinData == nullptr) return;
     TsSkinManager* m = SkinManager();
+    TsSkinOptions* options = OptionsOf(m);
     if (m == nullptr) return;
     InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
     const bool iconic = win::IsIconic(WndHandle) != 0;
@@ -347,8 +349,8 @@ void TmvDialogWnd::PaintAll() {
     if (iconic) frame.bottom = headerBottom - S.bottom + 1;
     if (!SkinData->BackgroundStale) return;
     RegionStale = true;
-    const TsSkinData* g = m->SkinGlobals();
-    if (m->IsValidSkinIndex(SkinData->SectionIndex)) {
+    const TsSkinData* g = options->SkinGlobals();
+    if (options->IsValidSkinIndex(SkinData->SectionIndex)) {
         const bool full = ExBorder != nullptr && g != nullptr && g->BorderMode == 1;
         const int state = StateFor(m, SkinData->SectionIndex, FormActive);
         if (full) {
@@ -358,8 +360,8 @@ void TmvDialogWnd::PaintAll() {
             PaintItem(SkinData, EmptyCI, false, state, frame, win::POINT{0, 0}, cache, false);
         }
         if (!full && CaptionHeight(true) != 0) {
-            const int ti = m->GetSkinIndex("FORMTITLE");
-            if (m->IsValidSkinIndex(ti))
+            const int ti = options->GetSkinIndex("FORMTITLE");
+            if (options->IsValidSkinIndex(ti))
                 PaintItem(ti, "FORMTITLE", MakeCacheInfo(cache), true, StateFor(m, ti, FormActive),
                           win::RECT{frame.left, frame.top, frame.right, iconic ? frame.bottom : headerBottom},
                           win::POINT{0, 0}, cache, m);
@@ -367,19 +369,19 @@ void TmvDialogWnd::PaintAll() {
             PaintCaptionText(width, headerBottom, false);
         }
         if (ExBorder != nullptr) {
-            fw::TBitmap* tmpl = FormActive ? m->ShadowImageA.get() : m->ShadowImageI.get();
+            fw::TBitmap* tmpl = FormActive ? options->ShadowImageA.get() : options->ShadowImageI.get();
             if (tmpl != nullptr && !tmpl->Empty()) {
                 const win::RECT whole{0, 0, tmpl->Width(), tmpl->Height()};
                 const int fo = g != nullptr ? g->FormOffset : 0;
-                const TsMaskData* ex = MaskAt(m, m->ConstIndexes.ExBorder);
+                const TsMaskData* ex = MaskAt(m, options->ConstIndexes.ExBorder);
                 if (full && ex != nullptr) {
                     const int side = ex->DrawMode & 1;
                     PaintControlByTemplate(cache, tmpl, win::RECT{0, 0, width, height}, whole,
                                            win::RECT{ex->WL, ex->WT, ex->WR, ex->WB}, S,
                                            win::RECT{side, side, side, side}, 0, false);
                     if (CaptionHeight(true) != 0) {
-                        const int ti = m->GetSkinIndex("FORMTITLE");
-                        if (m->IsValidSkinIndex(ti))
+                        const int ti = options->GetSkinIndex("FORMTITLE");
+                        if (options->IsValidSkinIndex(ti))
                             PaintItem(ti, "FORMTITLE", MakeCacheInfo(cache), true,
                                       StateFor(m, ti, FormActive),
                                       win::RECT{frame.left, frame.top, frame.right, headerBottom},
@@ -410,8 +412,9 @@ void TmvDialogWnd::PaintAll() {
 
 void TmvDialogWnd::PaintCaptionText(int Width, int HeaderBottom, bool FullMode) {
     TsSkinManager* m = SkinManager();
+    TsSkinArrays* skin = SkinOf(m);
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
-    const TsSkinData* g = m->SkinGlobals();
+    const TsSkinData* g = skin->SkinGlobals();
     const win::RECT S = ShadowSize();
     fw::TCanvas* canvas = cache->Canvas();
     canvas->Font()->SetHandle(mvGetTitleFont());
@@ -436,10 +439,10 @@ void TmvDialogWnd::PaintCaptionText(int Width, int HeaderBottom, bool FullMode) 
     win::UINT flags = win::DT_VCENTER | win::DT_SINGLELINE | win::DT_NOPREFIX | win::DT_END_ELLIPSIS;
     if ((dialog_parts::DialogExStyle(WndHandle) & (win::WS_EX_RTLREADING | win::WS_EX_LAYOUTRTL)) != 0)
         flags |= win::DT_RTLREADING | win::DT_RIGHT;
-    int textSection = m->GetSkinIndex("FORMTITLE");
+    int textSection = skin->GetSkinIndex("FORMTITLE");
     const char* textSectionName = "FORMTITLE";
     win::RECT tr = r;
-    if (CaptionSkinIndex >= 0 && m->IsValidSkinIndex(CaptionSkinIndex)) {
+    if (CaptionSkinIndex >= 0 && skin->IsValidSkinIndex(CaptionSkinIndex)) {
         mvDrawText(canvas->Handle(), Caption, tr, flags | win::DT_CALCRECT);
         tr.right = std::min(tr.right, r.right);
         win::InflateRect(&tr, 4, 2);
@@ -452,8 +455,8 @@ void TmvDialogWnd::PaintCaptionText(int Width, int HeaderBottom, bool FullMode) 
         textSectionName = "CAPTION";
     }
     (void)textSectionName;
-    if (!x64woAero && m->IsValidSkinIndex(textSection)) {
-        const TsGeneralData& sec = *m->SectionAt(textSection);
+    if (!x64woAero && skin->IsValidSkinIndex(textSection)) {
+        const TsGeneralData& sec = *skin->SectionAt(textSection);
         const int size = FormActive ? sec.HotGlowSize : sec.GlowSize;
         if (size > 0) {
             TGlowMask mask;
@@ -471,7 +474,7 @@ void TmvDialogWnd::PaintCaptionText(int Width, int HeaderBottom, bool FullMode) 
 void TmvDialogWnd::DrawAppIcon() {
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (TitleIcon == nullptr || cache == nullptr) return;
-    const TsSkinManager* m = SkinManager();
+    const TsSkinArrays* m = SkinOf(SkinManager());
     const TsSkinData* g = m != nullptr ? m->SkinGlobals() : nullptr;
     const int cx = win::GetSystemMetrics(win::SM_CXSMICON), cy = win::GetSystemMetrics(win::SM_CYSMICON);
     const win::RECT S = ShadowSize();
@@ -490,7 +493,8 @@ void TmvDialogWnd::DrawAppIcon() {
 void TmvDialogWnd::PaintBorderIcons() {
     if (!VisibleClose() || SkinData->CacheBitmap == nullptr) return;
     TsSkinManager* m = SkinManager();
-    const TsSkinData* g = m != nullptr ? m->SkinGlobals() : nullptr;
+    TsSkinArrays* skin = SkinOf(m);
+    const TsSkinData* g = m != nullptr ? skin->SkinGlobals() : nullptr;
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     const win::RECT S = ShadowSize();
     const bool spacing = BorderStyle == mvbsSingle || BorderStyle == mvbsSizeable ||
@@ -525,7 +529,8 @@ void TmvDialogWnd::PaintBorderIcons() {
     };
     auto restoreMask = [&] {
         const int gm = GlobalMask(m, "BICONNORM");
-        return gm >= 0 ? gm : m->GetMaskIndex(SkinData->SectionIndex, SkinData->SkinSection(), "BICONNORM");
+        return gm >= 0 ? gm
+                       : skin->GetMaskIndex(SkinData->SectionIndex, SkinData->SkinSection(), "BICONNORM");
     };
     place(CloseButton, CloseButton.MaskIndex, EnabledClose(), false);
     if (VisibleMax()) {
@@ -616,10 +621,11 @@ TsCaptionButton* TmvDialogWnd::ButtonOf(int HT) {
 void TmvDialogWnd::RepaintButton(int HT) {
     TsCaptionButton* btn = ButtonOf(HT);
     TsSkinManager* m = SkinManager();
+    TsSkinOptions* options = OptionsOf(m);
     if (btn == nullptr || btn->BtnState == -1 || m == nullptr || SkinData == nullptr) return;
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr || W(btn->BtnRect) <= 0) return;
-    if (m->GetAllowGlowing()) {
+    if (options->GetAllowGlowing()) {
         if (btn->BtnState == 1)
             StartSBAnimation(btn, 1, kTitleButtonFadeSteps, true, WndHandle, SkinData, ExBorder.get());
         else if (btn->BtnState == 2)
@@ -638,14 +644,14 @@ void TmvDialogWnd::RepaintButton(int HT) {
     bool enabled = true;
     const int section = SkinData->SectionIndex;
     if (HT == win::HTMAXBUTTON && win::IsZoomed(WndHandle)) {
-        mask = m->GetMaskIndex(section, SkinData->SkinSection(), "BICONNORM");
+        mask = options->GetMaskIndex(section, SkinData->SkinSection(), "BICONNORM");
         enabled = EnabledRestore();
     } else if (win::IsIconic(WndHandle) && HT == win::HTMINBUTTON) {
         mask = GlobalMask(m, "BICONNORM");
-        if (mask < 0) mask = m->GetMaskIndex(section, SkinData->SkinSection(), "BICONNORM");
+        if (mask < 0) mask = options->GetMaskIndex(section, SkinData->SkinSection(), "BICONNORM");
     } else if (win::IsIconic(WndHandle) && HT == win::HTMAXBUTTON) {
         mask = GlobalMask(m, "BICONMAX");
-        if (mask < 0) mask = m->GetMaskIndex(section, SkinData->SkinSection(), "BICONMAX");
+        if (mask < 0) mask = options->GetMaskIndex(section, SkinData->SkinSection(), "BICONMAX");
         enabled = EnabledMax();
     } else if (HT == win::HTMAXBUTTON) {
         enabled = EnabledMax();
@@ -846,7 +852,7 @@ void TmvDialogWnd::ButtonDown(fw::TMessage& Message) {
             return;
         }
     }
-    TsSkinManager* m = SkinManager();
+    TsSkinOptions* m = OptionsOf(SkinManager());
     const TmvBlendOnMoving* blend = m != nullptr ? m->AnimEffects()->BlendOnMoving.get() : nullptr;
     if (code == win::HTCAPTION && blend != nullptr && blend->Active && blend->BlendValue != 255 &&
         !win::IsIconic(WndHandle)) {
@@ -922,15 +928,16 @@ void TmvDialogWnd::ButtonUp(fw::TMessage& Message) {
 void FillArOR(TmvDialogWnd* Dlg) {
     Dlg->CornerRects.clear();
     TsSkinManager* m = Dlg->SkinData != nullptr ? Dlg->SkinData->GetSkinManager() : nullptr;
+    TsSkinArrays* skin = SkinOf(m);
     if (m == nullptr) return;
     const int w = GetWindowWidth(Dlg->WndHandle);
     if (const TsMaskData* md = MaskAt(m, Dlg->SkinData->BorderMaskIndex)) {
         AddRgn(Dlg->CornerRects, w, *md, 0, false);
         AddRgn(Dlg->CornerRects, w, *md, GetWindowHeight(Dlg->WndHandle) - md->WB, true);
     }
-    const int ti = m->GetSkinIndex("FORMTITLE");
-    if (m->IsValidSkinIndex(ti))
-        if (const TsMaskData* md = MaskAt(m, m->GetMaskIndex(ti, "FORMTITLE", "BORDERSMASK")))
+    const int ti = skin->GetSkinIndex("FORMTITLE");
+    if (skin->IsValidSkinIndex(ti))
+        if (const TsMaskData* md = MaskAt(m, skin->GetMaskIndex(ti, "FORMTITLE", "BORDERSMASK")))
             AddRgn(Dlg->CornerRects, w, *md, 0, false);
 }
 
@@ -974,8 +981,8 @@ void StartBlendOnMovingDlg(TmvDialogWnd* Dialog) {
     TsSkinManager* m = Dialog->Manager != nullptr    ? Dialog->Manager
                        : Dialog->SkinData != nullptr ? Dialog->SkinData->GetSkinManager()
                                                      : nullptr;
-    if (m == nullptr || !m->AnimEffects()->BlendOnMoving->Active) return;
-    const auto target = static_cast<std::uint8_t>(m->AnimEffects()->BlendOnMoving->BlendValue);
+    if (m == nullptr || !OptionsOf(m)->AnimEffects()->BlendOnMoving->Active) return;
+    const auto target = static_cast<std::uint8_t>(OptionsOf(m)->AnimEffects()->BlendOnMoving->BlendValue);
     const win::HWND dlg = Dialog->WndHandle;
     Dialog->StateBits.Include(TsFormState::BlendMoving);
     Dialog->MoveTimer = std::make_unique<TmvMoveTimer>(nullptr, true);

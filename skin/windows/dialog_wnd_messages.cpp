@@ -22,7 +22,7 @@
 #include "skin/core/effects.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_data.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
@@ -55,20 +55,21 @@ bool TmvDialogWnd::CallInherited(fw::TMessage& Message) {
 
 bool TmvDialogWnd::SkinCommand(fw::TMessage& Message) {
     TsSkinManager* m = SkinManager();
+    TsSkinOptions* options = OptionsOf(m);
     const bool own = reinterpret_cast<TsSkinManager*>(Message.LParam) == m;
     switch (SkinCommandOf(Message.WParam)) {
         case SKC_NEWSKIN:
-            InitExBorders(m != nullptr && m->GetExtendedBorders());
+            InitExBorders(m != nullptr && options->GetExtendedBorders());
             if (own) {
                 SkinData->UpdateIndexes();
-                CaptionSkinIndex = m->GetSkinIndex("CAPTION");
+                CaptionSkinIndex = options->GetSkinIndex("CAPTION");
                 UpdateIconsIndexes();
                 BroadCastHwnd(WndHandle, Message.Msg, Message.WParam, Message.LParam);
             }
             return true;
         case SKC_REFRESH:
             SkinData->UpdateIndexes();
-            InitExBorders(m != nullptr && m->GetExtendedBorders());
+            InitExBorders(m != nullptr && options->GetExtendedBorders());
             SkinData->Invalidate();
             if (ExBorder != nullptr && win::IsWindowVisible(WndHandle))
                 ExBorder->UpdateExBordersPos(true, 255);
@@ -85,8 +86,8 @@ bool TmvDialogWnd::SkinCommand(fw::TMessage& Message) {
             return false;
         case SKC_MOVENEEDSREPAINT: {
             Message.Result = 0;
-            if (m != nullptr && m->IsValidSkinIndex(SkinData->SectionIndex)) {
-                const TsGeneralData& g = *m->SectionAt(SkinData->SectionIndex);
+            if (m != nullptr && options->IsValidSkinIndex(SkinData->SectionIndex)) {
+                const TsGeneralData& g = *options->SectionAt(SkinData->SectionIndex);
                 Message.Result = g.GradientPercent + g.ImagePercent > 0 ? 1 : 0;
             }
             return true;
@@ -197,7 +198,7 @@ void TmvDialogWnd::WindowPosChanged(fw::TMessage& Message) {
     if (hiding) RegionStale = true;
     const win::HWND wnd = WndHandle;
     if (!PassOn(Message) || !win::IsWindow(wnd)) return;
-    TsSkinManager* m = SkinManager();
+    TsSkinOptions* m = OptionsOf(SkinManager());
     if (hiding) {
         const TmvFormAnimation* hide = m != nullptr ? m->AnimEffects()->DialogHide.get() : nullptr;
         if (hide != nullptr && hide->Active && hide->Time > 0) {
@@ -294,7 +295,7 @@ bool TmvDialogWnd::Route(fw::TMessage& Message) {
             return true;
         case win::WM_MOUSEMOVE:
             if (win::IsWindowEnabled(WndHandle) && DefaultManager != nullptr)
-                DefaultManager->SetActiveControl(nullptr);
+                LookOf(DefaultManager)->SetActiveControl(nullptr);
             return false;
         case win::WM_MOUSELEAVE:
         case win::WM_NCMOUSELEAVE:
@@ -371,7 +372,7 @@ void TmvDialogWnd::EraseBackground(fw::TMessage& Message) {
 
 void TmvDialogWnd::ShowWindow(fw::TMessage& Message) {
     const win::HWND wnd = WndHandle;
-    TsSkinManager* m = SkinManager();
+    TsSkinOptions* m = OptionsOf(SkinManager());
     const bool aero = AeroIsEnabled();
     if (aero)
         win::SetWindowLong(wnd, win::GWL_EXSTYLE,
@@ -484,7 +485,7 @@ void TmvDialogWnd::NCRButtonUp(fw::TMessage& Message) {
 
 // Cancel or close (2, 6) with a hide animation: the dialog's image is kept before it goes.
 bool TmvDialogWnd::Command(fw::TMessage& Message) {
-    TsSkinManager* m = SkinManager();
+    TsSkinOptions* m = OptionsOf(SkinManager());
     const TmvFormAnimation* hide = m != nullptr ? m->AnimEffects()->DialogHide.get() : nullptr;
     if ((Message.WParam != 2 && Message.WParam != 6) || hide == nullptr || !hide->Active || hide->Time <= 0 ||
         SkinData->CacheBitmap == nullptr)
@@ -506,8 +507,8 @@ bool TmvDialogWnd::Command(fw::TMessage& Message) {
 void TmvDialogWnd::CtlColorDlg(fw::TMessage& Message) {
     // One brush of the skin's colour, kept while the colour stays (a new brush per message would
     // never be freed).
-    const fw::TColor colour =
-        DefaultManager != nullptr ? DefaultManager->GetGlobalColor() : win::GetSysColor(win::COLOR_BTNFACE);
+    const fw::TColor colour = DefaultManager != nullptr ? LookOf(DefaultManager)->GetGlobalColor()
+                                                        : win::GetSysColor(win::COLOR_BTNFACE);
     if (DialogBrush == nullptr || DialogBrushColour != colour) {
         if (DialogBrush != nullptr) win::DeleteObject(DialogBrush);
         DialogBrush = win::CreateSolidBrush(colour);

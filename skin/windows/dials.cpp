@@ -11,7 +11,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/composition.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/forms_state.h"
 #include "skin/forms/skin_provider.h"
@@ -87,7 +87,7 @@ TmvProvider::~TmvProvider() {
 }
 
 void InitDialog(win::HWND Wnd, TmvDialogWnd*& DlgWnd) {
-    if (DefaultManager != nullptr && DefaultManager->Active()) {
+    if (DefaultManager != nullptr && LookOf(DefaultManager)->Active()) {
         if (Mv_UninitializeFlatSB != nullptr) Mv_UninitializeFlatSB(Wnd);
         if (DlgWnd != nullptr && DlgWnd->Detached()) {
             TmvMainWnd::DestroyHandler(DlgWnd);
@@ -105,7 +105,7 @@ void InitDialog(win::HWND Wnd, TmvDialogWnd*& DlgWnd) {
 bool TmvProvider::InitSkin(win::HWND Wnd) {
     DialogHandle = Wnd;
     if (SkinnedCtrls == nullptr) SkinnedCtrls = std::make_unique<fw::TList>();
-    if (DlgWnd != nullptr || DefaultManager == nullptr || !DefaultManager->Active()) return true;
+    if (DlgWnd != nullptr || DefaultManager == nullptr || !LookOf(DefaultManager)->Active()) return true;
     InitDialog(Wnd, DlgWnd);
     if (DlgWnd == nullptr) return true;
     DlgWnd->Provider = this;
@@ -168,6 +168,7 @@ bool TmvProvider::AddControl(win::HWND Wnd) {
     TsSkinManager* manager = DlgWnd != nullptr && DlgWnd->SkinData != nullptr
                                  ? DlgWnd->SkinData->GetSkinManager()
                                  : DefaultManager;
+    TsSkinLook* look = LookOf(manager);
     auto make = [&]<class T>(const char* section) -> T* {
         return TmvMainWnd::Create<T>(Wnd, nullptr, manager, section, true);
     };
@@ -197,7 +198,7 @@ bool TmvProvider::AddControl(win::HWND Wnd) {
                 fw::TControl* child = control->Controls(i);
                 if (child->Is<fw::TCustomLabel>()) {
                     auto* label = static_cast<fw::TCustomLabel*>(child);
-                    label->Font()->SetColor(manager != nullptr ? manager->GetGlobalFontColor()
+                    label->Font()->SetColor(manager != nullptr ? look->GetGlobalFontColor()
                                                                : fw::clWindowText);
                     label->SetTransparent(true);
                 } else if (child->Is<fw::TWinControl>()) {
@@ -205,7 +206,7 @@ bool TmvProvider::AddControl(win::HWND Wnd) {
                     if (wc->HandleAllocated()) AddControl(wc->Handle());
                 }
             }
-            if (manager != nullptr) control->SetColor(manager->GetGlobalColor());
+            if (manager != nullptr) control->SetColor(look->GetGlobalColor());
         }
     } else if (name == "tsilentpaintpanel") {
         auto* p = make.operator()<TmvPanelWnd>("GROUPBOX");

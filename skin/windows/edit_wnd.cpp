@@ -15,7 +15,7 @@
 #include "skin/core/core_state.h"
 #include "skin/core/fast32.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/forms_state.h"
@@ -26,7 +26,7 @@ namespace skin {
 namespace {
 
 const TsGeneralData* SectionOf(const TsCommonData* sd) {
-    TsSkinManager* m = sd != nullptr ? sd->GetSkinManager() : nullptr;
+    TsSkinArrays* m = SkinOf(sd != nullptr ? sd->GetSkinManager() : nullptr);
     if (m == nullptr || !m->IsValidSkinIndex(sd->SectionIndex)) return nullptr;
     return m->SectionAt(sd->SectionIndex);
 }
@@ -343,9 +343,9 @@ void TmvEditWnd::AfterBase(win::UINT Msg, fw::TMessage& Message) {
                 Message.Result = -1;
             break;
         case win::WM_MOUSEMOVE:
-            if (DefaultManager != nullptr && !DefaultManager->HasState(fw::csDesigning) &&
-                win::IsWindowEnabled(WndHandle) && DefaultManager->ActiveControl != WndHandle)
-                DefaultManager->SetActiveControl(WndHandle);
+            if (DefaultManager != nullptr && !LookOf(DefaultManager)->ManagerHasState(fw::csDesigning) &&
+                win::IsWindowEnabled(WndHandle) && LookOf(DefaultManager)->ActiveControl != WndHandle)
+                LookOf(DefaultManager)->SetActiveControl(WndHandle);
             if (!Detached() && !SkinData->GetUpdating() && win::GetCapture() != nullptr)
                 UpdateScrolls(this, true);
             break;
@@ -358,7 +358,7 @@ void TmvEditWnd::AfterBase(win::UINT Msg, fw::TMessage& Message) {
 
 void UpdateWndCorners(TsCommonData* SkinData, int State, TmvMainWnd* Handler) {
     if (SkinData == nullptr || Handler == nullptr || Handler->InDialog) return;
-    TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (m == nullptr || !m->IsValidImgIndex(SkinData->BorderMaskIndex) || cache == nullptr ||
         Handler->WndExtent.cx < 2 || Handler->WndExtent.cy < 2)

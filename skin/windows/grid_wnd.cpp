@@ -5,7 +5,7 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/graph_utils.h"
 
@@ -85,15 +85,16 @@ void TmvGridWnd::SetSkinParams() {
     TmvEditWnd::SetSkinParams();
     fw::TControl* host = SkinData != nullptr ? SkinData->HostControl : nullptr;
     TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
+    TsSkinLook* lookView = LookOf(m);
     if (host == nullptr || m == nullptr || Detached()) return;
-    const fw::TColor G = m->GetGlobalColor();
+    const fw::TColor G = lookView->GetGlobalColor();
     SetProp(host, "FixedColor", G);
-    SetProp(Obj(host, "TitleFont"), "Color", m->GetGlobalFontColor());
+    SetProp(Obj(host, "TitleFont"), "Color", lookView->GetGlobalFontColor());
     if (HasProperty(host, "ControlLook")) {
-        SetProp(Obj(host, "FixedFont"), "Color", m->GetGlobalFontColor());
-        if (const TsSkinData* globals = m->SkinGlobals())
+        SetProp(Obj(host, "FixedFont"), "Color", lookView->GetGlobalFontColor());
+        if (const TsSkinData* globals = lookView->SkinGlobals())
             SetProp(host, "GridFixedLineColor", static_cast<fw::TColor>(globals->BorderColor));
-        TsSkinManager* d = DefaultManager != nullptr ? DefaultManager : m;
+        TsSkinLook* d = LookOf(DefaultManager != nullptr ? DefaultManager : m);
         SetProp(host, "GridLineColor", MixColors(d->GetActiveEditColor(), d->GetActiveEditFontColor(), 0.7));
         if (fw::TObject* look = Obj(host, "ControlLook")) {
             SetProp(look, "FixedGradientFrom", MixColors(G, d->GetActiveEditColor(), 0.5));
@@ -101,19 +102,19 @@ void TmvGridWnd::SetSkinParams() {
             SetProp(look, "FixedGradientMirrorFrom", MixColors(G, 0, 0.95));
             SetProp(look, "FixedGradientMirrorTo", MixColors(G, 0xFFFFFF, 0.9));
         }
-        SetProp(host, "SelectionColor", m->GetHighLightColor(true));
-        SetProp(host, "SelectionTextColor", m->GetHighLightFontColor(true));
+        SetProp(host, "SelectionColor", lookView->GetHighLightColor(true));
+        SetProp(host, "SelectionTextColor", lookView->GetHighLightFontColor(true));
     }
-    const int gi = m->GetSkinIndex("GLOBALINFO");
-    if (m->IsValidSkinIndex(gi)) {
-        const auto c = static_cast<fw::TColor>(m->SectionAt(gi)->Color);
+    const int gi = lookView->GetSkinIndex("GLOBALINFO");
+    if (lookView->IsValidSkinIndex(gi)) {
+        const auto c = static_cast<fw::TColor>(lookView->SectionAt(gi)->Color);
         SetProp(host, "FooterColor", c);
         SetProp(host, "FooterCellColor", c);
         SetProp(host, "TitleColor", c);
     }
-    if (m->IsValidSkinIndex(SkinData->SectionIndex))
+    if (lookView->IsValidSkinIndex(SkinData->SectionIndex))
         SetProp(host, "IndicatorIconColor",
-                static_cast<fw::TColor>(m->SectionAt(SkinData->SectionIndex)->FontColor.Color));
+                static_cast<fw::TColor>(lookView->SectionAt(SkinData->SectionIndex)->FontColor.Color));
 }
 
 bool TmvGridWnd::mvWndProc(fw::TMessage& Message) {

@@ -11,7 +11,7 @@
 #include "platform/controls/listview.h"
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/utils.h"
 #include "skin/forms/forms_state.h"
 #include "skin/graphics/blending.h"
@@ -140,7 +140,7 @@ void TmvListViewWnd::SetSkinParams() {
         back = textBack = fw::ColorToRGB(fw::clWindow);
         text = fw::ColorToRGB(fw::clWindowText);
     } else {
-        TsSkinManager* m = DefaultManager;
+        TsSkinArrays* m = SkinOf(DefaultManager);
         if (m == nullptr || SkinData == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex)) return;
         const TsGeneralData& s = *m->SectionAt(SkinData->SectionIndex);
         back = textBack = fw::ColorToRGB(static_cast<fw::TColor>(s.Color));
@@ -373,6 +373,7 @@ void TmvListViewWnd::PaintHeader(win::HDC DC) {
 void TmvListViewWnd::ColumnSkinPaint(const win::RECT& R, int Index, win::HDC DC) {
     const int w = R.right - R.left, h = R.bottom - R.top;
     TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
+    TsSkinArrays* skin = SkinOf(m);
     if (w <= 0 || h <= 0 || m == nullptr) return;
     std::unique_ptr<fw::TBitmap> img = CreateBmp32(w, h);
     const int State = PressedColumn >= 0 ? (PressedColumn == Index ? 2 : 0) : (HotColumn == Index ? 1 : 0);
@@ -398,8 +399,8 @@ void TmvListViewWnd::ColumnSkinPaint(const win::RECT& R, int Index, win::HDC DC)
         const TsMaskData* arrow = nullptr;
         if ((item.fmt & (win::HDF_SORTDOWN | win::HDF_SORTUP)) != 0) {
             const char* sec = (item.fmt & win::HDF_SORTDOWN) != 0 ? "SCROLLBTNBOTTOM" : "SCROLLBTNTOP";
-            const int mi = m->GetMaskIndex(sec, "GLYPHMASK");
-            arrow = m->MaskAt(mi);
+            const int mi = skin->GetMaskIndex(sec, "GLYPHMASK");
+            arrow = skin->MaskAt(mi);
         }
         const int AW = arrow != nullptr ? WidthOfImage(*arrow) + 6 : 0;
         const int AH = arrow != nullptr ? HeightOfImage(*arrow) : 0;

@@ -7,7 +7,7 @@
 #include "framework/vcl/messages.h"
 #include "framework/vcl/panels.h"
 #include "skin/core/common_data.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/cache_paint.h"
 #include "skin/graphics/fills.h"
@@ -238,7 +238,7 @@ TmvDlgPanelWnd::TmvDlgPanelWnd(win::HWND Wnd, TsCommonData* SkinData_, TsSkinMan
 }
 
 void TmvDlgPanelWnd::TakeGlobalColor() {
-    if (WndControl != nullptr && Manager != nullptr) WndControl->SetColor(Manager->GetGlobalColor());
+    if (WndControl != nullptr && Manager != nullptr) WndControl->SetColor(LookOf(Manager)->GetGlobalColor());
 }
 
 void TmvDlgPanelWnd::SetSkinParams() {
@@ -291,7 +291,7 @@ bool TmvDlgPanelWnd::mvWndProc(fw::TMessage& Message) {
             break;
         case win::WM_PAINT: {
             if (WndControl != nullptr && Manager != nullptr &&
-                WndControl->Color() != Manager->GetGlobalColor())
+                WndControl->Color() != LookOf(Manager)->GetGlobalColor())
                 TakeGlobalColor();
             win::PAINTSTRUCT ps{};
             win::BeginPaint(WndHandle, &ps);

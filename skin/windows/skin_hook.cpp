@@ -8,7 +8,7 @@
 #include "framework/rtl/classes.h"
 #include "framework/vcl/forms.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/windows/dialog_wnd.h"
 #include "skin/windows/dials.h"
@@ -46,7 +46,7 @@ bool HasParentWindow(win::HWND Wnd) {
 }
 
 bool RuleOn(TmvSkinningRule rule) {
-    return (DefaultManager->SkinningRules() & (1u << rule)) != 0;
+    return (OptionsOf(DefaultManager)->SkinningRules() & (1u << rule)) != 0;
 }
 
 std::unique_ptr<fw::TStringList> g_skipForms;
@@ -82,7 +82,7 @@ win::LRESULT SkinHookCBT(int code, win::WPARAM wParam, win::LPARAM lParam) {
             const win::CREATESTRUCT* cs = cbt != nullptr ? cbt->lpcs : nullptr;
             const std::uintptr_t cls = ClassValue(cs);
             if (cls == kPopupMenuAtom) {
-                if (DefaultManager != nullptr && DefaultManager->SkinnedPopups() &&
+                if (DefaultManager != nullptr && OptionsOf(DefaultManager)->SkinnedPopups() &&
                     !GetBoolMsg(wnd, SKC_ISSKINNED)) {
                     if (auto* h =
                             TmvMainWnd::Create<TmvMnuWnd>(wnd, nullptr, DefaultManager, "MAINMENU", false))

@@ -8,7 +8,7 @@
 #include "platform/controls/commctrl.h"
 #include "platform/controls/trackbar.h"
 #include "skin/core/common_data.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/graph_utils.h"
@@ -22,7 +22,7 @@ namespace skin {
 namespace {
 
 const TsMaskData* SpinMaskAt(TsSkinManager* m, int Index) {
-    return m != nullptr ? m->MaskAt(Index) : nullptr;
+    return m != nullptr ? SkinOf(m)->MaskAt(Index) : nullptr;
 }
 
 // A glyph frame of the mask drawn in State centred in R of Bitmap.
@@ -56,7 +56,7 @@ void MirrorColumns(fw::TBitmap* B) {
 }
 
 bool SpinManagerUsable() {
-    return DefaultManager != nullptr && !DefaultManager->HasState(fw::csDesigning);
+    return DefaultManager != nullptr && !LookOf(DefaultManager)->ManagerHasState(fw::csDesigning);
 }
 
 // The messages each handler here answers before its own: all passed on while it passes through,
@@ -132,7 +132,7 @@ void TmvSpinWnd::MV_WMPaint(fw::TMessage& Message) {
 }
 
 void TmvSpinWnd::PrepareCache() {
-    TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
     if (m != nullptr && m->GetSkinIndex(SkinData->SkinSection()) < 0) SkinData->SetSkinSection("BUTTON");
     const int w = WndExtent.cx, h = WndExtent.cy;
     fw::TBitmap* cache = SizedCache(SkinData, std::max(1, w), std::max(1, h));
@@ -149,7 +149,7 @@ void TmvSpinWnd::PrepareCache() {
     const TCacheInfo ci = BGInfoToCI(bg);
     const TsMaskData* arrows[2] = {nullptr, nullptr};
     if (DefaultManager != nullptr) {
-        const TConstantSkinData& dc = DefaultManager->ConstIndexes;
+        const TConstantSkinData& dc = SkinOf(DefaultManager)->ConstIndexes;
         arrows[0] = SpinMaskAt(DefaultManager, IsVertical() ? dc.ScrollGlyphTop : dc.ScrollGlyphLeft);
         arrows[1] = SpinMaskAt(DefaultManager, IsVertical() ? dc.ScrollGlyphBottom : dc.ScrollGlyphRight);
     }
@@ -179,12 +179,12 @@ bool TmvSpinWnd::mvWndProc(fw::TMessage& Message) {
             win::RECT r;
             win::GetWindowRect(WndHandle, &r);
             if (win::PtInRect(&r, p)) {
-                if (DefaultManager->ActiveControl != WndHandle)
-                    DefaultManager->SetActiveControl(WndHandle);
+                if (LookOf(DefaultManager)->ActiveControl != WndHandle)
+                    LookOf(DefaultManager)->SetActiveControl(WndHandle);
                 else
                     win::SendMessage(WndHandle, win::WM_PAINT, 0, 0);
-            } else if (DefaultManager->ActiveControl == WndHandle) {
-                DefaultManager->SetActiveControl(nullptr);
+            } else if (LookOf(DefaultManager)->ActiveControl == WndHandle) {
+                LookOf(DefaultManager)->SetActiveControl(nullptr);
             }
             break;
         }
@@ -256,7 +256,8 @@ void TmvTrackWnd::PaintTick(win::POINT P, bool Horizontal) {
     TsSkinManager* m = SkinData->GetSkinManager();
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     const int mask =
-        m != nullptr ? m->GetMaskIndex(TrackIndex, "TRACKBAR", Horizontal ? "TICKHORZ" : "TICKVERT") : -1;
+        m != nullptr ? SkinOf(m)->GetMaskIndex(TrackIndex, "TRACKBAR", Horizontal ? "TICKHORZ" : "TICKVERT")
+                     : -1;
     if (const TsMaskData* md = SpinMaskAt(m, mask)) {
         if (Horizontal)
             P.x -= WidthOfImage(*md);
@@ -295,7 +296,8 @@ void TmvTrackWnd::PaintTicksVer() {
 void TmvTrackWnd::PaintBar() {
     TsSkinManager* m = SkinData->GetSkinManager();
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
-    if (const TsMaskData* md = SpinMaskAt(m, m->GetMaskIndex(TrackIndex, "TRACKBAR", "SLIDERCHANNEL"))) {
+    if (const TsMaskData* md =
+            SpinMaskAt(m, SkinOf(m)->GetMaskIndex(TrackIndex, "TRACKBAR", "SLIDERCHANNEL"))) {
         win::RECT c = ChannelRect();
         if (IsVertical()) {
             const int w = WidthOfImage(*md) - 1, mid = (c.left + c.right) / 2;
@@ -320,10 +322,11 @@ void TmvTrackWnd::PaintBar() {
 
 void TmvTrackWnd::PaintThumb() {
     TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(m);
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     int mask = -1;
-    if (IsVertical()) mask = m->GetMaskIndex(TrackIndex, "TRACKBAR", "SLIDERVMASK");
-    if (mask < 0) mask = m->GetMaskIndex(TrackIndex, "TRACKBAR", "SLIDERMASK");
+    if (IsVertical()) mask = skin->GetMaskIndex(TrackIndex, "TRACKBAR", "SLIDERVMASK");
+    if (mask < 0) mask = skin->GetMaskIndex(TrackIndex, "TRACKBAR", "SLIDERMASK");
     const TsMaskData* md = SpinMaskAt(m, mask);
     if (md == nullptr) return;
     const win::RECT t = ThumbRect();
@@ -369,7 +372,7 @@ void TmvTrackWnd::PaintBody() {
     const TCacheInfo ci = GetParentCacheHwnd(WndHandle);
     PaintItem(SkinData, ci, true, Mode(), win::RECT{0, 0, WndExtent.cx, WndExtent.cy}, WndOrigin, cache,
               true);
-    TsSkinManager* m = SkinData->GetSkinManager();
+    TsSkinArrays* m = SkinOf(SkinData->GetSkinManager());
     TrackIndex = m != nullptr ? m->GetSkinIndex("TRACKBAR") : -1;
     if (TrackIndex < 0) return;
     PaintBar();
@@ -418,7 +421,7 @@ void TmvSizerWnd::MV_WMPaint(fw::TMessage& Message) {
         tmp->SetPixelFormat(fw::pf32bit);
         tmp->SetSize(w, h);
         TsSkinManager* m = SkinData->GetSkinManager();
-        const int grip = m != nullptr ? m->GetMaskIndex("GLOBALINFO", "GRIPIMAGE") : -1;
+        const int grip = m != nullptr ? SkinOf(m)->GetMaskIndex("GLOBALINFO", "GRIPIMAGE") : -1;
         if (const TsMaskData* md = SpinMaskAt(m, grip)) {
             TmvBGInfo bg;
             bg.DrawWanted = true;
@@ -440,7 +443,7 @@ bool TmvSizerWnd::mvWndProc(fw::TMessage& Message) {
     if (AnswerFirst(this, Message, nullptr)) return !Detached();
     if (!TmvMainWnd::mvWndProc(Message)) return false;
     if (Message.Msg == win::WM_NCHITTEST && win::IsWindowEnabled(WndHandle)) {
-        if (DefaultManager != nullptr) DefaultManager->SetActiveControl(nullptr);
+        if (DefaultManager != nullptr) LookOf(DefaultManager)->SetActiveControl(nullptr);
         Message.Result = win::HTBOTTOMRIGHT;
     }
     return !Detached();

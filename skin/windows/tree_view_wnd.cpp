@@ -7,7 +7,7 @@
 #include "framework/vcl/comctrls.h"
 #include "platform/controls/commctrl.h"
 #include "skin/core/common_data.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/graphics/blending.h"
@@ -21,7 +21,7 @@ namespace skin {
 namespace {
 
 const TsGeneralData* TreeSectionOf(const TsCommonData* sd) {
-    TsSkinManager* m = sd != nullptr ? sd->GetSkinManager() : nullptr;
+    TsSkinArrays* m = SkinOf(sd != nullptr ? sd->GetSkinManager() : nullptr);
     if (m == nullptr || !m->IsValidSkinIndex(sd->SectionIndex)) return nullptr;
     return m->SectionAt(sd->SectionIndex);
 }
@@ -154,7 +154,7 @@ void TmvVirtualTreeViewWnd::SaveStdParams() {
 void TmvVirtualTreeViewWnd::SetSkinParams() {
     TmvEditWnd::SetSkinParams();
     fw::TObject* host = HostOf(SkinData);
-    TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
+    TsSkinLook* m = LookOf(SkinData != nullptr ? SkinData->GetSkinManager() : nullptr);
     if (host == nullptr || m == nullptr || Detached()) return;
     if (fw::TObject* colors = GetObjProp(host, "VETColors");
         colors != nullptr && m->IsValidSkinIndex(SkinData->SectionIndex)) {
@@ -334,18 +334,19 @@ void TmvVirtualTreeViewWnd::AdvancedHeaderDraw(fw::TPersistent*, THeaderPaintInf
         PaintInfo.TargetCanvas == nullptr)
         return;
     TsSkinManager* m = DefaultManager != nullptr ? DefaultManager : SkinData->GetSkinManager();
+    TsSkinArrays* skin = SkinOf(m);
     if (m == nullptr) return;
     const win::RECT& PR = PaintInfo.PaintRectangle;
     const int w = PR.right - PR.left, h = PR.bottom - PR.top;
     win::HDC target = PaintInfo.TargetCanvas->Handle();
     if (PaintInfo.Column == nullptr) {
-        if (m->IsValidSkinIndex(SkinData->SectionIndex) && w > 0 && h > 0)
-            FillDC(target, PR, static_cast<fw::TColor>(m->SectionAt(SkinData->SectionIndex)->Color));
+        if (skin->IsValidSkinIndex(SkinData->SectionIndex) && w > 0 && h > 0)
+            FillDC(target, PR, static_cast<fw::TColor>(skin->SectionAt(SkinData->SectionIndex)->Color));
         return;
     }
     if (w <= 0 || h <= 0) return;
-    const std::string section = m->GetSkinIndex("COLHEADER") >= 0 ? "COLHEADER" : "BUTTON";
-    const int sectionIndex = m->GetSkinIndex(section);
+    const std::string section = skin->GetSkinIndex("COLHEADER") >= 0 ? "COLHEADER" : "BUTTON";
+    const int sectionIndex = skin->GetSkinIndex(section);
     const int state = PaintInfo.IsDownIndex ? 2 : PaintInfo.IsHoverIndex ? 1 : 0;
     std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
     if ((Elements & hpeBackground) != 0) {
@@ -371,9 +372,9 @@ void TmvVirtualTreeViewWnd::AdvancedHeaderDraw(fw::TPersistent*, THeaderPaintInf
     if ((Elements & hpeSortGlyph) != 0 && PaintInfo.ShowSortGlyph) {
         const bool up = header != nullptr && HasProperty(header, "SortDirection") &&
                         GetIntProp(header, "SortDirection") != 0;
-        const int mi = m->GetMaskIndex(up ? "SCROLLBTNTOP" : "SCROLLBTNBOTTOM", "GLYPHMASK");
-        if (m->IsValidImgIndex(mi)) {
-            const TsMaskData& glyph = *m->MaskAt(mi);
+        const int mi = skin->GetMaskIndex(up ? "SCROLLBTNTOP" : "SCROLLBTNBOTTOM", "GLYPHMASK");
+        if (skin->IsValidImgIndex(mi)) {
+            const TsMaskData& glyph = *skin->MaskAt(mi);
             DrawSkinGlyph(bmp.get(),
                           win::POINT{PaintInfo.SortGlyphPos.x - PR.left, (h - HeightOfImage(glyph)) / 2},
                           state, 1, glyph, MakeCacheInfo(bmp.get()));
