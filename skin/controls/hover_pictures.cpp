@@ -107,6 +107,12 @@ void TsHoverPictures::Keep(TsCommonData* Data, win::HRGN Region, bool ParentAlon
     kept_[look_] = std::move(kept);
 }
 
+fw::TBitmap* TsHoverPictures::Kept() {
+    if (!transition_) return nullptr;
+    TKept* kept = kept_[look_].get();
+    return kept != nullptr && kept->Key == key_ ? &kept->Picture : nullptr;
+}
+
 void TsHoverPictures::Drop() {
     for (auto& k : kept_) k.reset();
 }

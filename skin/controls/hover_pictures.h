@@ -59,6 +59,9 @@ public:
     /// Called where the control's cache was prepared: inside a transition, the painted cache (and a
     /// copy of the window region Region, and ParentAlone) is kept as the picture of the look.
     void Keep(TsCommonData* Data, win::HRGN Region = nullptr, bool ParentAlone = false);
+    /// Inside a transition, the kept picture of the new look when its key is the transition's;
+    /// null otherwise. It stays the pictures' own (a control may paint from it, not change it).
+    fw::TBitmap* Kept();
     /// Drops every picture.
     void Drop();
     /// The number of pictures kept (for tests).
