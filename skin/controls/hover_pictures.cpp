@@ -21,7 +21,8 @@ constexpr long kMostPixels = 32 * 1024;
 std::atomic<std::size_t> g_keptBytes{0};
 
 fw::TWinControl* WindowedHost(const TsCommonData* Data) {
-    return Data != nullptr ? dynamic_cast<fw::TWinControl*>(Data->HostControl) : nullptr;
+    fw::TControl* host = Data != nullptr ? Data->HostControl : nullptr;
+    return host != nullptr && host->Is<fw::TWinControl>() ? static_cast<fw::TWinControl*>(host) : nullptr;
 }
 
 TsHoverPictures::TKey KeyOf(TsCommonData* Data, fw::TWinControl* Host, int State) {
