@@ -105,25 +105,18 @@ bool TsCustomComboBox::EditPaintsNatively() {
 
 void TsCustomComboBox::EditWndProc(fw::TMessage& m) {
     if (readOnly_ && IsEditingMessage(m.Msg)) return;
-    if (skinData_->Skinned() && !HasState(fw::csDestroying)) {
-        // The inner edit paints natively only while the box can be edited; otherwise the cached
-        // image of the current item shows through.
-        if (!EditPaintsNatively()) {
-            switch (m.Msg) {
-                case win::WM_PAINT: {
-                    win::PAINTSTRUCT ps{};
-                    win::BeginPaint(EditHandle(), &ps);
-                    win::EndPaint(EditHandle(), &ps);
-                    return;
-                }
-                case win::WM_ERASEBKGND:
-                case win::WM_NCPAINT:
-                    m.Result = 1;
-                    return;
-                default:
-                    break;
-            }
+    // The inner edit paints natively only while the box can be edited; otherwise the cached image
+    // of the current item shows through.
+    const bool paint = m.Msg == win::WM_PAINT || m.Msg == win::WM_ERASEBKGND || m.Msg == win::WM_NCPAINT;
+    if (paint && skinData_->Skinned() && !HasState(fw::csDestroying) && !EditPaintsNatively()) {
+        if (m.Msg == win::WM_PAINT) {
+            win::PAINTSTRUCT ps{};
+            win::BeginPaint(EditHandle(), &ps);
+            win::EndPaint(EditHandle(), &ps);
+        } else {
+            m.Result = 1;
         }
+        return;
     }
     fw::TCustomComboBox::EditWndProc(m);
 }
