@@ -322,7 +322,7 @@ void TsEdit::PaintBorder() {
     const bool prepare = skinData_->BackgroundStale;
     if (prepare) PrepareCache();
     UpdateCorners(skinData_.get(), 0);
-    if (prepare) pictures_.Keep(skinData_.get());
+    if (prepare) pictures_.Keep(skinData_.get(), nullptr, false, true);
     if (bw != 0)
         BitBltBorder(dc.DC(), 0, 0, Width(), Height(), skinData_->CacheBitmap->Canvas()->Handle(), 0, 0, bw);
     ReleasePaintedCache(skinData_.get());

@@ -192,6 +192,7 @@ const Change kChanges[] = {
     {"disabled", &kCheck, [](fw::TWinControl* c) { c->SetEnabled(false); }},
     {"disabled", &kDropDown, [](fw::TWinControl* c) { c->SetEnabled(false); }},
     {"disabled", &kEdit, [](fw::TWinControl* c) { c->SetEnabled(false); }},
+    {"focus", &kCheck, Focus},
     {"focus", &kDropDown, Focus},
     {"focus", &kEdit, Focus, false},
     {"size", &kDropDown, Resize},
