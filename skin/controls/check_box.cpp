@@ -228,11 +228,21 @@ void TsCheckCore::PaintHandler(win::HDC DC) {
     } else if (!(FadeTimer != nullptr && FadeTimer->Enabled())) {
         // A box wholly inside its parent keeps its image when the parent repaints around it.
         RefreshClipped(SkinData.get(), Host);
-        PrepareCache();
-        UpdateCorners(SkinData.get(), 0);
-        win::BitBlt(dc, 0, 0, Host->Width(), Host->Height(), SkinData->CacheBitmap->Canvas()->Handle(), 0, 0,
-                    win::SRCCOPY);
-        ReleasePaintedCache(SkinData.get());
+        // A hover puts the kept picture on the window as it was shown, while no cache holds another
+        // image.
+        fw::TBitmap* kept = SkinData->CacheBitmap == nullptr ? Pictures.Kept() : nullptr;
+        if (kept != nullptr) {
+            win::BitBlt(dc, 0, 0, Host->Width(), Host->Height(), kept->Canvas()->Handle(), 0, 0,
+                        win::SRCCOPY);
+        } else {
+            PrepareCache();
+            UpdateCorners(SkinData.get(), 0);
+            // Kept as shown where the cache is let go after painting (a section that fades keeps it).
+            if (!FadingEnabled(SkinData.get())) Pictures.Keep(SkinData.get(), nullptr, false, true);
+            win::BitBlt(dc, 0, 0, Host->Width(), Host->Height(), SkinData->CacheBitmap->Canvas()->Handle(), 0,
+                        0, win::SRCCOPY);
+            ReleasePaintedCache(SkinData.get());
+        }
     }
     win::RestoreDC(dc, saved);
 }

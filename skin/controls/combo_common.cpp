@@ -134,7 +134,8 @@ bool ComboSkinCommand(fw::TMessage& m, fw::TWinControl* Control, TsCommonData* S
             m.Result = 1;
             return true;
         case SKC_MOUSELEAVE:
-            Control->Perform(fw::CM_MOUSELEAVE, 0, 0);
+            // Another control is hot now: a box the mouse has already left has nothing to undo.
+            if (SkinData->Hovered) Control->Perform(fw::CM_MOUSELEAVE, 0, 0);
             return false;
         default:
             return false;

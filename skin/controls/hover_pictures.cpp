@@ -21,7 +21,8 @@ constexpr long kMostPixels = 32 * 1024;
 std::atomic<std::size_t> g_keptBytes{0};
 
 fw::TWinControl* WindowedHost(const TsCommonData* Data) {
-    return Data != nullptr ? dynamic_cast<fw::TWinControl*>(Data->HostControl) : nullptr;
+    fw::TControl* host = Data != nullptr ? Data->HostControl : nullptr;
+    return host != nullptr && host->Is<fw::TWinControl>() ? static_cast<fw::TWinControl*>(host) : nullptr;
 }
 
 TsHoverPictures::TKey KeyOf(TsCommonData* Data, fw::TWinControl* Host, int State) {
@@ -51,6 +52,7 @@ struct TsHoverPictures::TKept {
     fw::TBitmap Picture;
     win::HRGN Region = nullptr;
     bool ParentAlone = false;
+    bool Shown = false;
     std::size_t Bytes = 0;  // counted in g_keptBytes
     ~TKept() {
         if (Region != nullptr) win::DeleteObject(Region);
@@ -90,7 +92,7 @@ bool TsHoverPictures::Restore(TsCommonData* Data, win::HRGN* Region, bool* Paren
     return true;
 }
 
-void TsHoverPictures::Keep(TsCommonData* Data, win::HRGN Region, bool ParentAlone) {
+void TsHoverPictures::Keep(TsCommonData* Data, win::HRGN Region, bool ParentAlone, bool Shown) {
     if (!transition_ || Data->CacheBitmap == nullptr) return;
     // The picture it replaces is of no more use in any case.
     kept_[look_].reset();
@@ -104,7 +106,14 @@ void TsHoverPictures::Keep(TsCommonData* Data, win::HRGN Region, bool ParentAlon
     kept->Picture.Assign(Data->CacheBitmap.get());
     kept->Region = CopyRegion(Region);
     kept->ParentAlone = ParentAlone;
+    kept->Shown = Shown;
     kept_[look_] = std::move(kept);
+}
+
+fw::TBitmap* TsHoverPictures::Kept() {
+    if (!transition_) return nullptr;
+    TKept* kept = kept_[look_].get();
+    return kept != nullptr && kept->Shown && kept->Key == key_ ? &kept->Picture : nullptr;
 }
 
 void TsHoverPictures::Drop() {

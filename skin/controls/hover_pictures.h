@@ -57,8 +57,13 @@ public:
     /// every picture is dropped. False: the control paints.
     bool Restore(TsCommonData* Data, win::HRGN* Region = nullptr, bool* ParentAlone = nullptr);
     /// Called where the control's cache was prepared: inside a transition, the painted cache (and a
-    /// copy of the window region Region, and ParentAlone) is kept as the picture of the look.
-    void Keep(TsCommonData* Data, win::HRGN Region = nullptr, bool ParentAlone = false);
+    /// copy of the window region Region, and ParentAlone) is kept as the picture of the look. Shown:
+    /// the cache is kept as it goes on the window, nothing left to add to it (its corners restored).
+    void Keep(TsCommonData* Data, win::HRGN Region = nullptr, bool ParentAlone = false, bool Shown = false);
+    /// Inside a transition, the kept picture of the new look when its key is the transition's and it
+    /// was kept as shown; null otherwise. It stays the pictures' own (a control may paint from it,
+    /// not change it).
+    fw::TBitmap* Kept();
     /// Drops every picture.
     void Drop();
     /// The number of pictures kept (for tests).

@@ -99,29 +99,24 @@ bool TsCustomComboBox::ReadOnlyFilter(fw::TMessage& m) const {
     }
 }
 
+bool TsCustomComboBox::EditPaintsNatively() {
+    return Style() == fw::csSimple || ((skinData_->HasFocus || IsFocused()) && Enabled() && !readOnly_);
+}
+
 void TsCustomComboBox::EditWndProc(fw::TMessage& m) {
     if (readOnly_ && IsEditingMessage(m.Msg)) return;
-    if (skinData_->Skinned() && !HasState(fw::csDestroying)) {
-        // The inner edit paints natively only while the box can be edited; otherwise the cached
-        // image of the current item shows through.
-        const bool native =
-            Style() == fw::csSimple || ((IsFocused() || skinData_->HasFocus) && Enabled() && !readOnly_);
-        if (!native) {
-            switch (m.Msg) {
-                case win::WM_PAINT: {
-                    win::PAINTSTRUCT ps{};
-                    win::BeginPaint(EditHandle(), &ps);
-                    win::EndPaint(EditHandle(), &ps);
-                    return;
-                }
-                case win::WM_ERASEBKGND:
-                case win::WM_NCPAINT:
-                    m.Result = 1;
-                    return;
-                default:
-                    break;
-            }
+    // The inner edit paints natively only while the box can be edited; otherwise the cached image
+    // of the current item shows through.
+    const bool paint = m.Msg == win::WM_PAINT || m.Msg == win::WM_ERASEBKGND || m.Msg == win::WM_NCPAINT;
+    if (paint && skinData_->Skinned() && !HasState(fw::csDestroying) && !EditPaintsNatively()) {
+        if (m.Msg == win::WM_PAINT) {
+            win::PAINTSTRUCT ps{};
+            win::BeginPaint(EditHandle(), &ps);
+            win::EndPaint(EditHandle(), &ps);
+        } else {
+            m.Result = 1;
         }
+        return;
     }
     fw::TCustomComboBox::EditWndProc(m);
 }
@@ -162,13 +157,17 @@ void TsCustomComboBox::HoverChange(fw::TMessage& m) {
     if (!ComboHoverChanges(this, skinData_.get(), enter)) return;
     skinData_->Hovered = enter;
     skinData_->BackgroundStale = true;
+    // As an invalidation of the box would note it, before the look is summed up.
+    if (IsFocused()) skinData_->HasFocus = true;
     {
         // A box its owner draws has no look of its own to keep.
         TsHoverTransition transition(UserDrawn() ? nullptr : &pictures_, skinData_.get(), HoverState());
-        if (transition.Active())
-            transition.Repaint();
-        else
+        // While the inner edit paints nothing of its own, the box's picture covers it whole: the
+        // kept picture is put on the box's window at once, the edit's part with it.
+        if (!transition.Active())
             Repaint();
+        else if (EditPaintsNatively() || !transition.PaintKept([this](win::HDC dc) { OurPaintHandler(dc); }))
+            transition.Repaint();
     }
     fw::TCustomComboBox::WndProc(m);
     if (enter) {

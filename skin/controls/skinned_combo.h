@@ -59,6 +59,7 @@ protected:
 
 private:
     bool ReadOnlyFilter(fw::TMessage& Message) const;
+    bool EditPaintsNatively();
     bool SkinCommand(fw::TMessage& Message);
     bool SkinnedMessage(fw::TMessage& Message);
     void HoverChange(fw::TMessage& Message);

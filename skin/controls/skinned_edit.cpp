@@ -292,7 +292,6 @@ void TsEdit::PrepareCache() {
         BmpDisabledKind(skinData_->CacheBitmap.get(), disabledKind_, Parent(), back,
                         win::POINT{Left(), Top()});
     skinData_->BackgroundStale = false;
-    pictures_.Keep(skinData_.get());
 }
 
 void TsEdit::PaintText() {
@@ -311,9 +310,19 @@ void TsEdit::PaintBorder() {
     skinData_->SetUpdating(skinData_->GetUpdating());
     if (skinData_->UpdatingFlag) return;
     TWindowDC dc(Handle(), nullptr);
-    if (skinData_->BackgroundStale) PrepareCache();
-    UpdateCorners(skinData_.get(), 0);
     const int bw = BorderWidth();
+    // A hover puts the kept frame on the window at once, while no cache holds another image: the
+    // picture is kept as the frame was shown, its corners included.
+    if (skinData_->BackgroundStale && skinData_->CacheBitmap == nullptr) {
+        if (fw::TBitmap* kept = pictures_.Kept()) {
+            if (bw != 0) BitBltBorder(dc.DC(), 0, 0, Width(), Height(), kept->Canvas()->Handle(), 0, 0, bw);
+            return;
+        }
+    }
+    const bool prepare = skinData_->BackgroundStale;
+    if (prepare) PrepareCache();
+    UpdateCorners(skinData_.get(), 0);
+    if (prepare) pictures_.Keep(skinData_.get(), nullptr, false, true);
     if (bw != 0)
         BitBltBorder(dc.DC(), 0, 0, Width(), Height(), skinData_->CacheBitmap->Canvas()->Handle(), 0, 0, bw);
     ReleasePaintedCache(skinData_.get());

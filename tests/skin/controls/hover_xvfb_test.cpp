@@ -139,6 +139,16 @@ const Kind kCombo{"combo box",
                       return c;
                   },
                   DataOf<TsComboBox>};
+// A combo box whose inner edit lies over its field, as a form's combo box has it by default.
+const Kind kDropDown{"drop-down combo box",
+                     [](fw::TForm* f) -> fw::TWinControl* {
+                         auto* c = new TsComboBox(f);
+                         c->Items()->Add("First");
+                         c->Items()->Add("Second");
+                         c->SetItemIndex(0);
+                         return c;
+                     },
+                     DataOf<TsComboBox>};
 const Kind kEdit{"edit",
                  [](fw::TForm* f) -> fw::TWinControl* {
                      auto* e = new TsEdit(f);
@@ -151,16 +161,44 @@ struct Change {
     const char* name;
     const Kind* kind;
     std::function<void(fw::TWinControl*)> apply;
+    // Whether the change is made a second time while the control does not redraw. An edit paints its
+    // field itself, on an invalidation of its own: a hover repaints its frame alone, and a field
+    // changed unseen stays so whatever the hover paints.
+    bool quiet = true;
 };
+
+// The focus taken, with the caret hidden (its blinking would show in the pictures compared).
+void Focus(fw::TWinControl* c) {
+    c->SetFocus();
+    win::HideCaret(win::GetFocus());
+}
+void Resize(fw::TWinControl* c) {
+    c->SetBounds(c->Left(), c->Top(), c->Width() + 30, c->Height() + 2);
+}
+// Another skin: the same images in other colours.
+void Recolour(fw::TWinControl*) {
+    DefaultManager->SetHueOffset(DefaultManager->HueOffset() + 90);
+}
 
 const Change kChanges[] = {
     {"caption", &kButton, [](fw::TWinControl* c) { c->SetCaption("Renamed"); }},
     {"caption", &kCheck, [](fw::TWinControl* c) { c->SetCaption("Renamed"); }},
     {"checked", &kCheck, [](fw::TWinControl* c) { static_cast<TsCheckBox*>(c)->SetChecked(true); }},
     {"item", &kCombo, [](fw::TWinControl* c) { static_cast<TsComboBox*>(c)->SetItemIndex(1); }},
+    {"item", &kDropDown, [](fw::TWinControl* c) { static_cast<TsComboBox*>(c)->SetItemIndex(1); }},
+    {"text", &kDropDown, [](fw::TWinControl* c) { static_cast<TsComboBox*>(c)->SetText("Typed"); }},
+    {"text", &kEdit, [](fw::TWinControl* c) { static_cast<TsEdit*>(c)->SetText("Typed"); }, false},
     {"disabled", &kButton, [](fw::TWinControl* c) { c->SetEnabled(false); }},
     {"disabled", &kCheck, [](fw::TWinControl* c) { c->SetEnabled(false); }},
+    {"disabled", &kDropDown, [](fw::TWinControl* c) { c->SetEnabled(false); }},
     {"disabled", &kEdit, [](fw::TWinControl* c) { c->SetEnabled(false); }},
+    {"focus", &kCheck, Focus},
+    {"focus", &kDropDown, Focus},
+    {"focus", &kEdit, Focus, false},
+    {"size", &kDropDown, Resize},
+    {"size", &kEdit, Resize, false},
+    {"skin", &kDropDown, Recolour},
+    {"skin", &kEdit, Recolour, false},
 };
 
 // Hovered twice, the control keeps pictures of both looks; after the change and one more hover the
@@ -171,7 +209,7 @@ TEST_F(HoverOnScreen, AChangeBetweenHoversShowsAfterTheNextHover) {
     for (const Change& change : kChanges) {
         for (const bool quiet : {false, true}) {
             // A control disabled while it does not redraw shows nothing of it: it takes no hover.
-            if (quiet && std::string(change.name) == "disabled") continue;
+            if (quiet && (!change.quiet || std::string(change.name) == "disabled")) continue;
             SCOPED_TRACE(std::string(change.kind->name) + ": " + change.name + (quiet ? ", no redraw" : ""));
             fw::TWinControl* c = change.kind->make(form);
             c->SetBounds(40, 40, 120, 24);
@@ -215,7 +253,7 @@ TEST_F(HoverOnScreen, AChangeBetweenHoversShowsAfterTheNextHover) {
 // Going back and forth over a control shows the same two pictures each time: the kept pictures are
 // the ones it paints.
 TEST_F(HoverOnScreen, KeptPicturesAreThePaintedOnes) {
-    for (const Kind* kind : {&kButton, &kCheck, &kCombo, &kEdit, &kFadingButton}) {
+    for (const Kind* kind : {&kButton, &kCheck, &kCombo, &kDropDown, &kEdit, &kFadingButton}) {
         SCOPED_TRACE(kind->name);
         fw::TWinControl* c = kind->make(form);
         c->SetBounds(40, 40, 120, 24);
@@ -234,6 +272,37 @@ TEST_F(HoverOnScreen, KeptPicturesAreThePaintedOnes) {
             EXPECT_EQ(Shown(c), normal);
         }
         delete c;
+        x11test::PumpOnce();
+    }
+}
+
+// The mouse going from a combo box to another skinned control: the box hears of it once, and
+// shows its normal look.
+TEST_F(HoverOnScreen, AComboBoxLeftForAnotherControlHearsItOnce) {
+    for (const Kind* kind : {&kCombo, &kDropDown}) {
+        SCOPED_TRACE(kind->name);
+        fw::TWinControl* box = kind->make(form);
+        box->SetBounds(40, 40, 120, 24);
+        box->SetParent(form);
+        auto* next = static_cast<TsEdit*>(kEdit.make(form));
+        next->SetBounds(40, 100, 120, 24);
+        next->SetParent(form);
+        int leaves = 0;
+        struct Counter {
+            int* n;
+            void Left(fw::TObject*) { ++*n; }
+        } counter{&leaves};
+        box->OnMouseLeave = fw::TNotifyEvent(&counter, &Counter::Left);
+        ASSERT_TRUE(x11test::PumpUntilScreenShows(form->Handle()));
+        Leave(*kind, box);
+        const std::vector<std::uint32_t> normal = Shown(box);
+        Enter(*kind, box);
+        Enter(kEdit, next);
+        EXPECT_EQ(leaves, 1);
+        EXPECT_FALSE(kind->data(box)->Hovered);
+        EXPECT_EQ(Shown(box), normal);
+        delete next;
+        delete box;
         x11test::PumpOnce();
     }
 }
