@@ -406,6 +406,7 @@ void TsButtonCore::PaintHandler(win::HDC DC) {
     Region.Drop();
 
     if (RegionChanged) SkinData->BackgroundStale = true;
+    if (SkinData->BackgroundStale && !firstRegion && PutKeptShown(dc)) return;
     if (SkinData->BackgroundStale) Painter->PrepareCache();
     // The first region cuts the corners away: the parent repaints them, unless the whole cache,
     // copied below through the clipping taken before the region, paints them with the parent's
@@ -415,6 +416,13 @@ void TsButtonCore::PaintHandler(win::HDC DC) {
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr) return;
     UpdateCorners(SkinData, Painter->CurrentState());
+    // In a hover where the cache is let go after painting, the look the cache preparation kept (or
+    // took) is kept as it goes on the window, corners restored, with the region the window is given,
+    // for the next hover to put back.
+    const bool keepShown = Pictures.HoldsLook() && RenewsRegion() && Region.Exists() &&
+                           !FadingEnabled(SkinData) && dc != SkinData->PrintTarget && !Designing() &&
+                           !(Host->ControlState() & fw::csAlignmentNeeded);
+    if (keepShown) Pictures.Keep(SkinData, Region.Region(), CacheOverParent, true);
     const int w = Host->Width(), hgt = Host->Height();
     win::HDC src = cache->Canvas()->Handle();
     TsSkinArrays* manager = SkinOf(SkinData->GetSkinManager());
@@ -429,8 +437,12 @@ void TsButtonCore::PaintHandler(win::HDC DC) {
         win::BitBlt(dc, w - r, 0, r, t, src, w - r, 0, win::SRCCOPY);
     }
 
+    // Whether the window's new shape takes in pixels the old one left out: a context of the window
+    // taken before does not reach them.
+    bool grown = false;
     if (dc != SkinData->PrintTarget && !Designing() && !(Host->ControlState() & fw::csAlignmentNeeded) &&
         Region.Exists()) {
+        if (ownDC) grown = GrowsShape(Region.Region());
         Region.Apply(h, redrawRegion);
         const win::RECT bounds = Host->BoundsRect();
         const bool shrunk =
@@ -450,6 +462,49 @@ void TsButtonCore::PaintHandler(win::HDC DC) {
     const int saved = win::SaveDC(dc);
     win::BitBlt(dc, 0, 0, w, hgt, src, 0, 0, win::SRCCOPY);
     win::RestoreDC(dc, saved);
+    if (grown) {
+        win::ReleaseDC(h, dc);
+        release.dc = dc = win::GetDC(h);
+        win::BitBlt(dc, 0, 0, w, hgt, src, 0, 0, win::SRCCOPY);
+    }
+    // The look is kept: the cache is let go, as a hover that puts the kept look back leaves it.
+    if (keepShown) ReleasePaintedCache(SkinData);
+}
+
+bool TsButtonCore::GrowsShape(win::HRGN Shape) const {
+    const win::HWND h = Host->Handle();
+    win::HRGN old = win::CreateRectRgn(0, 0, 0, 0);
+    // Without a region the window's shape is its whole rectangle.
+    if (win::GetWindowRgn(h, old) == win::ERROR) win::SetRectRgn(old, 0, 0, Host->Width(), Host->Height());
+    win::HRGN added = win::CreateRectRgn(0, 0, 0, 0);
+    const bool grows = win::CombineRgn(added, Shape, old, win::RGN_DIFF) > win::NULLREGION;
+    win::DeleteObject(added);
+    win::DeleteObject(old);
+    return grows;
+}
+
+bool TsButtonCore::PutKeptShown(win::HDC DC) {
+    if (!Pictures.InTransition() || !RenewsRegion() || CoreState().aSkinChanging || FadingEnabled(SkinData) ||
+        DC == SkinData->PrintTarget || Designing() || (Host->ControlState() & fw::csAlignmentNeeded))
+        return false;
+    win::HRGN keptRegion = nullptr;
+    bool parentAlone = false;
+    fw::TBitmap* kept = Pictures.Kept(&keptRegion, &parentAlone);
+    if (kept == nullptr || keptRegion == nullptr) return false;
+    // Only where the window has the kept look's shape already: giving it the same region again
+    // changes nothing on the screen.
+    const win::HWND h = Host->Handle();
+    win::HRGN shape = win::CreateRectRgn(0, 0, 0, 0);
+    const bool sameShape =
+        win::GetWindowRgn(h, shape) != win::ERROR && win::EqualRgn(shape, keptRegion) != win::FALSE;
+    win::DeleteObject(shape);
+    if (!sameShape) return false;
+    // The cache holds another look, or none: it is let go, painted again when next asked for.
+    if (SkinData->CacheBitmap != nullptr && !ReleasePaintedCache(SkinData)) return false;
+    CacheOverParent = parentAlone;
+    LastBounds = Host->BoundsRect();
+    win::BitBlt(DC, 0, 0, Host->Width(), Host->Height(), kept->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+    return true;
 }
 
 bool TsButtonCore::ShowsParentAlone(const TCacheInfo& ParentCI) const {

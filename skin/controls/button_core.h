@@ -129,6 +129,11 @@ public:
     void KeepPainted();
 
 private:
+    /// In a hover, puts the kept picture of the new look on DC as it was shown, when the window has
+    /// the shape kept with it; false when the button has to paint.
+    bool PutKeptShown(win::HDC DC);
+    /// True when Shape takes in pixels of the window that its present shape leaves out.
+    bool GrowsShape(win::HRGN Shape) const;
     int HoverState();
     bool RenewsRegion() const;
     void SkinnedMessage(fw::TMessage& Message, bool& Done);

@@ -110,10 +110,18 @@ void TsHoverPictures::Keep(TsCommonData* Data, win::HRGN Region, bool ParentAlon
     kept_[look_] = std::move(kept);
 }
 
-fw::TBitmap* TsHoverPictures::Kept() {
+fw::TBitmap* TsHoverPictures::Kept(win::HRGN* Region, bool* ParentAlone) {
     if (!transition_) return nullptr;
     TKept* kept = kept_[look_].get();
-    return kept != nullptr && kept->Shown && kept->Key == key_ ? &kept->Picture : nullptr;
+    if (kept == nullptr || !kept->Shown || !(kept->Key == key_)) return nullptr;
+    if (Region != nullptr) *Region = kept->Region;
+    if (ParentAlone != nullptr) *ParentAlone = kept->ParentAlone;
+    return &kept->Picture;
+}
+
+bool TsHoverPictures::HoldsLook() const {
+    const TKept* kept = kept_[look_].get();
+    return transition_ && kept != nullptr && kept->Key == key_;
 }
 
 void TsHoverPictures::Drop() {

@@ -62,8 +62,12 @@ public:
     void Keep(TsCommonData* Data, win::HRGN Region = nullptr, bool ParentAlone = false, bool Shown = false);
     /// Inside a transition, the kept picture of the new look when its key is the transition's and it
     /// was kept as shown; null otherwise. It stays the pictures' own (a control may paint from it,
-    /// not change it).
-    fw::TBitmap* Kept();
+    /// not change it), as does the window region kept with it, which Region receives (null when
+    /// none was kept); ParentAlone receives whether it was painted over the parent alone.
+    fw::TBitmap* Kept(win::HRGN* Region = nullptr, bool* ParentAlone = nullptr);
+    /// Inside a transition, true when a picture of the new look with the transition's key is kept
+    /// (shown or not).
+    bool HoldsLook() const;
     /// Drops every picture.
     void Drop();
     /// The number of pictures kept (for tests).

@@ -165,6 +165,9 @@ struct Change {
     // field itself, on an invalidation of its own: a hover repaints its frame alone, and a field
     // changed unseen stays so whatever the hover paints.
     bool quiet = true;
+    // Whether the change shows in the hot look; otherwise it shows in the normal one (a push button
+    // made the default, or focused, looks hot already), which the mouse leaving puts back.
+    bool hot = true;
 };
 
 // The focus taken, with the caret hidden (its blinking would show in the pictures compared).
@@ -188,15 +191,20 @@ const Change kChanges[] = {
     {"item", &kDropDown, [](fw::TWinControl* c) { static_cast<TsComboBox*>(c)->SetItemIndex(1); }},
     {"text", &kDropDown, [](fw::TWinControl* c) { static_cast<TsComboBox*>(c)->SetText("Typed"); }},
     {"text", &kEdit, [](fw::TWinControl* c) { static_cast<TsEdit*>(c)->SetText("Typed"); }, false},
+    {"default", &kButton, [](fw::TWinControl* c) { static_cast<TsButton*>(c)->SetDefault(true); }, true,
+     false},
     {"disabled", &kButton, [](fw::TWinControl* c) { c->SetEnabled(false); }},
     {"disabled", &kCheck, [](fw::TWinControl* c) { c->SetEnabled(false); }},
     {"disabled", &kDropDown, [](fw::TWinControl* c) { c->SetEnabled(false); }},
     {"disabled", &kEdit, [](fw::TWinControl* c) { c->SetEnabled(false); }},
+    {"focus", &kButton, Focus, true, false},
     {"focus", &kCheck, Focus},
     {"focus", &kDropDown, Focus},
     {"focus", &kEdit, Focus, false},
+    {"size", &kButton, Resize},
     {"size", &kDropDown, Resize},
     {"size", &kEdit, Resize, false},
+    {"skin", &kButton, Recolour},
     {"skin", &kDropDown, Recolour},
     {"skin", &kEdit, Recolour, false},
 };
@@ -222,8 +230,9 @@ TEST_F(HoverOnScreen, AChangeBetweenHoversShowsAfterTheNextHover) {
                 Leave(kind, c);
             }
             Enter(kind, c);
-            const std::vector<std::uint32_t> before = Shown(c);
+            std::vector<std::uint32_t> before = Shown(c);
             Leave(kind, c);
+            if (!change.hot) before = Shown(c);
 
             if (quiet) win::SendMessage(c->Handle(), win::WM_SETREDRAW, win::FALSE, 0);
             change.apply(c);
@@ -231,6 +240,7 @@ TEST_F(HoverOnScreen, AChangeBetweenHoversShowsAfterTheNextHover) {
             ASSERT_TRUE(x11test::PumpUntilScreenShows(form->Handle()));
             // A disabled control takes no hover.
             Enter(kind, c, c->Enabled());
+            if (!change.hot) Leave(kind, c);
             const std::vector<std::uint32_t> afterHover = Shown(c);
 
             // The same state painted from scratch.
