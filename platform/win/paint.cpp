@@ -22,7 +22,14 @@ struct DCInfo {
     // What the DC can draw on (its system clip), in the top-level surface's coordinates: releasing
     // the DC marks only that part of the screen as changed.
     Region reach;
+    // The surface's change stamp when the DC was made: a DC given back with the surface unchanged
+    // (nothing drawn, only read or measured) changed nothing on the screen.
+    std::uint64_t surfaceStamp = 0;
 };
+
+std::uint64_t SurfaceStampOf(HDC dc) {
+    return GetBitmapChangeStamp(GetDCSurface(dc));
+}
 
 std::unordered_map<std::uintptr_t, DCInfo>& DCs() {
     static auto* m = new std::unordered_map<std::uintptr_t, DCInfo>;
@@ -654,7 +661,9 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
     Region reach;
     HDC dc = MakeWindowDC(w, windowArea, clipChildren, clipSiblings, hasInter ? &inter : nullptr,
                           hasExcl ? &excl : nullptr, &reach);
-    if (dc) DCs()[reinterpret_cast<std::uintptr_t>(dc)] = DCInfo{hwnd, false, false, std::move(reach)};
+    if (dc)
+        DCs()[reinterpret_cast<std::uintptr_t>(dc)] =
+            DCInfo{hwnd, false, false, std::move(reach), SurfaceStampOf(dc)};
     return dc;
 }
 
@@ -677,9 +686,10 @@ int ReleaseDC(HWND hwnd, HDC dc) {
         return 1;
     }
     (void)hwnd;
+    // Only what the DC could reach may have changed on the screen, and only if the surface changed.
+    const bool drawn = SurfaceStampOf(dc) != info.surfaceStamp;
     DeleteDC(dc);
-    // Only what the DC could reach may have changed on the screen.
-    if (Wnd* w = Find(info.hwnd))
+    if (Wnd* w = Find(info.hwnd); w != nullptr && drawn)
         if (Wnd* top = TopLevelOf(w)) {
             if (!info.reach.Empty()) MarkSurfaceChanged(top);
             POINT o = WindowOriginOnScreen(top);
@@ -722,7 +732,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     ps->rcPaint = RectOffset(b, -client.left, -client.top);
     if (area.Empty()) ps->rcPaint = RECT{};
     if (!dc) return nullptr;
-    DCs()[reinterpret_cast<std::uintptr_t>(dc)] = DCInfo{hwnd, true, false, std::move(reach)};
+    DCs()[reinterpret_cast<std::uintptr_t>(dc)] =
+        DCInfo{hwnd, true, false, std::move(reach), SurfaceStampOf(dc)};
     if (erase) {
         LRESULT erased = Send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
         ps->fErase = erased ? FALSE : TRUE;

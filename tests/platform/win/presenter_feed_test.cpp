@@ -102,7 +102,8 @@ protected:
     HWND top = nullptr, child = nullptr;
 };
 
-// Releasing a DC marks only what the DC could draw on, not its whole top-level window.
+// Releasing a DC marks only what the DC could draw on, not its whole top-level window, and only
+// when something was drawn.
 TEST_F(Feed, ReleasedDCsMarkOnlyWhatTheyCouldReach) {
     // A child's DC: the child's screen rectangle.
     HDC dc = GetDC(child);
@@ -120,9 +121,23 @@ TEST_F(Feed, ReleasedDCsMarkOnlyWhatTheyCouldReach) {
     // A DC of the top-level window clipped by its child and a clip region of its own request.
     HRGN clip = CreateRectRgn(100, 100, 300, 200);  // screen coordinates
     dc = GetDCEx(top, clip, DCX_INTERSECTRGN | DCX_CLIPCHILDREN);
+    RECT all{0, 0, 400, 300};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     ReleaseDC(top, dc);
     DeleteObject(clip);
     ExpectDirtyWithin(RECT{100, 100, 300, 200}, RECT{100, 100, 150, 200});
+
+    // DCs that only read (a clip box, a pixel) or only measure change nothing on the screen.
+    dc = GetWindowDC(child);
+    RECT box{};
+    GetClipBox(dc, &box);
+    GetPixel(dc, 5, 5);
+    ReleaseDC(child, dc);
+    PAINTSTRUCT ps{};
+    InvalidateRect(child, nullptr, FALSE);
+    BeginPaint(child, &ps);
+    EndPaint(child, &ps);
+    EXPECT_TRUE(presenter::TakeDirtyRects().empty());
 }
 
 // The presenter hears of everything it shows outside the pixels: a new title (also one a
