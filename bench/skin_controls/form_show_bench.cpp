@@ -485,31 +485,28 @@ void BM_HoverSkinnedAgainstPlain(benchmark::State& state) {
 }
 BENCHMARK(BM_HoverSkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The skinned side alone, for profiling: the sweep across the shown form, again and again.
-void BM_HoverSkinned(benchmark::State& state) {
+// One side alone, for profiling: the sweep across the shown form, again and again.
+void HoverAlone(benchmark::State& state, bool skinned) {
     Screen screen;
     if (!screen.Start()) {
         state.SkipWithError(screen.Error().c_str());
         return;
     }
-    std::unique_ptr<fw::TForm> form(Screen::NewForm(true));
+    std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned));
     Screen::ShowMs(form.get());
     HoverAcross(form.get());
     for (auto _ : state) HoverAcross(form.get());
+}
+
+// The skinned side alone.
+void BM_HoverSkinned(benchmark::State& state) {
+    HoverAlone(state, true);
 }
 BENCHMARK(BM_HoverSkinned)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // The plain side alone, for profiling against the skinned side.
 void BM_HoverPlain(benchmark::State& state) {
-    Screen screen;
-    if (!screen.Start()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
-    std::unique_ptr<fw::TForm> form(Screen::NewForm(false));
-    Screen::ShowMs(form.get());
-    HoverAcross(form.get());
-    for (auto _ : state) HoverAcross(form.get());
+    HoverAlone(state, false);
 }
 BENCHMARK(BM_HoverPlain)->Unit(benchmark::kMillisecond)->Iterations(40);
 
