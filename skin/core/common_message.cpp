@@ -11,7 +11,9 @@
 #include "skin/core/core_state.h"
 #include "skin/core/menu_skin.h"
 #include "skin/core/services.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_arrays.h"
+#include "skin/core/skin_look.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
@@ -30,7 +32,7 @@ fw::TWinControl* WindowedOf(fw::TControl* c) {
 
 const TsGeneralData* MessageSection(const TsCommonData* sd) {
     TsSkinManager* m = sd->GetSkinManager();
-    return m != nullptr ? m->SectionAt(sd->SectionIndex) : nullptr;
+    return m != nullptr ? SkinOf(m)->SectionAt(sd->SectionIndex) : nullptr;
 }
 
 // The command's manager is the skin state's own (a skin state without a manager has none).
@@ -128,7 +130,7 @@ void MouseEnter(fw::TMessage& message, TsCommonData* sd) {
     }
     if (!CodeIn(sForbidMouse, sd->CtrlCode)) sd->Hovered = true;
     if (w == nullptr || DefaultManager == nullptr) return;
-    if (w->HandleAllocated()) DefaultManager->SetActiveControl(w->Handle());
+    if (w->HandleAllocated()) LookOf(DefaultManager)->SetActiveControl(w->Handle());
     if (CanGlow(sd)) ShowGlowingIfNeeded(sd, false, nullptr);
     if (CodeIn(sEditCtrls, sd->CtrlCode) && SectionHasStates(sd)) {
         sd->BackgroundStale = true;
@@ -168,7 +170,9 @@ bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData) {
         case SKC_REMOVESKIN:
             if (!OwnManager(Message, SkinData)) return false;
             // A manager being destroyed is dropped.
-            if (IsDestroying(SkinData->skinManager_)) SkinData->skinManager_ = nullptr;
+            if (SkinData->skinManager_ != nullptr &&
+                LookOf(SkinData->skinManager_)->ManagerHasState(fw::csDestroying))
+                SkinData->skinManager_ = nullptr;
             RemoveSkin(SkinData);
             return false;
         case SKC_REFRESH:
@@ -329,8 +333,8 @@ bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData) {
         case win::WM_CONTEXTMENU:
             if (host != nullptr && host->PopupMenu() != nullptr) {
                 TsSkinManager* m = SkinData->GetSkinManager();
-                if (m != nullptr && m->MenuSkin() != nullptr)
-                    m->MenuSkin()->HookPopupMenu(host->PopupMenu(), m->Active());
+                if (m != nullptr && OptionsOf(m)->MenuSkin() != nullptr)
+                    OptionsOf(m)->MenuSkin()->HookPopupMenu(host->PopupMenu(), LookOf(m)->Active());
             }
             return false;
         case win::WM_PARENTNOTIFY:

@@ -1,7 +1,10 @@
 #include "skin/core/composition.h"
 
+#include <cstdint>
+
 #include "platform/sys/optional_entries.h"
 #include "platform/win/dwm.h"
+#include "skin/core/core_state.h"
 
 namespace skin {
 
@@ -37,6 +40,20 @@ void DoneDwmApi() {
         win::FreeLibrary(hDWMAPI);
         hDWMAPI = nullptr;
     }
+}
+
+void UpdatePreview(win::HWND wnd, bool value) {
+    if (!CoreState().mv_ChangeThumbPreviews) return;
+    using TSetAttr = decltype(&win::DwmSetWindowAttribute);
+    using TInvalidate = decltype(&win::DwmInvalidateIconicBitmaps);
+    InitDwmApi();
+    if (hDWMAPI == nullptr) return;
+    auto set = reinterpret_cast<TSetAttr>(win::GetProcAddress(hDWMAPI, "DwmSetWindowAttribute"));
+    auto invalidate =
+        reinterpret_cast<TInvalidate>(win::GetProcAddress(hDWMAPI, "DwmInvalidateIconicBitmaps"));
+    const std::int32_t v = value ? 1 : 0;
+    if (set != nullptr && set(wnd, 10, &v, 4) == 0) set(wnd, 7, &v, 4);
+    if (invalidate != nullptr) invalidate(wnd);
 }
 
 }  // namespace skin

@@ -15,6 +15,8 @@ void InitDwmApi();
 bool AeroIsEnabled();
 /// The system's own window animations must be kept out: composition is off.
 bool ForbidSysAnimating();
+/// Switches the taskbar's iconic representation of a window (when mv_ChangeThumbPreviews is on).
+void UpdatePreview(win::HWND wnd, bool value);
 /// Frees the library (unit shutdown).
 void DoneDwmApi();
 

@@ -316,21 +316,7 @@ void ChangeSkinBrightness(TsSkinManager* manager, int value) {
     ShiftSections(manager, BrightOf, value, false);
 }
 
-// ---- Taskbar previews and dialogs -------------------------------------------------------------
-
-void UpdatePreview(win::HWND wnd, bool value) {
-    if (!CoreState().mv_ChangeThumbPreviews) return;
-    using TSetAttr = decltype(&win::DwmSetWindowAttribute);
-    using TInvalidate = decltype(&win::DwmInvalidateIconicBitmaps);
-    InitDwmApi();
-    if (hDWMAPI == nullptr) return;
-    auto set = reinterpret_cast<TSetAttr>(win::GetProcAddress(hDWMAPI, "DwmSetWindowAttribute"));
-    auto invalidate =
-        reinterpret_cast<TInvalidate>(win::GetProcAddress(hDWMAPI, "DwmInvalidateIconicBitmaps"));
-    const std::int32_t v = value ? 1 : 0;
-    if (set != nullptr && set(wnd, 10, &v, 4) == 0) set(wnd, 7, &v, 4);
-    if (invalidate != nullptr) invalidate(wnd);
-}
+// ---- Dialogs ------------------------------------------------------------------------------------
 
 void UpdateCommonDlgs(TsSkinManager*) {}
 

@@ -318,8 +318,6 @@ void ChangeSkinHue(TsSkinManager* manager, int value);
 void ChangeSkinSaturation(TsSkinManager* manager, int value);
 /// Changes the loaded skin's brightness by `value` percent at once, without reloading.
 void ChangeSkinBrightness(TsSkinManager* manager, int value);
-/// Switches the taskbar's iconic representation of a window (when mv_ChangeThumbPreviews is on).
-void UpdatePreview(win::HWND wnd, bool value);
 /// Kept for the callers of the standard dialogs' update; the dialogs are skinned when they are made.
 void UpdateCommonDlgs(TsSkinManager* manager);
 

@@ -14,7 +14,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/effects.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
+#include "skin/core/skin_options.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
@@ -54,7 +54,7 @@ TsSkinManager* ManagerOf(const TsSkinProvider* p) {
 
 TmvAnimEffects* EffectsOf(const TsSkinProvider* p) {
     TsSkinManager* m = ManagerOf(p);
-    return m != nullptr ? m->AnimEffects() : nullptr;
+    return m != nullptr ? OptionsOf(m)->AnimEffects() : nullptr;
 }
 
 void MakeLayered(win::HWND wnd) {
