@@ -7,20 +7,33 @@
 namespace win::gdi {
 
 const RegionData& DCObj::Clip() {
-    if (!clipDirty) return effClip;
+    if (!clipDirty) return *clipIn;
     clipDirty = false;
+    clipIn = &effClip;
     BitmapObj* bm = Source();
     if (!bm) {
         effClip = {};
         return effClip;
     }
-    effClip = RegionData::FromRect(0, 0, bm->width, bm->height);
-    if (surface && systemClip) effClip = effClip.Intersect(*systemClip);
-    if (st.clip) {
-        RegionData c = *st.clip;
-        c.Offset(deviceOrigin.x, deviceOrigin.y);
-        effClip = effClip.Intersect(c);
+    const RegionData* sys = surface && systemClip ? &*systemClip : nullptr;
+    auto onSurface = [bm](const RECT& b) {
+        return b.left >= 0 && b.top >= 0 && b.right <= bm->width && b.bottom <= bm->height;
+    };
+    if (!st.clip) {
+        // A window's DC: its system clip lies on the surface as a rule, and is the clip itself.
+        if (sys && onSurface(sys->Box())) {
+            clipIn = sys;
+            return *sys;
+        }
+        effClip = RegionData::FromRect(0, 0, bm->width, bm->height);
+        if (sys) effClip = effClip.Intersect(*sys);
+        return effClip;
     }
+    effClip = *st.clip;
+    effClip.Offset(deviceOrigin.x, deviceOrigin.y);
+    if (sys) effClip = effClip.Intersect(*sys);
+    if (!onSurface(effClip.Box()))
+        effClip = effClip.Intersect(RegionData::FromRect(0, 0, bm->width, bm->height));
     return effClip;
 }
 

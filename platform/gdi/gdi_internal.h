@@ -244,6 +244,8 @@ struct DCState {
 
 struct DCObj : Object {
     DCObj() : Object(Kind::DC) {}
+    DCObj(const DCObj&) = delete;  // clipIn points into the object itself
+    DCObj& operator=(const DCObj&) = delete;
     bool surface = false;
     std::shared_ptr<BitmapObj> surfaceBitmap;  // surface DCs
     POINT deviceOrigin{};
@@ -251,9 +253,11 @@ struct DCObj : Object {
     DCState st;
     std::vector<DCState> saved;
 
-    // Effective clip in surface coordinates (cached).
+    // Effective clip in surface coordinates (cached): effClip, or the system clip itself when that
+    // is the clip (clipIn says which).
     bool clipDirty = true;
     RegionData effClip;
+    const RegionData* clipIn = &effClip;
     const RegionData& Clip();
     // Called once, before the first use of the pixels (the composed screen behind a screen DC is
     // made only when something draws on it or reads it).
