@@ -114,6 +114,31 @@ HDC CreateSurfaceDC(HBITMAP surface, POINT deviceOrigin, HRGN systemClip) {
     return static_cast<HDC>(AddObject(dc));
 }
 
+HDC CreateSurfaceDCFromRects(HBITMAP surface, POINT deviceOrigin, const RECT* clipRects, std::size_t count) {
+    Guard g(Mutex());
+    auto bm = Find<BitmapObj>(surface, Kind::Bitmap);
+    if (!bm || (count > 0 && !clipRects)) return nullptr;
+    auto dc = std::make_shared<DCObj>();
+    dc->surface = true;
+    dc->surfaceBitmap = std::move(bm);
+    dc->deviceOrigin = deviceOrigin;
+    auto clamped = [](const RECT& r) {
+        return RECT{ClampCoord(r.left), ClampCoord(r.top), ClampCoord(r.right), ClampCoord(r.bottom)};
+    };
+    if (count == 1)
+        dc->systemClip = RegionData::FromRect(clamped(clipRects[0]));
+    else if (count == 0)
+        dc->systemClip = RegionData{};
+    else {
+        std::vector<RECT> rects(clipRects, clipRects + count);
+        for (RECT& r : rects) r = clamped(r);
+        dc->systemClip = RegionData::FromRects(rects.data(), rects.size());
+    }
+    InitState(*dc);
+    dc->st.bitmapHandle = surface;
+    return static_cast<HDC>(AddObject(dc));
+}
+
 BOOL SetSurfaceDCSystemClip(HDC hdc, HRGN systemClip) {
     Guard g(Mutex());
     auto dc = FindDC(hdc);

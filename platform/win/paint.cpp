@@ -484,9 +484,7 @@ HDC MakeWindowDC(Wnd* w, bool windowArea, bool clipChildren, bool clipSiblings, 
         dev.x += w->client.left - w->window.left;
         dev.y += w->client.top - w->window.top;
     }
-    HRGN clip = RegionToHrgn(vis);
-    HDC dc = CreateSurfaceDC(top->surface, dev, clip);
-    DeleteObject(clip);
+    HDC dc = CreateSurfaceDCFromRects(top->surface, dev, vis.Rects().data(), vis.Rects().size());
     if (reach) {
         vis.Intersect(RECT{0, 0, top->surfaceW, top->surfaceH});
         *reach = std::move(vis);
