@@ -1,6 +1,7 @@
 // Internal state of the windowing layer shared by its translation units. Not for callers.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -97,13 +98,15 @@ struct Wnd {
     HRGN windowRgn = nullptr;  // owned
     Region windowRgnArea;      // window coordinates
     // What VisibleRegion gave for this window, for each way of asking, while the shape stamp of its
-    // top-level window stays the same. Kept and read by the window's own thread only.
+    // top-level window stays the same (0: none kept). Kept and read by the window's own thread only;
+    // inside the window, as it is read at every DC of the window.
     struct KeptVisible {
         std::uint64_t stamp = 0;
         unsigned how = 0;
         Region vis;
     };
-    std::vector<KeptVisible> keptVisible;
+    std::array<KeptVisible, 4> keptVisible;
+    unsigned keptNext = 0;  // the place the next new way of asking takes
 
     // Top-level surface (32-bit top-down DIB section of the window size)
     HBITMAP surface = nullptr;

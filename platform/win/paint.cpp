@@ -336,15 +336,15 @@ Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblin
     const unsigned how = (clientOnly ? 1u : 0u) | (clipChildren ? 2u : 0u) | (clipSiblings ? 4u : 0u);
     Wnd::KeptVisible* slot = nullptr;
     for (Wnd::KeptVisible& k : w->keptVisible) {
-        if (k.how != how) continue;
+        if (k.how != how || k.stamp == 0) continue;
         if (k.stamp == stamp) return k.vis;
         slot = &k;
     }
     Region vis = WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings);
     if (slot == nullptr) {
         // The ways a window is asked for are few (client or window area, as its styles say).
-        if (w->keptVisible.size() >= 4) w->keptVisible.erase(w->keptVisible.begin());
-        slot = &w->keptVisible.emplace_back();
+        slot = &w->keptVisible[w->keptNext];
+        w->keptNext = (w->keptNext + 1) % w->keptVisible.size();
         slot->how = how;
     }
     slot->stamp = stamp;
