@@ -618,7 +618,7 @@ BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, i
     auto dst = FindDC(hdst);
     if (!dst) return FALSE;
     auto code = static_cast<std::uint8_t>((rop >> 16) & 0xFF);
-    std::shared_ptr<DCObj> src;
+    DCObj* src = nullptr;
     if (UsesSource(code)) {
         src = FindDC(hsrc);
         if (!src) return FALSE;
@@ -633,8 +633,8 @@ BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, i
         ySrc = ClampCoord(static_cast<long long>(ySrc) + height);
         height = height == INT_MIN ? INT_MAX : -height;
     }
-    BlitArgs a{dst.get(),
-               src.get(),
+    BlitArgs a{dst,
+               src,
                {dst->SX(x), dst->SY(y), ClampCoord(static_cast<long long>(dst->SX(x)) + width),
                 ClampCoord(static_cast<long long>(dst->SY(y)) + height)},
                src ? src->SX(xSrc) : 0,
@@ -661,9 +661,9 @@ BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSr
     if (!src) return FALSE;
     if (width == srcWidth && height == srcHeight && width > 0 && height > 0)
         return BitBlt(hdst, x, y, width, height, hsrc, xSrc, ySrc, rop);
-    StretchArgs a{dst.get(), src.get(),           dst->SX(x),    dst->SY(y), width,
-                  height,    src->SX(xSrc),       src->SY(ySrc), srcWidth,   srcHeight,
-                  code,      dst->st.stretchMode, 0xFFFFFFFFu};
+    StretchArgs a{dst,           src,           dst->SX(x), dst->SY(y), width, height,
+                  src->SX(xSrc), src->SY(ySrc), srcWidth,   srcHeight,  code,  dst->st.stretchMode,
+                  0xFFFFFFFFu};
     DoStretch(a);
     return TRUE;
 }
@@ -677,7 +677,7 @@ BOOL MaskBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, 
     if (!dst || !m || m->bpp != 1) return FALSE;
     auto fore = static_cast<std::uint8_t>((rop4 >> 16) & 0xFF),
          back = static_cast<std::uint8_t>((rop4 >> 24) & 0xFF);
-    std::shared_ptr<DCObj> src;
+    DCObj* src = nullptr;
     if (UsesSource(fore) || UsesSource(back)) {
         src = FindDC(hsrc);
         if (!src) return FALSE;
@@ -732,8 +732,8 @@ BOOL AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSr
     const BitmapObj* S = src->Source();
     if (!S || ((blend.AlphaFormat & AC_SRC_ALPHA) && S->bpp != 32)) return FALSE;
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
-    StretchArgs a{dst.get(),     src.get(), dst->SX(x), dst->SY(y), width,        height,     src->SX(xSrc),
-                  src->SY(ySrc), srcWidth,  srcHeight,  0xCC,       COLORONCOLOR, 0xFFFFFFFFu};
+    StretchArgs a{dst,           src,      dst->SX(x), dst->SY(y), width,        height,     src->SX(xSrc),
+                  src->SY(ySrc), srcWidth, srcHeight,  0xCC,       COLORONCOLOR, 0xFFFFFFFFu};
     a.alpha = true;
     a.blend = blend;
     if (width == srcWidth && height == srcHeight) {
@@ -761,8 +761,8 @@ BOOL TransparentBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int
     auto src = FindDC(hsrc);
     if (!dst || !src || width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) return FALSE;
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
-    StretchArgs a{dst.get(),
-                  src.get(),
+    StretchArgs a{dst,
+                  src,
                   dst->SX(x),
                   dst->SY(y),
                   width,

@@ -7,20 +7,33 @@
 namespace win::gdi {
 
 const RegionData& DCObj::Clip() {
-    if (!clipDirty) return effClip;
+    if (!clipDirty) return *clipIn;
     clipDirty = false;
+    clipIn = &effClip;
     BitmapObj* bm = Source();
     if (!bm) {
         effClip = {};
         return effClip;
     }
-    effClip = RegionData::FromRect(0, 0, bm->width, bm->height);
-    if (surface && systemClip) effClip = effClip.Intersect(*systemClip);
-    if (st.clip) {
-        RegionData c = *st.clip;
-        c.Offset(deviceOrigin.x, deviceOrigin.y);
-        effClip = effClip.Intersect(c);
+    const RegionData* sys = surface && systemClip ? &*systemClip : nullptr;
+    auto onSurface = [bm](const RECT& b) {
+        return b.left >= 0 && b.top >= 0 && b.right <= bm->width && b.bottom <= bm->height;
+    };
+    if (!st.clip) {
+        // A window's DC: its system clip lies on the surface as a rule, and is the clip itself.
+        if (sys && onSurface(sys->Box())) {
+            clipIn = sys;
+            return *sys;
+        }
+        effClip = RegionData::FromRect(0, 0, bm->width, bm->height);
+        if (sys) effClip = effClip.Intersect(*sys);
+        return effClip;
     }
+    effClip = *st.clip;
+    effClip.Offset(deviceOrigin.x, deviceOrigin.y);
+    if (sys) effClip = effClip.Intersect(*sys);
+    if (!onSurface(effClip.Box()))
+        effClip = effClip.Intersect(RegionData::FromRect(0, 0, bm->width, bm->height));
     return effClip;
 }
 
@@ -95,6 +108,31 @@ HDC CreateSurfaceDC(HBITMAP surface, POINT deviceOrigin, HRGN systemClip) {
         auto r = Find<RegionObj>(systemClip, Kind::Region);
         if (!r) return nullptr;
         dc->systemClip = r->data;
+    }
+    InitState(*dc);
+    dc->st.bitmapHandle = surface;
+    return static_cast<HDC>(AddObject(dc));
+}
+
+HDC CreateSurfaceDCFromRects(HBITMAP surface, POINT deviceOrigin, const RECT* clipRects, std::size_t count) {
+    Guard g(Mutex());
+    auto bm = Find<BitmapObj>(surface, Kind::Bitmap);
+    if (!bm || (count > 0 && !clipRects)) return nullptr;
+    auto dc = std::make_shared<DCObj>();
+    dc->surface = true;
+    dc->surfaceBitmap = std::move(bm);
+    dc->deviceOrigin = deviceOrigin;
+    auto clamped = [](const RECT& r) {
+        return RECT{ClampCoord(r.left), ClampCoord(r.top), ClampCoord(r.right), ClampCoord(r.bottom)};
+    };
+    if (count == 1)
+        dc->systemClip = RegionData::FromRect(clamped(clipRects[0]));
+    else if (count == 0)
+        dc->systemClip = RegionData{};
+    else {
+        std::vector<RECT> rects(clipRects, clipRects + count);
+        for (RECT& r : rects) r = clamped(r);
+        dc->systemClip = RegionData::FromRects(rects.data(), rects.size());
     }
     InitState(*dc);
     dc->st.bitmapHandle = surface;

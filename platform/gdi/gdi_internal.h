@@ -43,6 +43,7 @@ struct Object {
 // Handle table: generation-counted slots; a handle value never repeats.
 void* AddObject(std::shared_ptr<Object> obj);
 std::shared_ptr<Object> FindObject(const void* handle);
+Object* FindObjectHere(const void* handle);  // the same without a counted reference
 bool RemoveObject(const void* handle);
 
 template <typename T>
@@ -244,6 +245,8 @@ struct DCState {
 
 struct DCObj : Object {
     DCObj() : Object(Kind::DC) {}
+    DCObj(const DCObj&) = delete;  // clipIn points into the object itself
+    DCObj& operator=(const DCObj&) = delete;
     bool surface = false;
     std::shared_ptr<BitmapObj> surfaceBitmap;  // surface DCs
     POINT deviceOrigin{};
@@ -251,9 +254,11 @@ struct DCObj : Object {
     DCState st;
     std::vector<DCState> saved;
 
-    // Effective clip in surface coordinates (cached).
+    // Effective clip in surface coordinates (cached): effClip, or the system clip itself when that
+    // is the clip (clipIn says which).
     bool clipDirty = true;
     RegionData effClip;
+    const RegionData* clipIn = &effClip;
     const RegionData& Clip();
     // Called once, before the first use of the pixels (the composed screen behind a screen DC is
     // made only when something draws on it or reads it).
@@ -292,7 +297,10 @@ struct DCObj : Object {
     }
 };
 
-std::shared_ptr<DCObj> FindDC(HDC dc);
+// The DC behind a handle, or null. Valid while the lock is held and the DC is not deleted: every
+// call finds its DCs at its start, and a DC is used so often that a counted reference for each look-up
+// would cost more than the call's own work.
+DCObj* FindDC(HDC dc);
 void SetDefaultObjects(DCState& st);
 COLORREF BrushColor(const DCObj& dc, const BrushObj& brush);
 COLORREF PenColor(const DCObj& dc, const PenObj& pen);

@@ -50,6 +50,17 @@ void* AddObject(std::shared_ptr<Object> obj) {
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(value));
 }
 
+Object* FindObjectHere(const void* handle) {
+    auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle));
+    std::uint32_t index = static_cast<std::uint32_t>(value & 0xFFFFFFFFu);
+    std::uint32_t gen = static_cast<std::uint32_t>(value >> 32);
+    ObjectTable& t = TheObjectTable();
+    if (index == 0 || index > t.slots.size() || gen == 0) return nullptr;
+    Slot& s = t.slots[index - 1];
+    if (s.generation != gen) return nullptr;
+    return s.obj.get();
+}
+
 std::shared_ptr<Object> FindObject(const void* handle) {
     auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle));
     std::uint32_t index = static_cast<std::uint32_t>(value & 0xFFFFFFFFu);
@@ -75,8 +86,9 @@ bool RemoveObject(const void* handle) {
     return true;
 }
 
-std::shared_ptr<DCObj> FindDC(HDC dc) {
-    return Find<DCObj>(dc, Kind::DC);
+DCObj* FindDC(HDC dc) {
+    Object* o = FindObjectHere(dc);
+    return o != nullptr && o->kind == Kind::DC ? static_cast<DCObj*>(o) : nullptr;
 }
 
 namespace {
@@ -148,13 +160,33 @@ Stock& TheStock() {
 }  // namespace
 
 void SetDefaultObjects(DCState& st) {
-    Stock& s = TheStock();
-    st.brushHandle = static_cast<HBRUSH>(s.handles[WHITE_BRUSH]);
-    st.brush = Find<BrushObj>(st.brushHandle, Kind::Brush);
-    st.penHandle = static_cast<HPEN>(s.handles[BLACK_PEN]);
-    st.pen = Find<PenObj>(st.penHandle, Kind::Pen);
-    st.fontHandle = static_cast<HFONT>(s.handles[SYSTEM_FONT]);
-    st.font = Find<FontObj>(st.fontHandle, Kind::Font);
+    // Stock objects are never deleted: they are looked up once (every DC starts with them).
+    struct Defaults {
+        HBRUSH brushHandle;
+        std::shared_ptr<BrushObj> brush;
+        HPEN penHandle;
+        std::shared_ptr<PenObj> pen;
+        HFONT fontHandle;
+        std::shared_ptr<FontObj> font;
+    };
+    // Never destroyed: DCs may be made by static destructors.
+    static const Defaults& d = *[] {
+        Stock& s = TheStock();
+        auto* out = new Defaults;
+        out->brushHandle = static_cast<HBRUSH>(s.handles[WHITE_BRUSH]);
+        out->brush = Find<BrushObj>(out->brushHandle, Kind::Brush);
+        out->penHandle = static_cast<HPEN>(s.handles[BLACK_PEN]);
+        out->pen = Find<PenObj>(out->penHandle, Kind::Pen);
+        out->fontHandle = static_cast<HFONT>(s.handles[SYSTEM_FONT]);
+        out->font = Find<FontObj>(out->fontHandle, Kind::Font);
+        return out;
+    }();
+    st.brushHandle = d.brushHandle;
+    st.brush = d.brush;
+    st.penHandle = d.penHandle;
+    st.pen = d.pen;
+    st.fontHandle = d.fontHandle;
+    st.font = d.font;
 }
 
 COLORREF BrushColor(const DCObj& dc, const BrushObj& brush) {
@@ -233,13 +265,13 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
             auto bm = std::static_pointer_cast<BitmapObj>(obj);
             if (bm == st.bitmap) return h;
             // A bitmap can be selected into one memory DC at a time.
-            if (!bm->stock && bm->selectedIn > 0 && bm->owner != dc.get()) return nullptr;
+            if (!bm->stock && bm->selectedIn > 0 && bm->owner != dc) return nullptr;
             HGDIOBJ old = st.bitmapHandle;
             if (st.bitmap && !st.bitmap->stock && --st.bitmap->selectedIn == 0) st.bitmap->owner = nullptr;
             st.bitmap = std::move(bm);
             if (!st.bitmap->stock) {
                 ++st.bitmap->selectedIn;
-                st.bitmap->owner = dc.get();
+                st.bitmap->owner = dc;
             }
             st.bitmapHandle = static_cast<HBITMAP>(h);
             dc->clipDirty = true;

@@ -207,6 +207,21 @@ RegionData RegionData::Combine(const RegionData& a, const RegionData& b, int mod
     if ((mode == RGN_OR || mode == RGN_XOR) && b.Empty()) return a;
     if ((mode == RGN_OR || mode == RGN_XOR) && a.Empty()) return b;
     if (mode == RGN_DIFF && (a.Empty() || b.Empty())) return a;
+    if (mode == RGN_AND) {
+        // A clip of one rectangle, the commonest case: two rectangles meet in one, and a region
+        // inside the rectangle is the answer as it is.
+        const bool aRect = a.xs.size() == 2, bRect = b.xs.size() == 2;
+        if (aRect && bRect)
+            return FromRect(std::max(a.xs[0], b.xs[0]), std::max(a.bands[0].top, b.bands[0].top),
+                            std::min(a.xs[1], b.xs[1]), std::min(a.bands[0].bottom, b.bands[0].bottom));
+        auto within = [](const RegionData& rect, const RegionData& r) {
+            const RECT box = r.Box();
+            return rect.xs[0] <= box.left && rect.bands[0].top <= box.top && rect.xs[1] >= box.right &&
+                   rect.bands[0].bottom >= box.bottom;
+        };
+        if (aRect && within(a, b)) return b;
+        if (bRect && within(b, a)) return a;
+    }
 
     // Breakpoints: every band top and bottom of both.
     std::vector<int> ys;

@@ -11,6 +11,7 @@
 // coordinates (0 when the DC has no clip region of its own).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include "platform/gdi/gdi.h"
@@ -22,6 +23,9 @@ namespace win {
 // null (no system clip: the whole surface); the region is copied. Returns null on a bad bitmap.
 // SelectObject of a bitmap into a surface DC fails (returns null).
 HDC CreateSurfaceDC(HBITMAP surface, POINT deviceOrigin, HRGN systemClip);
+// The same with the system clip given as the union of `count` rectangles (surface coordinates; they
+// may overlap; none is an empty clip), without a region object made and deleted for it.
+HDC CreateSurfaceDCFromRects(HBITMAP surface, POINT deviceOrigin, const RECT* clipRects, std::size_t count);
 // Replaces the system clip (copied; null = whole surface). The DC's own clip region is kept.
 BOOL SetSurfaceDCSystemClip(HDC dc, HRGN systemClip);
 // Moves the device origin (a window moved within its top-level surface).

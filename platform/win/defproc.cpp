@@ -531,6 +531,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PRINTCLIENT:
             return 0;
         case WM_SETREDRAW:
+            if (w->redrawOff != (wp == 0)) NoteShapeChanged(w);
             w->redrawOff = wp == 0;
             return 0;
         case WM_CLOSE:

@@ -1,6 +1,7 @@
 // Internal state of the windowing layer shared by its translation units. Not for callers.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -54,6 +55,7 @@ struct Wnd {
     HWND owner = nullptr;
     std::vector<HWND> children;                 // front (top of z-order) first
     std::atomic<std::uint64_t> childLayout{0};  // see ChildLayoutOf
+    std::atomic<std::uint64_t> shapeStamp{0};   // see NoteShapeChanged (top-level windows)
     RECT window{};  // in the parent's client coordinates (screen for top-level windows)
     RECT client{};  // same coordinates
     std::string text;
@@ -95,6 +97,16 @@ struct Wnd {
     bool hasWindowRgn = false;
     HRGN windowRgn = nullptr;  // owned
     Region windowRgnArea;      // window coordinates
+    // What VisibleRegion gave for this window, for each way of asking, while the shape stamp of its
+    // top-level window stays the same (0: none kept). Kept and read by the window's own thread only;
+    // inside the window, as it is read at every DC of the window.
+    struct KeptVisible {
+        std::uint64_t stamp = 0;
+        unsigned how = 0;
+        Region vis;
+    };
+    std::array<KeptVisible, 4> keptVisible;
+    unsigned keptNext = 0;  // the place the next new way of asking takes
 
     // Top-level surface (32-bit top-down DIB section of the window size)
     HBITMAP surface = nullptr;
@@ -153,6 +165,11 @@ std::uint64_t ChildLayoutOf(const Wnd* parent);
 std::uint64_t WindowsDestroyed();
 void NoteLayoutChanged(const Wnd* w);
 void NoteChildrenChanged(Wnd* parent);
+// Where w's tree shows (VisibleRegion of any window in it) may have changed: gives w's top-level
+// window a new shape stamp (a number no window had before). Called, directly or through the two
+// above, for every change of a window's place, size, client area, style, window region, parent,
+// place among its siblings or redraw state, and for its creation and destruction.
+void NoteShapeChanged(const Wnd* w);
 // Gives w, and every descendant of it, a new look stamp (WindowLookStamp). With `area` (w's window
 // coordinates) only the children reaching into it and their descendants are given one.
 void NoteLookChanged(Wnd* w, const Region* area = nullptr);

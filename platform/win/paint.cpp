@@ -269,7 +269,9 @@ void ClipSiblings(Region& vis, Wnd* cur, POINT curOrigin) {
 
 }  // namespace
 
-Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings) {
+namespace {
+
+Region WorkOutVisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings) {
     if (!IsVisibleChain(w) || DrawingOff(w)) return Region();
     Region vis = Shape(w);
     if (clientOnly) vis.Intersect(ClientLocal(w));
@@ -319,6 +321,34 @@ Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblin
         }
         vis.SubtractAll(kids);
     }
+    return vis;
+}
+
+}  // namespace
+
+// Worked out once while nothing that shapes the window's tree changes (its top-level window's shape
+// stamp stays): a window's DCs are taken again and again between two such changes.
+Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings) {
+    Wnd* top = TopLevelOf(w);
+    const std::uint64_t stamp = top ? top->shapeStamp.load(std::memory_order_acquire) : 0;
+    if (stamp == 0 || w->threadId != GetCurrentThreadId())
+        return WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings);
+    const unsigned how = (clientOnly ? 1u : 0u) | (clipChildren ? 2u : 0u) | (clipSiblings ? 4u : 0u);
+    Wnd::KeptVisible* slot = nullptr;
+    for (Wnd::KeptVisible& k : w->keptVisible) {
+        if (k.how != how || k.stamp == 0) continue;
+        if (k.stamp == stamp) return k.vis;
+        slot = &k;
+    }
+    Region vis = WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings);
+    if (slot == nullptr) {
+        // The ways a window is asked for are few (client or window area, as its styles say).
+        slot = &w->keptVisible[w->keptNext];
+        w->keptNext = (w->keptNext + 1) % w->keptVisible.size();
+        slot->how = how;
+    }
+    slot->stamp = stamp;
+    slot->vis = vis;
     return vis;
 }
 
@@ -484,9 +514,7 @@ HDC MakeWindowDC(Wnd* w, bool windowArea, bool clipChildren, bool clipSiblings, 
         dev.x += w->client.left - w->window.left;
         dev.y += w->client.top - w->window.top;
     }
-    HRGN clip = RegionToHrgn(vis);
-    HDC dc = CreateSurfaceDC(top->surface, dev, clip);
-    DeleteObject(clip);
+    HDC dc = CreateSurfaceDCFromRects(top->surface, dev, vis.Rects().data(), vis.Rects().size());
     if (reach) {
         vis.Intersect(RECT{0, 0, top->surfaceW, top->surfaceH});
         *reach = std::move(vis);
@@ -849,7 +877,10 @@ int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
     w->windowRgn = rgn;
     w->hasWindowRgn = rgn != nullptr;
     w->windowRgnArea = std::move(area);
-    if (!same) NoteLookChanged(w);
+    if (!same) {
+        NoteLookChanged(w);
+        NoteShapeChanged(w);
+    }
     if (!same && !w->parent) MarkScreenDirty(before);
     if (redraw && IsVisibleChain(w)) {
         const Region newShape = Shape(w);

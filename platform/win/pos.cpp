@@ -91,7 +91,10 @@ void RecalcClient(Wnd* w, WINDOWPOS* pos) {
     if (!pos) {
         RECT r = w->window;
         Send(h, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
-        if ((w = Find(h))) w->client = r;
+        if ((w = Find(h))) {
+            w->client = r;
+            NoteShapeChanged(w);
+        }
         return;
     }
     NCCALCSIZE_PARAMS p;
@@ -100,7 +103,10 @@ void RecalcClient(Wnd* w, WINDOWPOS* pos) {
     p.rgrc[2] = w->client;
     p.lppos = pos;
     Send(h, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&p));
-    if ((w = Find(h))) w->client = p.rgrc[0];
+    if ((w = Find(h))) {
+        w->client = p.rgrc[0];
+        NoteShapeChanged(w);
+    }
 }
 
 // Caption buttons right to left: close, maximize, minimize; help instead of min/max.
@@ -359,6 +365,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     if (placeChanged || (flags & SWP_FRAMECHANGED)) NoteLookChanged(w);
 
+    if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) NoteShapeChanged(w);
     if (flags & SWP_SHOWWINDOW) {
         w->style |= WS_VISIBLE;
         w->hiddenByOwner = false;
@@ -580,6 +587,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
             w->restoreToMaximized = w->maximized();
             if (w->maximized()) w->maxPos = POINT{w->window.left, w->window.top};
             w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+            NoteShapeChanged(w);
             target = MinimizedRect(w);
             if (!activate || cmd == SW_MINIMIZE) activate = false;
         } else if (state == 2) {
@@ -588,10 +596,12 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
             w = Find(hwnd);
             if (!w) return FALSE;
             w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+            NoteShapeChanged(w);
             target = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
                           mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
         } else {
             w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+            NoteShapeChanged(w);
             target = w->hasNormalRect ? w->normalRect : w->window;
         }
         swp = SWP_NOZORDER | SWP_FRAMECHANGED | SWP_STATECHANGED;
@@ -677,12 +687,14 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     if (wasDisabled == (enable != FALSE)) NoteLookChanged(w);
     if (enable && wasDisabled) {
         w->style &= ~WS_DISABLED;
+        NoteShapeChanged(w);
         Send(hwnd, WM_ENABLE, TRUE, 0);
     } else if (!enable && !wasDisabled) {
         Send(hwnd, WM_CANCELMODE, 0, 0);
         w = Find(hwnd);
         if (!w) return FALSE;
         w->style |= WS_DISABLED;
+        NoteShapeChanged(w);
         if (FocusRef() == hwnd || IsChild(hwnd, FocusRef())) SetFocus(nullptr);
         if (CaptureRef() == hwnd) ReleaseCapture();
         Send(hwnd, WM_ENABLE, FALSE, 0);

@@ -47,12 +47,26 @@ bool Region::Intersects(const RECT& q) const {
 
 void Region::Union(const RECT& r) {
     if (RectEmpty(r)) return;
-    // Add only the parts of r that are not yet covered.
-    std::vector<RECT> pieces{r};
+    // Most unions add what is covered already (the same window marked again) or what touches
+    // nothing yet: neither needs the pieces below.
+    bool meets = false;
+    for (const RECT& have : rects_) {
+        if (have.left <= r.left && have.top <= r.top && have.right >= r.right && have.bottom >= r.bottom)
+            return;
+        if (!meets && !RectEmpty(RectIntersect(have, r))) meets = true;
+    }
+    if (!meets) {
+        rects_.push_back(r);
+        if (rects_.size() > compactAt_) Compact();
+        return;
+    }
+    // Add only the parts of r that are not yet covered. The pieces live in two buffers kept per
+    // thread, so that a union allocates nothing once they have grown.
+    thread_local std::vector<RECT> pieces, next;
+    pieces.assign(1, r);
     for (const RECT& have : rects_) {
         if (pieces.empty()) break;
-        std::vector<RECT> next;
-        next.reserve(pieces.size() + 4);
+        next.clear();
         for (const RECT& p : pieces) SubtractInto(p, have, next);
         pieces.swap(next);
     }

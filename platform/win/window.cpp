@@ -153,6 +153,8 @@ std::atomic<std::uint64_t> g_layoutVersion{0};
 
 std::atomic<std::uint64_t> g_lookVersion{0};
 
+std::atomic<std::uint64_t> g_shapeVersion{0};
+
 struct FoundWindow {
     std::uintptr_t key = 0;
     Wnd* wnd = nullptr;
@@ -186,13 +188,25 @@ std::uint64_t WindowsDestroyed() {
 
 void NoteChildrenChanged(Wnd* parent) {
     // A new number each time, so that a stamp once seen never comes back.
-    if (parent)
+    if (parent) {
         parent->childLayout.store(g_layoutVersion.fetch_add(1, std::memory_order_acq_rel) + 1,
                                   std::memory_order_release);
+        NoteShapeChanged(parent);
+    }
 }
 
 void NoteLayoutChanged(const Wnd* w) {
-    if (w) NoteChildrenChanged(ParentOf(const_cast<Wnd*>(w)));
+    if (!w) return;
+    NoteChildrenChanged(ParentOf(const_cast<Wnd*>(w)));
+    NoteShapeChanged(w);  // a top-level window sized
+}
+
+void NoteShapeChanged(const Wnd* w) {
+    Wnd* top = const_cast<Wnd*>(w);
+    if (!top) return;
+    while (Wnd* p = ParentOf(top)) top = p;
+    top->shapeStamp.store(g_shapeVersion.fetch_add(1, std::memory_order_acq_rel) + 1,
+                          std::memory_order_release);
 }
 
 void NoteLookChanged(Wnd* w, const Region* area) {
@@ -724,6 +738,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         if (!(style & WS_VISIBLE)) {
             // ShowWindow made it visible; CreateWindow with a hidden min/max window keeps it hidden.
             w->style &= ~WS_VISIBLE;
+            NoteShapeChanged(w);
         }
     }
 
@@ -810,7 +825,10 @@ LONG_PTR SetStyleLong(HWND hwnd, int index, DWORD value) {
     w = Find(hwnd);
     if (!w) return 0;
     DWORD old = index == GWL_STYLE ? w->style : w->exStyle;
-    if (old != ss.styleNew) NoteLookChanged(w);
+    if (old != ss.styleNew) {
+        NoteLookChanged(w);
+        NoteShapeChanged(w);
+    }
     if (index == GWL_STYLE) {
         // WS_CHILD cannot be changed on an existing window here.
         w->style = (ss.styleNew & ~WS_CHILD) | (w->style & WS_CHILD);

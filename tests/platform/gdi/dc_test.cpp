@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
@@ -307,6 +309,120 @@ TEST(Bitmap, BadSizesAreRefusedAndDeviceBitmapsAre32Bit) {
     DeleteObject(ddb);
     EXPECT_EQ(GetDeviceCaps(nullptr, BITSPIXEL), 32);
     EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSY), 96);
+}
+
+// What a surface DC draws on is the surface, its system clip and its own clip together, whichever
+// of them is one rectangle, reaches past the surface or holds the others, the system clip given as
+// a region or as rectangles; and a new system clip or own clip counts from then on. Every pixel, the clip box
+// and the clip's kind follow a pixel model.
+TEST(DC, SurfaceDcClipsToSurfaceSystemClipAndOwnClipTogether) {
+    constexpr int kW = 40, kH = 30;
+    const POINT origin{5, 4};
+    using Rects = std::vector<RECT>;  // an empty list: no clip (system) or none selected (own)
+    struct Clip {
+        const char* name;
+        Rects rects;
+    };
+    const Clip systemClips[] = {
+        {"none", {}},
+        {"one rectangle inside", {{8, 6, 30, 20}}},
+        {"one rectangle past the surface", {{-10, 10, 60, 50}}},
+        {"two rectangles inside", {{6, 5, 18, 12}, {20, 14, 36, 28}}},
+        {"two rectangles, one past the surface", {{6, 5, 18, 12}, {30, 20, 70, 45}}},
+        {"nothing", {{0, 0, 0, 0}}},
+    };
+    const Clip ownClips[] = {
+        // device coordinates (surface minus the origin)
+        {"none", {}},
+        {"a rectangle inside the others", {{5, 4, 12, 10}}},
+        {"a rectangle holding everything", {{-50, -50, 100, 100}}},
+        {"a rectangle across the edges", {{20, -10, 50, 18}}},
+        {"two rectangles", {{0, 0, 6, 30}, {14, 8, 22, 40}}},
+    };
+    auto regionOf = [](const Rects& rects, int dx, int dy) {
+        HRGN r = CreateRectRgn(0, 0, 0, 0);
+        for (const RECT& q : rects) {
+            HRGN one = CreateRectRgn(q.left + dx, q.top + dy, q.right + dx, q.bottom + dy);
+            CombineRgn(r, r, one, RGN_OR);
+            DeleteObject(one);
+        }
+        return r;
+    };
+    auto inside = [](const Rects& rects, int x, int y) {
+        if (rects.empty()) return true;
+        for (const RECT& q : rects)
+            if (x >= q.left && x < q.right && y >= q.top && y < q.bottom) return true;
+        return false;
+    };
+    HBRUSH ink = CreateSolidBrush(RGB(0, 0, 255));
+    for (const Clip& sys : systemClips) {
+        for (const Clip& own : ownClips) {
+            for (const Clip& later : systemClips) {
+                for (const bool fromRects : {false, true}) {
+                    SCOPED_TRACE(std::string("system clip ") + sys.name +
+                                 (fromRects ? " from rectangles" : "") + ", own clip " + own.name +
+                                 ", then system clip " + later.name);
+                    Canvas surface(kW, kH);
+                    HDC dc = nullptr;
+                    if (fromRects && !sys.rects.empty()) {
+                        dc = CreateSurfaceDCFromRects(surface.bitmap(), origin, sys.rects.data(),
+                                                      sys.rects.size());
+                    } else {
+                        HRGN first = sys.rects.empty() ? nullptr : regionOf(sys.rects, 0, 0);
+                        dc = CreateSurfaceDC(surface.bitmap(), origin, first);
+                        if (first) DeleteObject(first);
+                    }
+                    ASSERT_NE(dc, nullptr);
+                    // The clip is read once before the own clip is set and once before the system
+                    // clip changes, so that a clip worked out earlier would show if kept.
+                    RECT box;
+                    GetClipBox(dc, &box);
+                    if (!own.rects.empty()) {
+                        HRGN r = regionOf(own.rects, 0, 0);
+                        SelectClipRgn(dc, r);
+                        DeleteObject(r);
+                    }
+                    for (int step = 0; step < 2; ++step) {
+                        const Rects& system = step == 0 ? sys.rects : later.rects;
+                        if (step == 1) {
+                            HRGN r = later.rects.empty() ? nullptr : regionOf(later.rects, 0, 0);
+                            ASSERT_TRUE(SetSurfaceDCSystemClip(dc, r));
+                            if (r) DeleteObject(r);
+                        }
+                        SCOPED_TRACE(step == 0 ? "first system clip" : "second system clip");
+                        surface.Fill(0);
+                        const int type = GetClipBox(dc, &box);
+                        RECT whole{-100, -100, 100, 100};
+                        FillRect(dc, &whole, ink);
+                        RECT want{kW, kH, 0, 0};
+                        int count = 0;
+                        for (int y = 0; y < kH; ++y)
+                            for (int x = 0; x < kW; ++x) {
+                                const bool in =
+                                    inside(system, x, y) && inside(own.rects, x - origin.x, y - origin.y);
+                                ASSERT_EQ(surface.at(x, y) != 0, in) << x << "," << y;
+                                if (!in) continue;
+                                ++count;
+                                want =
+                                    RECT{std::min<int>(want.left, x), std::min<int>(want.top, y),
+                                         std::max<int>(want.right, x + 1), std::max<int>(want.bottom, y + 1)};
+                            }
+                        if (count == 0) {
+                            EXPECT_EQ(type, NULLREGION);
+                            EXPECT_EQ(box, (RECT{}));
+                            continue;
+                        }
+                        const bool simple = count == (want.right - want.left) * (want.bottom - want.top);
+                        EXPECT_EQ(type, simple ? SIMPLEREGION : COMPLEXREGION);
+                        EXPECT_EQ(box, (RECT{want.left - origin.x, want.top - origin.y, want.right - origin.x,
+                                             want.bottom - origin.y}));
+                    }
+                    DeleteDC(dc);
+                }
+            }
+        }
+    }
+    DeleteObject(ink);
 }
 
 TEST(DC, ResettingASurfaceDcRestoresFreshDefaults) {

@@ -10,6 +10,7 @@
 #include "platform/win/region.h"
 
 using win::RECT;
+using win::detail::RectOffset;
 using win::detail::Region;
 
 namespace {
@@ -116,6 +117,18 @@ std::vector<Case> Cases() {
         full.steps.push_back(
             {Op::Union, RECT{(i % 8) * 6 + 1, (i / 8) * 6 + 1, (i % 8) * 6 + 4, (i / 8) * 6 + 4}});
     cases.push_back(full);
+
+    // As the changed parts of a screen come in: the same windows again and again, a part inside
+    // one already there, one covered only by two together, one touching an edge, one reaching out.
+    Case marks{"areas marked again, inside, between, beside and across those already marked", {}};
+    const RECT a{2, 2, 20, 10}, b{20, 2, 30, 10}, c{5, 20, 12, 44};
+    for (int round = 0; round < 3; ++round) {
+        for (const RECT& r : {a, b, RECT{4, 4, 8, 8}, RECT{10, 3, 25, 9}, RECT{30, 2, 34, 10}, c, a,
+                              RECT{15, 5, 22, 14}, RECT{0, 0, 3, 3}, c, RECT{6, 30, 11, 40}, b})
+            marks.steps.push_back({Op::Union, RectOffset(r, round, round * 2)});
+        marks.steps.push_back({Op::Subtract, RECT{8, 0, 12, kSide}});
+    }
+    cases.push_back(marks);
 
     std::mt19937 rng(38);
     for (int n = 0; n < 6; ++n) {

@@ -4,6 +4,8 @@
 // child where children clip), on random layouts and after every kind of change to them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -104,29 +106,171 @@ protected:
                               r.bottom - r.top, parent, nullptr, nullptr, nullptr);
     }
 
-    // Every pixel of every window's area and a margin around it, against the reference.
-    void ExpectEveryPixelAsTheLayoutSays(const std::vector<HWND>& all, const std::string& when) {
+    // Every pixel of every window's area and a margin around it, against the reference, through a
+    // window DC and, with `clientToo`, a client DC. The trees of the windows in `drawingOff` draw
+    // nowhere.
+    void ExpectEveryPixelAsTheLayoutSays(const std::vector<HWND>& all, const std::string& when,
+                                         bool clientToo = false, const std::vector<HWND>& drawingOff = {}) {
         ReferenceLayout layout(all);
         for (HWND h : all) {
-            const RECT& wr = layout.Of(h).window;
-            HDC dc = GetWindowDC(h);
-            ASSERT_NE(dc, nullptr);
-            int wrong = 0;
-            for (int y = -2; y < wr.bottom - wr.top + 2 && wrong < 3; ++y)
-                for (int x = -2; x < wr.right - wr.left + 2 && wrong < 3; ++x) {
-                    const bool want = layout.Visible(h, POINT{wr.left + x, wr.top + y});
-                    const bool got = PtVisible(dc, x, y) != FALSE;
-                    if (want != got) {
-                        ++wrong;
-                        ADD_FAILURE() << when << ": window " << h << " at " << x << "," << y << " drawn "
-                                      << got << ", expected " << want;
+            bool off = false;
+            for (HWND a = h; a; a = GetParent(a))
+                if (std::find(drawingOff.begin(), drawingOff.end(), a) != drawingOff.end()) off = true;
+            for (const bool client : {false, true}) {
+                if (client && !clientToo) continue;
+                const RECT& wr = layout.Of(h).window;
+                const RECT& cr = layout.Of(h).client;
+                HDC dc = client ? GetDC(h) : GetWindowDC(h);
+                ASSERT_NE(dc, nullptr);
+                // Client DCs count from the client area's corner.
+                const POINT at = client ? POINT{cr.left, cr.top} : POINT{wr.left, wr.top};
+                int wrong = 0;
+                for (int y = wr.top - 2; y < wr.bottom + 2 && wrong < 3; ++y)
+                    for (int x = wr.left - 2; x < wr.right + 2 && wrong < 3; ++x) {
+                        const POINT p{x, y};
+                        const bool want = !off && layout.Visible(h, p) && (!client || PtInRect(&cr, p));
+                        const bool got = PtVisible(dc, x - at.x, y - at.y) != FALSE;
+                        if (want != got) {
+                            ++wrong;
+                            ADD_FAILURE() << when << ": window " << h
+                                          << (client ? " client DC" : " window DC") << " at screen " << x
+                                          << "," << y << " drawn " << got << ", expected " << want;
+                        }
                     }
-                }
-            ReleaseDC(h, dc);
-            if (wrong) return;
+                ReleaseDC(h, dc);
+                if (wrong) return;
+            }
         }
     }
 };
+
+// A frame as thick as `frameInset` says, so that a window's client area can change with nothing
+// else about it changing.
+int frameInset = 0;
+LRESULT InsetFrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_NCCALCSIZE && frameInset > 0) {
+        RECT* r = reinterpret_cast<RECT*>(l);  // the first rectangle of either form
+        InflateRect(r, -frameInset, -frameInset);
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+// A window's DC taken, then a change to the windows, then its DC taken again: the second DC clips
+// as the windows now lie, whatever the change and whichever window of the tree it touched.
+TEST_F(VisibleRegion, ADcTakenAfterAChangeClipsAsTheWindowsNowLie) {
+    RegisterTestClass("VisFrame", InsetFrameProc);
+    struct Tree {
+        HWND top, left, right, under, holder, inner;
+    };
+    struct Change {
+        const char* name;
+        std::function<void(Tree&)> apply;
+        // The windows whose trees draw nowhere afterwards.
+        std::function<std::vector<HWND>(const Tree&)> drawingOff = [](const Tree&) {
+            return std::vector<HWND>{};
+        };
+    };
+    auto move = [](HWND h, int x, int y) {
+        SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    const Change changes[] = {
+        {"a sibling in front moved over the window", [&](Tree& t) { move(t.left, 30, 22); }},
+        {"a sibling in front moved off the window", [&](Tree& t) { move(t.left, 2, 70); }},
+        {"a sibling in front sized",
+         [](Tree& t) {
+             SetWindowPos(t.left, nullptr, 0, 0, 70, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+         }},
+        {"the window itself moved", [&](Tree& t) { move(t.under, 14, 30); }},
+        {"a sibling in front hidden", [](Tree& t) { ShowWindow(t.right, SW_HIDE); }},
+        {"a hidden sibling shown over the window",
+         [](Tree& t) {
+             ShowWindow(t.right, SW_HIDE);
+             ReleaseDC(t.under, GetDC(t.under));  // taken and given back while the sibling is hidden
+             ShowWindow(t.right, SW_SHOWNA);
+         }},
+        {"the window raised above its siblings",
+         [](Tree& t) {
+             SetWindowPos(t.under, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+         }},
+        {"a sibling sent to the back",
+         [](Tree& t) {
+             SetWindowPos(t.left, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+         }},
+        {"a sibling in front given a region",
+         [](Tree& t) { SetWindowRgn(t.right, CreateEllipticRgn(0, 0, 30, 26), FALSE); }},
+        {"the window given a region",
+         [](Tree& t) { SetWindowRgn(t.under, CreateRectRgn(6, 4, 40, 30), FALSE); }},
+        {"a sibling in front destroyed", [](Tree& t) { DestroyWindow(t.left); }},
+        {"a sibling made in front",
+         [](Tree& t) {
+             CreateWindowEx(0, "VisWnd", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 20, 26, 30, 20, t.top,
+                            nullptr, nullptr, nullptr);
+         }},
+        {"sibling clipping turned off on the window",
+         [](Tree& t) {
+             SetWindowLong(t.under, GWL_STYLE,
+                           GetWindowLong(t.under, GWL_STYLE) & ~static_cast<LONG>(WS_CLIPSIBLINGS));
+         }},
+        {"the top-level window sized smaller",
+         [](Tree& t) {
+             SetWindowPos(t.top, nullptr, 0, 0, 60, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+         }},
+        {"the top-level window moved on the screen", [&](Tree& t) { move(t.top, 90, 70); }},
+        {"the top-level window given scroll bars", [](Tree& t) { ShowScrollBar(t.top, SB_BOTH, TRUE); }},
+        {"the top-level window's frame made thicker",
+         [](Tree& t) {
+             frameInset = 12;
+             SetWindowPos(t.top, nullptr, 0, 0, 0, 0,
+                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+         }},
+        {"a child of the window's sibling moved over the window", [&](Tree& t) { move(t.inner, 2, 2); }},
+        {"a window holding children moved", [&](Tree& t) { move(t.holder, 40, 8); }},
+        {"a child made inside a window that clips its children",
+         [](Tree& t) {
+             CreateWindowEx(0, "VisWnd", "", WS_CHILD | WS_VISIBLE, 4, 4, 12, 10, t.holder, nullptr, nullptr,
+                            nullptr);
+         }},
+        {"the window moved to another parent", [](Tree& t) { SetParent(t.under, t.holder); }},
+        {"the parent hidden", [](Tree& t) { ShowWindow(t.holder, SW_HIDE); }},
+        {"drawing turned off in a window holding children",
+         [](Tree& t) { SendMessage(t.holder, WM_SETREDRAW, FALSE, 0); },
+         [](const Tree& t) { return std::vector<HWND>{t.holder}; }},
+        {"drawing turned off and on again",
+         [](Tree& t) {
+             SendMessage(t.holder, WM_SETREDRAW, FALSE, 0);
+             ReleaseDC(t.inner, GetDC(t.inner));
+             SendMessage(t.holder, WM_SETREDRAW, TRUE, 0);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Tree t{};
+        frameInset = 0;
+        t.top = CreateWindowEx(0, "VisFrame", "", WS_POPUP | WS_BORDER | WS_CLIPCHILDREN, 40, 30, 120, 90,
+                               nullptr, nullptr, nullptr, nullptr);
+        // Front to back: left, right, holder (with inner), under.
+        t.under = Child(t.top, WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER, RECT{10, 10, 70, 60});
+        t.holder = Child(t.top, WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, RECT{60, 40, 110, 85});
+        t.inner = Child(t.holder, WS_VISIBLE | WS_CLIPSIBLINGS, RECT{5, 5, 30, 30});
+        t.right = Child(t.top, WS_VISIBLE | WS_CLIPSIBLINGS, RECT{50, 5, 90, 35});
+        t.left = Child(t.top, WS_VISIBLE | WS_CLIPSIBLINGS, RECT{0, 20, 25, 45});
+        ShowWindow(t.top, SW_SHOWNA);
+        auto everything = [&t] {
+            std::vector<HWND> v{t.top};
+            for (HWND h = GetWindow(t.top, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+                v.push_back(h);
+                for (HWND k = GetWindow(h, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT)) v.push_back(k);
+            }
+            return v;
+        };
+        ExpectEveryPixelAsTheLayoutSays(everything(), "before", true);
+        change.apply(t);
+        ExpectEveryPixelAsTheLayoutSays(everything(), "after", true, change.drawingOff(t));
+        DestroyWindow(t.top);
+        if (HasFailure()) return;
+    }
+}
 
 TEST_F(VisibleRegion, RandomOverlappingChildrenClipAsThePlainReadingSays) {
     // Few siblings (walked one by one) and many (found through where they lie).
