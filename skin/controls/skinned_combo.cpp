@@ -334,22 +334,30 @@ void TsCustomComboBox::OurPaintHandler(win::HDC DC) {
     win::HDC dc = own ? win::GetDC(Handle()) : DC;
     skinData_->BackgroundStale = skinData_->BackgroundStale || UserDrawn();
     RefreshClipped(skinData_.get(), this);
-    if (skinData_->BackgroundStale) PrepareCache();
-    UpdateCorners(skinData_.get(), 0);
-    fw::TBitmap* cache = skinData_->CacheBitmap.get();
-    const win::HDC src = cache->Canvas()->Handle();
+    // A hover puts the picture kept as it was shown on the window, while no cache holds another
+    // image: nothing is painted, made or freed for it.
+    fw::TBitmap* kept =
+        skinData_->BackgroundStale && skinData_->CacheBitmap == nullptr ? pictures_.Kept() : nullptr;
+    if (kept == nullptr) {
+        const bool prepare = skinData_->BackgroundStale;
+        if (prepare) PrepareCache();
+        UpdateCorners(skinData_.get(), 0);
+        if (prepare && !UserDrawn()) pictures_.Keep(skinData_.get(), nullptr, false, true);
+    }
+    fw::TBitmap* image = kept != nullptr ? kept : skinData_->CacheBitmap.get();
+    const win::HDC src = image->Canvas()->Handle();
     const bool editFocused = Style() == fw::csDropDown && IsFocused();
     if (Style() == fw::csSimple) {
-        BitBltBorder(dc, 0, 0, Width(), cache->Height(), src, 0, 0, kFrame);
+        BitBltBorder(dc, 0, 0, Width(), image->Height(), src, 0, 0, kFrame);
     } else if (editFocused) {
         BitBltBorder(dc, 0, 0, Width(), Height(), src, 0, 0, kFrame);
         const win::RECT b = ButtonRect();
         win::BitBlt(dc, b.left, b.top, b.right - b.left, b.bottom - b.top, src, b.left, b.top, win::SRCCOPY);
     } else {
-        win::BitBlt(dc, 0, 0, Width(), cache->Height(), src, 0, 0, win::SRCCOPY);
+        win::BitBlt(dc, 0, 0, Width(), image->Height(), src, 0, 0, win::SRCCOPY);
     }
     if (own) win::ReleaseDC(Handle(), dc);
-    ReleasePaintedCache(skinData_.get());
+    if (kept == nullptr) ReleasePaintedCache(skinData_.get());
 }
 
 int TsCustomComboBox::HoverState() {
