@@ -169,7 +169,8 @@ void TsCustomComboBox::HoverChange(fw::TMessage& m) {
         else if (EditPaintsNatively() || !transition.PaintKept([this](win::HDC dc) { OurPaintHandler(dc); }))
             transition.Repaint();
     }
-    fw::TCustomComboBox::WndProc(m);
+    // The box's OnMouseEnter or OnMouseLeave may free it.
+    if (!fw::Survives(this, [&] { fw::TCustomComboBox::WndProc(m); })) return;
     if (enter) {
         if (skinData_->GlowHandle != -1) {
             HideGlow(skinData_->GlowHandle);
