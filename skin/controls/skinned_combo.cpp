@@ -67,9 +67,20 @@ win::RECT TsCustomComboBox::ButtonRect() const {
 bool TsCustomComboBox::IsFocused() {
     if (HandleAllocated()) {
         const win::HWND f = win::GetFocus();
-        if (f != nullptr && (f == Handle() || f == EditHandle() || f == ListHandle())) return true;
+        if (f != nullptr && (f == Handle() || f == EditHandle() || f == DropDownList())) return true;
     }
     return skinData_->HasFocus;
+}
+
+win::HWND TsCustomComboBox::DropDownList() {
+    // A box's window makes its list once, as it is made, and a window handle is never used again
+    // for another window: the list a window gave stays its answer.
+    const win::HWND h = Handle();
+    if (h != listOf_ || list_ == nullptr) {
+        list_ = ListHandle();
+        listOf_ = h;
+    }
+    return list_;
 }
 
 int TsCustomComboBox::IndexOf(const std::string& Text) const {
