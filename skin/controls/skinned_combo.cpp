@@ -373,7 +373,10 @@ void TsCustomComboBox::OurPaintHandler(win::HDC DC) {
 }
 
 int TsCustomComboBox::HoverState() {
-    const int index = ItemIndex();
+    // What the field shows: a drop-down box's edit text whatever item is selected, else the
+    // selected item.
+    const bool edit = Style() == fw::csDropDown;
+    const int index = edit ? -1 : ItemIndex();
     const std::size_t text =
         std::hash<std::string>{}(index >= 0 && index < Items()->Count() ? Items()->Get(index) : Text());
     return (skinData_->Hovered ? 1 : 0) | (skinData_->HasFocus ? 2 : 0) | (IsFocused() ? 4 : 0) |
