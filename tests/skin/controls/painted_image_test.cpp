@@ -244,6 +244,59 @@ TEST_F(PaintedImageTest, AControlFreedByItsOwnHoverEventIsLeftAlone) {
     }
 }
 
+// Hovered with the skin off and again once it is back on, a control shows each look as a repaint
+// from scratch paints it: what it kept before the skin went off is not put back for the skin on
+// again.
+TEST_F(PaintedImageTest, AHoverAfterTheSkinWentOffAndOnAgainShowsTheRepaintedLook) {
+    const Kind dropDownList{"drop-down list",
+                            [](fw::TForm* f) -> fw::TWinControl* {
+                                auto* c = new TsComboBox(f);
+                                c->SetStyle(fw::csDropDownList);
+                                c->Items()->Add("Item");
+                                c->SetItemIndex(0);
+                                return c;
+                            },
+                            DataOf<TsComboBox>};
+    std::vector<const Kind*> kinds{&dropDownList};
+    for (const Kind& kind : kKinds) kinds.push_back(&kind);
+    auto hover = [](fw::TWinControl* c, bool enter) {
+        c->Perform(enter ? fw::CM_MOUSEENTER : fw::CM_MOUSELEAVE, 0, 0);
+        Process();
+    };
+    for (const Kind* kind : kinds) {
+        SCOPED_TRACE(kind->name);
+        fw::TWinControl* c = kind->make(form);
+        c->SetBounds(30, 30, kW, kH);
+        c->SetParent(form);
+        TsCommonData* data = kind->data(c);
+        SetFading(data, false);
+        Process();
+        for (int round = 0; round < 2; ++round) {
+            hover(c, true);
+            hover(c, false);
+        }
+        manager->SetActive(false);
+        Process();
+        hover(c, true);
+        hover(c, false);
+        manager->SetActive(true);
+        Process();
+        SetFading(data, false);
+        for (const bool enter : {true, false, true}) {
+            SCOPED_TRACE(enter ? "enter" : "leave");
+            hover(c, enter);
+            const std::vector<std::uint32_t> shown = Picture(c);
+            data->Invalidate();
+            Repaint(c);
+            EXPECT_EQ(Picture(c), shown);
+        }
+        hover(c, false);
+        SetFading(data, true);
+        delete c;
+        Process();
+    }
+}
+
 // A panel that freed its image answers a background request from its image painted again; with a
 // child on it, it keeps the image its child copies from and paints the same picture around it.
 TEST_F(PaintedImageTest, PanelPaintsItsImageAgainForABackgroundRequest) {
