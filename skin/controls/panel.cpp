@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/graphics/colors.h"
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/container_paint.h"
@@ -149,7 +150,8 @@ bool TsPanel::SkinCommand(fw::TMessage& Message) {
 }
 
 void TsPanel::WndProc(fw::TMessage& Message) {
-    if (!SkinCommand(Message)) {
+    auto handle = [&] {
+        if (SkinCommand(Message)) return;
         if (!ControlIsReady(this) || !skinData_->Skinned()) {
             if (Message.Msg == win::WM_PRINT) {
                 if (OnPaint) {
@@ -164,7 +166,13 @@ void TsPanel::WndProc(fw::TMessage& Message) {
         } else {
             SkinnedWndProc(Message);
         }
+    };
+    if (Message.Msg != fw::CM_MOUSEENTER && Message.Msg != fw::CM_MOUSELEAVE) {
+        handle();
+        return;
     }
+    // The framework's handling raises OnMouseEnter or OnMouseLeave, whose handler may free the panel.
+    if (!fw::Survives(this, handle)) return;
     if (Message.Msg == fw::CM_MOUSEENTER && OnMouseEnter) OnMouseEnter(this);
     if (Message.Msg == fw::CM_MOUSELEAVE && OnMouseLeave) OnMouseLeave(this);
 }

@@ -67,9 +67,20 @@ win::RECT TsCustomComboBox::ButtonRect() const {
 bool TsCustomComboBox::IsFocused() {
     if (HandleAllocated()) {
         const win::HWND f = win::GetFocus();
-        if (f != nullptr && (f == Handle() || f == EditHandle() || f == ListHandle())) return true;
+        if (f != nullptr && (f == Handle() || f == EditHandle() || f == DropDownList())) return true;
     }
     return skinData_->HasFocus;
+}
+
+win::HWND TsCustomComboBox::DropDownList() {
+    // A box's window makes its list once, as it is made, and a window handle is never used again
+    // for another window: the list a window gave stays its answer.
+    const win::HWND h = Handle();
+    if (h != listOf_ || list_ == nullptr) {
+        list_ = ListHandle();
+        listOf_ = h;
+    }
+    return list_;
 }
 
 int TsCustomComboBox::IndexOf(const std::string& Text) const {
@@ -169,7 +180,8 @@ void TsCustomComboBox::HoverChange(fw::TMessage& m) {
         else if (EditPaintsNatively() || !transition.PaintKept([this](win::HDC dc) { OurPaintHandler(dc); }))
             transition.Repaint();
     }
-    fw::TCustomComboBox::WndProc(m);
+    // The box's OnMouseEnter or OnMouseLeave may free it.
+    if (!fw::Survives(this, [&] { fw::TCustomComboBox::WndProc(m); })) return;
     if (enter) {
         if (skinData_->GlowHandle != -1) {
             HideGlow(skinData_->GlowHandle);
@@ -334,26 +346,37 @@ void TsCustomComboBox::OurPaintHandler(win::HDC DC) {
     win::HDC dc = own ? win::GetDC(Handle()) : DC;
     skinData_->BackgroundStale = skinData_->BackgroundStale || UserDrawn();
     RefreshClipped(skinData_.get(), this);
-    if (skinData_->BackgroundStale) PrepareCache();
-    UpdateCorners(skinData_.get(), 0);
-    fw::TBitmap* cache = skinData_->CacheBitmap.get();
-    const win::HDC src = cache->Canvas()->Handle();
+    // A hover puts the picture kept as it was shown on the window, while no cache holds another
+    // image: nothing is painted, made or freed for it.
+    fw::TBitmap* kept =
+        skinData_->BackgroundStale && skinData_->CacheBitmap == nullptr ? pictures_.Kept() : nullptr;
+    if (kept == nullptr) {
+        const bool prepare = skinData_->BackgroundStale;
+        if (prepare) PrepareCache();
+        UpdateCorners(skinData_.get(), 0);
+        if (prepare && !UserDrawn()) pictures_.Keep(skinData_.get(), nullptr, false, true);
+    }
+    fw::TBitmap* image = kept != nullptr ? kept : skinData_->CacheBitmap.get();
+    const win::HDC src = image->Canvas()->Handle();
     const bool editFocused = Style() == fw::csDropDown && IsFocused();
     if (Style() == fw::csSimple) {
-        BitBltBorder(dc, 0, 0, Width(), cache->Height(), src, 0, 0, kFrame);
+        BitBltBorder(dc, 0, 0, Width(), image->Height(), src, 0, 0, kFrame);
     } else if (editFocused) {
         BitBltBorder(dc, 0, 0, Width(), Height(), src, 0, 0, kFrame);
         const win::RECT b = ButtonRect();
         win::BitBlt(dc, b.left, b.top, b.right - b.left, b.bottom - b.top, src, b.left, b.top, win::SRCCOPY);
     } else {
-        win::BitBlt(dc, 0, 0, Width(), cache->Height(), src, 0, 0, win::SRCCOPY);
+        win::BitBlt(dc, 0, 0, Width(), image->Height(), src, 0, 0, win::SRCCOPY);
     }
     if (own) win::ReleaseDC(Handle(), dc);
-    ReleasePaintedCache(skinData_.get());
+    if (kept == nullptr) ReleasePaintedCache(skinData_.get());
 }
 
 int TsCustomComboBox::HoverState() {
-    const int index = ItemIndex();
+    // What the field shows: a drop-down box's edit text whatever item is selected, else the
+    // selected item.
+    const bool edit = Style() == fw::csDropDown;
+    const int index = edit ? -1 : ItemIndex();
     const std::size_t text =
         std::hash<std::string>{}(index >= 0 && index < Items()->Count() ? Items()->Get(index) : Text());
     return (skinData_->Hovered ? 1 : 0) | (skinData_->HasFocus ? 2 : 0) | (IsFocused() ? 4 : 0) |

@@ -64,12 +64,15 @@ private:
     bool SkinnedMessage(fw::TMessage& Message);
     void HoverChange(fw::TMessage& Message);
     int HoverState();
+    win::HWND DropDownList();
     int CacheHeight() const;
     void DrawUnskinnedItem(int Index, const win::RECT& Rect, fw::TOwnerDrawState State);
 
     fw::TAlignment alignment_ = fw::taLeftJustify;
     fw::TCanvas* drawCanvas_ = nullptr;  // the canvas DrawItem paints on while the cache is drawn
     TsHoverPictures pictures_;           // the closed box's normal and hot looks
+    win::HWND listOf_ = nullptr;         // the window whose drop-down list list_ is
+    win::HWND list_ = nullptr;
 };
 
 /// The skinned combo box: TsCustomComboBox with its properties published for form descriptions.

@@ -14,6 +14,7 @@
 #include "skin/controls/skinned_combo_ex.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/core_state.h"
+#include "skin/core/skin_look.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/fills.h"
@@ -274,8 +275,22 @@ void TsEdit::OurPaintHandler(win::HDC DC) {
     ReleasePaintedCache(skinData_.get());
 }
 
+bool TsEdit::TextShowsInFrame() {
+    // Disabled, the whole image is shown, text and all.
+    if (!Enabled()) return true;
+    // Enabled, only the frame is: the text is written clipped inside it, and only a glow around the
+    // text reaches out over it.
+    TsSkinManager* m = skinData_->GetSkinManager();
+    if (m == nullptr || !skinData_->Skinned() || skinData_->CustomFont()) return false;
+    const TsSkinLook* look = LookOf(m);
+    if (!look->IsValidSkinIndex(skinData_->SectionIndex)) return true;
+    const TsGeneralData* section = look->SectionAt(skinData_->SectionIndex);
+    return section->Props[0].GlowSize > 0 || section->Props[1].GlowSize > 0;
+}
+
 int TsEdit::HoverState(bool Hot) {
-    const std::size_t text = std::hash<std::string>{}(Text());
+    // The text is read only where it shows in the look a hover puts back.
+    const std::size_t text = TextShowsInFrame() ? std::hash<std::string>{}(Text()) : 0;
     return (Hot ? 1 : 0) | (skinData_->HasFocus ? 2 : 0) | (Focused() ? 4 : 0) | (Enabled() ? 8 : 0) |
            ((static_cast<int>(PasswordChar()) & 0xFF) << 4) | (static_cast<int>(text & 0x7FFFF) << 12);
 }

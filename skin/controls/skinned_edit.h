@@ -90,6 +90,7 @@ private:
     bool SkinCommand(fw::TMessage& Message);
     bool SkinnedMessage(fw::TMessage& Message);
     void AfterInherited(const fw::TMessage& Message);
+    bool TextShowsInFrame();
     int HoverState(bool Hot);
 
     std::unique_ptr<TsCtrlSkinData> skinData_;

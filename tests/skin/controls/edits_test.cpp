@@ -427,6 +427,30 @@ TEST_F(SkinnedComboTest, ClosedBoxShowsTheSkinnedFrameAndButton) {
     EXPECT_NE(Decode(WindowPixel(c->Handle(), b.left + 1, 4)).section, Section("COMBOBTN"));
 }
 
+// The box counts as focused while its list has the focus, and so again for the list of a window
+// made anew.
+TEST_F(SkinnedComboTest, FocusOnTheListCountsAsTheBoxsOwn) {
+    auto* c = AddCombo(3, fw::csDropDown);
+    auto* other = new fw::TButton(form);
+    other->SetParent(form);
+    for (int window = 1; window <= 2; ++window) {
+        SCOPED_TRACE(window);
+        other->SetFocus();
+        Process();
+        // What the skin state remembers of the focus aside.
+        c->SkinData()->HasFocus = false;
+        EXPECT_FALSE(c->IsFocused());
+        const win::HWND list = c->ListHandle();
+        ASSERT_NE(list, nullptr);
+        win::SetFocus(list);
+        ASSERT_EQ(win::GetFocus(), list);
+        EXPECT_TRUE(c->IsFocused());
+        other->SetFocus();
+        c->RecreateWnd();
+        Process();
+    }
+}
+
 TEST_F(SkinnedComboTest, DroppedListShowsSkinnedBarsAndClosesOnAClickOutside) {
     auto* c = AddCombo(30);
     const win::RECT b = c->ButtonRect();

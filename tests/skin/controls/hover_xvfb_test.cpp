@@ -149,6 +149,17 @@ const Kind kDropDown{"drop-down combo box",
                          return c;
                      },
                      DataOf<TsComboBox>};
+// A read-only drop-down combo box: focused, it shows its frame and button from its picture around
+// an inner edit that paints nothing.
+const Kind kReadOnlyDropDown{"read-only drop-down combo box",
+                             [](fw::TForm* f) -> fw::TWinControl* {
+                                 auto* c = new TsComboBox(f);
+                                 c->SetReadOnly(true);
+                                 c->Items()->Add("First");
+                                 c->SetItemIndex(0);
+                                 return c;
+                             },
+                             DataOf<TsComboBox>};
 const Kind kEdit{"edit",
                  [](fw::TForm* f) -> fw::TWinControl* {
                      auto* e = new TsEdit(f);
@@ -260,20 +271,31 @@ TEST_F(HoverOnScreen, AChangeBetweenHoversShowsAfterTheNextHover) {
     }
 }
 
-// Going back and forth over a control shows the same two pictures each time: the kept pictures are
-// the ones it paints.
+// Going back and forth over a control, focused or not, shows the same two pictures each time: the
+// kept pictures are the ones it paints.
 TEST_F(HoverOnScreen, KeptPicturesAreThePaintedOnes) {
-    for (const Kind* kind : {&kButton, &kCheck, &kCombo, &kDropDown, &kEdit, &kFadingButton}) {
-        SCOPED_TRACE(kind->name);
+    const struct {
+        const Kind* kind;
+        bool focused;
+    } kCases[] = {{&kButton, false},          {&kCheck, false},    {&kCheck, true},
+                  {&kCombo, false},           {&kDropDown, false}, {&kReadOnlyDropDown, false},
+                  {&kReadOnlyDropDown, true}, {&kEdit, false},     {&kEdit, true},
+                  {&kFadingButton, false}};
+    for (const auto& [kind, focused] : kCases) {
+        SCOPED_TRACE(std::string(kind->name) + (focused ? ", focused" : ""));
         fw::TWinControl* c = kind->make(form);
         c->SetBounds(40, 40, 120, 24);
         c->SetParent(form);
+        if (focused) Focus(c);
         ASSERT_TRUE(x11test::PumpUntilScreenShows(form->Handle()));
         Enter(*kind, c);
         const std::vector<std::uint32_t> hot = Shown(c);
         Leave(*kind, c);
         const std::vector<std::uint32_t> normal = Shown(c);
-        EXPECT_NE(hot, normal);
+        // Focused, a control looks hot already.
+        if (!focused) {
+            EXPECT_NE(hot, normal);
+        }
         for (int round = 1; round <= 3; ++round) {
             SCOPED_TRACE(round);
             Enter(*kind, c);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/check_box.h"
@@ -193,6 +194,107 @@ TEST_F(PaintedImageTest, KeptHoverPicturesStayWithinTheirBudget) {
     for (TsCheckBox* box : made) delete box;
     Process();
     EXPECT_EQ(TsHoverPictures::KeptBytes(), before);
+}
+
+// A control whose own mouse enter or leave event frees it: the hover painted around the event
+// leaves the freed control alone. A combo box is taken in both its forms (with and without the
+// inner edit over its field).
+TEST_F(PaintedImageTest, AControlFreedByItsOwnHoverEventIsLeftAlone) {
+    const Kind dropDownList{"drop-down list",
+                            [](fw::TForm* f) -> fw::TWinControl* {
+                                auto* c = new TsComboBox(f);
+                                c->SetStyle(fw::csDropDownList);
+                                c->Items()->Add("Item");
+                                c->SetItemIndex(0);
+                                return c;
+                            },
+                            DataOf<TsComboBox>};
+    std::vector<const Kind*> kinds{&dropDownList};
+    for (const Kind& kind : kKinds) kinds.push_back(&kind);
+    struct Freer {
+        fw::TControl* victim = nullptr;
+        void Free(fw::TObject*) {
+            fw::TControl* v = victim;
+            victim = nullptr;
+            delete v;
+        }
+    };
+    for (const Kind* kind : kinds) {
+        for (const bool enter : {true, false}) {
+            SCOPED_TRACE(std::string(kind->name) + (enter ? ": enter" : ": leave"));
+            fw::TWinControl* c = kind->make(form);
+            c->SetBounds(30, 30, kW, kH);
+            c->SetParent(form);
+            SetFading(kind->data(c), false);
+            Process();
+            // Hovered once, so that pictures of both looks are kept and the next hover uses them.
+            c->Perform(fw::CM_MOUSEENTER, 0, 0);
+            c->Perform(fw::CM_MOUSELEAVE, 0, 0);
+            if (!enter) c->Perform(fw::CM_MOUSEENTER, 0, 0);
+            Process();
+            Freer freer{c};
+            (enter ? c->OnMouseEnter : c->OnMouseLeave) = fw::TNotifyEvent(&freer, &Freer::Free);
+            const fw::TFreeWatch watch(c);
+            c->Perform(enter ? fw::CM_MOUSEENTER : fw::CM_MOUSELEAVE, 0, 0);
+            Process();
+            EXPECT_TRUE(watch.Freed());
+            if (!watch.Freed()) delete c;
+            Process();
+        }
+    }
+}
+
+// Hovered with the skin off and again once it is back on, a control shows each look as a repaint
+// from scratch paints it: what it kept before the skin went off is not put back for the skin on
+// again.
+TEST_F(PaintedImageTest, AHoverAfterTheSkinWentOffAndOnAgainShowsTheRepaintedLook) {
+    const Kind dropDownList{"drop-down list",
+                            [](fw::TForm* f) -> fw::TWinControl* {
+                                auto* c = new TsComboBox(f);
+                                c->SetStyle(fw::csDropDownList);
+                                c->Items()->Add("Item");
+                                c->SetItemIndex(0);
+                                return c;
+                            },
+                            DataOf<TsComboBox>};
+    std::vector<const Kind*> kinds{&dropDownList};
+    for (const Kind& kind : kKinds) kinds.push_back(&kind);
+    auto hover = [](fw::TWinControl* c, bool enter) {
+        c->Perform(enter ? fw::CM_MOUSEENTER : fw::CM_MOUSELEAVE, 0, 0);
+        Process();
+    };
+    for (const Kind* kind : kinds) {
+        SCOPED_TRACE(kind->name);
+        fw::TWinControl* c = kind->make(form);
+        c->SetBounds(30, 30, kW, kH);
+        c->SetParent(form);
+        TsCommonData* data = kind->data(c);
+        SetFading(data, false);
+        Process();
+        for (int round = 0; round < 2; ++round) {
+            hover(c, true);
+            hover(c, false);
+        }
+        manager->SetActive(false);
+        Process();
+        hover(c, true);
+        hover(c, false);
+        manager->SetActive(true);
+        Process();
+        SetFading(data, false);
+        for (const bool enter : {true, false, true}) {
+            SCOPED_TRACE(enter ? "enter" : "leave");
+            hover(c, enter);
+            const std::vector<std::uint32_t> shown = Picture(c);
+            data->Invalidate();
+            Repaint(c);
+            EXPECT_EQ(Picture(c), shown);
+        }
+        hover(c, false);
+        SetFading(data, true);
+        delete c;
+        Process();
+    }
 }
 
 // A panel that freed its image answers a background request from its image painted again; with a
