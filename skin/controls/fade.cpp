@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "framework/graphics/graphics.h"
@@ -37,6 +38,14 @@ bool Terminating() {
     return fw::Application != nullptr && fw::Application->Terminated();
 }
 
+// The stopped fade timer each control keeps for its next fade, by control (the timer's owner): a
+// hover starts a fade, and making a timer with its framework timer each time costs more than the
+// rest of the start.
+std::unordered_map<const fw::TComponent*, TsFadeTimer*>& IdleTimers() {
+    static auto* timers = new std::unordered_map<const fw::TComponent*, TsFadeTimer*>;
+    return *timers;
+}
+
 void RefreshMagnifier() {
     if (CoreState().mvMagnForm != nullptr)
         CoreState().mvMagnForm->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), 0);
@@ -70,7 +79,13 @@ TsFadeTimer::TsFadeTimer(fw::TComponent* AOwner)
 
 TsFadeTimer::~TsFadeTimer() {
     Destroying();
-    --CoreState().mvAnimCount;
+    if (idleFor_ == nullptr) {
+        --CoreState().mvAnimCount;
+        return;
+    }
+    // Freed with its control (whose owner tree may have let it go already).
+    auto& idle = IdleTimers();
+    if (auto it = idle.find(idleFor_); it != idle.end() && it->second == this) idle.erase(it);
 }
 
 void TsFadeTimer::SetDirection(TFadeDirection Value) {
@@ -258,7 +273,15 @@ void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Anim
 void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirection Direction) {
     if (!FadingEnabled(Data)) return;
     if (Timer == nullptr) {
-        Timer = new TsFadeTimer(Data->HostControl);
+        auto& idle = IdleTimers();
+        if (auto it = idle.find(Data->HostControl); it != idle.end()) {
+            Timer = it->second;
+            idle.erase(it);
+            Timer->idleFor_ = nullptr;
+            ++CoreState().mvAnimCount;
+        } else {
+            Timer = new TsFadeTimer(Data->HostControl);
+        }
         Timer->SetEnabled(false);
         Timer->FadeLevel = 1;
     } else {
@@ -276,9 +299,20 @@ void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirecti
 void StopFading(TsFadeTimer*& Timer, TsCommonData*) {
     if (Timer == nullptr || Timer->HasState(fw::csDestroying)) return;
     // Taken from the control first, so that nothing reached while it stops finds it.
-    const std::unique_ptr<TsFadeTimer> t(std::exchange(Timer, nullptr));
+    std::unique_ptr<TsFadeTimer> t(std::exchange(Timer, nullptr));
     t->SetEnabled(false);
     t->SetDirection(fdNone);
+    // Kept for the control's next fade, without the images of this one.
+    const fw::TComponent* owner = t->Owner();
+    if (owner == nullptr || owner->HasState(fw::csDestroying) || Terminating() ||
+        IdleTimers().count(owner) != 0)
+        return;
+    t->OwnerData = nullptr;
+    t->BmpFrom = std::make_unique<fw::TBitmap>();
+    t->work_.reset();
+    t->idleFor_ = owner;
+    --CoreState().mvAnimCount;
+    IdleTimers()[owner] = t.release();
 }
 
 void StopFading(std::unique_ptr<TsAnimTimer>& Timer, TsCommonData*) {

@@ -59,9 +59,13 @@ protected:
     void Timer() override;
 
 private:
+    friend void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirection Direction);
+    friend void StopFading(TsFadeTimer*& Timer, TsCommonData* Data);
     /// The frame to blend into, holding the "from" image.
     fw::TBitmap* FrameFromImage();
     std::unique_ptr<fw::TBitmap> work_;  // the frame, kept from change to change
+    // Stopped, kept for the next fade of this control (and not counted as running); null otherwise.
+    const fw::TComponent* idleFor_ = nullptr;
 };
 
 /// The fade timer of a graphic control: blends into its own work bitmap, the host paints it.
@@ -108,9 +112,11 @@ bool EventEnabled(TmvAnimatEvent Event, TmvAnimatEvents Events, TsSkinManager* M
 void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Animate, TFadeDirection Direction,
                    TsHoverPictures* Pictures = nullptr, int State = 0,
                    const std::function<void(win::HDC)>& PaintOnDC = {});
-/// Creates or restarts the fade timer (called by DoChangePaint).
+/// Creates or restarts the fade timer (called by DoChangePaint); a timer the control kept from
+/// its last fade is taken up again.
 void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirection Direction);
-/// Stops and frees a fade timer; Timer becomes null. Does not repaint.
+/// Stops a fade timer; Timer becomes null. Does not repaint. The timer is kept, stopped, for its
+/// control's next fade (freed with the control), or freed when the control or the program ends.
 void StopFading(TsFadeTimer*& Timer, TsCommonData* Data);
 /// The same for the timer of a graphic control.
 void StopFading(std::unique_ptr<TsAnimTimer>& Timer, TsCommonData* Data);
