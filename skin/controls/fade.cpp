@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include "framework/graphics/graphics.h"
@@ -38,12 +37,13 @@ bool Terminating() {
     return fw::Application != nullptr && fw::Application->Terminated();
 }
 
-// The stopped fade timer each control keeps for its next fade, by control (the timer's owner): a
-// hover starts a fade, and making a timer with its framework timer each time costs more than the
+// The stopped fade timer a control keeps for its next fade (among the components it owns), or null:
+// a hover starts a fade, and making a timer with its framework timer each time costs more than the
 // rest of the start.
-std::unordered_map<const fw::TComponent*, TsFadeTimer*>& IdleTimers() {
-    static auto* timers = new std::unordered_map<const fw::TComponent*, TsFadeTimer*>;
-    return *timers;
+TsFadeTimer* IdleTimerOf(const fw::TComponent* owner) {
+    for (int i = owner->ComponentCount() - 1; i >= 0; --i)
+        if (auto* t = dynamic_cast<TsFadeTimer*>(owner->Components(i)); t != nullptr && t->Idle()) return t;
+    return nullptr;
 }
 
 void RefreshMagnifier() {
@@ -79,13 +79,7 @@ TsFadeTimer::TsFadeTimer(fw::TComponent* AOwner)
 
 TsFadeTimer::~TsFadeTimer() {
     Destroying();
-    if (idleFor_ == nullptr) {
-        --CoreState().mvAnimCount;
-        return;
-    }
-    // Freed with its control (whose owner tree may have let it go already).
-    auto& idle = IdleTimers();
-    if (auto it = idle.find(idleFor_); it != idle.end() && it->second == this) idle.erase(it);
+    if (!idle_) --CoreState().mvAnimCount;
 }
 
 void TsFadeTimer::SetDirection(TFadeDirection Value) {
@@ -273,11 +267,9 @@ void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Anim
 void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirection Direction) {
     if (!FadingEnabled(Data)) return;
     if (Timer == nullptr) {
-        auto& idle = IdleTimers();
-        if (auto it = idle.find(Data->HostControl); it != idle.end()) {
-            Timer = it->second;
-            idle.erase(it);
-            Timer->idleFor_ = nullptr;
+        if (TsFadeTimer* idle = Data->HostControl != nullptr ? IdleTimerOf(Data->HostControl) : nullptr) {
+            Timer = idle;
+            Timer->idle_ = false;
             ++CoreState().mvAnimCount;
         } else {
             Timer = new TsFadeTimer(Data->HostControl);
@@ -305,14 +297,14 @@ void StopFading(TsFadeTimer*& Timer, TsCommonData*) {
     // Kept for the control's next fade, without the images of this one.
     const fw::TComponent* owner = t->Owner();
     if (owner == nullptr || owner->HasState(fw::csDestroying) || Terminating() ||
-        IdleTimers().count(owner) != 0)
+        IdleTimerOf(owner) != nullptr)
         return;
     t->OwnerData = nullptr;
     t->BmpFrom = std::make_unique<fw::TBitmap>();
     t->work_.reset();
-    t->idleFor_ = owner;
+    t->idle_ = true;
     --CoreState().mvAnimCount;
-    IdleTimers()[owner] = t.release();
+    t.release();  // its owner frees it
 }
 
 void StopFading(std::unique_ptr<TsAnimTimer>& Timer, TsCommonData*) {

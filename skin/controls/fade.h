@@ -48,6 +48,8 @@ public:
     bool ToEnd();
     /// Nothing: the timer's work is done by Timer.
     void TimerAction(fw::TObject* Sender) {}
+    /// True while the timer is kept, stopped, for its control's next fade.
+    bool Idle() const { return idle_; }
 
     TFadeDirection Direction = fdNone;     ///< The way the fade runs.
     TsCommonData* OwnerData = nullptr;     ///< The control's skin data; not owned.
@@ -64,8 +66,7 @@ private:
     /// The frame to blend into, holding the "from" image.
     fw::TBitmap* FrameFromImage();
     std::unique_ptr<fw::TBitmap> work_;  // the frame, kept from change to change
-    // Stopped, kept for the next fade of this control (and not counted as running); null otherwise.
-    const fw::TComponent* idleFor_ = nullptr;
+    bool idle_ = false;  // stopped, kept for its control's next fade (and not counted as running)
 };
 
 /// The fade timer of a graphic control: blends into its own work bitmap, the host paints it.
