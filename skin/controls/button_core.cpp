@@ -92,6 +92,8 @@ void TsButtonCore::WndProc(fw::TMessage& m) {
         switch (SkinCommandOf(m.WParam)) {
             case SKC_NEWSKIN:
                 if (!own) break;
+                // The glow of the old skin is gone from the screen: its index is let go with it.
+                HideGlow();
                 RegionChanged = true;
                 if (Variant.NewSkinStopsFadeOnFrames || !(Designing() && GetOwnerFrame(Host) != nullptr))
                     StopFade();
@@ -100,6 +102,7 @@ void TsButtonCore::WndProc(fw::TMessage& m) {
             case SKC_REMOVESKIN:
                 if (!own || Destroying()) break;
                 StopFade();
+                HideGlow();
                 CommonWndProc(m, SkinData);
                 Region.Drop();
                 if (Host->HandleAllocated()) win::SetWindowRgn(Host->Handle(), nullptr, win::FALSE);
@@ -334,6 +337,10 @@ void TsButtonCore::AfterInherited(fw::TMessage& m) {
             return;
         case fw::CM_CANCELMODE:
             HideGlow();
+            return;
+        case fw::CM_SHOWINGCHANGED:
+            // Hidden, itself or with a parent or its form: no glow stays around where it was.
+            if (!Host->Showing()) HideGlow();
             return;
         case fw::CM_VISIBLECHANGED:
             if (Destroying() || (Variant.TextChangedOnlyVisible && !Host->Visible())) return;

@@ -37,6 +37,15 @@ bool Terminating() {
     return fw::Application != nullptr && fw::Application->Terminated();
 }
 
+// The stopped fade timer a control keeps for its next fade (among the components it owns), or null:
+// a hover starts a fade, and making a timer with its framework timer each time costs more than the
+// rest of the start.
+TsFadeTimer* IdleTimerOf(const fw::TComponent* owner) {
+    for (int i = owner->ComponentCount() - 1; i >= 0; --i)
+        if (auto* t = dynamic_cast<TsFadeTimer*>(owner->Components(i)); t != nullptr && t->Idle()) return t;
+    return nullptr;
+}
+
 void RefreshMagnifier() {
     if (CoreState().mvMagnForm != nullptr)
         CoreState().mvMagnForm->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), 0);
@@ -70,7 +79,7 @@ TsFadeTimer::TsFadeTimer(fw::TComponent* AOwner)
 
 TsFadeTimer::~TsFadeTimer() {
     Destroying();
-    --CoreState().mvAnimCount;
+    if (!idle_) --CoreState().mvAnimCount;
 }
 
 void TsFadeTimer::SetDirection(TFadeDirection Value) {
@@ -258,7 +267,13 @@ void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Anim
 void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirection Direction) {
     if (!FadingEnabled(Data)) return;
     if (Timer == nullptr) {
-        Timer = new TsFadeTimer(Data->HostControl);
+        if (TsFadeTimer* idle = Data->HostControl != nullptr ? IdleTimerOf(Data->HostControl) : nullptr) {
+            Timer = idle;
+            Timer->idle_ = false;
+            ++CoreState().mvAnimCount;
+        } else {
+            Timer = new TsFadeTimer(Data->HostControl);
+        }
         Timer->SetEnabled(false);
         Timer->FadeLevel = 1;
     } else {
@@ -276,9 +291,20 @@ void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirecti
 void StopFading(TsFadeTimer*& Timer, TsCommonData*) {
     if (Timer == nullptr || Timer->HasState(fw::csDestroying)) return;
     // Taken from the control first, so that nothing reached while it stops finds it.
-    const std::unique_ptr<TsFadeTimer> t(std::exchange(Timer, nullptr));
+    std::unique_ptr<TsFadeTimer> t(std::exchange(Timer, nullptr));
     t->SetEnabled(false);
     t->SetDirection(fdNone);
+    // Kept for the control's next fade, without the images of this one.
+    const fw::TComponent* owner = t->Owner();
+    if (owner == nullptr || owner->HasState(fw::csDestroying) || Terminating() ||
+        IdleTimerOf(owner) != nullptr)
+        return;
+    t->OwnerData = nullptr;
+    t->BmpFrom = std::make_unique<fw::TBitmap>();
+    t->work_.reset();
+    t->idle_ = true;
+    --CoreState().mvAnimCount;
+    t.release();  // its owner frees it
 }
 
 void StopFading(std::unique_ptr<TsAnimTimer>& Timer, TsCommonData*) {

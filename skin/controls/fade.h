@@ -48,6 +48,8 @@ public:
     bool ToEnd();
     /// Nothing: the timer's work is done by Timer.
     void TimerAction(fw::TObject* Sender) {}
+    /// True while the timer is kept, stopped, for its control's next fade.
+    bool Idle() const { return idle_; }
 
     TFadeDirection Direction = fdNone;     ///< The way the fade runs.
     TsCommonData* OwnerData = nullptr;     ///< The control's skin data; not owned.
@@ -59,9 +61,12 @@ protected:
     void Timer() override;
 
 private:
+    friend void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirection Direction);
+    friend void StopFading(TsFadeTimer*& Timer, TsCommonData* Data);
     /// The frame to blend into, holding the "from" image.
     fw::TBitmap* FrameFromImage();
     std::unique_ptr<fw::TBitmap> work_;  // the frame, kept from change to change
+    bool idle_ = false;  // stopped, kept for its control's next fade (and not counted as running)
 };
 
 /// The fade timer of a graphic control: blends into its own work bitmap, the host paints it.
@@ -108,9 +113,11 @@ bool EventEnabled(TmvAnimatEvent Event, TmvAnimatEvents Events, TsSkinManager* M
 void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Animate, TFadeDirection Direction,
                    TsHoverPictures* Pictures = nullptr, int State = 0,
                    const std::function<void(win::HDC)>& PaintOnDC = {});
-/// Creates or restarts the fade timer (called by DoChangePaint).
+/// Creates or restarts the fade timer (called by DoChangePaint); a timer the control kept from
+/// its last fade is taken up again.
 void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirection Direction);
-/// Stops and frees a fade timer; Timer becomes null. Does not repaint.
+/// Stops a fade timer; Timer becomes null. Does not repaint. The timer is kept, stopped, for its
+/// control's next fade (freed with the control), or freed when the control or the program ends.
 void StopFading(TsFadeTimer*& Timer, TsCommonData* Data);
 /// The same for the timer of a graphic control.
 void StopFading(std::unique_ptr<TsAnimTimer>& Timer, TsCommonData* Data);

@@ -42,10 +42,12 @@ int GlowHeight(const win::RECT& r) {
 
 // Hidden glow windows kept for the next glows. A glow comes and goes with every hover: making and
 // destroying its layered window each time (here and on the display server) costs more than its
-// picture. A kept window has its own window procedure back and nothing of a glow.
+// picture. A kept window has its own window procedure back; it keeps the styles and the picture of
+// the glow it showed, so that a later glow of the same size and skin only places and shows it.
 struct SpareWindow {
     std::unique_ptr<fw::TForm> Window;
     bool Topmost = false;
+    std::uint64_t Picture = 0;  // the kept picture the window holds (KeptPicture::Serial), 0 none known
 };
 constexpr std::size_t kSpareWindows = 2;
 
@@ -56,23 +58,28 @@ std::vector<SpareWindow>& SpareWindows() {
 
 // Keeps a glow's window, hidden, for a later glow; false when it is not wanted (enough are kept,
 // or the program ends).
-bool KeepSpare(std::unique_ptr<fw::TForm>& window) {
+bool KeepSpare(std::unique_ptr<fw::TForm>& window, std::uint64_t picture) {
     if (SpareWindows().size() >= kSpareWindows || fw::Application == nullptr || fw::Application->Terminated())
         return false;
-    win::ShowWindow(window->Handle(), win::SW_HIDE);
-    SpareWindows().push_back(SpareWindow{std::move(window), false});
-    SpareWindows().back().Topmost = SpareWindows().back().Window->FormStyle() == fw::fsStayOnTop;
+    win::SetWindowPos(
+        window->Handle(), nullptr, 0, 0, 0, 0,
+        win::SWP_HIDEWINDOW | win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    const bool topmost = window->FormStyle() == fw::fsStayOnTop;
+    SpareWindows().push_back(SpareWindow{std::move(window), topmost, picture});
     return true;
 }
 
-// A kept window of the same kind (topmost or not), or null.
-std::unique_ptr<fw::TForm> TakeSpare(bool topmost) {
+// A kept window of the same kind (topmost or not), or null; Picture := the kept picture it holds.
+std::unique_ptr<fw::TForm> TakeSpare(bool topmost, std::uint64_t& picture) {
+    picture = 0;
     auto& spares = SpareWindows();
     for (auto it = spares.begin(); it != spares.end(); ++it) {
         if (it->Topmost != topmost) continue;
         std::unique_ptr<fw::TForm> window = std::move(it->Window);
+        picture = it->Picture;
         spares.erase(it);
         if (window->HandleAllocated()) return window;
+        picture = 0;
         return nullptr;
     }
     return nullptr;
@@ -87,6 +94,7 @@ struct KeptPicture {
     int Width = 0, Height = 0;                             // the whole glow
     int Left = 0, Top = 0, PartWidth = 0, PartHeight = 0;  // the part shown
     std::unique_ptr<fw::TBitmap> Bitmap;
+    std::uint64_t Serial = 0;  // never the same for two pictures made
     bool Same(const KeptPicture& o) const {
         return Manager == o.Manager && SkinVersion == o.SkinVersion && Mask == o.Mask && Width == o.Width &&
                Height == o.Height && Left == o.Left && Top == o.Top && PartWidth == o.PartWidth &&
@@ -100,6 +108,11 @@ std::vector<KeptPicture>& KeptPictures() {
     return *pictures;
 }
 
+std::uint64_t NewPictureSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
 }  // namespace
 
 TmvGlowEffect::~TmvGlowEffect() {
@@ -109,7 +122,7 @@ TmvGlowEffect::~TmvGlowEffect() {
     if ((GlowManager != nullptr && LookOf(GlowManager)->ManagerHasState(fw::csDestroying)) ||
         !window->HandleAllocated())
         window.reset();
-    else if (!KeepSpare(window))
+    else if (!KeepSpare(window, shownPicture_))
         window.release()->Release();  // freed by the message loop: safe inside a message of its own window
 }
 
@@ -182,20 +195,22 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
         PremultiplyAlpha(GlowImage.get());  // the skin's straight alpha, as the layered window takes it
         if (kept.size() >= kKeptPictures) kept.erase(kept.begin());
         wanted.Bitmap = std::move(GlowImage);
+        wanted.Serial = NewPictureSerial();
         kept.push_back(std::move(wanted));
         found = kept.end() - 1;
     }
     fw::TBitmap* picture = found->Bitmap.get();
+    const std::uint64_t pictureSerial = found->Serial;
 
     // A rectangle whose visible part leaves no width or height gets no window.
     const bool topmost =
         Wnd != nullptr &&
         (static_cast<win::DWORD>(win::GetWindowLong(Wnd, win::GWL_EXSTYLE)) & win::WS_EX_TOPMOST) != 0;
-    GlowWindow = TakeSpare(topmost);
+    std::uint64_t held = 0;  // the picture the window holds already
+    GlowWindow = TakeSpare(topmost, held);
     if (GlowWindow != nullptr) {
         SavedGlowProc = GlowWindow->WindowProc;
         GlowWindow->WindowProc = fw::TWndMethod(this, &TmvGlowEffect::NewWndProc);
-        GlowWindow->SetBounds(GlowWindow->Left(), GlowWindow->Top(), w, h);
     } else {
         GlowWindow = std::make_unique<fw::TForm>(nullptr);
         GlowWindow->SetTag(-98);
@@ -215,22 +230,32 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
         if (win::HWND above = win::GetWindow(Wnd, win::GW_HWNDPREV)) insertAfter = above;
     }
     win::HWND glow = GlowWindow->Handle();
+    // A kept window has its styles from the glow it showed before.
     const auto ex = static_cast<win::DWORD>(win::GetWindowLong(glow, win::GWL_EXSTYLE));
-    win::SetWindowLong(glow, win::GWL_EXSTYLE,
-                       static_cast<long>(ex | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE |
-                                         win::WS_EX_TRANSPARENT | win::WS_EX_TOOLWINDOW));
-    win::SetWindowPos(
-        glow, insertAfter, R1.left + m + dl - ml, R1.top + m + dt - mt, 0, 0,
-        win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING);
+    const win::DWORD glowEx =
+        ex | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE | win::WS_EX_TRANSPARENT | win::WS_EX_TOOLWINDOW;
+    if (glowEx != ex) win::SetWindowLong(glow, win::GWL_EXSTYLE, static_cast<long>(glowEx));
 
-    win::HDC screen = win::GetDC(nullptr);
-    win::SIZE size{w, h};
-    win::POINT source{0, 0};
-    win::BLENDFUNCTION blend = GlowBlend();
-    win::UpdateLayeredWindow(glow, screen, nullptr, &size, picture->Canvas()->Handle(), &source, 0, &blend,
-                             win::ULW_ALPHA);
-    win::ShowWindow(glow, win::SW_SHOWNOACTIVATE);
-    win::ReleaseDC(nullptr, screen);
+    // The picture goes onto the window while it is hidden (sized to the picture), unless the window
+    // holds it already: a kept window that showed a glow of the same size and skin.
+    win::RECT now{};
+    win::GetWindowRect(glow, &now);
+    if (held != pictureSerial || GlowWidth(now) != w || GlowHeight(now) != h) {
+        win::HDC screen = win::GetDC(nullptr);
+        win::SIZE size{w, h};
+        win::POINT source{0, 0};
+        win::BLENDFUNCTION blend = GlowBlend();
+        const bool given = win::UpdateLayeredWindow(glow, screen, nullptr, &size, picture->Canvas()->Handle(),
+                                                    &source, 0, &blend, win::ULW_ALPHA) != win::FALSE;
+        win::ReleaseDC(nullptr, screen);
+        shownPicture_ = given ? pictureSerial : 0;
+    } else {
+        shownPicture_ = pictureSerial;
+    }
+    // Placed and shown in one step.
+    win::SetWindowPos(glow, insertAfter, R1.left + m + dl - ml, R1.top + m + dt - mt, 0, 0,
+                      win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER |
+                          win::SWP_NOSENDCHANGING | win::SWP_SHOWWINDOW);
 }
 
 int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection,

@@ -8,6 +8,7 @@
 // slots of hidden glows are emptied, never reused.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,7 @@ public:
 
 private:
     void NewWndProc(fw::TMessage& Message);
+    std::uint64_t shownPicture_ = 0;  // the kept picture the window was given, 0 when none is known
 };
 
 /// Every glow by index; hidden ones are null. The list lives until the process ends (glows left at

@@ -169,6 +169,56 @@ TEST_F(SkinnedButtonTest, HoverFadesToTheHotImageInTenMillisecondSteps) {
     EXPECT_EQ(SettledState(b), 0);
 }
 
+// Each fade after the first (the mouse going in and out again, by the same button or by a new one
+// where a freed one was) blends from the image shown to the new one, and once it ends no fade
+// counts as running.
+TEST_F(SkinnedButtonTest, EveryLaterFadeBlendsFromTheShownImage) {
+    const int animCount = CoreState().mvAnimCount;
+    const win::POINT away = ClientPoint(form->Handle(), 300, 250);
+    auto* b = Add<TsButton>(20, 20);
+    struct Step {
+        const char* what;
+        bool over;
+        int state;  // the state shown once the fade ended
+    };
+    for (const bool fresh : {false, true}) {
+        if (fresh) {
+            delete b;
+            b = Add<TsButton>(20, 20);
+        }
+        for (const Step& step : {Step{"in", true, 1}, Step{"out", false, 0}, Step{"in again", true, 1}}) {
+            SCOPED_TRACE(std::string(step.what) + (fresh ? ", new button" : ""));
+            const win::COLORREF from = WindowPixel(b->Handle(), kCX, kCY);
+            MoveMouse(step.over ? ClientPoint(b->Handle(), kCX, kCY) : away);
+            ASSERT_NE(b->FadeTimer(), nullptr);
+            EXPECT_EQ(CoreState().mvAnimCount, animCount + 1);
+            std::vector<win::COLORREF> frames;
+            for (int i = 0; i < 3; ++i) {
+                clock.Advance(10);
+                frames.push_back(WindowPixel(b->Handle(), kCX, kCY));
+            }
+            EXPECT_EQ(SettledState(b), step.state);
+            EXPECT_EQ(b->FadeTimer(), nullptr);
+            EXPECT_EQ(CoreState().mvAnimCount, animCount);
+            const win::COLORREF to = WindowPixel(b->Handle(), kCX, kCY);
+            for (int level = 1; level <= 3; ++level) {
+                const win::COLORREF f = frames[static_cast<std::size_t>(level - 1)];
+                EXPECT_EQ(win::GetRValue(f), Blend(win::GetRValue(from), win::GetRValue(to), level, 5))
+                    << level;
+                EXPECT_EQ(win::GetGValue(f), Blend(win::GetGValue(from), win::GetGValue(to), level, 5))
+                    << level;
+                EXPECT_EQ(win::GetBValue(f), Blend(win::GetBValue(from), win::GetBValue(to), level, 5))
+                    << level;
+            }
+        }
+        MoveMouse(away);
+        SettledState(b);
+    }
+    delete b;
+    Process();
+    EXPECT_EQ(CoreState().mvAnimCount, animCount);
+}
+
 TEST_F(SkinnedButtonTest, WithoutFadingTheNewStateShowsAtOnce) {
     struct Case {
         const char* name;

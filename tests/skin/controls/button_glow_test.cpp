@@ -1,0 +1,196 @@
+// A push button's hover glow in a skin whose buttons glow and fade (Daylight): shown around the
+// button while the mouse is over it, and never left on the screen once the button leaves, hides,
+// moves or goes, or the skin goes off, comes back or changes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/vcl/forms.h"
+#include "platform/win/winuser.h"
+#include "skin/controls/skinned_button.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/forms/glow.h"
+#include "tests/skin/graphics/diagnostic_skin.h"
+#include "tests/skin/library_state_test.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace skin;
+
+// The glow windows on the screen: shown top-level windows that let the mouse through and take
+// their pixels from UpdateLayeredWindow.
+std::vector<win::RECT> ShownGlowWindows() {
+    std::vector<win::RECT> found;
+    win::EnumWindows(
+        [](win::HWND h, win::LPARAM l) -> win::BOOL {
+            const auto ex = static_cast<win::DWORD>(win::GetWindowLong(h, win::GWL_EXSTYLE));
+            constexpr win::DWORD kGlow = win::WS_EX_LAYERED | win::WS_EX_TRANSPARENT;
+            if (win::IsWindowVisible(h) && (ex & kGlow) == kGlow) {
+                win::RECT r{};
+                win::GetWindowRect(h, &r);
+                reinterpret_cast<std::vector<win::RECT>*>(l)->push_back(r);
+            }
+            return win::TRUE;
+        },
+        reinterpret_cast<win::LPARAM>(&found));
+    return found;
+}
+
+bool Surrounds(const win::RECT& outer, const win::RECT& inner) {
+    return outer.left < inner.left && outer.top < inner.top && outer.right > inner.right &&
+           outer.bottom > inner.bottom;
+}
+
+class ButtonGlowTest : public SkinLibraryTest {
+protected:
+    void SetUp() override {
+        SkinLibraryTest::SetUp();
+        MessagesStartup();
+        manager = diag::LoadDiagnostic("Daylight");
+        ASSERT_EQ(DefaultManager, manager.get());
+        form = new fw::TForm(fw::Application);
+        form->SetBounds(40, 40, 420, 300);
+        form->Show();
+        Process();
+    }
+    void TearDown() override {
+        ResetLibraryState();
+        delete form;
+        Process();
+        manager.reset();
+        MessagesShutdown();
+        SkinLibraryTest::TearDown();
+    }
+    TsButton* Add(int x, int y) {
+        auto* b = new TsButton(form);
+        b->SetCaption("Apply");
+        b->SetBounds(x, y, 100, 30);
+        b->SetParent(form);
+        Process();
+        return b;
+    }
+    static win::RECT ScreenRect(fw::TWinControl* c) {
+        win::RECT r{};
+        win::GetWindowRect(c->Handle(), &r);
+        return r;
+    }
+    void Hover(fw::TWinControl* c) {
+        MoveMouse(ClientPoint(c->Handle(), 50, 15));
+        Settle();
+    }
+    void Away() {
+        MoveMouse(ClientPoint(form->Handle(), 380, 240));
+        Settle();
+    }
+    // Every fade run to its end.
+    void Settle() {
+        clock.Advance(500);
+        Process();
+    }
+
+    std::unique_ptr<TsSkinManager> manager;
+    fw::TForm* form = nullptr;
+};
+
+TEST_F(ButtonGlowTest, HoverShowsOneGlowAroundTheButtonAgainAtEachHover) {
+    TsButton* a = Add(20, 20);
+    TsButton* b = Add(20, 120);
+    ASSERT_TRUE(a->SkinData()->Skinned());
+    for (int round = 0; round < 2; ++round) {
+        for (TsButton* button : {a, b, a}) {
+            Hover(button);
+            const std::vector<win::RECT> glows = ShownGlowWindows();
+            ASSERT_EQ(glows.size(), 1u) << "round " << round;
+            EXPECT_TRUE(Surrounds(glows[0], ScreenRect(button))) << "round " << round;
+            EXPECT_GE(button->SkinData()->GlowHandle, 0);
+        }
+        Away();
+        EXPECT_TRUE(ShownGlowWindows().empty()) << "round " << round;
+    }
+}
+
+// What happens to a hovered button (null once it is freed).
+TEST_F(ButtonGlowTest, NoGlowStaysWhenTheButtonOrTheSkinChanges) {
+    struct Closer {
+        TsButton** button = nullptr;
+        void Click(fw::TObject*) {
+            delete *button;
+            *button = nullptr;
+        }
+    } closer;
+    struct Case {
+        const char* what;
+        std::function<void(TsButton*&)> change;
+    };
+    const Case cases[] = {
+        {"mouse leaves", [this](TsButton*&) { Away(); }},
+        {"button hidden", [](TsButton*& b) { b->SetVisible(false); }},
+        {"form hidden", [this](TsButton*&) { form->Hide(); }},
+        {"button moved", [](TsButton*& b) { b->SetBounds(b->Left() + 40, b->Top(), 100, 30); }},
+        {"button resized", [](TsButton*& b) { b->SetBounds(b->Left(), b->Top(), 140, 40); }},
+        {"button disabled", [](TsButton*& b) { b->SetEnabled(false); }},
+        {"button freed",
+         [](TsButton*& b) {
+             delete b;
+             b = nullptr;
+         }},
+        {"button freed in its own click",
+         [&closer](TsButton*& b) {
+             closer.button = &b;
+             b->OnClick = fw::TNotifyEvent(&closer, &Closer::Click);
+             Click(ClientPoint(b->Handle(), 50, 15));
+         }},
+        {"skin off", [this](TsButton*&) { manager->SetActive(false); }},
+        {"skin off and on again",
+         [this](TsButton*&) {
+             manager->SetActive(false);
+             manager->SetActive(true);
+         }},
+        {"skin changed", [this](TsButton*&) { manager->SetSkinName("Nightfall"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager->SetSkinName("Daylight");
+        manager->SetActive(true);
+        form->Show();
+        Away();
+        TsButton* button = Add(20, 20);
+        TsButton* other = Add(20, 120);
+        Hover(button);
+        ASSERT_EQ(ShownGlowWindows().size(), 1u);
+
+        c.change(button);
+        Settle();
+        EXPECT_TRUE(ShownGlowWindows().empty()) << "a glow stays on the screen";
+        if (button != nullptr) {
+            EXPECT_EQ(button->SkinData()->GlowHandle, -1);
+        }
+
+        // The glow of another button is its own: nothing the first one held takes it away.
+        form->Show();
+        Process();
+        if (manager->Active()) {
+            Hover(other);
+            ASSERT_EQ(ShownGlowWindows().size(), 1u);
+            if (button != nullptr) {
+                button->SetVisible(true);
+                button->SetBounds(button->Left(), 60, button->Width(), button->Height());
+                Process();
+            }
+            const std::vector<win::RECT> glows = ShownGlowWindows();
+            ASSERT_EQ(glows.size(), 1u) << "the other button's glow went";
+            EXPECT_TRUE(Surrounds(glows[0], ScreenRect(other)));
+        }
+        delete button;
+        delete other;
+        Process();
+    }
+}
+
+}  // namespace
+}  // namespace qorvel::test
