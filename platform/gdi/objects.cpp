@@ -50,26 +50,27 @@ void* AddObject(std::shared_ptr<Object> obj) {
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(value));
 }
 
-Object* FindObjectHere(const void* handle) {
+namespace {
+// The slot a handle names while it is alive (its generation still the handle's), or null.
+Slot* SlotOf(const void* handle) {
     auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle));
     std::uint32_t index = static_cast<std::uint32_t>(value & 0xFFFFFFFFu);
     std::uint32_t gen = static_cast<std::uint32_t>(value >> 32);
     ObjectTable& t = TheObjectTable();
     if (index == 0 || index > t.slots.size() || gen == 0) return nullptr;
     Slot& s = t.slots[index - 1];
-    if (s.generation != gen) return nullptr;
-    return s.obj.get();
+    return s.generation == gen ? &s : nullptr;
+}
+}  // namespace
+
+Object* FindObjectHere(const void* handle) {
+    Slot* s = SlotOf(handle);
+    return s != nullptr ? s->obj.get() : nullptr;
 }
 
 std::shared_ptr<Object> FindObject(const void* handle) {
-    auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle));
-    std::uint32_t index = static_cast<std::uint32_t>(value & 0xFFFFFFFFu);
-    std::uint32_t gen = static_cast<std::uint32_t>(value >> 32);
-    ObjectTable& t = TheObjectTable();
-    if (index == 0 || index > t.slots.size() || gen == 0) return nullptr;
-    Slot& s = t.slots[index - 1];
-    if (s.generation != gen || !s.obj) return nullptr;
-    return s.obj;
+    Slot* s = SlotOf(handle);
+    return s != nullptr ? s->obj : nullptr;
 }
 
 bool RemoveObject(const void* handle) {

@@ -103,6 +103,24 @@ const Kind kKinds[] = {
      DataOf<TsPanel>},
 };
 
+// A combo box without the inner edit over its field.
+const Kind kDropDownList{"drop-down list",
+                         [](fw::TForm* f) -> fw::TWinControl* {
+                             auto* c = new TsComboBox(f);
+                             c->SetStyle(fw::csDropDownList);
+                             c->Items()->Add("Item");
+                             c->SetItemIndex(0);
+                             return c;
+                         },
+                         DataOf<TsComboBox>};
+
+// The kinds the hover tests take: the drop-down list and every kind above.
+std::vector<const Kind*> HoverKinds() {
+    std::vector<const Kind*> kinds{&kDropDownList};
+    for (const Kind& kind : kKinds) kinds.push_back(&kind);
+    return kinds;
+}
+
 // Each kind paints the picture it painted while it kept its image, first and on every repaint
 // after it freed it, and keeps its image while its section fades.
 TEST_F(PaintedImageTest, ControlsWithoutChildrenPaintTheSamePictureWithoutKeepingTheirImage) {
@@ -200,17 +218,7 @@ TEST_F(PaintedImageTest, KeptHoverPicturesStayWithinTheirBudget) {
 // leaves the freed control alone. A combo box is taken in both its forms (with and without the
 // inner edit over its field).
 TEST_F(PaintedImageTest, AControlFreedByItsOwnHoverEventIsLeftAlone) {
-    const Kind dropDownList{"drop-down list",
-                            [](fw::TForm* f) -> fw::TWinControl* {
-                                auto* c = new TsComboBox(f);
-                                c->SetStyle(fw::csDropDownList);
-                                c->Items()->Add("Item");
-                                c->SetItemIndex(0);
-                                return c;
-                            },
-                            DataOf<TsComboBox>};
-    std::vector<const Kind*> kinds{&dropDownList};
-    for (const Kind& kind : kKinds) kinds.push_back(&kind);
+    const std::vector<const Kind*> kinds = HoverKinds();
     struct Freer {
         fw::TControl* victim = nullptr;
         void Free(fw::TObject*) {
@@ -248,17 +256,7 @@ TEST_F(PaintedImageTest, AControlFreedByItsOwnHoverEventIsLeftAlone) {
 // from scratch paints it: what it kept before the skin went off is not put back for the skin on
 // again.
 TEST_F(PaintedImageTest, AHoverAfterTheSkinWentOffAndOnAgainShowsTheRepaintedLook) {
-    const Kind dropDownList{"drop-down list",
-                            [](fw::TForm* f) -> fw::TWinControl* {
-                                auto* c = new TsComboBox(f);
-                                c->SetStyle(fw::csDropDownList);
-                                c->Items()->Add("Item");
-                                c->SetItemIndex(0);
-                                return c;
-                            },
-                            DataOf<TsComboBox>};
-    std::vector<const Kind*> kinds{&dropDownList};
-    for (const Kind& kind : kKinds) kinds.push_back(&kind);
+    const std::vector<const Kind*> kinds = HoverKinds();
     auto hover = [](fw::TWinControl* c, bool enter) {
         c->Perform(enter ? fw::CM_MOUSEENTER : fw::CM_MOUSELEAVE, 0, 0);
         Process();
