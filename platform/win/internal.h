@@ -222,6 +222,10 @@ void MarkSurfaceChanged(Wnd* top);
 void PaintDefaultFrame(Wnd* w, HDC dc);
 // Visible region of w (window coordinates), clipped by parents, siblings and children as the styles ask.
 Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings);
+// The same without a copy where the region is kept: the kept one, else `scratch` filled. Read it
+// before anything changes the windows or asks for another visible region of w.
+const Region& VisibleRegionRef(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings,
+                               Region& scratch);
 void RecordBeep(UINT type);
 
 // ---- Input and focus --------------------------------------------------------------------------------------

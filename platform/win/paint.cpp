@@ -328,11 +328,14 @@ Region WorkOutVisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool cli
 
 // Worked out once while nothing that shapes the window's tree changes (its top-level window's shape
 // stamp stays): a window's DCs are taken again and again between two such changes.
-Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings) {
+const Region& VisibleRegionRef(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings,
+                               Region& scratch) {
     Wnd* top = TopLevelOf(w);
     const std::uint64_t stamp = top ? top->shapeStamp.load(std::memory_order_acquire) : 0;
-    if (stamp == 0 || w->threadId != GetCurrentThreadId())
-        return WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings);
+    if (stamp == 0 || w->threadId != GetCurrentThreadId()) {
+        scratch = WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings);
+        return scratch;
+    }
     const unsigned how = (clientOnly ? 1u : 0u) | (clipChildren ? 2u : 0u) | (clipSiblings ? 4u : 0u);
     Wnd::KeptVisible* slot = nullptr;
     for (Wnd::KeptVisible& k : w->keptVisible) {
@@ -340,16 +343,21 @@ Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblin
         if (k.stamp == stamp) return k.vis;
         slot = &k;
     }
-    Region vis = WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings);
     if (slot == nullptr) {
         // The ways a window is asked for are few (client or window area, as its styles say).
         slot = &w->keptVisible[w->keptNext];
         w->keptNext = (w->keptNext + 1) % w->keptVisible.size();
         slot->how = how;
     }
+    slot->vis = WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings);
     slot->stamp = stamp;
-    slot->vis = vis;
-    return vis;
+    return slot->vis;
+}
+
+Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings) {
+    Region scratch;
+    const Region& vis = VisibleRegionRef(w, clientOnly, clipChildren, clipSiblings, scratch);
+    return &vis == &scratch ? std::move(scratch) : vis;
 }
 
 namespace {
@@ -697,6 +705,47 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
 
 HDC GetDC(HWND hwnd) {
     return GetDCEx(hwnd, nullptr, 0);
+}
+
+// What MakeWindowDC would give the DC as its clip, read off the kept visible region: the parts on
+// the top-level window's surface, moved to the DC's coordinates.
+BOOL GetVisibleBox(HWND hwnd, BOOL windowArea, RECT* rc) {
+    if (!rc) return FALSE;
+    if (!hwnd || IsDesktop(hwnd)) {
+        HDC dc = GetDCEx(hwnd, nullptr, windowArea ? DCX_WINDOW : 0);
+        if (!dc) return FALSE;
+        GetClipBox(dc, rc);
+        ReleaseDC(hwnd, dc);
+        return TRUE;
+    }
+    Wnd* w = Find(hwnd);
+    if (!w) return FALSE;
+    *rc = RECT{};
+    Wnd* top = TopLevelOf(w);
+    if (!top) return FALSE;
+    EnsureSurface(top);
+    if (!top->surface) return FALSE;
+    if (top->layeredByUpdate && (top->exStyle & WS_EX_LAYERED)) return TRUE;
+    Region scratch;
+    const Region& vis = VisibleRegionRef(w, !windowArea, (w->style & WS_CLIPCHILDREN) != 0,
+                                         (w->style & WS_CLIPSIBLINGS) != 0, scratch);
+    const POINT o = OriginInTopLevel(w);
+    POINT dev = o;
+    if (!windowArea) {
+        dev.x += w->client.left - w->window.left;
+        dev.y += w->client.top - w->window.top;
+    }
+    const RECT surface{0, 0, top->surfaceW, top->surfaceH};
+    RECT box{};
+    for (const RECT& r : vis.Rects()) {
+        const RECT on = RectIntersect(RectOffset(r, o.x, o.y), surface);
+        if (RectEmpty(on)) continue;
+        box = RectEmpty(box) ? on
+                             : RECT{std::min(box.left, on.left), std::min(box.top, on.top),
+                                    std::max(box.right, on.right), std::max(box.bottom, on.bottom)};
+    }
+    if (!RectEmpty(box)) *rc = RectOffset(box, -dev.x, -dev.y);
+    return TRUE;
 }
 
 HDC GetWindowDC(HWND hwnd) {

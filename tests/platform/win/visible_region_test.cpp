@@ -137,7 +137,15 @@ protected:
                                           << "," << y << " drawn " << got << ", expected " << want;
                         }
                     }
+                // The box the window's visible region answers without a DC is the DC's clip box.
+                RECT dcBox{}, box{1, 1, 1, 1};
+                GetClipBox(dc, &dcBox);
                 ReleaseDC(h, dc);
+                ASSERT_TRUE(GetVisibleBox(h, client ? FALSE : TRUE, &box));
+                EXPECT_TRUE(EqualRect(&box, &dcBox))
+                    << when << ": window " << h << (client ? " client" : " window") << " box " << box.left
+                    << "," << box.top << "," << box.right << "," << box.bottom << ", the DC's " << dcBox.left
+                    << "," << dcBox.top << "," << dcBox.right << "," << dcBox.bottom;
                 if (wrong) return;
             }
         }
@@ -383,6 +391,118 @@ TEST_F(VisibleRegion, RandomOverlappingChildrenClipAsThePlainReadingSays) {
             DestroyWindow(top);
         }
     }
+}
+
+// The box of a window's visible region, asked without a DC, against the clip box of the DC taken
+// at once before and after, for every window of a tree and both areas, on layouts where the box
+// is not the window's own rectangle.
+TEST_F(VisibleRegion, TheVisibleBoxIsTheClipBoxOfTheWindowsDc) {
+    struct Tree {
+        HWND top, under, front, holder, inner, outside;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Tree&)> apply;
+    };
+    auto move = [](HWND h, int x, int y) {
+        SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    auto layered = [](Tree& t, bool byUpdate) {
+        SetWindowLong(t.top, GWL_EXSTYLE, GetWindowLong(t.top, GWL_EXSTYLE) | WS_EX_LAYERED);
+        if (!byUpdate) {
+            SetLayeredWindowAttributes(t.top, 0, 200, LWA_ALPHA);
+            return;
+        }
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = 120;
+        bi.bmiHeader.biHeight = -90;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP src = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_TRUE(src && bits);
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, src);
+        POINT zero{0, 0};
+        SIZE size{120, 90};
+        BLENDFUNCTION bf{};
+        bf.SourceConstantAlpha = 255;
+        bf.AlphaFormat = AC_SRC_ALPHA;
+        EXPECT_TRUE(UpdateLayeredWindow(t.top, nullptr, nullptr, &size, mem, &zero, 0, &bf, ULW_ALPHA));
+        SelectObject(mem, old);
+        DeleteObject(src);
+        DeleteDC(mem);
+    };
+    const Case cases[] = {
+        {"as made", [](Tree&) {}},
+        {"a sibling in front over the window's corner", [&](Tree& t) { move(t.front, 40, 35); }},
+        {"a sibling in front cutting the window in two",
+         [](Tree& t) { SetWindowPos(t.front, nullptr, 30, 0, 10, 90, SWP_NOZORDER | SWP_NOACTIVATE); }},
+        {"the window scrolled partly out of its parent", [&](Tree& t) { move(t.inner, -12, -9); }},
+        {"the parent scrolled its children",
+         [](Tree& t) {
+             ScrollWindowEx(t.holder, -15, -20, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN);
+         }},
+        {"the parent with scroll bars over the window",
+         [](Tree& t) { ShowScrollBar(t.holder, SB_BOTH, TRUE); }},
+        {"the window wholly outside its parent", [&](Tree& t) { move(t.inner, 80, 80); }},
+        {"the top-level window shaped",
+         [](Tree& t) { SetWindowRgn(t.top, CreateEllipticRgn(0, 0, 120, 90), FALSE); }},
+        {"a sibling in front shaped",
+         [](Tree& t) { SetWindowRgn(t.front, CreateEllipticRgn(0, 0, 40, 40), FALSE); }},
+        {"an ancestor hidden", [](Tree& t) { ShowWindow(t.holder, SW_HIDE); }},
+        {"the top-level window hidden", [](Tree& t) { ShowWindow(t.top, SW_HIDE); }},
+        {"drawing turned off on an ancestor", [](Tree& t) { SendMessage(t.holder, WM_SETREDRAW, FALSE, 0); }},
+        {"drawing turned off on the top-level window",
+         [](Tree& t) { SendMessage(t.top, WM_SETREDRAW, FALSE, 0); }},
+        {"layered, given its pixels", [&](Tree& t) { layered(t, true); }},
+        {"layered, drawn through a constant alpha", [&](Tree& t) { layered(t, false); }},
+        {"the top-level window sized after the boxes were asked",
+         [](Tree& t) {
+             RECT r{};
+             GetVisibleBox(t.inner, TRUE, &r);
+             SetWindowPos(t.top, nullptr, 0, 0, 50, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t{};
+        t.top = CreateWindowEx(0, "VisWnd", "", WS_POPUP | WS_BORDER | WS_CLIPCHILDREN, 40, 30, 120, 90,
+                               nullptr, nullptr, nullptr, nullptr);
+        // Front to back: front, holder (with inner and outside), under.
+        t.under = Child(t.top, WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER, RECT{10, 10, 70, 60});
+        t.holder =
+            Child(t.top, WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER, RECT{50, 30, 110, 85});
+        t.inner = Child(t.holder, WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER, RECT{5, 5, 35, 30});
+        t.outside = Child(t.holder, WS_VISIBLE | WS_CLIPSIBLINGS, RECT{20, 15, 70, 60});
+        t.front = Child(t.top, WS_VISIBLE | WS_CLIPSIBLINGS, RECT{0, 20, 25, 45});
+        ShowWindow(t.top, SW_SHOWNA);
+        c.apply(t);
+        for (HWND h : {t.top, t.under, t.front, t.holder, t.inner, t.outside})
+            for (const BOOL windowArea : {TRUE, FALSE}) {
+                RECT before{}, box{1, 1, 1, 1}, after{};
+                HDC dc = windowArea ? GetWindowDC(h) : GetDC(h);
+                ASSERT_NE(dc, nullptr);
+                GetClipBox(dc, &before);
+                ReleaseDC(h, dc);
+                ASSERT_TRUE(GetVisibleBox(h, windowArea, &box));
+                dc = windowArea ? GetWindowDC(h) : GetDC(h);
+                GetClipBox(dc, &after);
+                ReleaseDC(h, dc);
+                EXPECT_TRUE(EqualRect(&box, &before) && EqualRect(&box, &after))
+                    << "window " << h << (windowArea ? " window" : " client") << " box " << box.left << ","
+                    << box.top << "," << box.right << "," << box.bottom << ", the DC's " << before.left << ","
+                    << before.top << "," << before.right << "," << before.bottom;
+            }
+        DestroyWindow(t.top);
+        if (HasFailure()) return;
+    }
+    // No such window: no answer.
+    RECT box{1, 2, 3, 4};
+    HWND gone = CreateWindowEx(0, "VisWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    EXPECT_FALSE(GetVisibleBox(gone, TRUE, &box));
 }
 
 }  // namespace
