@@ -217,6 +217,8 @@ bool AnyPaintPending(DWORD threadId, HWND filter, HWND* out);
 void NotePaintPending(Wnd* w);
 void DoNcPaint(Wnd* w, HRGN updateRgn);
 void MarkScreenDirty(const RECT& screenRect);
+// The same for every rectangle of `area` moved by `offset` onto the screen, told once.
+void MarkScreenDirty(const Region& area, POINT offset);
 // The top-level window's surface pixels may have changed (drawn on, scrolled, given new pixels).
 void MarkSurfaceChanged(Wnd* top);
 void PaintDefaultFrame(Wnd* w, HDC dc);

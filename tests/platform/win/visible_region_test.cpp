@@ -505,4 +505,89 @@ TEST_F(VisibleRegion, TheVisibleBoxIsTheClipBoxOfTheWindowsDc) {
     EXPECT_FALSE(GetVisibleBox(gone, TRUE, &box));
 }
 
+// A window DC drawn on and given back marks as changed on the screen what it could reach when it
+// was made, whatever changed in the windows while it was held, also when the window's visible region
+// was worked out again meanwhile.
+TEST_F(VisibleRegion, ADcGivenBackMarksWhatItReachedWhenMade) {
+    struct Tree {
+        HWND top, window, sibling;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Tree&)> whileHeld;
+    };
+    auto move = [](HWND h, int x, int y) {
+        SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Tree&) {}},
+        {"the window's DC taken again", [](Tree& t) { ReleaseDC(t.window, GetWindowDC(t.window)); }},
+        {"a sibling moved over the window, then its DC taken again",
+         [&](Tree& t) {
+             move(t.sibling, 20, 20);
+             ReleaseDC(t.window, GetWindowDC(t.window));
+         }},
+        {"a sibling moved off the window, then its box asked",
+         [&](Tree& t) {
+             move(t.sibling, 100, 70);
+             RECT r{};
+             GetVisibleBox(t.window, TRUE, &r);
+         }},
+        {"the window moved, then its DCs of every kind taken",
+         [&](Tree& t) {
+             move(t.window, 30, 25);
+             ReleaseDC(t.window, GetWindowDC(t.window));
+             ReleaseDC(t.window, GetDC(t.window));
+             HDC other = GetDCEx(t.window, nullptr, DCX_WINDOW | DCX_CLIPSIBLINGS | DCX_CLIPCHILDREN);
+             ReleaseDC(t.window, other);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t{};
+        t.top = CreateWindowEx(0, "VisWnd", "", WS_POPUP | WS_CLIPCHILDREN, 40, 30, 120, 90, nullptr, nullptr,
+                               nullptr, nullptr);
+        // The sibling in front of the window.
+        t.window = Child(t.top, WS_VISIBLE | WS_CLIPSIBLINGS, RECT{10, 10, 70, 60});
+        t.sibling = Child(t.top, WS_VISIBLE | WS_CLIPSIBLINGS, RECT{0, 0, 30, 30});
+        ShowWindow(t.top, SW_SHOWNA);
+        t::Pump();
+        RECT wr{};
+        GetWindowRect(t.window, &wr);
+        HDC dc = GetWindowDC(t.window);
+        ASSERT_NE(dc, nullptr);
+        std::vector<POINT> reached;
+        for (int y = wr.top; y < wr.bottom; ++y)
+            for (int x = wr.left; x < wr.right; ++x)
+                if (PtVisible(dc, x - wr.left, y - wr.top)) reached.push_back(POINT{x, y});
+        ASSERT_FALSE(reached.empty());
+        c.whileHeld(t);
+        t::Pump();
+        win::presenter::TakeDirtyRects();
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        RECT all{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+        FillRect(dc, &all, red);
+        DeleteObject(red);
+        ReleaseDC(t.window, dc);
+        const std::vector<RECT> dirty = win::presenter::TakeDirtyRects();
+        auto marked = [&dirty](POINT p) {
+            return std::any_of(dirty.begin(), dirty.end(),
+                               [p](const RECT& r) { return PtInRect(&r, p) != FALSE; });
+        };
+        int wrong = 0;
+        for (const POINT& p : reached)
+            if (!marked(p) && ++wrong <= 3) ADD_FAILURE() << "reached " << p.x << "," << p.y << " not marked";
+        // Nothing beyond what the DC reached.
+        for (const RECT& r : dirty)
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    const bool in = std::any_of(reached.begin(), reached.end(),
+                                                [x, y](const POINT& p) { return p.x == x && p.y == y; });
+                    if (!in && ++wrong <= 3) ADD_FAILURE() << "marked " << x << "," << y << " not reached";
+                }
+        DestroyWindow(t.top);
+        if (HasFailure()) return;
+    }
+}
+
 }  // namespace
