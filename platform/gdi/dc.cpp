@@ -130,9 +130,18 @@ HDC CreateSurfaceDCFromRects(HBITMAP surface, POINT deviceOrigin, const RECT* cl
     else if (count == 0)
         dc->systemClip = RegionData{};
     else {
-        std::vector<RECT> rects(clipRects, clipRects + count);
-        for (RECT& r : rects) r = clamped(r);
-        dc->systemClip = RegionData::FromRects(rects.data(), rects.size());
+        // A window's rectangles lie well inside the limits as a rule: copied only to be clamped.
+        const bool inside = std::all_of(clipRects, clipRects + count, [](const RECT& r) {
+            return r.left >= -kCoordLimit && r.top >= -kCoordLimit && r.right <= kCoordLimit &&
+                   r.bottom <= kCoordLimit;
+        });
+        if (inside) {
+            dc->systemClip = RegionData::FromRects(clipRects, count);
+        } else {
+            std::vector<RECT> rects(clipRects, clipRects + count);
+            for (RECT& r : rects) r = clamped(r);
+            dc->systemClip = RegionData::FromRects(rects.data(), rects.size());
+        }
     }
     InitState(*dc);
     dc->st.bitmapHandle = surface;

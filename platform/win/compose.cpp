@@ -109,6 +109,23 @@ void MarkScreenDirty(const RECT& r) {
     if (C().listener) C().listener();
 }
 
+void MarkScreenDirty(const Region& area, POINT offset) {
+    if (area.Empty()) return;
+    SIZE s = GetScreenSize();
+    const RECT screen{0, 0, s.cx, s.cy};
+    bool any = false;
+    // Rectangle by rectangle as MarkScreenDirty adds them, so that the dirty region comes out the same.
+    for (const RECT& r : area.Rects()) {
+        RECT clipped = RectIntersect(RectOffset(r, offset.x, offset.y), screen);
+        if (RectEmpty(clipped)) continue;
+        ++C().changes;
+        C().dirty.Union(clipped);
+        if (C().dirty.Rects().size() > 64) C().dirty = Region(C().dirty.Bounds());
+        any = true;
+    }
+    if (any && C().listener) C().listener();
+}
+
 void MarkSurfaceChanged(Wnd* top) {
     static std::uint64_t changes = 0;
     top->surfaceVersion = ++changes;

@@ -217,11 +217,17 @@ bool AnyPaintPending(DWORD threadId, HWND filter, HWND* out);
 void NotePaintPending(Wnd* w);
 void DoNcPaint(Wnd* w, HRGN updateRgn);
 void MarkScreenDirty(const RECT& screenRect);
+// The same for every rectangle of `area` moved by `offset` onto the screen, told once.
+void MarkScreenDirty(const Region& area, POINT offset);
 // The top-level window's surface pixels may have changed (drawn on, scrolled, given new pixels).
 void MarkSurfaceChanged(Wnd* top);
 void PaintDefaultFrame(Wnd* w, HDC dc);
 // Visible region of w (window coordinates), clipped by parents, siblings and children as the styles ask.
 Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings);
+// The same without a copy where the region is kept: the kept one, else `scratch` filled. Read it
+// before anything changes the windows or asks for another visible region of w.
+const Region& VisibleRegionRef(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings,
+                               Region& scratch);
 void RecordBeep(UINT type);
 
 // ---- Input and focus --------------------------------------------------------------------------------------

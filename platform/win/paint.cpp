@@ -25,6 +25,12 @@ struct DCInfo {
     // The surface's change stamp when the DC was made: a DC given back with the surface unchanged
     // (nothing drawn, only read or measured) changed nothing on the screen.
     std::uint64_t surfaceStamp = 0;
+    // While the reach is not made: the window's kept visible region it is made from (moved by
+    // `borrowedAt`, cut to `surfaceRect`), made only where the DC drew or the kept region is
+    // about to change (see GiveBackBorrowed).
+    const Wnd::KeptVisible* borrowed = nullptr;
+    POINT borrowedAt{};
+    RECT surfaceRect{};
 };
 
 std::uint64_t SurfaceStampOf(HDC dc) {
@@ -34,6 +40,21 @@ std::uint64_t SurfaceStampOf(HDC dc) {
 std::unordered_map<std::uintptr_t, DCInfo>& DCs() {
     static auto* m = new std::unordered_map<std::uintptr_t, DCInfo>;
     return *m;
+}
+
+void MakeReach(DCInfo& d) {
+    if (d.borrowed == nullptr) return;
+    Region r = d.borrowed->vis;
+    r.Offset(d.borrowedAt.x, d.borrowedAt.y);
+    r.Intersect(d.surfaceRect);
+    d.reach = std::move(r);
+    d.borrowed = nullptr;
+}
+
+// The kept region `k` is about to change: the DCs reading their reach off it make it first.
+void GiveBackBorrowed(const Wnd::KeptVisible* k) {
+    for (auto& entry : DCs())
+        if (entry.second.borrowed == k) MakeReach(entry.second);
 }
 
 RECT WindowLocal(const Wnd* w) {
@@ -328,11 +349,14 @@ Region WorkOutVisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool cli
 
 // Worked out once while nothing that shapes the window's tree changes (its top-level window's shape
 // stamp stays): a window's DCs are taken again and again between two such changes.
-Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings) {
+const Region& VisibleRegionRef(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings,
+                               Region& scratch) {
     Wnd* top = TopLevelOf(w);
     const std::uint64_t stamp = top ? top->shapeStamp.load(std::memory_order_acquire) : 0;
-    if (stamp == 0 || w->threadId != GetCurrentThreadId())
-        return WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings);
+    if (stamp == 0 || w->threadId != GetCurrentThreadId()) {
+        scratch = WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings);
+        return scratch;
+    }
     const unsigned how = (clientOnly ? 1u : 0u) | (clipChildren ? 2u : 0u) | (clipSiblings ? 4u : 0u);
     Wnd::KeptVisible* slot = nullptr;
     for (Wnd::KeptVisible& k : w->keptVisible) {
@@ -340,16 +364,22 @@ Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblin
         if (k.stamp == stamp) return k.vis;
         slot = &k;
     }
-    Region vis = WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings);
     if (slot == nullptr) {
         // The ways a window is asked for are few (client or window area, as its styles say).
         slot = &w->keptVisible[w->keptNext];
         w->keptNext = (w->keptNext + 1) % w->keptVisible.size();
         slot->how = how;
     }
+    GiveBackBorrowed(slot);
+    slot->vis = WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings);
     slot->stamp = stamp;
-    slot->vis = vis;
-    return vis;
+    return slot->vis;
+}
+
+Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings) {
+    Region scratch;
+    const Region& vis = VisibleRegionRef(w, clientOnly, clipChildren, clipSiblings, scratch);
+    return &vis == &scratch ? std::move(scratch) : vis;
 }
 
 namespace {
@@ -496,12 +526,41 @@ PaintTops& ThePaintTops() {
 }
 
 HDC MakeWindowDC(Wnd* w, bool windowArea, bool clipChildren, bool clipSiblings, const Region* extraIntersect,
-                 const Region* extraExclude, Region* reach) {
+                 const Region* extraExclude, Region* reach, DCInfo* borrower = nullptr) {
     Wnd* top = TopLevelOf(w);
     if (!top) return nullptr;
     EnsureSurface(top);
     if (!top->surface) return nullptr;
-    Region vis = VisibleRegion(w, !windowArea, clipChildren, clipSiblings);
+    Region vis;
+    if (borrower && !extraIntersect && !extraExclude &&
+        !(top->layeredByUpdate && (top->exStyle & WS_EX_LAYERED))) {
+        // The DC's clip straight from the kept visible region; its reach is made from that region
+        // only if it is needed.
+        Region scratch;
+        const Region& kept = VisibleRegionRef(w, !windowArea, clipChildren, clipSiblings, scratch);
+        const Wnd::KeptVisible* slot = nullptr;
+        for (const Wnd::KeptVisible& k : w->keptVisible)
+            if (&k.vis == &kept) slot = &k;
+        if (slot != nullptr) {
+            const POINT o = OriginInTopLevel(w);
+            POINT dev = o;
+            if (!windowArea) {
+                dev.x += w->client.left - w->window.left;
+                dev.y += w->client.top - w->window.top;
+            }
+            thread_local std::vector<RECT> moved;
+            moved.clear();
+            for (const RECT& r : kept.Rects()) moved.push_back(RectOffset(r, o.x, o.y));
+            HDC dc = CreateSurfaceDCFromRects(top->surface, dev, moved.data(), moved.size());
+            borrower->borrowed = slot;
+            borrower->borrowedAt = o;
+            borrower->surfaceRect = RECT{0, 0, top->surfaceW, top->surfaceH};
+            return dc;
+        }
+        vis = std::move(scratch);
+    } else {
+        vis = VisibleRegion(w, !windowArea, clipChildren, clipSiblings);
+    }
     // A window whose pixels UpdateLayeredWindow gives shows those and nothing painted into it: its
     // paint handlers (a form's background, its frame) draw nowhere, or they would overwrite them.
     if (top->layeredByUpdate && (top->exStyle & WS_EX_LAYERED)) vis.Clear();
@@ -686,17 +745,59 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
             excl = w->update;
         hasExcl = true;
     }
-    Region reach;
+    DCInfo info{hwnd, false, false, Region{}};
     HDC dc = MakeWindowDC(w, windowArea, clipChildren, clipSiblings, hasInter ? &inter : nullptr,
-                          hasExcl ? &excl : nullptr, &reach);
-    if (dc)
-        DCs()[reinterpret_cast<std::uintptr_t>(dc)] =
-            DCInfo{hwnd, false, false, std::move(reach), SurfaceStampOf(dc)};
+                          hasExcl ? &excl : nullptr, &info.reach, &info);
+    if (dc) {
+        info.surfaceStamp = SurfaceStampOf(dc);
+        DCs()[reinterpret_cast<std::uintptr_t>(dc)] = std::move(info);
+    }
     return dc;
 }
 
 HDC GetDC(HWND hwnd) {
     return GetDCEx(hwnd, nullptr, 0);
+}
+
+// What MakeWindowDC would give the DC as its clip, read off the kept visible region: the parts on
+// the top-level window's surface, moved to the DC's coordinates.
+BOOL GetVisibleBox(HWND hwnd, BOOL windowArea, RECT* rc) {
+    if (!rc) return FALSE;
+    if (!hwnd || IsDesktop(hwnd)) {
+        HDC dc = GetDCEx(hwnd, nullptr, windowArea ? DCX_WINDOW : 0);
+        if (!dc) return FALSE;
+        GetClipBox(dc, rc);
+        ReleaseDC(hwnd, dc);
+        return TRUE;
+    }
+    Wnd* w = Find(hwnd);
+    if (!w) return FALSE;
+    *rc = RECT{};
+    Wnd* top = TopLevelOf(w);
+    if (!top) return FALSE;
+    EnsureSurface(top);
+    if (!top->surface) return FALSE;
+    if (top->layeredByUpdate && (top->exStyle & WS_EX_LAYERED)) return TRUE;
+    Region scratch;
+    const Region& vis = VisibleRegionRef(w, !windowArea, (w->style & WS_CLIPCHILDREN) != 0,
+                                         (w->style & WS_CLIPSIBLINGS) != 0, scratch);
+    const POINT o = OriginInTopLevel(w);
+    POINT dev = o;
+    if (!windowArea) {
+        dev.x += w->client.left - w->window.left;
+        dev.y += w->client.top - w->window.top;
+    }
+    const RECT surface{0, 0, top->surfaceW, top->surfaceH};
+    RECT box{};
+    for (const RECT& r : vis.Rects()) {
+        const RECT on = RectIntersect(RectOffset(r, o.x, o.y), surface);
+        if (RectEmpty(on)) continue;
+        box = RectEmpty(box) ? on
+                             : RECT{std::min(box.left, on.left), std::min(box.top, on.top),
+                                    std::max(box.right, on.right), std::max(box.bottom, on.bottom)};
+    }
+    if (!RectEmpty(box)) *rc = RectOffset(box, -dev.x, -dev.y);
+    return TRUE;
 }
 
 HDC GetWindowDC(HWND hwnd) {
@@ -719,9 +820,10 @@ int ReleaseDC(HWND hwnd, HDC dc) {
     DeleteDC(dc);
     if (Wnd* w = Find(info.hwnd); w != nullptr && drawn)
         if (Wnd* top = TopLevelOf(w)) {
+            MakeReach(info);
             if (!info.reach.Empty()) MarkSurfaceChanged(top);
             POINT o = WindowOriginOnScreen(top);
-            for (RECT r : info.reach.Rects()) MarkScreenDirty(RectOffset(r, o.x, o.y));
+            MarkScreenDirty(info.reach, o);
         }
     return 1;
 }

@@ -721,6 +721,10 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
 HDC GetWindowDC(HWND hwnd);
+// The box GetClipBox gives for GetWindowDC(hwnd) (with `windowArea`) or GetDC(hwnd), in that DC's
+// coordinates, found without making the DC: empty where the window shows nowhere. FALSE if there
+// is no such window.
+BOOL GetVisibleBox(HWND hwnd, BOOL windowArea, RECT* rc);
 int ReleaseDC(HWND hwnd, HDC dc);
 HWND WindowFromDC(HDC dc);
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);

@@ -152,18 +152,14 @@ void ShowGlowingIfNeeded(TsCommonData* SkinData, bool Pressed, win::HWND Handle)
         if (fw::TWinControl* w = AsWindowed(c)) {
             if (!w->HandleAllocated()) return;
             win::GetWindowRect(w->Handle(), &rect);
-            win::HDC dc = win::GetWindowDC(w->Handle());
-            win::GetClipBox(dc, &visible);
-            win::ReleaseDC(w->Handle(), dc);
+            win::GetVisibleBox(w->Handle(), win::TRUE, &visible);
         } else {
             fw::TWinControl* parent = c->Parent();
             if (parent == nullptr || !parent->HandleAllocated()) return;
             const win::POINT origin = c->ClientToScreen(win::POINT{0, 0});
             rect = win::RECT{origin.x, origin.y, origin.x + c->Width(), origin.y + c->Height()};
             win::RECT clip{};
-            win::HDC dc = win::GetDC(parent->Handle());
-            win::GetClipBox(dc, &clip);
-            win::ReleaseDC(parent->Handle(), dc);
+            win::GetVisibleBox(parent->Handle(), win::FALSE, &clip);
             visible.left = c->Left() < 0 ? -c->Left() : 0;
             visible.top = c->Top() < 0 ? -c->Top() : 0;
             visible.right = clip.right < c->Left() + c->Width() ? clip.right - c->Left() : c->Width();
@@ -172,9 +168,7 @@ void ShowGlowingIfNeeded(TsCommonData* SkinData, bool Pressed, win::HWND Handle)
     } else {
         if (Handle == nullptr) return;
         win::GetWindowRect(Handle, &rect);
-        win::HDC dc = win::GetWindowDC(Handle);
-        win::GetClipBox(dc, &visible);
-        win::ReleaseDC(Handle, dc);
+        win::GetVisibleBox(Handle, win::TRUE, &visible);
         parentWnd = win::GetAncestor(Handle, win::GA_ROOT);
     }
     // A glow already shown is replaced, never left behind on the screen.

@@ -137,7 +137,15 @@ protected:
                                           << "," << y << " drawn " << got << ", expected " << want;
                         }
                     }
+                // The box the window's visible region answers without a DC is the DC's clip box.
+                RECT dcBox{}, box{1, 1, 1, 1};
+                GetClipBox(dc, &dcBox);
                 ReleaseDC(h, dc);
+                ASSERT_TRUE(GetVisibleBox(h, client ? FALSE : TRUE, &box));
+                EXPECT_TRUE(EqualRect(&box, &dcBox))
+                    << when << ": window " << h << (client ? " client" : " window") << " box " << box.left
+                    << "," << box.top << "," << box.right << "," << box.bottom << ", the DC's " << dcBox.left
+                    << "," << dcBox.top << "," << dcBox.right << "," << dcBox.bottom;
                 if (wrong) return;
             }
         }
@@ -382,6 +390,203 @@ TEST_F(VisibleRegion, RandomOverlappingChildrenClipAsThePlainReadingSays) {
             }
             DestroyWindow(top);
         }
+    }
+}
+
+// The box of a window's visible region, asked without a DC, against the clip box of the DC taken
+// at once before and after, for every window of a tree and both areas, on layouts where the box
+// is not the window's own rectangle.
+TEST_F(VisibleRegion, TheVisibleBoxIsTheClipBoxOfTheWindowsDc) {
+    struct Tree {
+        HWND top, under, front, holder, inner, outside;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Tree&)> apply;
+    };
+    auto move = [](HWND h, int x, int y) {
+        SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    auto layered = [](Tree& t, bool byUpdate) {
+        SetWindowLong(t.top, GWL_EXSTYLE, GetWindowLong(t.top, GWL_EXSTYLE) | WS_EX_LAYERED);
+        if (!byUpdate) {
+            SetLayeredWindowAttributes(t.top, 0, 200, LWA_ALPHA);
+            return;
+        }
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = 120;
+        bi.bmiHeader.biHeight = -90;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP src = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_TRUE(src && bits);
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, src);
+        POINT zero{0, 0};
+        SIZE size{120, 90};
+        BLENDFUNCTION bf{};
+        bf.SourceConstantAlpha = 255;
+        bf.AlphaFormat = AC_SRC_ALPHA;
+        EXPECT_TRUE(UpdateLayeredWindow(t.top, nullptr, nullptr, &size, mem, &zero, 0, &bf, ULW_ALPHA));
+        SelectObject(mem, old);
+        DeleteObject(src);
+        DeleteDC(mem);
+    };
+    const Case cases[] = {
+        {"as made", [](Tree&) {}},
+        {"a sibling in front over the window's corner", [&](Tree& t) { move(t.front, 40, 35); }},
+        {"a sibling in front cutting the window in two",
+         [](Tree& t) { SetWindowPos(t.front, nullptr, 30, 0, 10, 90, SWP_NOZORDER | SWP_NOACTIVATE); }},
+        {"the window scrolled partly out of its parent", [&](Tree& t) { move(t.inner, -12, -9); }},
+        {"the parent scrolled its children",
+         [](Tree& t) {
+             ScrollWindowEx(t.holder, -15, -20, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN);
+         }},
+        {"the parent with scroll bars over the window",
+         [](Tree& t) { ShowScrollBar(t.holder, SB_BOTH, TRUE); }},
+        {"the window wholly outside its parent", [&](Tree& t) { move(t.inner, 80, 80); }},
+        {"the top-level window shaped",
+         [](Tree& t) { SetWindowRgn(t.top, CreateEllipticRgn(0, 0, 120, 90), FALSE); }},
+        {"a sibling in front shaped",
+         [](Tree& t) { SetWindowRgn(t.front, CreateEllipticRgn(0, 0, 40, 40), FALSE); }},
+        {"an ancestor hidden", [](Tree& t) { ShowWindow(t.holder, SW_HIDE); }},
+        {"the top-level window hidden", [](Tree& t) { ShowWindow(t.top, SW_HIDE); }},
+        {"drawing turned off on an ancestor", [](Tree& t) { SendMessage(t.holder, WM_SETREDRAW, FALSE, 0); }},
+        {"drawing turned off on the top-level window",
+         [](Tree& t) { SendMessage(t.top, WM_SETREDRAW, FALSE, 0); }},
+        {"layered, given its pixels", [&](Tree& t) { layered(t, true); }},
+        {"layered, drawn through a constant alpha", [&](Tree& t) { layered(t, false); }},
+        {"the top-level window sized after the boxes were asked",
+         [](Tree& t) {
+             RECT r{};
+             GetVisibleBox(t.inner, TRUE, &r);
+             SetWindowPos(t.top, nullptr, 0, 0, 50, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t{};
+        t.top = CreateWindowEx(0, "VisWnd", "", WS_POPUP | WS_BORDER | WS_CLIPCHILDREN, 40, 30, 120, 90,
+                               nullptr, nullptr, nullptr, nullptr);
+        // Front to back: front, holder (with inner and outside), under.
+        t.under = Child(t.top, WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER, RECT{10, 10, 70, 60});
+        t.holder =
+            Child(t.top, WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER, RECT{50, 30, 110, 85});
+        t.inner = Child(t.holder, WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER, RECT{5, 5, 35, 30});
+        t.outside = Child(t.holder, WS_VISIBLE | WS_CLIPSIBLINGS, RECT{20, 15, 70, 60});
+        t.front = Child(t.top, WS_VISIBLE | WS_CLIPSIBLINGS, RECT{0, 20, 25, 45});
+        ShowWindow(t.top, SW_SHOWNA);
+        c.apply(t);
+        for (HWND h : {t.top, t.under, t.front, t.holder, t.inner, t.outside})
+            for (const BOOL windowArea : {TRUE, FALSE}) {
+                RECT before{}, box{1, 1, 1, 1}, after{};
+                HDC dc = windowArea ? GetWindowDC(h) : GetDC(h);
+                ASSERT_NE(dc, nullptr);
+                GetClipBox(dc, &before);
+                ReleaseDC(h, dc);
+                ASSERT_TRUE(GetVisibleBox(h, windowArea, &box));
+                dc = windowArea ? GetWindowDC(h) : GetDC(h);
+                GetClipBox(dc, &after);
+                ReleaseDC(h, dc);
+                EXPECT_TRUE(EqualRect(&box, &before) && EqualRect(&box, &after))
+                    << "window " << h << (windowArea ? " window" : " client") << " box " << box.left << ","
+                    << box.top << "," << box.right << "," << box.bottom << ", the DC's " << before.left << ","
+                    << before.top << "," << before.right << "," << before.bottom;
+            }
+        DestroyWindow(t.top);
+        if (HasFailure()) return;
+    }
+    // No such window: no answer.
+    RECT box{1, 2, 3, 4};
+    HWND gone = CreateWindowEx(0, "VisWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    EXPECT_FALSE(GetVisibleBox(gone, TRUE, &box));
+}
+
+// A window DC drawn on and given back marks as changed on the screen what it could reach when it
+// was made, whatever changed in the windows while it was held, also when the window's visible region
+// was worked out again meanwhile.
+TEST_F(VisibleRegion, ADcGivenBackMarksWhatItReachedWhenMade) {
+    struct Tree {
+        HWND top, window, sibling;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Tree&)> whileHeld;
+    };
+    auto move = [](HWND h, int x, int y) {
+        SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Tree&) {}},
+        {"the window's DC taken again", [](Tree& t) { ReleaseDC(t.window, GetWindowDC(t.window)); }},
+        {"a sibling moved over the window, then its DC taken again",
+         [&](Tree& t) {
+             move(t.sibling, 20, 20);
+             ReleaseDC(t.window, GetWindowDC(t.window));
+         }},
+        {"a sibling moved off the window, then its box asked",
+         [&](Tree& t) {
+             move(t.sibling, 100, 70);
+             RECT r{};
+             GetVisibleBox(t.window, TRUE, &r);
+         }},
+        {"the window moved, then its DCs of every kind taken",
+         [&](Tree& t) {
+             move(t.window, 30, 25);
+             ReleaseDC(t.window, GetWindowDC(t.window));
+             ReleaseDC(t.window, GetDC(t.window));
+             HDC other = GetDCEx(t.window, nullptr, DCX_WINDOW | DCX_CLIPSIBLINGS | DCX_CLIPCHILDREN);
+             ReleaseDC(t.window, other);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t{};
+        t.top = CreateWindowEx(0, "VisWnd", "", WS_POPUP | WS_CLIPCHILDREN, 40, 30, 120, 90, nullptr, nullptr,
+                               nullptr, nullptr);
+        // The sibling in front of the window.
+        t.window = Child(t.top, WS_VISIBLE | WS_CLIPSIBLINGS, RECT{10, 10, 70, 60});
+        t.sibling = Child(t.top, WS_VISIBLE | WS_CLIPSIBLINGS, RECT{0, 0, 30, 30});
+        ShowWindow(t.top, SW_SHOWNA);
+        t::Pump();
+        RECT wr{};
+        GetWindowRect(t.window, &wr);
+        HDC dc = GetWindowDC(t.window);
+        ASSERT_NE(dc, nullptr);
+        std::vector<POINT> reached;
+        for (int y = wr.top; y < wr.bottom; ++y)
+            for (int x = wr.left; x < wr.right; ++x)
+                if (PtVisible(dc, x - wr.left, y - wr.top)) reached.push_back(POINT{x, y});
+        ASSERT_FALSE(reached.empty());
+        c.whileHeld(t);
+        t::Pump();
+        win::presenter::TakeDirtyRects();
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        RECT all{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+        FillRect(dc, &all, red);
+        DeleteObject(red);
+        ReleaseDC(t.window, dc);
+        const std::vector<RECT> dirty = win::presenter::TakeDirtyRects();
+        auto marked = [&dirty](POINT p) {
+            return std::any_of(dirty.begin(), dirty.end(),
+                               [p](const RECT& r) { return PtInRect(&r, p) != FALSE; });
+        };
+        int wrong = 0;
+        for (const POINT& p : reached)
+            if (!marked(p) && ++wrong <= 3) ADD_FAILURE() << "reached " << p.x << "," << p.y << " not marked";
+        // Nothing beyond what the DC reached.
+        for (const RECT& r : dirty)
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    const bool in = std::any_of(reached.begin(), reached.end(),
+                                                [x, y](const POINT& p) { return p.x == x && p.y == y; });
+                    if (!in && ++wrong <= 3) ADD_FAILURE() << "marked " << x << "," << y << " not reached";
+                }
+        DestroyWindow(t.top);
+        if (HasFailure()) return;
     }
 }
 
