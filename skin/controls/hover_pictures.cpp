@@ -47,13 +47,15 @@ win::HRGN CopyRegion(win::HRGN Region) {
 
 }  // namespace
 
+// What a hover reads of a picture before its pixels (the key and how it was kept) lies together,
+// ahead of the bitmap: a sweep over many controls finds each picture cold.
 struct TsHoverPictures::TKept {
     TKey Key;
-    fw::TBitmap Picture;
     win::HRGN Region = nullptr;
     bool ParentAlone = false;
     bool Shown = false;
     std::size_t Bytes = 0;  // counted in g_keptBytes
+    fw::TBitmap Picture;
     ~TKept() {
         if (Region != nullptr) win::DeleteObject(Region);
         g_keptBytes -= Bytes;
