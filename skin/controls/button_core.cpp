@@ -84,6 +84,26 @@ bool TsButtonCore::ActionDisabled() const {
 
 // ---- Window procedure --------------------------------------------------------------------------------
 
+namespace {
+
+// The messages TsButtonCore::AfterInherited acts on (the others pass without a watch on the
+// button). Kept beside it in meaning: a message added there is added here.
+bool ActsAfterInherited(win::UINT Msg) {
+    switch (Msg) {
+        case win::WM_SETFONT:
+        case fw::CM_CANCELMODE:
+        case fw::CM_SHOWINGCHANGED:
+        case fw::CM_VISIBLECHANGED:
+        case fw::CM_ENABLEDCHANGED:
+        case fw::CM_ACTIONUPDATE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void TsButtonCore::WndProc(fw::TMessage& m) {
     if (m.Msg == win::WM_KILLFOCUS && Destroying()) return;
     // Skin commands first.
@@ -147,6 +167,10 @@ void TsButtonCore::WndProc(fw::TMessage& m) {
     SkinnedMessage(m, done);
     if (done) return;
     CommonWndProc(m, SkinData);
+    if (!ActsAfterInherited(m.Msg)) {
+        Inherited(Host, m);
+        return;
+    }
     // The inherited handling raises the button's events, and a handler may free the button.
     const fw::TFreeWatch watch(Host);
     Inherited(Host, m);
@@ -328,6 +352,7 @@ void TsButtonCore::FocusOut(fw::TMessage& m) {
 }
 
 void TsButtonCore::AfterInherited(fw::TMessage& m) {
+    // Every message handled here is listed in ActsAfterInherited.
     const bool visibleOrDesign = Host->Visible() || Designing();
     switch (m.Msg) {
         case win::WM_SETFONT:

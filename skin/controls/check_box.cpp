@@ -222,7 +222,6 @@ void TsCheckCore::PaintHandler(win::HDC DC) {
             if (own) win::EndPaint(h, ps);
         }
     } release{h, own, &ps};
-    const int saved = win::SaveDC(dc);
     if (SkinData->GetUpdating()) {
         SkinData->SetUpdating(true);
     } else if (!(FadeTimer != nullptr && FadeTimer->Enabled())) {
@@ -235,6 +234,8 @@ void TsCheckCore::PaintHandler(win::HDC DC) {
             win::BitBlt(dc, 0, 0, Host->Width(), Host->Height(), kept->Canvas()->Handle(), 0, 0,
                         win::SRCCOPY);
         } else {
+            // A copy leaves the context as it was; painting the cache may not.
+            const int saved = win::SaveDC(dc);
             PrepareCache();
             UpdateCorners(SkinData.get(), 0);
             // Kept as shown where the cache is let go after painting (a section that fades keeps it).
@@ -242,9 +243,9 @@ void TsCheckCore::PaintHandler(win::HDC DC) {
             win::BitBlt(dc, 0, 0, Host->Width(), Host->Height(), SkinData->CacheBitmap->Canvas()->Handle(), 0,
                         0, win::SRCCOPY);
             ReleasePaintedCache(SkinData.get());
+            win::RestoreDC(dc, saved);
         }
     }
-    win::RestoreDC(dc, saved);
 }
 
 // ---- Window procedure --------------------------------------------------------------------------------

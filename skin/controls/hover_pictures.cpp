@@ -47,13 +47,15 @@ win::HRGN CopyRegion(win::HRGN Region) {
 
 }  // namespace
 
+// What a hover reads of a picture before its pixels (the key and how it was kept) lies together,
+// ahead of the bitmap: a sweep over many controls finds each picture cold.
 struct TsHoverPictures::TKept {
     TKey Key;
-    fw::TBitmap Picture;
     win::HRGN Region = nullptr;
     bool ParentAlone = false;
     bool Shown = false;
     std::size_t Bytes = 0;  // counted in g_keptBytes
+    fw::TBitmap Picture;
     ~TKept() {
         if (Region != nullptr) win::DeleteObject(Region);
         g_keptBytes -= Bytes;
@@ -63,10 +65,9 @@ struct TsHoverPictures::TKept {
 TsHoverPictures::TsHoverPictures() = default;
 TsHoverPictures::~TsHoverPictures() = default;
 
-bool TsHoverPictures::Fits(const TsCommonData* Data) {
-    const fw::TWinControl* host = WindowedHost(Data);
-    if (host == nullptr || !host->HandleAllocated()) return false;
-    const long w = host->Width(), h = host->Height();
+bool TsHoverPictures::Fits(const fw::TWinControl* Host) {
+    if (Host == nullptr || !Host->HandleAllocated()) return false;
+    const long w = Host->Width(), h = Host->Height();
     return w > 0 && h > 0 && w * h <= kMostPixels;
 }
 
@@ -142,12 +143,13 @@ int TsHoverPictures::Count() const {
 
 TsHoverTransition::TsHoverTransition(TsHoverPictures* Pictures, TsCommonData* Data, int State, int Look) {
     if (Pictures == nullptr || Pictures->transition_) return;
-    if (!TsHoverPictures::Fits(Data)) {
+    fw::TWinControl* host = WindowedHost(Data);
+    if (!TsHoverPictures::Fits(host)) {
         Pictures->Drop();
         return;
     }
     pictures_ = Pictures;
-    host_ = WindowedHost(Data);
+    host_ = host;
     pictures_->transition_ = true;
     pictures_->look_ = Look >= 0 ? (Look != 0 ? 1 : 0) : (Data->Hovered ? 1 : 0);
     pictures_->key_ = KeyOf(Data, host_, State);

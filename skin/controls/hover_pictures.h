@@ -80,7 +80,7 @@ public:
 private:
     friend class TsHoverTransition;
     struct TKept;
-    static bool Fits(const TsCommonData* Data);
+    static bool Fits(const fw::TWinControl* Host);
     std::array<std::unique_ptr<TKept>, 2> kept_;
     bool transition_ = false;
     int look_ = 0;

@@ -324,16 +324,22 @@ void TsEdit::PaintBorder() {
     if (CoreState().InAnimationProcess || !HandleAllocated()) return;
     skinData_->SetUpdating(skinData_->GetUpdating());
     if (skinData_->UpdatingFlag) return;
-    TWindowDC dc(Handle(), nullptr);
     const int bw = BorderWidth();
     // A hover puts the kept frame on the window at once, while no cache holds another image: the
-    // picture is kept as the frame was shown, its corners included.
+    // picture is kept as the frame was shown, its corners included. Copies leave the context as it
+    // was: nothing to save around them.
     if (skinData_->BackgroundStale && skinData_->CacheBitmap == nullptr) {
         if (fw::TBitmap* kept = pictures_.Kept()) {
-            if (bw != 0) BitBltBorder(dc.DC(), 0, 0, Width(), Height(), kept->Canvas()->Handle(), 0, 0, bw);
+            if (bw == 0) return;
+            const win::HWND h = Handle();
+            if (win::HDC dc = win::GetWindowDC(h)) {
+                BitBltBorder(dc, 0, 0, Width(), Height(), kept->Canvas()->Handle(), 0, 0, bw);
+                win::ReleaseDC(h, dc);
+            }
             return;
         }
     }
+    TWindowDC dc(Handle(), nullptr);
     const bool prepare = skinData_->BackgroundStale;
     if (prepare) PrepareCache();
     UpdateCorners(skinData_.get(), 0);

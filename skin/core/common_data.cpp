@@ -173,7 +173,12 @@ bool TsCommonData::Skinned(bool RequireActive) const {
     if (skinSection_.empty()) return false;
     TsSkinManager* m = GetSkinManager();
     if (m == nullptr || Destroying(m) || !m->IsValidSkinIndex(SectionIndex)) return false;
-    if (ComponentHas(HostObject, fw::csDestroying)) return false;
+    // A control host is its own component: its state is read without asking the object's class.
+    if (HostControl != nullptr && static_cast<fw::TObject*>(HostControl) == HostObject) {
+        if (HostControl->HasState(fw::csDestroying)) return false;
+    } else if (ComponentHas(HostObject, fw::csDestroying)) {
+        return false;
+    }
     if (RequireActive) return m->SkinGlobals() != nullptr && m->SkinGlobals()->SkinActive;
     return true;
 }

@@ -293,6 +293,56 @@ TEST_F(SkinnedButtonTest, PressAndReleaseShowThePressedImageAndClickOnce) {
     EXPECT_TRUE(fw::Application->ShowHint());
 }
 
+// A button freed by a handler of its own event is not touched afterwards, whichever message raised
+// the event (run under the address sanitizer), and the form goes on answering the mouse.
+TEST_F(SkinnedButtonTest, ButtonFreedInItsOwnEventIsNotTouchedAfterwards) {
+    struct Freer {
+        TsButton** b;
+        void Free() {
+            delete *b;
+            *b = nullptr;
+        }
+        void Notify(fw::TObject*) { Free(); }
+        void Mouse(fw::TObject*, fw::TMouseButton, fw::TShiftState, int, int) { Free(); }
+    };
+    enum class Event { Down, Up, Click };
+    struct Case {
+        const char* name;
+        Event event;
+    };
+    const win::POINT away = ClientPoint(form->Handle(), 300, 250);
+    for (const Case& c :
+         {Case{"mouse down", Event::Down}, Case{"mouse up", Event::Up}, Case{"click", Event::Click}}) {
+        SCOPED_TRACE(c.name);
+        MoveMouse(away);
+        auto* b = Add<TsButton>(20, 20);
+        Freer freer{&b};
+        switch (c.event) {
+            case Event::Down:
+                b->OnMouseDown = fw::TMouseEvent(&freer, &Freer::Mouse);
+                break;
+            case Event::Up:
+                b->OnMouseUp = fw::TMouseEvent(&freer, &Freer::Mouse);
+                break;
+            case Event::Click:
+                b->OnClick = fw::TNotifyEvent(&freer, &Freer::Notify);
+                break;
+        }
+        const win::POINT p = ClientPoint(b->Handle(), kCX, kCY);
+        MoveMouse(p);
+        if (b != nullptr) MouseDown(p);
+        if (b != nullptr) MouseUp(p);
+        EXPECT_EQ(b, nullptr);
+        if (b != nullptr) delete b;
+        MoveMouse(away);
+        Process();
+    }
+    // A button put where the freed ones were still shows its hover.
+    auto* b = Add<TsButton>(20, 20);
+    MoveMouse(ClientPoint(b->Handle(), kCX, kCY));
+    EXPECT_EQ(SettledState(b), 1);
+}
+
 TEST_F(SkinnedButtonTest, DownKeepsThePressedImage) {
     auto* b = Add<TsButton>(20, 20);
     b->SetDown(true);

@@ -130,6 +130,66 @@ TEST_F(SkinnedEditTest, FrameShowsTheHotAndFocusedStates) {
     EXPECT_EQ(FrameAt(e).state, 0) << "focus lost";
 }
 
+// An edit freed by a handler of its own event is not touched afterwards, whichever message raised
+// the event (run under the address sanitizer), and a new edit where it was still shows its hover.
+TEST_F(SkinnedEditTest, EditFreedInItsOwnEventIsNotTouchedAfterwards) {
+    struct Freer {
+        TsEdit** e;
+        void Free() {
+            delete *e;
+            *e = nullptr;
+        }
+        void Notify(fw::TObject*) { Free(); }
+        void Mouse(fw::TObject*, fw::TMouseButton, fw::TShiftState, int, int) { Free(); }
+        void Key(fw::TObject*, win::WORD&, fw::TShiftState) { Free(); }
+    };
+    enum class Event { Down, Up, Key, Change };
+    struct Case {
+        const char* name;
+        Event event;
+    };
+    const win::POINT away = ClientPoint(form->Handle(), 20, 250);
+    for (const Case& c : {Case{"mouse down", Event::Down}, Case{"mouse up", Event::Up},
+                          Case{"key down", Event::Key}, Case{"change", Event::Change}}) {
+        SCOPED_TRACE(c.name);
+        MoveMouse(away);
+        auto* e = Add<TsEdit>();
+        Freer freer{&e};
+        e->SetFocus();
+        Process();
+        switch (c.event) {
+            case Event::Down:
+                e->OnMouseDown = fw::TMouseEvent(&freer, &Freer::Mouse);
+                break;
+            case Event::Up:
+                e->OnMouseUp = fw::TMouseEvent(&freer, &Freer::Mouse);
+                break;
+            case Event::Key:
+                e->OnKeyDown = fw::TKeyEvent(&freer, &Freer::Key);
+                break;
+            case Event::Change:
+                e->OnChange = fw::TNotifyEvent(&freer, &Freer::Notify);
+                break;
+        }
+        const win::POINT p = ClientPoint(e->Handle(), 5, kEditH / 2);
+        if (c.event == Event::Key || c.event == Event::Change) {
+            PressKey('A');
+        } else {
+            MoveMouse(p);
+            if (e != nullptr) MouseDown(p);
+            if (e != nullptr) MouseUp(p);
+        }
+        EXPECT_EQ(e, nullptr);
+        delete e;
+        MoveMouse(away);
+        Process();
+    }
+    auto* e = Add<TsEdit>();
+    MoveMouse(ClientPoint(e->Handle(), 5, kEditH / 2));
+    Process();
+    EXPECT_EQ(FrameAt(e).state, 1);
+}
+
 TEST_F(SkinnedEditTest, DisabledEditShowsTheWholeCacheDimmedAsDisabledKindSays) {
     constexpr int x = kEditW - 10, y = kEditH / 2;  // inside the client, away from the text
     struct Case {

@@ -649,6 +649,45 @@ TEST_F(SkinStateSetters, DestroyedManagerLeavesNoSkinStatePointingAtIt) {
     EXPECT_EQ(owner->skinData->SectionIndex, -1);
 }
 
+// A skin state stops answering skinned while its host object is being destroyed, whatever kind of
+// object hosts it and whichever control the state names as its own.
+TEST_F(SkinStateSetters, NoStateIsSkinnedWhileItsHostIsDestroyed) {
+    struct Case {
+        const char* name;
+        bool hostIsControl;  // the host object is a control (else a plain component)
+        bool otherControl;   // the state names another control than its host
+        bool destroyHost;    // the host object is marked as being destroyed
+        bool destroyOther;   // the other control is marked as being destroyed
+        bool skinned;
+    };
+    const Case cases[] = {
+        {"control host alive", true, false, false, false, true},
+        {"control host destroyed", true, false, true, false, false},
+        {"component host alive", false, false, false, false, true},
+        {"component host destroyed", false, false, true, false, false},
+        {"another control named, host destroyed", false, true, true, false, false},
+        {"another control named and destroyed, host alive", false, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* host = c.hostIsControl ? static_cast<fw::TComponent*>(new fw::TWinControl(nullptr))
+                                     : new fw::TComponent(nullptr);
+        auto* other = new fw::TWinControl(nullptr);
+        {
+            TsCommonData sd(host, false);
+            if (c.otherControl) sd.HostControl = other;
+            sd.SetSkinSection("EDIT");
+            ASSERT_EQ(sd.SectionIndex, 0);
+            if (c.destroyHost) host->Destroying();
+            if (c.destroyOther) other->Destroying();
+            EXPECT_EQ(sd.Skinned(), c.skinned);
+            sd.HostControl = nullptr;
+        }
+        delete other;
+        delete host;
+    }
+}
+
 TEST(SkinStateLifetime, RegistryFollowsConstructionAndDestruction) {
     const int before = LiveSkinStateCount();
     {
