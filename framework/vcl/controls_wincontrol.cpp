@@ -1014,7 +1014,14 @@ bool TWinControl::IsControlMouseMsg(TMessage& m) {
     } else {
         target = ControlAtPos(POINT{m.XPos(), m.YPos()}, false);
     }
-    if (m.Msg == WM_MOUSEMOVE) SetMouseControl(target ? target : this);
+    if (m.Msg == WM_MOUSEMOVE) {
+        // The enter and leave this raises run the program's handlers, which may free this control
+        // or the target: the message is then done with, and neither is touched again.
+        const TFreeWatch self(this);
+        const TFreeWatch aimed(target);
+        SetMouseControl(target ? target : this);
+        if (self.Freed() || (target != nullptr && aimed.Freed())) return true;
+    }
     if (!target) return false;
     LPARAM lp =
         MAKELPARAM(static_cast<WORD>(m.XPos() - target->left_), static_cast<WORD>(m.YPos() - target->top_));

@@ -1,6 +1,7 @@
 // The message path of controls: WindowProc, class handlers, default handler and window procedure;
 // component messages and where they come from; exceptions in handlers; mouse enter and leave.
 #include <memory>
+#include <utility>
 
 #include "tests/framework/vcl/vcl_test_support.h"
 
@@ -373,6 +374,40 @@ TEST_F(MouseTrackTest, ClicksReachTheGraphicControlUnderTheMouse) {
     MouseUp(ClientPoint(form->Handle(), 200, 150));
     Process();
     EXPECT_EQ(rec.clicks, 1);
+}
+
+// A control whose OnMouseEnter frees it, reached by the mouse moving onto it: the move that raised
+// the event is done with, and neither the freed control nor its window is touched again (the
+// sanitizer build sees a touch). A windowed control and a graphic one.
+TEST_F(MouseTrackTest, AControlFreedByItsOwnMouseEnterIsNotTouchedAgain) {
+    struct Freer : TObject {
+        TControl* victim = nullptr;
+        void Free(TObject*) { delete std::exchange(victim, nullptr); }
+    };
+    for (const bool windowed : {true, false}) {
+        SCOPED_TRACE(windowed ? "windowed" : "graphic");
+        auto form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(100, 100, 300, 200);
+        TControl* c = windowed ? static_cast<TControl*>(new TProbe(form.get()))
+                               : static_cast<TControl*>(new TPaintProbe(form.get()));
+        c->SetParent(form.get());
+        c->SetBounds(20, 20, 80, 40);
+        form->Show();
+        Process();
+        Freer freer;
+        freer.victim = c;
+        c->OnMouseEnter = TNotifyEvent(&freer, &Freer::Free);
+        MoveMouse(ClientPoint(form->Handle(), 40, 30));
+        Process();
+        EXPECT_EQ(freer.victim, nullptr);
+        EXPECT_EQ(form->ControlCount(), 0);
+        // The form goes on answering the mouse.
+        MoveMouse(ClientPoint(form->Handle(), 200, 150));
+        Process();
+        EXPECT_EQ(MouseControl(), form.get());
+        MoveMouse(win::POINT{900, 900});
+        Process();
+    }
 }
 
 }  // namespace
