@@ -256,6 +256,11 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
     win::SetWindowPos(glow, insertAfter, R1.left + m + dl - ml, R1.top + m + dt - mt, 0, 0,
                       win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER |
                           win::SWP_NOSENDCHANGING | win::SWP_SHOWWINDOW);
+    // Showing it asked for a paint (frame and client) that would draw nowhere: a window given its
+    // pixels by UpdateLayeredWindow shows those alone. Without the picture the form paints as usual.
+    if (shownPicture_ != 0)
+        win::RedrawWindow(glow, nullptr, nullptr,
+                          win::RDW_VALIDATE | win::RDW_NOFRAME | win::RDW_NOERASE | win::RDW_NOCHILDREN);
 }
 
 int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection,

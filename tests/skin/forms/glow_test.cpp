@@ -92,6 +92,33 @@ TEST_F(GlowTest, IndexesKeepTheirMeaningAndMissingGlowsAreMinusOne) {
     EXPECT_TRUE(GlowList().empty());
 }
 
+// A glow window shows the picture it was given, whether made for it, kept on a spare window or
+// given anew to a spare window: painting it again would draw nowhere, so no paint is asked.
+TEST_F(GlowTest, AShownGlowIsNotPaintedAgain) {
+    const win::RECT all{0, 0, 100, 30};
+    struct Row {
+        const char* what;
+        win::RECT r1;
+    };
+    for (const Row& r : {Row{"a new window", {200, 150, 300, 180}},
+                         Row{"a kept window with its picture, placed elsewhere", {10, 10, 110, 40}},
+                         Row{"a kept window given a picture of another size", {10, 10, 90, 60}}}) {
+        SCOPED_TRACE(r.what);
+        const int i = ShowGlow(r.r1, all, "BUTTON", "GLOW", 4, 255, nullptr, manager);
+        ASSERT_GE(i, 0);
+        const win::HWND h = GlowList()[static_cast<std::size_t>(i)]->GlowWindow->Handle();
+        ASSERT_TRUE(win::IsWindowVisible(h));
+        MessageSpy spy;
+        spy.Watch(h);
+        Pump();
+        EXPECT_EQ(spy.Count(h, win::WM_PAINT), 0);
+        EXPECT_EQ(spy.Count(h, win::WM_NCPAINT), 0);
+        EXPECT_EQ(spy.Count(h, win::WM_ERASEBKGND), 0);
+        HideGlow(i);
+        Pump();
+    }
+}
+
 // A control that counts its presses.
 class PressCounter : public fw::TWinControl {
     FW_CLASS(PressCounter, fw::TWinControl)
