@@ -105,6 +105,11 @@ bool ActsAfterInherited(win::UINT Msg) {
 }  // namespace
 
 void TsButtonCore::WndProc(fw::TMessage& m) {
+    // The hit test is the button's own (its window region included): the skin changes nothing of it.
+    if (m.Msg == win::WM_NCHITTEST) {
+        Inherited(Host, m);
+        return;
+    }
     if (m.Msg == win::WM_KILLFOCUS && Destroying()) return;
     // Skin commands first.
     if (m.Msg == SM_MORVANTCMD) {

@@ -261,6 +261,11 @@ void TsCheckCore::Pressing() {
 }
 
 void TsCheckCore::WndProc(fw::TMessage& m) {
+    // The hit test is the box's own: the skin changes nothing of it.
+    if (m.Msg == win::WM_NCHITTEST) {
+        Check->InheritedWndProc(m);
+        return;
+    }
     if (m.Msg == SM_MORVANTCMD) {
         const bool own = IsOwnSkinChange(m, SkinData.get());
         switch (SkinCommandOf(m.WParam)) {

@@ -150,6 +150,11 @@ bool TsPanel::SkinCommand(fw::TMessage& Message) {
 }
 
 void TsPanel::WndProc(fw::TMessage& Message) {
+    // The hit test is the panel's own: the skin changes nothing of it.
+    if (Message.Msg == win::WM_NCHITTEST) {
+        fw::TPanel::WndProc(Message);
+        return;
+    }
     auto handle = [&] {
         if (SkinCommand(Message)) return;
         if (!ControlIsReady(this) || !skinData_->Skinned()) {

@@ -165,6 +165,11 @@ bool TsEdit::SkinCommand(fw::TMessage& m) {
 }
 
 void TsEdit::WndProc(fw::TMessage& m) {
+    // The hit test is the edit's own: the skin changes nothing of it.
+    if (m.Msg == win::WM_NCHITTEST) {
+        fw::TEdit::WndProc(m);
+        return;
+    }
     if (SkinCommand(m)) return;
     if (!ControlIsReady(this) || !skinData_->Skinned()) {
         // The edit's handlers (OnExit, OnChange) may free it.
