@@ -112,6 +112,7 @@ void TsPanel::Paint() {
 // ---- Messages ----------------------------------------------------------------------------------------
 
 bool TsPanel::SkinCommand(fw::TMessage& Message) {
+    if (Message.Msg != SM_MORVANTCMD) return false;
     const bool own = Message.LParam == reinterpret_cast<win::LPARAM>(skinData_->GetSkinManager());
     switch (SkinCommandOfMessage(Message)) {
         case SKC_NEWSKIN:
