@@ -144,12 +144,26 @@ void SetParentUpdated(win::HWND Handle) {
     }
 }
 
-bool ControlIsReady(fw::TControl* Control) {
-    if (Control == nullptr) return false;
-    if (IsWindowed(Control) && !static_cast<fw::TWinControl*>(Control)->HandleAllocated()) return false;
+namespace {
+
+// The checks after the handle's: not being read, created, loaded or destroyed, and with a parent.
+bool ReadyOtherwise(fw::TControl* Control) {
     if ((Control->ControlState() & (fw::csReadingState | fw::csCreating)) != 0) return false;
     if (Control->HasState(fw::csLoading) || BeingDestroyed(Control)) return false;
     return Control->Parent() != nullptr;
+}
+
+}  // namespace
+
+bool ControlIsReady(fw::TControl* Control) {
+    if (Control == nullptr) return false;
+    if (IsWindowed(Control) && !static_cast<fw::TWinControl*>(Control)->HandleAllocated()) return false;
+    return ReadyOtherwise(Control);
+}
+
+bool ControlIsReady(fw::TWinControl* Control) {
+    if (Control == nullptr || !Control->HandleAllocated()) return false;
+    return ReadyOtherwise(Control);
 }
 
 void MorvantBroadCast(fw::TWinControl* Control, fw::TMessage& Message) {

@@ -59,6 +59,9 @@ void SetParentUpdated(win::HWND Handle);
 /// A control that can be painted now: it exists, has a window handle when windowed, is not being
 /// read, created, loaded or destroyed, and has a parent.
 bool ControlIsReady(fw::TControl* Control);
+/// The same for a windowed control, known to be one without asking its class (every message of a
+/// windowed library control asks it).
+bool ControlIsReady(fw::TWinControl* Control);
 
 // ---- Broadcasts (the receivers' results are not collected) ------------------------------------------
 
