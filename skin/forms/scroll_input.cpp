@@ -166,17 +166,20 @@ void Mv_ThumbTrackVert(TmvScrollBar* Bar, win::HWND Wnd, int X, int Y) {
 // ---- Hit test and mouse -----------------------------------------------------------------------------------
 
 win::LRESULT Mv_NCHitTest(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam) {
-    const win::POINT P{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
-    win::RECT HR, VR;
-    MV_GetHScrollRect(h, Wnd, HR);
-    MV_GetVScrollRect(h, Wnd, VR);
-    if (h->HorzBar->Visible && win::PtInRect(&HR, P))
-        return Mv_IsScrollbarActive(h->HorzBar.get()) ? win::HTHSCROLL : win::HTNOWHERE;
-    if (h->VertBar->Visible && win::PtInRect(&VR, P))
-        return Mv_IsScrollbarActive(h->VertBar.get()) ? win::HTVSCROLL : win::HTNOWHERE;
-    const win::RECT C{HR.right, HR.top, VR.right, HR.bottom};
-    if (h->HorzBar->Visible && h->VertBar->Visible && IsAtParentCorner(h, Wnd, C) && win::PtInRect(&C, P))
-        return win::HTBOTTOMRIGHT;
+    // Without a bar shown the window's own answer is the answer.
+    if (h->HorzBar->Visible || h->VertBar->Visible) {
+        const win::POINT P{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
+        win::RECT HR, VR;
+        MV_GetHScrollRect(h, Wnd, HR);
+        MV_GetVScrollRect(h, Wnd, VR);
+        if (h->HorzBar->Visible && win::PtInRect(&HR, P))
+            return Mv_IsScrollbarActive(h->HorzBar.get()) ? win::HTHSCROLL : win::HTNOWHERE;
+        if (h->VertBar->Visible && win::PtInRect(&VR, P))
+            return Mv_IsScrollbarActive(h->VertBar.get()) ? win::HTVSCROLL : win::HTNOWHERE;
+        const win::RECT C{HR.right, HR.top, VR.right, HR.bottom};
+        if (h->HorzBar->Visible && h->VertBar->Visible && IsAtParentCorner(h, Wnd, C) && win::PtInRect(&C, P))
+            return win::HTBOTTOMRIGHT;
+    }
     win::LPARAM lp = lParam;
     return h->CallPrevWndProc(Wnd, win::WM_NCHITTEST, wParam, lp).Result;
 }
