@@ -40,6 +40,13 @@ bool HitInRect(const win::RECT& r, win::POINT p) {
 
 int TsSkinProvider::TitleButtonAt(win::POINT P) const {
     if (ExBorder != nullptr) return 0;
+    // A point in no button's rectangle hits none, whichever are shown: the rectangles are asked
+    // first, the form's buttons and states only for a point in one of them.
+    bool inAny = HitInRect(CloseButton.BtnRect, P) || HitInRect(MaxButton.BtnRect, P) ||
+                 HitInRect(MinButton.BtnRect, P) || HitInRect(HelpButton.BtnRect, P);
+    for (int i = 0; !inAny && i < titleButtons_->Count(); ++i)
+        inAny = HitInRect(titleButtons_->Items(i)->CaptionBtn.BtnRect, P);
+    if (!inAny) return 0;
     int n = 0;
     int result = 0;
     if (SysMenu != nullptr && SysMenu->VisibleClose()) {
