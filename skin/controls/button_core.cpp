@@ -105,8 +105,8 @@ bool ActsAfterInherited(win::UINT Msg) {
 }  // namespace
 
 void TsButtonCore::WndProc(fw::TMessage& m) {
-    // The hit test is the button's own (its window region included): the skin changes nothing of it.
-    if (m.Msg == win::WM_NCHITTEST) {
+    // Nothing of the button is touched after these: a handler of its mouse events may free it.
+    if (SkinTakesNoPart(m)) {
         Inherited(Host, m);
         return;
     }

@@ -261,8 +261,8 @@ void TsCheckCore::Pressing() {
 }
 
 void TsCheckCore::WndProc(fw::TMessage& m) {
-    // The hit test is the box's own: the skin changes nothing of it.
-    if (m.Msg == win::WM_NCHITTEST) {
+    // Nothing of the box is touched after these: a handler of its mouse events may free it.
+    if (SkinTakesNoPart(m)) {
         Check->InheritedWndProc(m);
         return;
     }

@@ -151,8 +151,8 @@ bool TsPanel::SkinCommand(fw::TMessage& Message) {
 }
 
 void TsPanel::WndProc(fw::TMessage& Message) {
-    // The hit test is the panel's own: the skin changes nothing of it.
-    if (Message.Msg == win::WM_NCHITTEST) {
+    // Nothing of the panel is touched after these: a handler of its mouse events may free it.
+    if (SkinTakesNoPart(Message)) {
         fw::TPanel::WndProc(Message);
         return;
     }

@@ -27,6 +27,21 @@ bool AnswerPlainSkinCommand(fw::TMessage& Message, TsCommonData* SkinData) {
     return AnswerSkinQuery(Message);
 }
 
+bool SkinTakesNoPart(const fw::TMessage& Message) {
+    switch (Message.Msg) {
+        case win::WM_NCHITTEST:
+        case win::WM_SETCURSOR:
+        case win::WM_MOUSEMOVE:
+        case win::WM_MOUSELEAVE:
+            return true;
+        default:
+            break;
+    }
+    if (Message.Msg != SM_MORVANTCMD) return false;
+    const int command = SkinCommandOf(Message.WParam);
+    return command == SKC_MOUSEENTER || command == SKC_MOUSELEAVE;
+}
+
 bool WholePaintPending(fw::TWinControl* Control) {
     if (Control == nullptr || !Control->HandleAllocated()) return false;
     win::HRGN update = win::CreateRectRgn(0, 0, 0, 0);

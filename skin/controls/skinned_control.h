@@ -37,6 +37,13 @@ bool IsOwnSkinChange(const fw::TMessage& Message, const TsCommonData* SkinData);
 /// when the message was answered; any other message or command is left alone.
 bool AnswerPlainSkinCommand(fw::TMessage& Message, TsCommonData* SkinData);
 
+/// The messages the skin of the library's edits, check boxes, radio buttons, push buttons and panels
+/// takes no part in, which their window procedures hand to the framework class at once: the hit
+/// test, the cursor, the mouse moving over the window and leaving it (the hover is taken up as
+/// CM_MOUSEENTER and CM_MOUSELEAVE), and the hover passing between windows (SKC_MOUSEENTER,
+/// SKC_MOUSELEAVE: only the handlers of standard windows and the combo boxes answer it).
+bool SkinTakesNoPart(const fw::TMessage& Message);
+
 /// True when the whole of Control's client area waits for its paint already (as before its first
 /// paint after showing): invalidating it again would change nothing.
 bool WholePaintPending(fw::TWinControl* Control);

@@ -165,8 +165,8 @@ bool TsEdit::SkinCommand(fw::TMessage& m) {
 }
 
 void TsEdit::WndProc(fw::TMessage& m) {
-    // The hit test is the edit's own: the skin changes nothing of it.
-    if (m.Msg == win::WM_NCHITTEST) {
+    // Nothing of the edit is touched after these: a handler of its mouse events may free it.
+    if (SkinTakesNoPart(m)) {
         fw::TEdit::WndProc(m);
         return;
     }
