@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/controls.h"
@@ -9,6 +10,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/skin_look.h"
+#include "skin/graphics/scanline.h"
 
 namespace skin {
 
@@ -19,6 +21,9 @@ constexpr long kMostPixels = 32 * 1024;
 
 // The bytes of pixels all pictures hold.
 std::atomic<std::size_t> g_keptBytes{0};
+
+// The last serial given to a kept picture (TKept::Serial).
+std::atomic<std::uint64_t> g_lastSerial{0};
 
 fw::TWinControl* WindowedHost(const TsCommonData* Data) {
     fw::TControl* host = Data != nullptr ? Data->HostControl : nullptr;
@@ -54,7 +59,8 @@ struct TsHoverPictures::TKept {
     win::HRGN Region = nullptr;
     bool ParentAlone = false;
     bool Shown = false;
-    std::size_t Bytes = 0;  // counted in g_keptBytes
+    std::uint64_t Serial = ++g_lastSerial;  // no two pictures share one
+    std::size_t Bytes = 0;                  // counted in g_keptBytes
     fw::TBitmap Picture;
     ~TKept() {
         if (Region != nullptr) win::DeleteObject(Region);
@@ -120,6 +126,65 @@ fw::TBitmap* TsHoverPictures::Kept(win::HRGN* Region, bool* ParentAlone) {
     return &kept->Picture;
 }
 
+namespace {
+
+// The box around the pixels in which two 32-bit pictures of one size differ (empty when none).
+win::RECT Difference(fw::TBitmap* A, fw::TBitmap* B) {
+    const int w = A->Width(), h = A->Height();
+    const scan::RowsToRead a(A), b(B);
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    win::RECT r{w, h, 0, 0};
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* pa = a.Row(y);
+        const std::uint8_t* pb = b.Row(y);
+        if (std::memcmp(pa, pb, rowBytes) == 0) continue;
+        int first = 0, last = w - 1;
+        while (std::memcmp(pa + first * 4, pb + first * 4, 4) == 0) ++first;
+        while (std::memcmp(pa + last * 4, pb + last * 4, 4) == 0) --last;
+        r.left = std::min(r.left, first);
+        r.right = std::max(r.right, last + 1);
+        r.top = std::min(r.top, y);
+        r.bottom = y + 1;
+    }
+    return r.right > r.left ? r : win::RECT{};
+}
+
+}  // namespace
+
+win::RECT TsHoverPictures::KeptChange(win::HDC DC) {
+    const win::RECT whole{0, 0, key_.Width, key_.Height};
+    if (!transition_ || DC == nullptr || DC != painting_ || shownLook_ != 1 - look_) return whole;
+    TKept* now = kept_[look_].get();
+    TKept* before = kept_[1 - look_].get();
+    if (now == nullptr || before == nullptr || before->Serial != shownSerial_) return whole;
+    // Both as they go on the window, the new one of the control as it is now. The one the window
+    // shows has the transition's look stamp, as it had when it went on the window (a picture of
+    // another stamp is dropped as the transition starts): nothing reached the window since.
+    if (!now->Shown || !before->Shown || !(now->Key == key_) || before->Key.Stamp != key_.Stamp) return whole;
+    if (now->Region != nullptr || before->Region != nullptr) return whole;
+    fw::TBitmap* a = &now->Picture;
+    fw::TBitmap* b = &before->Picture;
+    if (a->Width() != key_.Width || a->Height() != key_.Height || b->Width() != key_.Width ||
+        b->Height() != key_.Height || !scan::Is32(a) || !scan::Is32(b))
+        return whole;
+    const std::array<std::uint64_t, 2> serials{kept_[0]->Serial, kept_[1]->Serial};
+    if (changeOf_ != serials) {
+        change_ = Difference(a, b);
+        changeOf_ = serials;
+    }
+    return change_;
+}
+
+void TsHoverPictures::Painted(win::HDC DC) {
+    const TKept* now = transition_ ? kept_[look_].get() : nullptr;
+    if (DC != nullptr && DC == painting_ && now != nullptr && now->Shown && now->Key == key_) {
+        shownLook_ = look_;
+        shownSerial_ = now->Serial;
+    } else {
+        shownLook_ = -1;
+    }
+}
+
 bool TsHoverPictures::HoldsLook() const {
     const TKept* kept = kept_[look_].get();
     return transition_ && kept != nullptr && kept->Key == key_;
@@ -127,6 +192,7 @@ bool TsHoverPictures::HoldsLook() const {
 
 void TsHoverPictures::Drop() {
     for (auto& k : kept_) k.reset();
+    shownLook_ = -1;
 }
 
 std::size_t TsHoverPictures::KeptBytes() {
@@ -165,7 +231,9 @@ TsHoverTransition::TsHoverTransition(TsHoverPictures* Pictures, TsCommonData* Da
 }
 
 TsHoverTransition::~TsHoverTransition() {
-    if (pictures_ != nullptr) pictures_->transition_ = false;
+    if (pictures_ == nullptr) return;
+    pictures_->transition_ = false;
+    pictures_->painting_ = nullptr;
 }
 
 bool TsHoverTransition::PaintKept(const std::function<void(win::HDC)>& Paint) {
@@ -176,7 +244,9 @@ bool TsHoverTransition::PaintKept(const std::function<void(win::HDC)>& Paint) {
     if (win::GetUpdateRect(h, nullptr, win::FALSE)) return false;
     win::HDC dc = win::GetDC(h);
     if (dc == nullptr) return false;
+    pictures_->painting_ = dc;
     Paint(dc);
+    pictures_->painting_ = nullptr;
     win::ReleaseDC(h, dc);
     return true;
 }
@@ -184,6 +254,8 @@ bool TsHoverTransition::PaintKept(const std::function<void(win::HDC)>& Paint) {
 void TsHoverTransition::Repaint() {
     if (pictures_ == nullptr) return;
     const std::uint64_t before = pictures_->key_.Stamp;
+    // What the window shows is the loop's paint's from here on.
+    pictures_->shownLook_ = -1;
     host_->Invalidate();
     const std::uint64_t own = win::WindowLookStamp(host_->Handle());
     host_->Update();
