@@ -52,10 +52,10 @@ win::HRGN CopyRegion(win::HRGN Region) {
 
 }  // namespace
 
-// What a hover reads of a picture before its pixels (the key and how it was kept) lies together,
-// ahead of the bitmap: a sweep over many controls finds each picture cold.
+// What a hover reads of a picture before its pixels (how it was kept) lies together, ahead of the
+// bitmap: a sweep over many controls finds each picture cold. Its key lies in the pictures
+// themselves (keys_), read at every hover of the control without the picture.
 struct TsHoverPictures::TKept {
-    TKey Key;
     win::HRGN Region = nullptr;
     bool ParentAlone = false;
     bool Shown = false;
@@ -83,7 +83,7 @@ bool TsHoverPictures::Restore(TsCommonData* Data, win::HRGN* Region, bool* Paren
         return false;
     }
     TKept* kept = kept_[look_].get();
-    if (kept == nullptr || !(kept->Key == key_)) return false;
+    if (kept == nullptr || !(keys_[look_] == key_)) return false;
     // A picture kept without the window region it was painted with serves only where none is made.
     if (Region != nullptr && kept->Region == nullptr) return false;
     // The picture takes the cache's place whole (its size and format with it).
@@ -109,7 +109,7 @@ void TsHoverPictures::Keep(TsCommonData* Data, win::HRGN Region, bool ParentAlon
     auto kept = std::make_unique<TKept>();
     kept->Bytes = bytes;
     g_keptBytes += bytes;
-    kept->Key = key_;
+    keys_[look_] = key_;
     kept->Picture.Assign(Data->CacheBitmap.get());
     kept->Region = CopyRegion(Region);
     kept->ParentAlone = ParentAlone;
@@ -120,7 +120,7 @@ void TsHoverPictures::Keep(TsCommonData* Data, win::HRGN Region, bool ParentAlon
 fw::TBitmap* TsHoverPictures::Kept(win::HRGN* Region, bool* ParentAlone) {
     if (!transition_) return nullptr;
     TKept* kept = kept_[look_].get();
-    if (kept == nullptr || !kept->Shown || !(kept->Key == key_)) return nullptr;
+    if (kept == nullptr || !(keys_[look_] == key_) || !kept->Shown) return nullptr;
     if (Region != nullptr) *Region = kept->Region;
     if (ParentAlone != nullptr) *ParentAlone = kept->ParentAlone;
     return &kept->Picture;
@@ -160,7 +160,8 @@ win::RECT TsHoverPictures::KeptChange(win::HDC DC) {
     // Both as they go on the window, the new one of the control as it is now. The one the window
     // shows has the transition's look stamp, as it had when it went on the window (a picture of
     // another stamp is dropped as the transition starts): nothing reached the window since.
-    if (!now->Shown || !before->Shown || !(now->Key == key_) || before->Key.Stamp != key_.Stamp) return whole;
+    if (!(keys_[look_] == key_) || keys_[1 - look_].Stamp != key_.Stamp || !now->Shown || !before->Shown)
+        return whole;
     if (now->Region != nullptr || before->Region != nullptr) return whole;
     fw::TBitmap* a = &now->Picture;
     fw::TBitmap* b = &before->Picture;
@@ -177,7 +178,7 @@ win::RECT TsHoverPictures::KeptChange(win::HDC DC) {
 
 void TsHoverPictures::Painted(win::HDC DC) {
     const TKept* now = transition_ ? kept_[look_].get() : nullptr;
-    if (DC != nullptr && DC == painting_ && now != nullptr && now->Shown && now->Key == key_) {
+    if (DC != nullptr && DC == painting_ && now != nullptr && keys_[look_] == key_ && now->Shown) {
         shownLook_ = look_;
         shownSerial_ = now->Serial;
     } else {
@@ -187,7 +188,7 @@ void TsHoverPictures::Painted(win::HDC DC) {
 
 bool TsHoverPictures::HoldsLook() const {
     const TKept* kept = kept_[look_].get();
-    return transition_ && kept != nullptr && kept->Key == key_;
+    return transition_ && kept != nullptr && keys_[look_] == key_;
 }
 
 void TsHoverPictures::Drop() {
@@ -220,13 +221,13 @@ TsHoverTransition::TsHoverTransition(TsHoverPictures* Pictures, TsCommonData* Da
     pictures_->look_ = Look >= 0 ? (Look != 0 ? 1 : 0) : (Data->Hovered ? 1 : 0);
     pictures_->key_ = KeyOf(Data, host_, State);
     // A picture made for anything else than what the control is now is of no more use.
-    for (auto& k : pictures_->kept_) {
-        if (k == nullptr) continue;
-        const TsHoverPictures::TKey& a = k->Key;
+    for (std::size_t i = 0; i < pictures_->kept_.size(); ++i) {
+        if (pictures_->kept_[i] == nullptr) continue;
+        const TsHoverPictures::TKey& a = pictures_->keys_[i];
         const TsHoverPictures::TKey& b = pictures_->key_;
         if (a.Stamp != b.Stamp || a.Skin != b.Skin || a.Manager != b.Manager || a.Section != b.Section ||
             a.Width != b.Width || a.Height != b.Height)
-            k.reset();
+            pictures_->kept_[i].reset();
     }
 }
 
@@ -239,7 +240,7 @@ TsHoverTransition::~TsHoverTransition() {
 bool TsHoverTransition::PaintKept(const std::function<void(win::HDC)>& Paint) {
     if (pictures_ == nullptr || !Paint) return false;
     const TsHoverPictures::TKept* kept = pictures_->kept_[pictures_->look_].get();
-    if (kept == nullptr || !(kept->Key == pictures_->key_)) return false;
+    if (kept == nullptr || !(pictures_->keys_[pictures_->look_] == pictures_->key_)) return false;
     const win::HWND h = host_->Handle();
     if (win::GetUpdateRect(h, nullptr, win::FALSE)) return false;
     win::HDC dc = win::GetDC(h);
@@ -260,8 +261,9 @@ void TsHoverTransition::Repaint() {
     const std::uint64_t own = win::WindowLookStamp(host_->Handle());
     host_->Update();
     if (win::WindowLookStamp(host_->Handle()) != own) return;
-    for (auto& k : pictures_->kept_)
-        if (k != nullptr && k->Key.Stamp == before) k->Key.Stamp = own;
+    for (std::size_t i = 0; i < pictures_->kept_.size(); ++i)
+        if (pictures_->kept_[i] != nullptr && pictures_->keys_[i].Stamp == before)
+            pictures_->keys_[i].Stamp = own;
 }
 
 }  // namespace skin

@@ -94,6 +94,8 @@ private:
     struct TKept;
     static bool Fits(const fw::TWinControl* Host);
     std::array<std::unique_ptr<TKept>, 2> kept_;
+    // The key of each look's picture, while one is kept.
+    std::array<TKey, 2> keys_;
     bool transition_ = false;
     int look_ = 0;
     TKey key_;
