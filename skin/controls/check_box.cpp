@@ -224,15 +224,19 @@ void TsCheckCore::PaintHandler(win::HDC DC) {
     } release{h, own, &ps};
     if (SkinData->GetUpdating()) {
         SkinData->SetUpdating(true);
+        Pictures.Painted(nullptr);
     } else if (!(FadeTimer != nullptr && FadeTimer->Enabled())) {
         // A box wholly inside its parent keeps its image when the parent repaints around it.
         RefreshClipped(SkinData.get(), Host);
         // A hover puts the kept picture on the window as it was shown, while no cache holds another
-        // image.
+        // image: only the part in which it differs from the picture the window shows already.
         fw::TBitmap* kept = SkinData->CacheBitmap == nullptr ? Pictures.Kept() : nullptr;
         if (kept != nullptr) {
-            win::BitBlt(dc, 0, 0, Host->Width(), Host->Height(), kept->Canvas()->Handle(), 0, 0,
-                        win::SRCCOPY);
+            const win::RECT r = Pictures.KeptChange(dc);
+            if (r.right > r.left && r.bottom > r.top)
+                win::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, kept->Canvas()->Handle(),
+                            r.left, r.top, win::SRCCOPY);
+            Pictures.Painted(dc);
         } else {
             // A copy leaves the context as it was; painting the cache may not.
             const int saved = win::SaveDC(dc);
@@ -242,9 +246,13 @@ void TsCheckCore::PaintHandler(win::HDC DC) {
             if (!FadingEnabled(SkinData.get())) Pictures.Keep(SkinData.get(), nullptr, false, true);
             win::BitBlt(dc, 0, 0, Host->Width(), Host->Height(), SkinData->CacheBitmap->Canvas()->Handle(), 0,
                         0, win::SRCCOPY);
+            // Painting the cache may have changed the context's clip: what the copy covered is not known.
+            Pictures.Painted(nullptr);
             ReleasePaintedCache(SkinData.get());
             win::RestoreDC(dc, saved);
         }
+    } else {
+        Pictures.Painted(nullptr);
     }
 }
 

@@ -65,6 +65,18 @@ public:
     /// not change it), as does the window region kept with it, which Region receives (null when
     /// none was kept); ParentAlone receives whether it was painted over the parent alone.
     fw::TBitmap* Kept(win::HRGN* Region = nullptr, bool* ParentAlone = nullptr);
+    /// The part of the window that putting the kept picture of the new look (Kept) on DC changes:
+    /// inside the hover's own paint on its window (TsHoverTransition::PaintKept), when the window
+    /// shows the picture of the other look as such a paint left it (Painted) and both pictures have
+    /// the transition's key (no invalidation, move or other change reached the window since), the
+    /// box around the pixels in which the two pictures differ (empty when none); the whole control
+    /// otherwise.
+    win::RECT KeptChange(win::HDC DC);
+    /// Called after the control painted on DC: inside the hover's own paint on its window, the
+    /// window now shows the kept picture of the new look whole, when it is kept as shown with the
+    /// transition's key. Any other paint (another context, outside a transition, no such picture)
+    /// leaves what the window shows unknown, and the next hover puts its picture whole.
+    void Painted(win::HDC DC);
     /// Inside a transition, true when a picture of the new look with the transition's key is kept
     /// (shown or not).
     bool HoldsLook() const;
@@ -82,9 +94,20 @@ private:
     struct TKept;
     static bool Fits(const fw::TWinControl* Host);
     std::array<std::unique_ptr<TKept>, 2> kept_;
+    // The key of each look's picture, while one is kept.
+    std::array<TKey, 2> keys_;
     bool transition_ = false;
     int look_ = 0;
     TKey key_;
+    // The window context of the hover's own paint while it runs (TsHoverTransition::PaintKept).
+    win::HDC painting_ = nullptr;
+    // The picture the window shows as the hover's own paint left it: its look (-1: unknown) and
+    // serial (TKept::Serial).
+    int shownLook_ = -1;
+    std::uint64_t shownSerial_ = 0;
+    // The box in which the pictures of the two looks differ, for the pictures of these serials.
+    std::array<std::uint64_t, 2> changeOf_{};
+    win::RECT change_{};
 };
 
 /// A hover transition of a windowed control: from its construction to its end the control's cache

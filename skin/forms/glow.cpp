@@ -113,6 +113,26 @@ std::uint64_t NewPictureSerial() {
     return ++serial;
 }
 
+// The index of a section's glow image, found for a state of a manager's images (SkinVersion): a
+// button shows its glow at every hover, and finding the image walks the section's parents by name.
+int GlowMaskOf(TsSkinManager* Manager, const std::string& Section, const std::string& GlowName) {
+    struct Found {
+        const TsSkinManager* Manager = nullptr;
+        std::uint64_t Version = 0;
+        std::string Section, GlowName;
+        int Index = -1;
+    };
+    static auto* found = new Found;
+    const std::uint64_t version = LookOf(Manager)->SkinVersion();
+    if (found->Manager != Manager || found->Version != version || found->Section != Section ||
+        found->GlowName != GlowName) {
+        TsSkinArrays* skin = SkinOf(Manager);
+        *found = Found{Manager, version, Section, GlowName,
+                       skin->GetMaskIndex(skin->GetSkinIndex(Section), Section, GlowName + "0")};
+    }
+    return found->Index;
+}
+
 }  // namespace
 
 TmvGlowEffect::~TmvGlowEffect() {
@@ -271,7 +291,7 @@ int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSe
     if (manager == nullptr) return -1;
     auto effect = std::make_unique<TmvGlowEffect>();
     effect->GlowManager = manager;
-    effect->GlowMask = skin->GetMaskIndex(skin->GetSkinIndex(SkinSection), SkinSection, GlowName + "0");
+    effect->GlowMask = GlowMaskOf(manager, SkinSection, GlowName);
     if (effect->GlowMask < 0 || !skin->IsValidImgIndex(effect->GlowMask)) return -1;
     const int index = static_cast<int>(GlowList().size());
     effect->EdgeMargin = Margin;

@@ -3,6 +3,7 @@
 // moves or goes, or the skin goes off, comes back or changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/win/winuser.h"
 #include "skin/controls/skinned_button.h"
 #include "skin/core/messages.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/glow.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
@@ -112,6 +114,33 @@ TEST_F(ButtonGlowTest, HoverShowsOneGlowAroundTheButtonAgainAtEachHover) {
         Away();
         EXPECT_TRUE(ShownGlowWindows().empty()) << "round " << round;
     }
+}
+
+// The skin's images put in another order and announced between two hovers: the next glow shows
+// the button's glow image where it lies now, not where it lay for the glow before.
+TEST_F(ButtonGlowTest, AGlowShowsTheGlowImageOfTheImagesAnnounced) {
+    TsButton* button = Add(20, 20);
+    TsSkinArrays* skin = SkinOf(manager.get());
+    // The glow image the button's glow shows, checked to be the section's "GLOW0".
+    auto shownImage = [&]() -> int {
+        Away();
+        Hover(button);
+        EXPECT_EQ(ShownGlowWindows().size(), 1u);
+        const int handle = button->SkinData()->GlowHandle;
+        if (handle < 0) return -1;
+        const int mask = GlowList()[static_cast<std::size_t>(handle)]->GlowMask;
+        if (!skin->IsValidImgIndex(mask)) return -1;
+        EXPECT_EQ(skin->MaskAt(mask)->KeyName, "GLOW0");
+        EXPECT_EQ(skin->MaskAt(mask)->SectionName, button->SkinData()->SkinSection());
+        return mask;
+    };
+    const int first = shownImage();
+    ASSERT_GE(first, 1);
+    const auto at = skin->Masks.begin() + first;
+    std::iter_swap(at, at - 1);
+    manager->SendNewSkin();
+    Process();
+    EXPECT_EQ(shownImage(), first - 1);
 }
 
 // What happens to a hovered button (null once it is freed).

@@ -11,10 +11,12 @@
 #include "framework/vcl/forms.h"
 #include "platform/win/presenter.h"
 #include "skin/controls/check_box.h"
+#include "skin/controls/panel.h"
 #include "skin/controls/skinned_button.h"
 #include "skin/controls/skinned_combo.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/messages.h"
+#include "skin/core/skin_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/library.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
@@ -129,6 +131,16 @@ const Kind kCheck{
     },
     DataOf<TsCheckBox>,
     [](fw::TWinControl* c) { return static_cast<TsCheckBox*>(c)->Core().FadeTimer != nullptr; }};
+const Kind kRadio{
+    "radio button",
+    [](fw::TForm* f) -> fw::TWinControl* {
+        auto* b = new TsRadioButton(f);
+        b->SetAutoSize(false);
+        b->SetCaption("Option");
+        return b;
+    },
+    DataOf<TsRadioButton>,
+    [](fw::TWinControl* c) { return static_cast<TsRadioButton*>(c)->Core().FadeTimer != nullptr; }};
 const Kind kCombo{"combo box",
                   [](fw::TForm* f) -> fw::TWinControl* {
                       auto* c = new TsComboBox(f);
@@ -336,6 +348,124 @@ TEST_F(HoverOnScreen, AComboBoxLeftForAnotherControlHearsItOnce) {
         delete next;
         delete box;
         x11test::PumpOnce();
+    }
+}
+
+// A box whose hot look differs from its normal one in its glyph alone (the section's hot colours
+// made its normal ones, its border taken away) puts on the screen, hover after hover, what a repaint from
+// scratch puts there, also when its window was covered, repainted, moved or changed between two hovers: a
+// hover that puts only the part of a look that differs from the one shown must know what is shown.
+TEST_F(HoverOnScreen, AGlyphOnlyHoverShowsAsARepaintShowsIt) {
+    const struct {
+        const char* name;
+        std::function<void(fw::TWinControl*)> apply;
+    } kBetween[] = {
+        {"nothing", [](fw::TWinControl*) {}},
+        {"covered and uncovered",
+         [](fw::TWinControl* c) {
+             auto* cover = new TsPanel(c->Owner());
+             cover->SetBounds(c->Left() + 10, c->Top() - 4, 50, c->Height() + 8);
+             cover->SetParent(c->Parent());
+             ASSERT_TRUE(x11test::PumpUntilScreenShows(c->Parent()->Handle()));
+             delete cover;
+             ASSERT_TRUE(x11test::PumpUntilScreenShows(c->Parent()->Handle()));
+         }},
+        {"form repainted",
+         [](fw::TWinControl* c) {
+             win::RedrawWindow(
+                 c->Parent()->Handle(), nullptr, nullptr,
+                 win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+             ASSERT_TRUE(x11test::PumpUntilScreenShows(c->Parent()->Handle()));
+         }},
+        {"moved and back",
+         [](fw::TWinControl* c) {
+             c->SetLeft(c->Left() + 7);
+             ASSERT_TRUE(x11test::PumpUntilScreenShows(c->Parent()->Handle()));
+             c->SetLeft(c->Left() - 7);
+             ASSERT_TRUE(x11test::PumpUntilScreenShows(c->Parent()->Handle()));
+         }},
+        {"checked unseen",
+         [](fw::TWinControl* c) {
+             win::SendMessage(c->Handle(), win::WM_SETREDRAW, win::FALSE, 0);
+             if (auto* box = dynamic_cast<TsCheckBox*>(c))
+                 box->SetChecked(true);
+             else
+                 static_cast<TsRadioButton*>(c)->SetChecked(true);
+             win::SendMessage(c->Handle(), win::WM_SETREDRAW, win::TRUE, 0);
+             ASSERT_TRUE(x11test::PumpUntilScreenShows(c->Parent()->Handle()));
+         }},
+        {"box moved to the other side",
+         [](fw::TWinControl* c) {
+             if (auto* box = dynamic_cast<TsCheckBox*>(c))
+                 box->SetAlignment(fw::lrLeftJustify);
+             else
+                 static_cast<TsRadioButton*>(c)->SetAlignment(fw::lrLeftJustify);
+             ASSERT_TRUE(x11test::PumpUntilScreenShows(c->Parent()->Handle()));
+         }},
+        {"renamed unseen",
+         [](fw::TWinControl* c) {
+             win::SendMessage(c->Handle(), win::WM_SETREDRAW, win::FALSE, 0);
+             c->SetCaption("Renamed");
+             win::SendMessage(c->Handle(), win::WM_SETREDRAW, win::TRUE, 0);
+             ASSERT_TRUE(x11test::PumpUntilScreenShows(c->Parent()->Handle()));
+         }},
+    };
+    // The screen against the same look painted from scratch.
+    auto expectAsRepainted = [&](const Kind& kind, fw::TWinControl* c) {
+        const std::vector<std::uint32_t> shown = Shown(c);
+        kind.data(c)->Invalidate();
+        ASSERT_TRUE(x11test::PumpUntil([&] { return win::GetUpdateRect(c->Handle(), nullptr, 0) == 0; }));
+        ASSERT_TRUE(x11test::PumpUntilScreenShows(form->Handle()));
+        EXPECT_EQ(shown, Shown(c));
+    };
+    const struct {
+        const Kind* kind;
+        const char* section;
+    } kKinds[] = {{&kCheck, "CHECKBOX"}, {&kRadio, "RADIOBUTTON"}};
+    for (const auto& [kind, section] : kKinds) {
+        const int index = DefaultManager->GetSkinIndex(section);
+        ASSERT_TRUE(DefaultManager->IsValidSkinIndex(index)) << section;
+        TsGeneralData& s = DefaultManager->Sections[static_cast<std::size_t>(index)];
+        s.Props[1] = s.Props[0];
+        s.BorderIndex = -1;
+        for (const auto& between : kBetween) {
+            SCOPED_TRACE(std::string(kind->name) + ", between hovers: " + between.name);
+            fw::TWinControl* c = kind->make(form);
+            c->SetBounds(40, 40, 120, 24);
+            c->SetParent(form);
+            ASSERT_TRUE(x11test::PumpUntilScreenShows(form->Handle()));
+            // Hovered until both looks are kept and shown from their pictures.
+            for (int round = 0; round < 3; ++round) {
+                Enter(*kind, c);
+                Leave(*kind, c);
+            }
+            Enter(*kind, c);
+            const std::vector<std::uint32_t> hot = Shown(c);
+            Leave(*kind, c);
+            const std::vector<std::uint32_t> normal = Shown(c);
+            // The looks differ, in a small part of the box.
+            ASSERT_EQ(hot.size(), normal.size());
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < hot.size(); ++i) differ += hot[i] != normal[i] ? 1 : 0;
+            EXPECT_GT(differ, 0u);
+            EXPECT_LT(differ, hot.size() / 4);
+
+            between.apply(c);
+            for (int round = 0; round < 2; ++round) {
+                Enter(*kind, c);
+                Leave(*kind, c);
+            }
+            expectAsRepainted(*kind, c);
+            for (int round = 0; round < 2; ++round) {
+                Enter(*kind, c);
+                Leave(*kind, c);
+            }
+            Enter(*kind, c);
+            expectAsRepainted(*kind, c);
+            Leave(*kind, c);
+            delete c;
+            x11test::PumpOnce();
+        }
     }
 }
 
