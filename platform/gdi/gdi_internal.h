@@ -45,6 +45,8 @@ void* AddObject(std::shared_ptr<Object> obj);
 std::shared_ptr<Object> FindObject(const void* handle);
 Object* FindObjectHere(const void* handle);  // the same without a counted reference
 bool RemoveObject(const void* handle);
+// RemoveObject that hands the object back (null when the handle names none).
+std::shared_ptr<Object> TakeObject(const void* handle);
 
 template <typename T>
 std::shared_ptr<T> Find(const void* handle, Kind kind) {
@@ -69,6 +71,9 @@ struct RegionData {
     static RegionData FromRect(int l, int t, int r, int b);
     static RegionData FromRect(const RECT& rc) { return FromRect(rc.left, rc.top, rc.right, rc.bottom); }
     static RegionData FromRects(const RECT* rects, std::size_t count);
+    // The same made in place, into the lists' room as it is (no allocation once they have grown).
+    void AssignRect(int l, int t, int r, int b);
+    void AssignRects(const RECT* rects, std::size_t count);
     bool Empty() const { return bands.empty(); }
     RECT Box() const;
     std::size_t RectCount() const { return xs.size() / 2; }
