@@ -206,12 +206,13 @@ void Region::SubtractAll(const std::vector<RECT>& rects) {
 }
 
 void Region::Intersect(const RECT& q) {
-    std::vector<RECT> out;
+    // In place: each rectangle's part is written over it or an earlier one.
+    std::size_t keep = 0;
     for (const RECT& r : rects_) {
         RECT i = RectIntersect(r, q);
-        if (!RectEmpty(i)) out.push_back(i);
+        if (!RectEmpty(i)) rects_[keep++] = i;
     }
-    rects_.swap(out);
+    rects_.resize(keep);
 }
 
 void Region::Intersect(const Region& o) {
