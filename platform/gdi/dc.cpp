@@ -48,13 +48,24 @@ RegionData DeviceArea(DCObj& dc) {
     return r;
 }
 
+// A fresh DC's state, its default objects selected. Never destroyed: DCs may be made during exit.
+const DCState& FreshState() {
+    static const DCState& fresh = *[] {
+        auto* st = new DCState;
+        SetDefaultObjects(*st);
+        return st;
+    }();
+    return fresh;
+}
+
 void InitState(DCObj& dc) {
-    std::shared_ptr<BitmapObj> keep = dc.st.bitmap;
+    std::shared_ptr<BitmapObj> keep = std::move(dc.st.bitmap);
     HBITMAP keepHandle = dc.st.bitmapHandle;
-    dc.st = DCState{};
+    // Copied over: objects already selected (a kept DC record holds the defaults) are not counted
+    // again.
+    dc.st = FreshState();
     dc.st.bitmap = std::move(keep);
     dc.st.bitmapHandle = keepHandle;
-    SetDefaultObjects(dc.st);
     dc.clipDirty = true;
 }
 
@@ -259,7 +270,9 @@ BOOL DeleteDC(HDC hdc) {
     auto dc = FindDC(hdc);
     if (!dc) return FALSE;
     ReleaseSelected(*dc);
-    dc->st = DCState{};
+    // A surface DC's record may be kept for the next one: it goes back to the defaults, which are
+    // then selected already.
+    dc->st = dc->surface ? FreshState() : DCState{};
     dc->saved.clear();
     std::shared_ptr<Object> obj = TakeObject(hdc);
     if (dc->surface) KeepSpare(std::move(obj));
