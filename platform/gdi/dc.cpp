@@ -265,6 +265,13 @@ HBITMAP GetDCSurface(HDC hdc) {
     return dc ? dc->st.bitmapHandle : nullptr;
 }
 
+std::uint64_t GetDCSurfaceChangeStamp(HDC hdc) {
+    Guard g(Mutex());
+    auto dc = FindDC(hdc);
+    const Object* bm = dc ? FindObjectHere(dc->st.bitmapHandle) : nullptr;
+    return bm != nullptr && bm->kind == Kind::Bitmap ? static_cast<const BitmapObj*>(bm)->changeStamp : 0;
+}
+
 BOOL DeleteDC(HDC hdc) {
     Guard g(Mutex());
     auto dc = FindDC(hdc);

@@ -35,7 +35,7 @@ struct DCInfo {
 };
 
 std::uint64_t SurfaceStampOf(HDC dc) {
-    return GetBitmapChangeStamp(GetDCSurface(dc));
+    return GetDCSurfaceChangeStamp(dc);
 }
 
 // The DCs the windowing layer gave out and has not got back: filed by the drawing layer's slot
