@@ -52,7 +52,7 @@ template <typename T>
 std::shared_ptr<T> Find(const void* handle, Kind kind) {
     auto obj = FindObject(handle);
     if (!obj || obj->kind != kind) return nullptr;
-    return std::static_pointer_cast<T>(obj);
+    return std::static_pointer_cast<T>(std::move(obj));  // the one counted reference handed on
 }
 
 // ---------------------------------------------------------------------------------------------------
