@@ -1,6 +1,6 @@
 // Speed of the windowing layer: sending through subclass chains, a full repaint of a window with
 // 100 children, repaint time against the number of controls, a fade frame against its pixel work,
-// and posting and dispatching messages.
+// the window DCs of a hover sweep, and posting and dispatching messages.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win/presenter.h"
 #include "platform/win/winuser.h"
 #include "support/compare.h"
 
@@ -144,11 +145,11 @@ struct Dib {
     HDC dc = nullptr;
     HBITMAP bmp = nullptr;
     std::uint32_t* px = nullptr;
-    Dib(int w, int h, std::uint32_t fill) {
+    Dib(int w, int h, std::uint32_t fill, bool topDown = true) {
         BITMAPINFO bi{};
         bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biHeight = topDown ? -h : h;
         bi.bmiHeader.biPlanes = 1;
         bi.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
@@ -233,6 +234,52 @@ void BM_ScreenDCWhileNothingChanges(benchmark::State& state) {
     DestroyWindow(top);
 }
 BENCHMARK(BM_ScreenDCWhileNothingChanges)->Unit(benchmark::kMicrosecond);
+
+// The window DCs of a hover sweep across a form of 200 skinned controls, the controls left out:
+// each child of a 1012x668 form gets its kept 92x24 picture (a bottom-up bitmap of its own, as a
+// control keeps it) copied on through a window DC, as at the mouse's entry and again at its leave;
+// every other child also its 2-pixel border in four strips through another DC. The presenter takes
+// the screen's changed area once a sweep. Per sweep.
+void BM_HoverRepaintsThroughWindowDCs(benchmark::State& state) {
+    Register("BenchHover", BaseProc);
+    HWND top = CreateWindowEx(0, "BenchHover", "Hover", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1012, 668, nullptr,
+                              nullptr, nullptr, nullptr);
+    constexpr int kCount = 200, kCols = 10, kW = 92, kH = 24, kBorder = 2;
+    std::vector<HWND> kids;
+    std::vector<std::unique_ptr<Dib>> kept;
+    for (int i = 0; i < kCount; ++i) {
+        kids.push_back(CreateWindowEx(0, "BenchHover", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                                      4 + (i % kCols) * 100, 4 + (i / kCols) * 32, kW, kH, top, nullptr,
+                                      nullptr, nullptr));
+        kept.push_back(std::make_unique<Dib>(kW, kH, 0x00102030u + static_cast<std::uint32_t>(i), false));
+    }
+    ShowWindow(top, SW_SHOWNA);
+    UpdateWindow(top);
+    auto blit = [&](int i, bool border) {
+        HDC dc = GetWindowDC(kids[static_cast<std::size_t>(i)]);
+        HDC src = kept[static_cast<std::size_t>(i)]->dc;
+        if (!border) {
+            BitBlt(dc, 0, 0, kW, kH, src, 0, 0, SRCCOPY);
+        } else {
+            BitBlt(dc, 0, 0, kBorder, kH, src, 0, 0, SRCCOPY);
+            BitBlt(dc, kBorder, 0, kW - kBorder, kBorder, src, kBorder, 0, SRCCOPY);
+            BitBlt(dc, kW - kBorder, kBorder, kBorder, kH - kBorder, src, kW - kBorder, kBorder, SRCCOPY);
+            BitBlt(dc, kBorder, kH - kBorder, kW - 2 * kBorder, kBorder, src, kBorder, kH - kBorder, SRCCOPY);
+        }
+        ReleaseDC(kids[static_cast<std::size_t>(i)], dc);
+    };
+    for (auto _ : state) {
+        for (int i = 0; i < kCount; ++i) {
+            blit(i, false);
+            if (i % 2 == 1) blit(i, true);
+            if (i > 0) blit(i - 1, false);
+        }
+        benchmark::DoNotOptimize(presenter::TakeDirtyRects());
+    }
+    kept.clear();
+    DestroyWindow(top);
+}
+BENCHMARK(BM_HoverRepaintsThroughWindowDCs)->Unit(benchmark::kMicrosecond);
 
 void BM_PostAndDispatch100000(benchmark::State& state) {
     Register("BenchBase", BaseProc);

@@ -48,13 +48,24 @@ RegionData DeviceArea(DCObj& dc) {
     return r;
 }
 
+// A fresh DC's state, its default objects selected. Never destroyed: DCs may be made during exit.
+const DCState& FreshState() {
+    static const DCState& fresh = *[] {
+        auto* st = new DCState;
+        SetDefaultObjects(*st);
+        return st;
+    }();
+    return fresh;
+}
+
 void InitState(DCObj& dc) {
-    std::shared_ptr<BitmapObj> keep = dc.st.bitmap;
+    std::shared_ptr<BitmapObj> keep = std::move(dc.st.bitmap);
     HBITMAP keepHandle = dc.st.bitmapHandle;
-    dc.st = DCState{};
+    // Copied over: objects already selected (a kept DC record holds the defaults) are not counted
+    // again.
+    dc.st = FreshState();
     dc.st.bitmap = std::move(keep);
     dc.st.bitmapHandle = keepHandle;
-    SetDefaultObjects(dc.st);
     dc.clipDirty = true;
 }
 
@@ -68,6 +79,41 @@ std::shared_ptr<BitmapObj>& DefaultMonoBitmap(HBITMAP* handle) {
     }
     if (handle) *handle = h;
     return bm;
+}
+
+// Window DCs are taken and given back at every paint: the records of those given back are kept
+// (cleared, their clip lists' room kept) and given to the next ones, each under a new handle value.
+constexpr std::size_t kSpareSurfaceDCs = 16;
+
+std::vector<std::shared_ptr<DCObj>>& SpareSurfaceDCs() {
+    static auto* spare = new std::vector<std::shared_ptr<DCObj>>;  // DCs may be made during exit
+    return *spare;
+}
+
+// A surface DC record as a fresh one is, except that its system clip may hold anything: the maker
+// sets it.
+std::shared_ptr<DCObj> NewSurfaceDC() {
+    auto& spare = SpareSurfaceDCs();
+    std::shared_ptr<DCObj> dc;
+    if (spare.empty()) {
+        dc = std::make_shared<DCObj>();
+    } else {
+        dc = std::move(spare.back());
+        spare.pop_back();
+    }
+    dc->surface = true;
+    return dc;
+}
+
+// Keeps the record of a deleted surface DC for the next one, when nobody else holds it.
+void KeepSpare(std::shared_ptr<Object> obj) {
+    auto& spare = SpareSurfaceDCs();
+    if (obj.use_count() != 1 || spare.size() >= kSpareSurfaceDCs) return;
+    auto dc = std::static_pointer_cast<DCObj>(std::move(obj));
+    // DeleteDC cleared the drawing state; the maker sets surface, origin and clip.
+    dc->surfaceBitmap.reset();
+    dc->beforeFirstUse = nullptr;
+    spare.push_back(std::move(dc));
 }
 
 void ReleaseSelected(DCObj& dc) {
@@ -100,15 +146,18 @@ HDC CreateSurfaceDC(HBITMAP surface, POINT deviceOrigin, HRGN systemClip) {
     Guard g(Mutex());
     auto bm = Find<BitmapObj>(surface, Kind::Bitmap);
     if (!bm) return nullptr;
-    auto dc = std::make_shared<DCObj>();
-    dc->surface = true;
+    std::shared_ptr<RegionObj> clip;
+    if (systemClip) {
+        clip = Find<RegionObj>(systemClip, Kind::Region);
+        if (!clip) return nullptr;
+    }
+    auto dc = NewSurfaceDC();
     dc->surfaceBitmap = bm;
     dc->deviceOrigin = deviceOrigin;
-    if (systemClip) {
-        auto r = Find<RegionObj>(systemClip, Kind::Region);
-        if (!r) return nullptr;
-        dc->systemClip = r->data;
-    }
+    if (clip)
+        dc->systemClip = clip->data;
+    else
+        dc->systemClip.reset();
     InitState(*dc);
     dc->st.bitmapHandle = surface;
     return static_cast<HDC>(AddObject(dc));
@@ -118,29 +167,31 @@ HDC CreateSurfaceDCFromRects(HBITMAP surface, POINT deviceOrigin, const RECT* cl
     Guard g(Mutex());
     auto bm = Find<BitmapObj>(surface, Kind::Bitmap);
     if (!bm || (count > 0 && !clipRects)) return nullptr;
-    auto dc = std::make_shared<DCObj>();
-    dc->surface = true;
+    auto dc = NewSurfaceDC();
     dc->surfaceBitmap = std::move(bm);
     dc->deviceOrigin = deviceOrigin;
     auto clamped = [](const RECT& r) {
         return RECT{ClampCoord(r.left), ClampCoord(r.top), ClampCoord(r.right), ClampCoord(r.bottom)};
     };
-    if (count == 1)
-        dc->systemClip = RegionData::FromRect(clamped(clipRects[0]));
-    else if (count == 0)
-        dc->systemClip = RegionData{};
-    else {
+    // Made in place: a kept record's clip lists have room already.
+    RegionData& clip = dc->systemClip ? *dc->systemClip : dc->systemClip.emplace();
+    if (count == 1) {
+        const RECT r = clamped(clipRects[0]);
+        clip.AssignRect(r.left, r.top, r.right, r.bottom);
+    } else if (count == 0) {
+        clip.AssignRect(0, 0, 0, 0);
+    } else {
         // A window's rectangles lie well inside the limits as a rule: copied only to be clamped.
         const bool inside = std::all_of(clipRects, clipRects + count, [](const RECT& r) {
             return r.left >= -kCoordLimit && r.top >= -kCoordLimit && r.right <= kCoordLimit &&
                    r.bottom <= kCoordLimit;
         });
         if (inside) {
-            dc->systemClip = RegionData::FromRects(clipRects, count);
+            clip.AssignRects(clipRects, count);
         } else {
             std::vector<RECT> rects(clipRects, clipRects + count);
             for (RECT& r : rects) r = clamped(r);
-            dc->systemClip = RegionData::FromRects(rects.data(), rects.size());
+            clip.AssignRects(rects.data(), rects.size());
         }
     }
     InitState(*dc);
@@ -214,14 +265,24 @@ HBITMAP GetDCSurface(HDC hdc) {
     return dc ? dc->st.bitmapHandle : nullptr;
 }
 
+std::uint64_t GetDCSurfaceChangeStamp(HDC hdc) {
+    Guard g(Mutex());
+    auto dc = FindDC(hdc);
+    const Object* bm = dc ? FindObjectHere(dc->st.bitmapHandle) : nullptr;
+    return bm != nullptr && bm->kind == Kind::Bitmap ? static_cast<const BitmapObj*>(bm)->changeStamp : 0;
+}
+
 BOOL DeleteDC(HDC hdc) {
     Guard g(Mutex());
     auto dc = FindDC(hdc);
     if (!dc) return FALSE;
     ReleaseSelected(*dc);
-    dc->st = DCState{};
+    // A surface DC's record may be kept for the next one: it goes back to the defaults, which are
+    // then selected already.
+    dc->st = dc->surface ? FreshState() : DCState{};
     dc->saved.clear();
-    RemoveObject(hdc);
+    std::shared_ptr<Object> obj = TakeObject(hdc);
+    if (dc->surface) KeepSpare(std::move(obj));
     return TRUE;
 }
 

@@ -45,12 +45,14 @@ void* AddObject(std::shared_ptr<Object> obj);
 std::shared_ptr<Object> FindObject(const void* handle);
 Object* FindObjectHere(const void* handle);  // the same without a counted reference
 bool RemoveObject(const void* handle);
+// RemoveObject that hands the object back (null when the handle names none).
+std::shared_ptr<Object> TakeObject(const void* handle);
 
 template <typename T>
 std::shared_ptr<T> Find(const void* handle, Kind kind) {
     auto obj = FindObject(handle);
     if (!obj || obj->kind != kind) return nullptr;
-    return std::static_pointer_cast<T>(obj);
+    return std::static_pointer_cast<T>(std::move(obj));  // the one counted reference handed on
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -69,6 +71,9 @@ struct RegionData {
     static RegionData FromRect(int l, int t, int r, int b);
     static RegionData FromRect(const RECT& rc) { return FromRect(rc.left, rc.top, rc.right, rc.bottom); }
     static RegionData FromRects(const RECT* rects, std::size_t count);
+    // The same made in place, into the lists' room as it is (no allocation once they have grown).
+    void AssignRect(int l, int t, int r, int b);
+    void AssignRects(const RECT* rects, std::size_t count);
     bool Empty() const { return bands.empty(); }
     RECT Box() const;
     std::size_t RectCount() const { return xs.size() / 2; }
@@ -217,8 +222,14 @@ struct IconObj : Object {
 
 // ---------------------------------------------------------------------------------------------------
 // Device contexts
+// What a blit reads of a DC (the selected bitmap, the origins, the colours) comes first, so that
+// a DC not used for a while costs few cache lines to reach.
 struct DCState {
     std::shared_ptr<BitmapObj> bitmap;
+    POINT windowOrg{};
+    POINT viewportOrg{};
+    COLORREF bkColor = RGB(255, 255, 255);
+    COLORREF textColor = RGB(0, 0, 0);
     HBITMAP bitmapHandle = nullptr;
     std::shared_ptr<PenObj> pen;
     HPEN penHandle = nullptr;
@@ -226,8 +237,6 @@ struct DCState {
     HBRUSH brushHandle = nullptr;
     std::shared_ptr<FontObj> font;
     HFONT fontHandle = nullptr;
-    COLORREF bkColor = RGB(255, 255, 255);
-    COLORREF textColor = RGB(0, 0, 0);
     COLORREF dcBrushColor = RGB(255, 255, 255);
     COLORREF dcPenColor = RGB(0, 0, 0);
     int bkMode = OPAQUE;
@@ -237,8 +246,6 @@ struct DCState {
     UINT textAlign = TA_LEFT | TA_TOP;
     int charExtra = 0;
     POINT brushOrg{};
-    POINT windowOrg{};
-    POINT viewportOrg{};
     POINT curPos{};
     std::optional<RegionData> clip;  // device coordinates
 };
@@ -247,22 +254,23 @@ struct DCObj : Object {
     DCObj() : Object(Kind::DC) {}
     DCObj(const DCObj&) = delete;  // clipIn points into the object itself
     DCObj& operator=(const DCObj&) = delete;
+    // What a blit reads first (see DCState).
     bool surface = false;
-    std::shared_ptr<BitmapObj> surfaceBitmap;  // surface DCs
+    bool clipDirty = true;
     POINT deviceOrigin{};
-    std::optional<RegionData> systemClip;  // surface coordinates
+    // Called once, before the first use of the pixels (the composed screen behind a screen DC is
+    // made only when something draws on it or reads it).
+    std::function<void()> beforeFirstUse;
+    std::shared_ptr<BitmapObj> surfaceBitmap;  // surface DCs
     DCState st;
+    const RegionData* clipIn = &effClip;   // see Clip()
+    std::optional<RegionData> systemClip;  // surface coordinates
     std::vector<DCState> saved;
 
     // Effective clip in surface coordinates (cached): effClip, or the system clip itself when that
     // is the clip (clipIn says which).
-    bool clipDirty = true;
     RegionData effClip;
-    const RegionData* clipIn = &effClip;
     const RegionData& Clip();
-    // Called once, before the first use of the pixels (the composed screen behind a screen DC is
-    // made only when something draws on it or reads it).
-    std::function<void()> beforeFirstUse;
     // The bitmap drawn on: its pixels count as changed (GetBitmapChangeStamp).
     BitmapObj* Target() {
         BitmapObj* bm = Source();

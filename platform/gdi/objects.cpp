@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/surface_dc.h"
 
 namespace win::gdi {
 
@@ -73,19 +74,32 @@ std::shared_ptr<Object> FindObject(const void* handle) {
     return s != nullptr ? s->obj : nullptr;
 }
 
-bool RemoveObject(const void* handle) {
+std::shared_ptr<Object> TakeObject(const void* handle) {
     auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle));
     std::uint32_t index = static_cast<std::uint32_t>(value & 0xFFFFFFFFu);
     std::uint32_t gen = static_cast<std::uint32_t>(value >> 32);
     ObjectTable& t = TheObjectTable();
-    if (index == 0 || index > t.slots.size()) return false;
+    if (index == 0 || index > t.slots.size()) return nullptr;
     Slot& s = t.slots[index - 1];
-    if (s.generation != gen || !s.obj) return false;
-    s.obj.reset();
+    if (s.generation != gen || !s.obj) return nullptr;
+    std::shared_ptr<Object> obj = std::move(s.obj);
+    s.obj = nullptr;
     // A slot whose generation is exhausted is retired, so that no handle value ever repeats.
     if (s.generation < kMaxGeneration) t.free.push_back(index - 1);
-    return true;
+    return obj;
 }
+
+bool RemoveObject(const void* handle) {
+    return TakeObject(handle) != nullptr;
+}
+
+}  // namespace win::gdi
+
+std::size_t win::GetHandleSlot(HGDIOBJ h) {
+    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(h) & 0xFFFFFFFFu);
+}
+
+namespace win::gdi {
 
 DCObj* FindDC(HDC dc) {
     Object* o = FindObjectHere(dc);

@@ -10,19 +10,36 @@ namespace win::gdi {
 
 RegionData RegionData::FromRect(int l, int t, int r, int b) {
     RegionData d;
-    if (l >= r || t >= b) return d;
-    d.bands.push_back({t, b, 0, 2});
-    d.xs = {l, r};
+    d.AssignRect(l, t, r, b);
     return d;
 }
 
 RegionData RegionData::FromRects(const RECT* rects, std::size_t count) {
+    RegionData d;
+    d.AssignRects(rects, count);
+    return d;
+}
+
+void RegionData::AssignRect(int l, int t, int r, int b) {
+    bands.clear();
+    xs.clear();
+    if (l >= r || t >= b) return;
+    bands.push_back({t, b, 0, 2});
+    xs.push_back(l);
+    xs.push_back(r);
+}
+
+void RegionData::AssignRects(const RECT* rects, std::size_t count) {
+    bands.clear();
+    xs.clear();
     // Row breakpoints, then per-band spans from every rectangle covering the band. The rectangles
-    // are swept from top to bottom, so that a band looks only at those covering it.
-    std::vector<int> ys;
-    ys.reserve(count * 2);
-    std::vector<const RECT*> byTop;
-    byTop.reserve(count);
+    // are swept from top to bottom, so that a band looks only at those covering it. The work lists
+    // are kept per thread: a window DC's clip is made this way each time one is taken.
+    thread_local std::vector<int> ys, spans;
+    thread_local std::vector<const RECT*> byTop, active;
+    ys.clear();
+    byTop.clear();
+    active.clear();
     for (std::size_t i = 0; i < count; ++i) {
         const RECT& r = rects[i];
         if (r.left >= r.right || r.top >= r.bottom) continue;
@@ -34,9 +51,6 @@ RegionData RegionData::FromRects(const RECT* rects, std::size_t count) {
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     std::stable_sort(byTop.begin(), byTop.end(),
                      [](const RECT* a, const RECT* b) { return a->top < b->top; });
-    RegionData out;
-    std::vector<int> spans;
-    std::vector<const RECT*> active;
     std::size_t next = 0;
     for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
         int y0 = ys[k], y1 = ys[k + 1];
@@ -52,19 +66,18 @@ RegionData RegionData::FromRects(const RECT* rects, std::size_t count) {
         }
         NormaliseSpans(spans);
         if (spans.empty()) continue;
-        if (!out.bands.empty()) {
-            Band& last = out.bands.back();
+        if (!bands.empty()) {
+            Band& last = bands.back();
             if (last.bottom == y0 && last.count == spans.size() &&
-                std::equal(spans.begin(), spans.end(), out.xs.begin() + last.first)) {
+                std::equal(spans.begin(), spans.end(), xs.begin() + last.first)) {
                 last.bottom = y1;
                 continue;
             }
         }
-        out.bands.push_back(
-            {y0, y1, static_cast<std::uint32_t>(out.xs.size()), static_cast<std::uint32_t>(spans.size())});
-        out.xs.insert(out.xs.end(), spans.begin(), spans.end());
+        bands.push_back(
+            {y0, y1, static_cast<std::uint32_t>(xs.size()), static_cast<std::uint32_t>(spans.size())});
+        xs.insert(xs.end(), spans.begin(), spans.end());
     }
-    return out;
 }
 
 void NormaliseSpans(std::vector<int>& spans) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "platform/gdi/gdi.h"
@@ -42,6 +43,14 @@ BOOL SetSurfaceDCBeforeFirstUse(HDC dc, std::function<void()> prepare);
 BOOL IsSurfaceDC(HDC dc);
 // The surface bitmap a DC draws into (a surface DC's surface, a memory DC's selected bitmap).
 HBITMAP GetDCSurface(HDC dc);
+// GetBitmapChangeStamp(GetDCSurface(dc)) in one call (asked at every window DC taken and given back).
+std::uint64_t GetDCSurfaceChangeStamp(HDC dc);
+// Where the object behind a live handle is kept among the drawing layer's objects: a number from 1
+// up, read off the handle value alone (no look-up), that no two live objects share; an object made
+// after one was deleted may be given its number, never its handle value. Meaningless for a handle of
+// no object: keep the handle beside the number to tell. Lets a caller file facts about its DCs by
+// number instead of hashing handle values.
+std::size_t GetHandleSlot(HGDIOBJ h);
 
 // Screen facts: the screen size (GetDeviceCaps HORZRES/VERTRES, SM_CXSCREEN/SM_CYSCREEN, virtual screen
 // metrics) and the work area (SPI_GETWORKAREA, SM_CXFULLSCREEN ...). Defaults 1920x1080, work area the

@@ -110,13 +110,20 @@ void MarkScreenDirty(const RECT& r) {
 }
 
 void MarkScreenDirty(const Region& area, POINT offset) {
+    constexpr int kFar = 1 << 30;
+    MarkScreenDirty(area, POINT{0, 0}, RECT{-kFar, -kFar, kFar, kFar}, offset);
+}
+
+void MarkScreenDirty(const Region& area, POINT move, const RECT& within, POINT offset) {
     if (area.Empty()) return;
     SIZE s = GetScreenSize();
     const RECT screen{0, 0, s.cx, s.cy};
     bool any = false;
     // Rectangle by rectangle as MarkScreenDirty adds them, so that the dirty region comes out the same.
     for (const RECT& r : area.Rects()) {
-        RECT clipped = RectIntersect(RectOffset(r, offset.x, offset.y), screen);
+        const RECT part = RectIntersect(RectOffset(r, move.x, move.y), within);
+        if (RectEmpty(part)) continue;
+        RECT clipped = RectIntersect(RectOffset(part, offset.x, offset.y), screen);
         if (RectEmpty(clipped)) continue;
         ++C().changes;
         C().dirty.Union(clipped);

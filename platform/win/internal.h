@@ -219,6 +219,9 @@ void DoNcPaint(Wnd* w, HRGN updateRgn);
 void MarkScreenDirty(const RECT& screenRect);
 // The same for every rectangle of `area` moved by `offset` onto the screen, told once.
 void MarkScreenDirty(const Region& area, POINT offset);
+// The same for the parts within `within` of the rectangles of `area` moved by `move` (what a
+// region moved and cut to `within` would hold), without that region made.
+void MarkScreenDirty(const Region& area, POINT move, const RECT& within, POINT offset);
 // The top-level window's surface pixels may have changed (drawn on, scrolled, given new pixels).
 void MarkSurfaceChanged(Wnd* top);
 void PaintDefaultFrame(Wnd* w, HDC dc);

@@ -16,6 +16,7 @@ namespace detail {
 namespace {
 
 struct DCInfo {
+    HDC dc = nullptr;
     HWND hwnd = nullptr;
     bool paint = false;
     bool desktop = false;
@@ -34,12 +35,55 @@ struct DCInfo {
 };
 
 std::uint64_t SurfaceStampOf(HDC dc) {
-    return GetBitmapChangeStamp(GetDCSurface(dc));
+    return GetDCSurfaceChangeStamp(dc);
 }
 
-std::unordered_map<std::uintptr_t, DCInfo>& DCs() {
-    static auto* m = new std::unordered_map<std::uintptr_t, DCInfo>;
-    return *m;
+// The DCs the windowing layer gave out and has not got back: filed by the drawing layer's slot
+// number of the DC (no hashing at every DC taken and given back), kept close together so that a
+// walk through them sees only those given out.
+class DCTable {
+public:
+    DCInfo* Find(HDC dc) {
+        const std::size_t slot = GetHandleSlot(dc);
+        if (dc == nullptr || slot >= where_.size() || where_[slot] == 0 || where_[slot] > live_.size())
+            return nullptr;
+        DCInfo& e = live_[where_[slot] - 1];
+        return e.dc == dc ? &e : nullptr;
+    }
+    // Files `info` under its DC. A DC deleted without being given back leaves its entry, which the
+    // next DC with its slot number takes over.
+    void Add(DCInfo info) {
+        const std::size_t slot = GetHandleSlot(info.dc);
+        if (slot >= where_.size()) where_.resize(slot + 1, 0);
+        if (where_[slot] != 0) {
+            live_[where_[slot] - 1] = std::move(info);
+            return;
+        }
+        live_.push_back(std::move(info));
+        where_[slot] = static_cast<std::uint32_t>(live_.size());
+    }
+    // Takes the entry out, the last one moving into its place.
+    DCInfo Remove(DCInfo* e) {
+        DCInfo out = std::move(*e);
+        where_[GetHandleSlot(out.dc)] = 0;
+        DCInfo& last = live_.back();
+        if (&last != e) {
+            *e = std::move(last);
+            where_[GetHandleSlot(e->dc)] = static_cast<std::uint32_t>(e - live_.data()) + 1;
+        }
+        live_.pop_back();
+        return out;
+    }
+    std::vector<DCInfo>& Live() { return live_; }
+
+private:
+    std::vector<DCInfo> live_;
+    std::vector<std::uint32_t> where_;  // by slot number: position in live_ + 1, 0 for none
+};
+
+DCTable& DCs() {
+    static auto* t = new DCTable;
+    return *t;
 }
 
 void MakeReach(DCInfo& d) {
@@ -53,8 +97,8 @@ void MakeReach(DCInfo& d) {
 
 // The kept region `k` is about to change: the DCs reading their reach off it make it first.
 void GiveBackBorrowed(const Wnd::KeptVisible* k) {
-    for (auto& entry : DCs())
-        if (entry.second.borrowed == k) MakeReach(entry.second);
+    for (DCInfo& entry : DCs().Live())
+        if (entry.borrowed == k) MakeReach(entry);
 }
 
 RECT WindowLocal(const Wnd* w) {
@@ -625,13 +669,13 @@ bool AnyPaintPending(DWORD tid, HWND filter, HWND* out) {
 }
 
 void ForgetWindowDCs(HWND h) {
-    auto& m = DCs();
-    for (auto it = m.begin(); it != m.end();) {
-        if (it->second.hwnd == h) {
-            DeleteDC(reinterpret_cast<HDC>(it->first));
-            it = m.erase(it);
+    DCTable& t = DCs();
+    for (std::size_t i = 0; i < t.Live().size();) {
+        DCInfo* e = &t.Live()[i];
+        if (e->hwnd == h) {
+            DeleteDC(t.Remove(e).dc);  // the last entry moved into place i: looked at next
         } else {
-            ++it;
+            ++i;
         }
     }
 }
@@ -745,12 +789,14 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
             excl = w->update;
         hasExcl = true;
     }
-    DCInfo info{hwnd, false, false, Region{}};
+    DCInfo info;
+    info.hwnd = hwnd;
     HDC dc = MakeWindowDC(w, windowArea, clipChildren, clipSiblings, hasInter ? &inter : nullptr,
                           hasExcl ? &excl : nullptr, &info.reach, &info);
     if (dc) {
+        info.dc = dc;
         info.surfaceStamp = SurfaceStampOf(dc);
-        DCs()[reinterpret_cast<std::uintptr_t>(dc)] = std::move(info);
+        DCs().Add(std::move(info));
     }
     return dc;
 }
@@ -805,11 +851,9 @@ HDC GetWindowDC(HWND hwnd) {
 }
 
 int ReleaseDC(HWND hwnd, HDC dc) {
-    auto& m = DCs();
-    auto it = m.find(reinterpret_cast<std::uintptr_t>(dc));
-    if (it == m.end()) return 0;
-    DCInfo info = std::move(it->second);
-    m.erase(it);
+    DCInfo* entry = DCs().Find(dc);
+    if (entry == nullptr) return 0;
+    DCInfo info = DCs().Remove(entry);
     if (info.desktop) {
         ReleaseDesktopDC(dc);
         return 1;
@@ -820,21 +864,36 @@ int ReleaseDC(HWND hwnd, HDC dc) {
     DeleteDC(dc);
     if (Wnd* w = Find(info.hwnd); w != nullptr && drawn)
         if (Wnd* top = TopLevelOf(w)) {
-            MakeReach(info);
-            if (!info.reach.Empty()) MarkSurfaceChanged(top);
             POINT o = WindowOriginOnScreen(top);
-            MarkScreenDirty(info.reach, o);
+            if (const Wnd::KeptVisible* kept = info.borrowed) {
+                // The reach MakeReach would make, read straight off the kept region (still as the
+                // DC was made: it would have been given back before any change).
+                const Region& vis = kept->vis;
+                const bool any = std::any_of(vis.Rects().begin(), vis.Rects().end(), [&info](const RECT& r) {
+                    return !RectEmpty(
+                        RectIntersect(RectOffset(r, info.borrowedAt.x, info.borrowedAt.y), info.surfaceRect));
+                });
+                if (any) MarkSurfaceChanged(top);
+                MarkScreenDirty(vis, info.borrowedAt, info.surfaceRect, o);
+            } else {
+                if (!info.reach.Empty()) MarkSurfaceChanged(top);
+                MarkScreenDirty(info.reach, o);
+            }
         }
     return 1;
 }
 
 void detail::RegisterDesktopDC(HDC dc) {
-    DCs()[reinterpret_cast<std::uintptr_t>(dc)] = DCInfo{GetDesktopWindow(), false, true, Region{}};
+    DCInfo info;
+    info.dc = dc;
+    info.hwnd = GetDesktopWindow();
+    info.desktop = true;
+    DCs().Add(std::move(info));
 }
 
 HWND WindowFromDC(HDC dc) {
-    auto it = DCs().find(reinterpret_cast<std::uintptr_t>(dc));
-    return it == DCs().end() ? nullptr : it->second.hwnd;
+    const DCInfo* e = DCs().Find(dc);
+    return e == nullptr ? nullptr : e->hwnd;
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
@@ -862,8 +921,13 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     ps->rcPaint = RectOffset(b, -client.left, -client.top);
     if (area.Empty()) ps->rcPaint = RECT{};
     if (!dc) return nullptr;
-    DCs()[reinterpret_cast<std::uintptr_t>(dc)] =
-        DCInfo{hwnd, true, false, std::move(reach), SurfaceStampOf(dc)};
+    DCInfo info;
+    info.dc = dc;
+    info.hwnd = hwnd;
+    info.paint = true;
+    info.reach = std::move(reach);
+    info.surfaceStamp = SurfaceStampOf(dc);
+    DCs().Add(std::move(info));
     if (erase) {
         LRESULT erased = Send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
         ps->fErase = erased ? FALSE : TRUE;

@@ -1,7 +1,12 @@
 #include "platform/win/region.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace win::detail {
 namespace {
@@ -17,6 +22,39 @@ void SubtractInto(const RECT& a, const RECT& b, std::vector<RECT>& out) {
     if (i.bottom < a.bottom) out.push_back(RECT{a.left, i.bottom, a.right, a.bottom});
     if (a.left < i.left) out.push_back(RECT{a.left, i.top, i.left, i.bottom});
     if (i.right < a.right) out.push_back(RECT{i.right, i.top, a.right, i.bottom});
+}
+
+// Whether a rectangle of `list` (none empty) covers `r` (not empty); `meets` tells whether any
+// overlaps it. The screen's changed area is a list of dozens that every window DC given back and
+// every window moved adds to: four edges are compared at once, without a branch per rectangle.
+bool CoveredOrMet(const std::vector<RECT>& list, const RECT& r, bool& meets) {
+    static_assert(sizeof(RECT) == 4 * sizeof(std::int32_t), "four 32-bit edges");
+    int covered = 0, met = 0;
+#if defined(__SSE2__)
+    // Covered by `have`: (r.left, r.top, have.right, have.bottom) is nowhere below
+    // (have.left, have.top, r.right, r.bottom). Overlapping: (have.left, have.top, r.left, r.top)
+    // is everywhere below (r.right, r.bottom, have.right, have.bottom).
+    auto lowOfFirst = [](__m128i first, __m128i second) {  // first's low half, second's high half
+        return _mm_castpd_si128(_mm_move_sd(_mm_castsi128_pd(second), _mm_castsi128_pd(first)));
+    };
+    const __m128i rv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&r));
+    for (const RECT& have : list) {
+        const __m128i hv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&have));
+        const int below = _mm_movemask_epi8(_mm_cmplt_epi32(lowOfFirst(rv, hv), lowOfFirst(hv, rv)));
+        const int before =
+            _mm_movemask_epi8(_mm_cmplt_epi32(_mm_unpacklo_epi64(hv, rv), _mm_unpackhi_epi64(rv, hv)));
+        covered |= below == 0;
+        met |= before == 0xFFFF;
+    }
+#else
+    for (const RECT& have : list) {
+        covered |=
+            have.left <= r.left && have.top <= r.top && have.right >= r.right && have.bottom >= r.bottom;
+        met |= have.left < r.right && r.left < have.right && have.top < r.bottom && r.top < have.bottom;
+    }
+#endif
+    meets = met != 0;
+    return covered != 0;
 }
 
 }  // namespace
@@ -50,11 +88,7 @@ void Region::Union(const RECT& r) {
     // Most unions add what is covered already (the same window marked again) or what touches
     // nothing yet: neither needs the pieces below.
     bool meets = false;
-    for (const RECT& have : rects_) {
-        if (have.left <= r.left && have.top <= r.top && have.right >= r.right && have.bottom >= r.bottom)
-            return;
-        if (!meets && !RectEmpty(RectIntersect(have, r))) meets = true;
-    }
+    if (CoveredOrMet(rects_, r, meets)) return;
     if (!meets) {
         rects_.push_back(r);
         if (rects_.size() > compactAt_) Compact();
@@ -206,12 +240,13 @@ void Region::SubtractAll(const std::vector<RECT>& rects) {
 }
 
 void Region::Intersect(const RECT& q) {
-    std::vector<RECT> out;
+    // In place: each rectangle's part is written over it or an earlier one.
+    std::size_t keep = 0;
     for (const RECT& r : rects_) {
         RECT i = RectIntersect(r, q);
-        if (!RectEmpty(i)) out.push_back(i);
+        if (!RectEmpty(i)) rects_[keep++] = i;
     }
-    rects_.swap(out);
+    rects_.resize(keep);
 }
 
 void Region::Intersect(const Region& o) {

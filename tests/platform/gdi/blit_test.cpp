@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/surface_dc.h"
 #include "platform/sys/optional_entries.h"
 #include "tests/platform/gdi/canvas.h"
 
@@ -601,9 +602,11 @@ TEST(Blit, PatternAndHatchBrushesTileFromTheBrushOrigin) {
 namespace {
 
 // Calls that draw on a bitmap renew its change stamp; calls that read it, measure it or draw from
-// it keep it; a bitmap made later never has a stamp an earlier one had.
+// it keep it; a bitmap made later never has a stamp an earlier one had. A DC's surface stamp is its
+// bitmap's.
 TEST(BitmapChangeStamp, DrawingRenewsItReadingKeepsIt) {
     Canvas target(8, 6, 0xFF102030), other(8, 6, 0xFF405060);
+    HDC onTarget = CreateSurfaceDC(target.bitmap(), POINT{0, 0}, nullptr);
     struct Case {
         const char* name;
         bool changes;
@@ -645,7 +648,11 @@ TEST(BitmapChangeStamp, DrawingRenewsItReadingKeepsIt) {
         ASSERT_NE(before, 0u);
         c.call();
         EXPECT_EQ(GetBitmapChangeStamp(target.bitmap()) != before, c.changes);
+        EXPECT_EQ(GetDCSurfaceChangeStamp(target.dc()), GetBitmapChangeStamp(target.bitmap()));
+        EXPECT_EQ(GetDCSurfaceChangeStamp(onTarget), GetBitmapChangeStamp(target.bitmap()));
     }
+    DeleteDC(onTarget);
+    EXPECT_EQ(GetDCSurfaceChangeStamp(onTarget), 0u);
     const std::uint64_t last =
         std::max(GetBitmapChangeStamp(target.bitmap()), GetBitmapChangeStamp(other.bitmap()));
     Canvas later(2, 2);

@@ -14,6 +14,12 @@ using namespace win;
 using gditest::Canvas;
 using gditest::Px;
 
+namespace {
+RECT RectOffsetBy(RECT r, int dx, int dy) {
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+}  // namespace
+
 TEST(DC, SaveAndRestoreLevels) {
     Canvas c(10, 10);
     HDC dc = c.dc();
@@ -423,6 +429,121 @@ TEST(DC, SurfaceDcClipsToSurfaceSystemClipAndOwnClipTogether) {
         }
     }
     DeleteObject(ink);
+}
+
+// Surface DCs come and go at every paint. One made after others were deleted starts as a fresh DC
+// does, whatever those were left with, under a handle value never given before; the deleted ones
+// stay dead.
+TEST(DC, SurfaceDcMadeAfterDeletedOnesStartsFresh) {
+    Canvas first(30, 30), second(30, 30);
+    HBRUSH brush = CreateSolidBrush(RGB(9, 9, 9));
+    HRGN own = CreateRectRgn(0, 0, 2, 2);
+    int prepared = 0;
+    // What a deleted DC was left with.
+    struct Leftover {
+        const char* name;
+        void (*apply)(HDC dc, HBRUSH brush, HRGN own, int* prepared);
+    };
+    const Leftover leftovers[] = {
+        {"own clip region", [](HDC dc, HBRUSH, HRGN rgn, int*) { SelectClipRgn(dc, rgn); }},
+        {"origins",
+         [](HDC dc, HBRUSH, HRGN, int*) {
+             SetViewportOrgEx(dc, 4, 4, nullptr);
+             SetWindowOrgEx(dc, -1, -1, nullptr);
+         }},
+        {"objects and colours",
+         [](HDC dc, HBRUSH b, HRGN, int*) {
+             SelectObject(dc, b);
+             SetBkColor(dc, RGB(1, 2, 3));
+         }},
+        {"saved states",
+         [](HDC dc, HBRUSH, HRGN, int*) {
+             SaveDC(dc);
+             SaveDC(dc);
+         }},
+        {"work before first use",
+         [](HDC dc, HBRUSH, HRGN, int* count) { SetSurfaceDCBeforeFirstUse(dc, [count] { ++*count; }); }},
+    };
+    // How the next DC is made: its system clip given as a region, as rectangles, or none.
+    struct Maker {
+        const char* name;
+        HDC (*make)(HBITMAP surface);
+        RECT clipBox;  // device coordinates; the origin is (5, 5)
+    };
+    const Maker makers[] = {
+        {"no system clip",
+         [](HBITMAP s) {
+             return CreateSurfaceDC(s, POINT{5, 5}, nullptr);
+         },
+         RECT{-5, -5, 25, 25}},
+        {"clip region",
+         [](HBITMAP s) {
+             HRGN sys = CreateRectRgn(6, 7, 20, 21);
+             HDC dc = CreateSurfaceDC(s, POINT{5, 5}, sys);
+             DeleteObject(sys);
+             return dc;
+         },
+         RECT{1, 2, 15, 16}},
+        {"clip rectangles",
+         [](HBITMAP s) {
+             const RECT rects[] = {{5, 5, 15, 10}, {5, 10, 25, 12}};
+             return CreateSurfaceDCFromRects(s, POINT{5, 5}, rects, 2);
+         },
+         RECT{0, 0, 20, 7}},
+        {"one clip rectangle",
+         [](HBITMAP s) {
+             const RECT rect{8, 8, 9, 9};
+             return CreateSurfaceDCFromRects(s, POINT{5, 5}, &rect, 1);
+         },
+         RECT{3, 3, 4, 4}},
+    };
+    std::vector<HDC> given;
+    for (const Leftover& left : leftovers)
+        for (const Maker& maker : makers) {
+            SCOPED_TRACE(std::string(left.name) + ", then " + maker.name);
+            // Several DCs deleted, each left as this case says, with a small system clip of its own.
+            std::vector<HDC> gone;
+            for (int i = 0; i < 3; ++i) {
+                const RECT small{1, 1, 3, 3};
+                HDC old = CreateSurfaceDCFromRects(first.bitmap(), POINT{1, 1}, &small, 1);
+                ASSERT_NE(old, nullptr);
+                left.apply(old, brush, own, &prepared);
+                gone.push_back(old);
+                given.push_back(old);
+            }
+            for (HDC old : gone) ASSERT_TRUE(DeleteDC(old));
+            HDC dc = maker.make(second.bitmap());
+            ASSERT_NE(dc, nullptr);
+            for (HDC old : given) EXPECT_NE(dc, old);
+            given.push_back(dc);
+            for (HDC old : gone) {
+                EXPECT_EQ(GetObjectType(old), 0u);
+                EXPECT_EQ(GetBkColor(old), CLR_INVALID);
+            }
+            RECT box{};
+            GetClipBox(dc, &box);
+            EXPECT_EQ(box, maker.clipBox);
+            POINT vp{}, wo{};
+            GetViewportOrgEx(dc, &vp);
+            GetWindowOrgEx(dc, &wo);
+            EXPECT_EQ(vp, (POINT{0, 0}));
+            EXPECT_EQ(wo, (POINT{0, 0}));
+            EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+            EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
+            EXPECT_FALSE(RestoreDC(dc, 1));
+            EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), second.bitmap());
+            // Drawing lands on the new DC's surface, inside its clip, and runs no deleted DC's work.
+            first.Fill(0);
+            second.Fill(0);
+            RECT all{-50, -50, 50, 50};
+            FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+            EXPECT_EQ(first.CountNot(0), 0);
+            EXPECT_EQ(second.InkBox(0), RectOffsetBy(maker.clipBox, 5, 5));
+            EXPECT_EQ(prepared, 0);
+            DeleteDC(dc);
+        }
+    DeleteObject(own);
+    DeleteObject(brush);
 }
 
 TEST(DC, ResettingASurfaceDcRestoresFreshDefaults) {

@@ -433,6 +433,65 @@ TEST_F(Paint, LayeredWindowsBlendIntoTheScreen) {
     EXPECT_NE(GetProcAddress(user32, "SetLayeredWindowAttributes"), nullptr);
 }
 
+// Window DCs are known by their window from the moment they are taken until they are given back,
+// whatever the order they come back in; each marks on the screen only what it could reach. A DC
+// deleted instead of given back leaves the next one taken unharmed.
+TEST_F(Paint, WindowDCsAreKnownUntilGivenBackInAnyOrder) {
+    HWND top = Solid(nullptr, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 300, 100, kGrey);
+    std::vector<HWND> owners;
+    for (int i = 0; i < 4; ++i)
+        owners.push_back(Solid(top, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 10 + 70 * i, 10, 60, 30, kBlue));
+    owners.push_back(top);
+    t::Pump();
+    struct Held {
+        HWND owner;
+        HDC dc;
+        bool given = false;
+    };
+    // Given back in these orders (positions in taking order; the last taken is the frame's DC).
+    const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {2, 0, 4, 1, 3}};
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        std::vector<Held> held;
+        for (HWND owner : owners) held.push_back(Held{owner, owner == top ? GetWindowDC(top) : GetDC(owner)});
+        HDC screen = GetDC(nullptr);
+        win::presenter::TakeDirtyRects();
+        for (int k : order) {
+            Held& h = held[static_cast<std::size_t>(k)];
+            RECT area{};
+            GetWindowRect(h.owner, &area);
+            Fill(h.dc, -500, -500, 500, 500, kGreen);
+            EXPECT_EQ(ReleaseDC(h.owner, h.dc), 1);
+            h.given = true;
+            EXPECT_EQ(ReleaseDC(h.owner, h.dc), 0);  // given back once only
+            // Only the owner's area, children cut out of the frame's DC but lying inside it.
+            const std::vector<RECT> dirty = win::presenter::TakeDirtyRects();
+            EXPECT_FALSE(dirty.empty());
+            for (const RECT& r : dirty) {
+                RECT inside{};
+                IntersectRect(&inside, &r, &area);
+                EXPECT_EQ(inside, r);
+            }
+            for (const Held& other : held)
+                EXPECT_EQ(WindowFromDC(other.dc), other.given ? nullptr : other.owner);
+            EXPECT_EQ(WindowFromDC(screen), GetDesktopWindow());
+        }
+        EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+        EXPECT_EQ(WindowFromDC(screen), nullptr);
+    }
+    // Deleted instead of given back: the next DCs are known and given back as usual.
+    HDC lost = GetDC(owners[0]);
+    ASSERT_TRUE(DeleteDC(lost));
+    for (HWND owner : owners) {
+        HDC dc = GetDC(owner);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_NE(dc, lost);
+        EXPECT_EQ(WindowFromDC(dc), owner);
+        EXPECT_EQ(ReleaseDC(owner, dc), 1);
+        EXPECT_EQ(WindowFromDC(dc), nullptr);
+    }
+}
+
 TEST_F(Paint, ScreenDCReadsTheComposedScreen) {
     HWND a = Solid(nullptr, WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, kBlue);
     HWND b = Solid(nullptr, WS_POPUP | WS_VISIBLE, 30, 30, 50, 50, kGreen);

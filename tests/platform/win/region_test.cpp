@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -256,6 +257,64 @@ TEST(Region, TouchingRectanglesOfOneRowOrColumnCompactToOne) {
         EXPECT_EQ(g.Rects()[0].top, box.top);
         EXPECT_EQ(g.Rects()[0].right, box.right);
         EXPECT_EQ(g.Rects()[0].bottom, box.bottom);
+    }
+}
+
+// Unions decide by comparing edges, also at the ends of the coordinate range: what is covered
+// already adds nothing, what is not is added in full, and a rectangle that only touches another
+// is not taken for one that overlaps it.
+TEST(Region, UnionsAtTheEndsOfTheCoordinateRange) {
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    struct Probe {
+        int x, y;
+        bool in;
+    };
+    struct Union {
+        const char* name;
+        std::vector<RECT> parts;
+        std::size_t rects;  // in the list after the unions, where that matters (0: any number)
+        std::vector<Probe> probes;
+    };
+    const Union unions[] = {
+        {"inside one reaching the lowest edge",
+         {{kMin, kMin, 0, 0}, {-5, -5, -1, -1}},
+         1,
+         {{kMin, kMin, true}, {-1, -1, true}, {0, 0, false}}},
+        {"reaching the lowest edge over a small one",
+         {{0, 0, 5, 5}, {kMin, 0, 10, 10}},
+         0,
+         {{kMin, 0, true}, {-1, 9, true}, {9, 9, true}, {10, 0, false}, {2, 2, true}}},
+        {"reaching the lowest edge out of a larger one",
+         {{-5, 0, 10, 10}, {kMin, 0, 5, 5}},
+         0,
+         {{kMin, 0, true}, {-6, 4, true}, {-6, 5, false}, {9, 9, true}}},
+        {"reaching the highest edge over a small one",
+         {{0, 0, 5, 5}, {0, 0, kMax, 1}},
+         0,
+         {{kMax - 1, 0, true}, {4, 4, true}, {5, 1, false}}},
+        {"the whole range over a small one",
+         {{3, 3, 4, 4}, {kMin, kMin, kMax, kMax}},
+         0,
+         {{kMin, kMin, true}, {kMax - 1, kMax - 1, true}, {3, 3, true}}},
+        {"touching on the right",
+         {{0, 0, 5, 5}, {5, 0, 9, 5}},
+         2,
+         {{4, 0, true}, {5, 0, true}, {9, 0, false}}},
+        {"touching below", {{0, 0, 5, 5}, {0, 5, 5, 9}}, 2, {{0, 4, true}, {0, 5, true}, {0, 9, false}}},
+    };
+    for (const Union& u : unions) {
+        SCOPED_TRACE(u.name);
+        Region g;
+        for (const RECT& r : u.parts) g.Union(r);
+        if (u.rects != 0) {
+            EXPECT_EQ(g.Rects().size(), u.rects);
+        }
+        for (const Probe& p : u.probes)
+            EXPECT_EQ(g.Contains(win::POINT{p.x, p.y}), p.in) << p.x << "," << p.y;
+        // No two rectangles overlap.
+        for (std::size_t i = 0; i < g.Rects().size(); ++i)
+            for (std::size_t j = i + 1; j < g.Rects().size(); ++j)
+                EXPECT_TRUE(win::detail::RectEmpty(win::detail::RectIntersect(g.Rects()[i], g.Rects()[j])));
     }
 }
 
