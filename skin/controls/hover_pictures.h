@@ -67,10 +67,10 @@ public:
     fw::TBitmap* Kept(win::HRGN* Region = nullptr, bool* ParentAlone = nullptr);
     /// The part of the window that putting the kept picture of the new look (Kept) on DC changes:
     /// inside the hover's own paint on its window (TsHoverTransition::PaintKept), when the window
-    /// shows the picture of the other look as such a paint left it (Painted) and both pictures have
-    /// the transition's key (no invalidation, move or other change reached the window since), the
-    /// box around the pixels in which the two pictures differ (empty when none); the whole control
-    /// otherwise.
+    /// shows the picture of the other look as such a paint left it (Painted), the new one has the
+    /// transition's key and the one shown its look stamp (no invalidation, move or other change
+    /// reached the window since), the box around the pixels in which the two pictures differ
+    /// (empty when none); the whole control otherwise.
     win::RECT KeptChange(win::HDC DC);
     /// Called after the control painted on DC: inside the hover's own paint on its window, the
     /// window now shows the kept picture of the new look whole, when it is kept as shown with the
