@@ -480,11 +480,11 @@ bool TWinControl::ContainsControl(TControl* control) const {
 TControl* TWinControl::ControlAtPos(POINT pos, bool allowDisabled, bool allowWinControls) {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         TControl* c = *it;
-        bool isWin = dynamic_cast<TWinControl*>(c) != nullptr;
-        if (isWin && !allowWinControls) continue;
+        // The cheap tests first: the class test is asked only of the control under the point.
         if (!c->visible_ || (!c->enabled_ && !allowDisabled)) continue;
         RECT r = c->BoundsRect();
         if (!PtInRect(&r, pos)) continue;
+        if (!allowWinControls && dynamic_cast<TWinControl*>(c) != nullptr) continue;
         if (c->Perform(CM_HITTEST, 0,
                        MAKELPARAM(static_cast<WORD>(pos.x - c->left_), static_cast<WORD>(pos.y - c->top_))) ==
             0)

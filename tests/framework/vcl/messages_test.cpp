@@ -376,6 +376,45 @@ TEST_F(MouseTrackTest, ClicksReachTheGraphicControlUnderTheMouse) {
     EXPECT_EQ(rec.clicks, 1);
 }
 
+// The control a point of a parent lies on: the topmost one there that is shown, enabled unless
+// disabled ones are asked for, and graphic unless windowed ones are asked for.
+TEST_F(MouseTrackTest, ControlAtPosFindsTheTopmostControlTheFlagsAllow) {
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(100, 100, 400, 300);
+    auto put = [&](TControl* c, int left) {
+        c->SetParent(form.get());
+        c->SetBounds(left, 10, 100, 50);
+        return c;
+    };
+    // From the bottom up at x 10..110: a graphic control, a disabled graphic one over it, a windowed
+    // one over both (x 60..160), and a hidden graphic one on top.
+    TControl* graphic = put(new TPaintProbe(form.get()), 10);
+    TControl* disabled = put(new TPaintProbe(form.get()), 10);
+    disabled->SetEnabled(false);
+    TControl* windowed = put(new TProbe(form.get()), 60);
+    TControl* hidden = put(new TPaintProbe(form.get()), 10);
+    hidden->SetVisible(false);
+    struct Case {
+        const char* what;
+        win::POINT p;
+        bool allowDisabled, allowWinControls;
+        TControl* expected;
+    };
+    const Case cases[] = {
+        {"graphic ones only, the disabled one passed over", {20, 20}, false, false, graphic},
+        {"the disabled one when asked for", {20, 20}, true, false, disabled},
+        {"the windowed one passed over", {80, 20}, false, false, graphic},
+        {"the windowed one when asked for", {80, 20}, false, true, windowed},
+        {"the windowed one alone, passed over", {140, 20}, true, false, nullptr},
+        {"the windowed one alone, asked for", {140, 20}, true, true, windowed},
+        {"nothing there", {300, 200}, true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(form->ControlAtPos(c.p, c.allowDisabled, c.allowWinControls), c.expected);
+    }
+}
+
 // A control whose OnMouseEnter frees it, reached by the mouse moving onto it: the move that raised
 // the event is done with, and neither the freed control nor its window is touched again (the
 // sanitizer build sees a touch). A windowed control and a graphic one.
