@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <tuple>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -55,6 +54,15 @@ bool CoveredOrMet(const std::vector<RECT>& list, const RECT& r, bool& meets) {
 #endif
     meets = met != 0;
     return covered != 0;
+}
+
+// Three edges as one number that orders as they do, first to last: one comparison, no branch.
+// Disjoint rectangles never share such three edges, so any sort by it gives one order.
+inline unsigned __int128 OrderKey(int first, int second, int third) {
+    auto bits = [](int v) {
+        return static_cast<unsigned __int128>(static_cast<std::uint32_t>(v) ^ 0x80000000u);
+    };
+    return bits(first) << 64 | bits(second) << 32 | bits(third);
 }
 
 }  // namespace
@@ -286,13 +294,13 @@ void Region::Compact() {
                  [](const RECT& a, const RECT& b) { return a.right == b.left; },
                  [](RECT& a, const RECT& b) { a.right = b.right; },
                  [](const RECT& a, const RECT& b) {
-                     return std::tie(a.top, a.bottom, a.left) < std::tie(b.top, b.bottom, b.left);
+                     return OrderKey(a.top, a.bottom, a.left) < OrderKey(b.top, b.bottom, b.left);
                  });
         joinRuns([](const RECT& a, const RECT& b) { return a.left == b.left && a.right == b.right; },
                  [](const RECT& a, const RECT& b) { return a.bottom == b.top; },
                  [](RECT& a, const RECT& b) { a.bottom = b.bottom; },
                  [](const RECT& a, const RECT& b) {
-                     return std::tie(a.left, a.right, a.top) < std::tie(b.left, b.right, b.top);
+                     return OrderKey(a.left, a.right, a.top) < OrderKey(b.left, b.right, b.top);
                  });
     } while (rects_.size() < before);
     compactAt_ = std::max<std::size_t>(kCompactMin, 2 * rects_.size());
