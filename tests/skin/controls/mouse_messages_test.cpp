@@ -95,22 +95,23 @@ TEST_F(SkinnedMouseMessages, AControlFreedByItsMouseMoveIsNotTouchedAfterwards) 
     const win::POINT away = ClientPoint(form->Handle(), 300, 250);
     for (const MouseKind& kind : kMouseKinds) {
         SCOPED_TRACE(kind.what);
-        MoveMouse(away);
-        fw::TWinControl* c = kind.skinned(form);
-        c->SetParent(form);
-        c->SetBounds(10, 10, 120, 40);
-        Process();
+        // A control of the kind, put where the mouse is not.
+        auto placed = [&] {
+            MoveMouse(away);
+            fw::TWinControl* c = kind.skinned(form);
+            c->SetParent(form);
+            c->SetBounds(10, 10, 120, 40);
+            Process();
+            return c;
+        };
+        fw::TWinControl* c = placed();
         Freer freer{&c};
         c->OnMouseMove = fw::TMouseMoveEvent(&freer, &Freer::Move);
         MoveMouse(ClientPoint(c->Handle(), 60, 20));
         Process();
         EXPECT_EQ(c, nullptr);
         delete c;
-        MoveMouse(away);
-        fw::TWinControl* next = kind.skinned(form);
-        next->SetParent(form);
-        next->SetBounds(10, 10, 120, 40);
-        Process();
+        fw::TWinControl* next = placed();
         Freer counter{&next};
         next->OnMouseMove = fw::TMouseMoveEvent(&counter, &Freer::Count);
         MoveMouse(ClientPoint(next->Handle(), 60, 20));
