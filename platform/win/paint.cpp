@@ -569,6 +569,16 @@ PaintTops& ThePaintTops() {
     return *p;
 }
 
+// Where a DC of the window's area (or its client area) has its origin on the top-level window's
+// surface, the window lying at `origin` there.
+POINT DeviceOrigin(const Wnd* w, POINT origin, bool windowArea) {
+    if (!windowArea) {
+        origin.x += w->client.left - w->window.left;
+        origin.y += w->client.top - w->window.top;
+    }
+    return origin;
+}
+
 HDC MakeWindowDC(Wnd* w, bool windowArea, bool clipChildren, bool clipSiblings, const Region* extraIntersect,
                  const Region* extraExclude, Region* reach, DCInfo* borrower = nullptr) {
     Wnd* top = TopLevelOf(w);
@@ -587,11 +597,7 @@ HDC MakeWindowDC(Wnd* w, bool windowArea, bool clipChildren, bool clipSiblings, 
             if (&k.vis == &kept) slot = &k;
         if (slot != nullptr) {
             const POINT o = OriginInTopLevel(w);
-            POINT dev = o;
-            if (!windowArea) {
-                dev.x += w->client.left - w->window.left;
-                dev.y += w->client.top - w->window.top;
-            }
+            const POINT dev = DeviceOrigin(w, o, windowArea);
             thread_local std::vector<RECT> moved;
             moved.clear();
             for (const RECT& r : kept.Rects()) moved.push_back(RectOffset(r, o.x, o.y));
@@ -612,11 +618,7 @@ HDC MakeWindowDC(Wnd* w, bool windowArea, bool clipChildren, bool clipSiblings, 
     if (extraExclude) vis.Subtract(*extraExclude);
     POINT o = OriginInTopLevel(w);
     vis.Offset(o.x, o.y);
-    POINT dev = o;
-    if (!windowArea) {
-        dev.x += w->client.left - w->window.left;
-        dev.y += w->client.top - w->window.top;
-    }
+    const POINT dev = DeviceOrigin(w, o, windowArea);
     HDC dc = CreateSurfaceDCFromRects(top->surface, dev, vis.Rects().data(), vis.Rects().size());
     if (reach) {
         vis.Intersect(RECT{0, 0, top->surfaceW, top->surfaceH});
@@ -828,11 +830,7 @@ BOOL GetVisibleBox(HWND hwnd, BOOL windowArea, RECT* rc) {
     const Region& vis = VisibleRegionRef(w, !windowArea, (w->style & WS_CLIPCHILDREN) != 0,
                                          (w->style & WS_CLIPSIBLINGS) != 0, scratch);
     const POINT o = OriginInTopLevel(w);
-    POINT dev = o;
-    if (!windowArea) {
-        dev.x += w->client.left - w->window.left;
-        dev.y += w->client.top - w->window.top;
-    }
+    const POINT dev = DeviceOrigin(w, o, windowArea);
     const RECT surface{0, 0, top->surfaceW, top->surfaceH};
     RECT box{};
     for (const RECT& r : vis.Rects()) {
