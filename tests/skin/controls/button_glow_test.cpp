@@ -16,8 +16,7 @@
 #include "skin/core/skin_arrays.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/glow.h"
-#include "tests/skin/graphics/diagnostic_skin.h"
-#include "tests/skin/library_state_test.h"
+#include "tests/skin/controls/diagnostic_form_fixture.h"
 
 namespace qorvel::test {
 namespace {
@@ -48,25 +47,14 @@ bool Surrounds(const win::RECT& outer, const win::RECT& inner) {
            outer.bottom > inner.bottom;
 }
 
-class ButtonGlowTest : public SkinLibraryTest {
+class ButtonGlowTest : public DiagnosticFormTest {
 protected:
-    void SetUp() override {
-        SkinLibraryTest::SetUp();
-        MessagesStartup();
-        manager = diag::LoadDiagnostic("Daylight");
-        ASSERT_EQ(DefaultManager, manager.get());
-        form = new fw::TForm(fw::Application);
-        form->SetBounds(40, 40, 420, 300);
-        form->Show();
-        Process();
-    }
+    std::string SkinName() const override { return "Daylight"; }
+    win::SIZE FormSize() const override { return win::SIZE{420, 300}; }
+    void Populate() override { Process(); }
     void TearDown() override {
         ResetLibraryState();
-        delete form;
-        Process();
-        manager.reset();
-        MessagesShutdown();
-        SkinLibraryTest::TearDown();
+        DiagnosticFormTest::TearDown();
     }
     TsButton* Add(int x, int y) {
         auto* b = new TsButton(form);
@@ -94,9 +82,6 @@ protected:
         clock.Advance(500);
         Process();
     }
-
-    std::unique_ptr<TsSkinManager> manager;
-    fw::TForm* form = nullptr;
 };
 
 TEST_F(ButtonGlowTest, HoverShowsOneGlowAroundTheButtonAgainAtEachHover) {
