@@ -168,7 +168,8 @@ void NoteChildrenChanged(Wnd* parent);
 // Where w's tree shows (VisibleRegion of any window in it) may have changed: gives w's top-level
 // window a new shape stamp (a number no window had before). Called, directly or through the two
 // above, for every change of a window's place, size, client area, style, window region, parent,
-// place among its siblings or redraw state, and for its creation and destruction.
+// place among its child siblings or redraw state, and for its creation and destruction (the order of
+// top-level windows shapes no visible region: each draws on a surface of its own).
 void NoteShapeChanged(const Wnd* w);
 // Gives w, and every descendant of it, a new look stamp (WindowLookStamp). With `area` (w's window
 // coordinates) only the children reaching into it and their descendants are given one.

@@ -231,6 +231,14 @@ bool IsTopmostPos(std::vector<HWND>& sib, std::size_t i) {
     return o && (o->exStyle & WS_EX_TOPMOST);
 }
 
+// w took another place among its siblings. Child windows clip their siblings, so the place shapes
+// what the window and its siblings show; top-level windows each draw on a surface of their own and
+// clip no other, so their order shapes no window's visible region (and the kept regions of a window
+// brought to the front stay good).
+void NoteOrderChanged(Wnd* w) {
+    if (w->parent) NoteLayoutChanged(w);
+}
+
 // Moves w in its sibling list. Returns true when the order changed.
 bool ApplyZOrder(Wnd* w, HWND after) {
     auto& sib = SiblingsOf(w);
@@ -262,7 +270,7 @@ bool ApplyZOrder(Wnd* w, HWND after) {
     }
     sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(std::min(pos, sib.size())), w->handle);
     if (before == sib) return false;
-    NoteLayoutChanged(w);
+    NoteOrderChanged(w);
     return true;
 }
 
@@ -347,7 +355,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                 sib.erase(pos);
                 me = std::find(sib.begin(), sib.end(), hwnd);
                 sib.insert(me, *it);
-                NoteLayoutChanged(o);
+                NoteOrderChanged(o);
                 zChanged = true;
             }
         }

@@ -170,6 +170,7 @@ TEST_F(VisibleRegion, ADcTakenAfterAChangeClipsAsTheWindowsNowLie) {
     RegisterTestClass("VisFrame", InsetFrameProc);
     struct Tree {
         HWND top, left, right, under, holder, inner;
+        HWND other;  // a second top-level window over the same place, when a change makes one
     };
     struct Change {
         const char* name;
@@ -225,6 +226,21 @@ TEST_F(VisibleRegion, ADcTakenAfterAChangeClipsAsTheWindowsNowLie) {
              SetWindowPos(t.top, nullptr, 0, 0, 60, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
          }},
         {"the top-level window moved on the screen", [&](Tree& t) { move(t.top, 90, 70); }},
+        {"another top-level window brought in front of it",
+         [](Tree& t) {
+             t.other = CreateWindowEx(0, "VisWnd", "", WS_POPUP | WS_VISIBLE, 30, 20, 100, 80, nullptr,
+                                      nullptr, nullptr, nullptr);
+             SetWindowPos(t.other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+         }},
+        {"the top-level window brought in front of another, then a child raised",
+         [](Tree& t) {
+             t.other = CreateWindowEx(0, "VisWnd", "", WS_POPUP | WS_VISIBLE, 30, 20, 100, 80, nullptr,
+                                      nullptr, nullptr, nullptr);
+             ReleaseDC(t.under, GetDC(t.under));  // taken and given back while the other is in front
+             SetWindowPos(t.top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+             ReleaseDC(t.under, GetDC(t.under));
+             SetWindowPos(t.under, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+         }},
         {"the top-level window given scroll bars", [](Tree& t) { ShowScrollBar(t.top, SB_BOTH, TRUE); }},
         {"the top-level window's frame made thicker",
          [](Tree& t) {
@@ -276,6 +292,7 @@ TEST_F(VisibleRegion, ADcTakenAfterAChangeClipsAsTheWindowsNowLie) {
         change.apply(t);
         ExpectEveryPixelAsTheLayoutSays(everything(), "after", true, change.drawingOff(t));
         DestroyWindow(t.top);
+        if (t.other != nullptr) DestroyWindow(t.other);
         if (HasFailure()) return;
     }
 }
