@@ -34,10 +34,6 @@ struct DCInfo {
     RECT surfaceRect{};
 };
 
-std::uint64_t SurfaceStampOf(HDC dc) {
-    return GetDCSurfaceChangeStamp(dc);
-}
-
 // The DCs the windowing layer gave out and has not got back: filed by the drawing layer's slot
 // number of the DC (no hashing at every DC taken and given back), kept close together so that a
 // walk through them sees only those given out.
@@ -174,8 +170,14 @@ public:
             Wnd* k = Find(c);
             const int z = static_cast<int>(entries_.size());
             entries_.push_back(Entry{k, k ? k->window : RECT{}});
-            if (k) place_.emplace(c, z);
+            if (k) place_.emplace_back(c, z);
         }
+        // Looked up by binary search in one small block of memory, where a hash map's nodes each
+        // lie on their own: a child's place is asked whenever its visible region is worked out.
+        std::sort(place_.begin(), place_.end(),
+                  [](const std::pair<HWND, int>& a, const std::pair<HWND, int>& b) {
+                      return std::less<HWND>()(a.first, b.first);
+                  });
         RECT box{};
         bool any = false;
         for (const Entry& e : entries_) {
@@ -213,8 +215,10 @@ public:
 
     // The place of `h` among the children (0 for the front), or -1.
     int PlaceOf(HWND h) const {
-        auto it = place_.find(h);
-        return it == place_.end() ? -1 : it->second;
+        auto it = std::lower_bound(
+            place_.begin(), place_.end(), h,
+            [](const std::pair<HWND, int>& e, HWND key) { return std::less<HWND>()(e.first, key); });
+        return it == place_.end() || it->first != h ? -1 : it->second;
     }
 
     // The children in front of place `before` whose windows overlap `r`, front first.
@@ -256,8 +260,8 @@ private:
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(x);
     }
 
-    std::vector<Entry> entries_;  // front first
-    std::unordered_map<HWND, int> place_;
+    std::vector<Entry> entries_;               // front first
+    std::vector<std::pair<HWND, int>> place_;  // by handle
     RECT box_{};
     int cols_ = 0, rows_ = 0;
     long long cellW_ = 1, cellH_ = 1;
@@ -336,9 +340,18 @@ void ClipSiblings(Region& vis, Wnd* cur, POINT curOrigin) {
 
 namespace {
 
-Region WorkOutVisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings) {
-    if (!IsVisibleChain(w) || DrawingOff(w)) return Region();
-    Region vis = Shape(w);
+// Works the region out into vis, in the room vis holds already: a window's kept region is worked
+// out again after every change of its top-level window's shape, and giving its old room back and
+// taking new room costs more than the work itself when the room has left the cache.
+void WorkOutVisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings, Region& vis) {
+    vis.Clear();
+    if (!IsVisibleChain(w) || DrawingOff(w)) return;
+    if (w->hasWindowRgn) {
+        const Region shape = Shape(w);
+        vis = shape;
+    } else {
+        vis.Union(WindowLocal(w));
+    }
     if (clientOnly) vis.Intersect(ClientLocal(w));
     // Offset of the current window relative to w (in w's window coordinates).
     Wnd* cur = w;
@@ -386,7 +399,6 @@ Region WorkOutVisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool cli
         }
         vis.SubtractAll(kids);
     }
-    return vis;
 }
 
 }  // namespace
@@ -398,7 +410,7 @@ const Region& VisibleRegionRef(Wnd* w, bool clientOnly, bool clipChildren, bool 
     Wnd* top = TopLevelOf(w);
     const std::uint64_t stamp = top ? top->shapeStamp.load(std::memory_order_acquire) : 0;
     if (stamp == 0 || w->threadId != GetCurrentThreadId()) {
-        scratch = WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings);
+        WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings, scratch);
         return scratch;
     }
     const unsigned how = (clientOnly ? 1u : 0u) | (clipChildren ? 2u : 0u) | (clipSiblings ? 4u : 0u);
@@ -415,7 +427,7 @@ const Region& VisibleRegionRef(Wnd* w, bool clientOnly, bool clipChildren, bool 
         slot->how = how;
     }
     GiveBackBorrowed(slot);
-    slot->vis = WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings);
+    WorkOutVisibleRegion(w, clientOnly, clipChildren, clipSiblings, slot->vis);
     slot->stamp = stamp;
     return slot->vis;
 }
@@ -797,7 +809,7 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
                           hasExcl ? &excl : nullptr, &info.reach, &info);
     if (dc) {
         info.dc = dc;
-        info.surfaceStamp = SurfaceStampOf(dc);
+        info.surfaceStamp = GetDCSurfaceChangeStamp(dc);
         DCs().Add(std::move(info));
     }
     return dc;
@@ -858,7 +870,7 @@ int ReleaseDC(HWND hwnd, HDC dc) {
     }
     (void)hwnd;
     // Only what the DC could reach may have changed on the screen, and only if the surface changed.
-    const bool drawn = SurfaceStampOf(dc) != info.surfaceStamp;
+    const bool drawn = GetDCSurfaceChangeStamp(dc) != info.surfaceStamp;
     DeleteDC(dc);
     if (Wnd* w = Find(info.hwnd); w != nullptr && drawn)
         if (Wnd* top = TopLevelOf(w)) {
@@ -924,7 +936,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     info.hwnd = hwnd;
     info.paint = true;
     info.reach = std::move(reach);
-    info.surfaceStamp = SurfaceStampOf(dc);
+    info.surfaceStamp = GetDCSurfaceChangeStamp(dc);
     DCs().Add(std::move(info));
     if (erase) {
         LRESULT erased = Send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
