@@ -643,8 +643,8 @@ BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) {
 std::uint64_t GetBitmapChangeStamp(HBITMAP bmp) {
     Guard g(Mutex());
     // Asked at every window DC taken and given back: read without a counted reference.
-    const Object* obj = FindObjectHere(bmp);
-    return obj != nullptr && obj->kind == Kind::Bitmap ? static_cast<const BitmapObj*>(obj)->changeStamp : 0;
+    const BitmapObj* bm = FindBitmap(bmp);
+    return bm != nullptr ? bm->changeStamp : 0;
 }
 
 void MarkBitmapChanged(HBITMAP bmp) {

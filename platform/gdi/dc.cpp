@@ -268,8 +268,8 @@ HBITMAP GetDCSurface(HDC hdc) {
 std::uint64_t GetDCSurfaceChangeStamp(HDC hdc) {
     Guard g(Mutex());
     auto dc = FindDC(hdc);
-    const Object* bm = dc ? FindObjectHere(dc->st.bitmapHandle) : nullptr;
-    return bm != nullptr && bm->kind == Kind::Bitmap ? static_cast<const BitmapObj*>(bm)->changeStamp : 0;
+    const BitmapObj* bm = dc ? FindBitmap(dc->st.bitmapHandle) : nullptr;
+    return bm != nullptr ? bm->changeStamp : 0;
 }
 
 BOOL DeleteDC(HDC hdc) {

@@ -309,6 +309,8 @@ struct DCObj : Object {
 // call finds its DCs at its start, and a DC is used so often that a counted reference for each look-up
 // would cost more than the call's own work.
 DCObj* FindDC(HDC dc);
+// The bitmap behind a handle, without a counted reference (null for a handle of no bitmap).
+BitmapObj* FindBitmap(HBITMAP bitmap);
 void SetDefaultObjects(DCState& st);
 COLORREF BrushColor(const DCObj& dc, const BrushObj& brush);
 COLORREF PenColor(const DCObj& dc, const PenObj& pen);

@@ -106,6 +106,11 @@ DCObj* FindDC(HDC dc) {
     return o != nullptr && o->kind == Kind::DC ? static_cast<DCObj*>(o) : nullptr;
 }
 
+BitmapObj* FindBitmap(HBITMAP bitmap) {
+    Object* o = FindObjectHere(bitmap);
+    return o != nullptr && o->kind == Kind::Bitmap ? static_cast<BitmapObj*>(o) : nullptr;
+}
+
 namespace {
 
 struct Stock {
