@@ -124,6 +124,9 @@ void ForClippedRows(DCObj& dc, const RECT& rc, bool upwards, Fn&& fn) {
         for (const auto& b : clip.bands) band(b);
 }
 
+// The background colour of a DC as made (a bitmap read without a DC reads as through a fresh one).
+constexpr COLORREF kFreshDcBkColor = RGB(255, 255, 255);
+
 // Source pixel converter: colours of a monochrome source become the destination DC's text (0) and
 // background (1) colours; a colour source into a monochrome destination gives white where the
 // pixel equals the source DC's background colour.
@@ -132,13 +135,13 @@ struct SourceReader {
     bool monoToColor = false, colorToMono = false;
     std::uint32_t text = 0, bk = 0, srcBk = 0;
 
-    void Setup(const BitmapObj* src, const BitmapObj* dst, const DCObj& dstDc, const DCObj& srcDc) {
+    void Setup(const BitmapObj* src, const BitmapObj* dst, const DCObj& dstDc, COLORREF srcDcBk) {
         bm = src;
         monoToColor = src->bpp == 1 && dst->bpp != 1;
         colorToMono = src->bpp != 1 && dst->bpp == 1;
         text = PixelFromColor(dstDc.st.textColor & 0xFFFFFF);
         bk = PixelFromColor(dstDc.st.bkColor & 0xFFFFFF);
-        srcBk = PixelFromColor(srcDc.st.bkColor & 0xFFFFFF);
+        srcBk = PixelFromColor(srcDcBk & 0xFFFFFF);
     }
     std::uint32_t Get(int x, int y) const {
         if (monoToColor) {
@@ -165,10 +168,11 @@ std::shared_ptr<BitmapObj> CopyArea(const BitmapObj& src, int& sx, int& sy, int 
 
 struct BlitArgs {
     DCObj* dst;
-    DCObj* src;  // may be null when the operation has no source
+    DCObj* src;  // may be null when the operation has no source or srcBitmap gives it
     RECT d;      // destination rectangle (surface coordinates, normalised)
     int sx, sy;  // source position of d's top-left (surface coordinates of the source)
     std::uint8_t code;
+    BitmapObj* srcBitmap = nullptr;  // the source when no DC holds it (sx, sy: bitmap coordinates)
 };
 
 void DoBlit(BlitArgs& a) {
@@ -178,8 +182,10 @@ void DoBlit(BlitArgs& a) {
     std::shared_ptr<BitmapObj> keep;
     const BitmapObj* S = nullptr;
     if (needS) {
-        if (!a.src) return;
-        S = a.src->Source();
+        if (a.srcBitmap != nullptr)
+            S = a.srcBitmap;
+        else if (a.src != nullptr)
+            S = a.src->Source();
         if (!S) return;
         // Restrict the destination to where the source exists.
         int offx = a.d.left - a.sx, offy = a.d.top - a.sy;
@@ -219,7 +225,7 @@ void DoBlit(BlitArgs& a) {
         brush.color = 0;
     }
     SourceReader reader;
-    if (S) reader.Setup(S, D, *a.dst, *a.src);
+    if (S) reader.Setup(S, D, *a.dst, a.src != nullptr ? a.src->st.bkColor : kFreshDcBkColor);
     int offx = a.sx - a.d.left, offy = a.sy - a.d.top;
     bool fast32 = S && S->bpp == 32 && D->bpp == 32;
     if (fast32 && a.code == 0xCC) {
@@ -515,7 +521,7 @@ void DoStretch(StretchArgs& a) {
         acc.assign(visW * 4, 0);
     }
     SourceReader reader;
-    reader.Setup(S, D, *a.dst, *a.src);
+    reader.Setup(S, D, *a.dst, a.src->st.bkColor);
     bool needP = UsesPattern(a.code);
     Paint brush;
     if (needP && !(a.dst->st.brush && BrushPaint(*a.dst, *a.dst->st.brush, R2_COPYPEN, brush))) {
@@ -613,6 +619,24 @@ namespace win {
 
 using namespace gdi;
 
+namespace {
+
+// A negative size counts from the other edge, on both sides of a copy.
+void FromTheOtherEdge(int& at, int& sourceAt, int& size) {
+    if (size >= 0) return;
+    at = ClampCoord(static_cast<long long>(at) + size);
+    sourceAt = ClampCoord(static_cast<long long>(sourceAt) + size);
+    size = size == INT_MIN ? INT_MAX : -size;
+}
+
+// The destination of a copy in surface coordinates.
+RECT DestinationRect(const DCObj& dst, int x, int y, int width, int height) {
+    return RECT{dst.SX(x), dst.SY(y), ClampCoord(static_cast<long long>(dst.SX(x)) + width),
+                ClampCoord(static_cast<long long>(dst.SY(y)) + height)};
+}
+
+}  // namespace
+
 BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, int ySrc, DWORD rop) {
     Guard g(Mutex());
     auto dst = FindDC(hdst);
@@ -623,23 +647,26 @@ BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, i
         src = FindDC(hsrc);
         if (!src) return FALSE;
     }
-    if (width < 0) {
-        x = ClampCoord(static_cast<long long>(x) + width);
-        xSrc = ClampCoord(static_cast<long long>(xSrc) + width);
-        width = width == INT_MIN ? INT_MAX : -width;
-    }
-    if (height < 0) {
-        y = ClampCoord(static_cast<long long>(y) + height);
-        ySrc = ClampCoord(static_cast<long long>(ySrc) + height);
-        height = height == INT_MIN ? INT_MAX : -height;
-    }
+    FromTheOtherEdge(x, xSrc, width);
+    FromTheOtherEdge(y, ySrc, height);
     BlitArgs a{dst,
                src,
-               {dst->SX(x), dst->SY(y), ClampCoord(static_cast<long long>(dst->SX(x)) + width),
-                ClampCoord(static_cast<long long>(dst->SY(y)) + height)},
+               DestinationRect(*dst, x, y, width, height),
                src ? src->SX(xSrc) : 0,
                src ? src->SY(ySrc) : 0,
                code};
+    DoBlit(a);
+    return TRUE;
+}
+
+BOOL BitBltFromBitmap(HDC hdst, int x, int y, int width, int height, HBITMAP hsrc, int xSrc, int ySrc) {
+    Guard g(Mutex());
+    DCObj* dst = FindDC(hdst);
+    BitmapObj* src = FindBitmap(hsrc);
+    if (!dst || !src) return FALSE;
+    FromTheOtherEdge(x, xSrc, width);
+    FromTheOtherEdge(y, ySrc, height);
+    BlitArgs a{dst, nullptr, DestinationRect(*dst, x, y, width, height), xSrc, ySrc, 0xCC, src};
     DoBlit(a);
     return TRUE;
 }
@@ -696,7 +723,7 @@ BOOL MaskBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, 
     Paint brush;
     if (!(dst->st.brush && BrushPaint(*dst, *dst->st.brush, R2_COPYPEN, brush))) brush.color = 0;
     SourceReader reader;
-    if (S) reader.Setup(S, D, *dst, *src);
+    if (S) reader.Setup(S, D, *dst, src->st.bkColor);
     int dx0 = dst->SX(x), dy0 = dst->SY(y);
     RECT rc{dx0, dy0, ClampCoord(static_cast<long long>(dx0) + width),
             ClampCoord(static_cast<long long>(dy0) + height)};

@@ -694,6 +694,10 @@ LONG SetBitmapBits(HBITMAP bmp, DWORD size, const void* bits);
 // shows a number an earlier one had. 0 for no bitmap.
 std::uint64_t GetBitmapChangeStamp(HBITMAP bmp);
 void MarkBitmapChanged(HBITMAP bmp);
+// BitBlt(dst, x, y, width, height, <a fresh memory DC holding src>, xSrc, ySrc, SRCCOPY) without the
+// memory DC: the bitmap's pixels (bitmap coordinates) copied onto dst, selected into a DC or not.
+// For a picture kept to be put on a window again and again.
+BOOL BitBltFromBitmap(HDC dst, int x, int y, int width, int height, HBITMAP src, int xSrc, int ySrc);
 BOOL GetBitmapDimensionEx(HBITMAP bmp, SIZE* size);
 // lines: rows start..start+count-1 counted from the bottom (bottom-up info) or from the top (top-down).
 int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);

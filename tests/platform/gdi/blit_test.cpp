@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -309,6 +310,115 @@ TEST(Blit, MonochromeConversionsUseTextAndBackgroundColours) {
     SelectObject(m, old);
     DeleteDC(m);
     DeleteObject(mono);
+}
+
+// A copy straight from a bitmap puts exactly what a copy through a fresh memory DC holding the
+// bitmap puts: clipped and placed by the destination's state, from either row order and bit depth,
+// parts outside the source left alone, sizes given either way round, from the destination's own
+// bitmap, and from a bitmap another DC holds.
+TEST(Blit, CopyFromABitmapEqualsACopyThroughAFreshMemoryDc) {
+    struct Source {
+        const char* name;
+        int bitCount;
+        bool bottomUp;
+    };
+    struct Place {
+        const char* name;
+        int x, y, w, h, sx, sy;
+    };
+    const Source sources[] = {
+        {"32-bit top-down", 32, false}, {"32-bit bottom-up", 32, true}, {"1-bit", 1, false}};
+    const Place places[] = {
+        {"inside", 3, 2, 10, 8, 1, 1},
+        {"past the source's right and bottom", 6, 5, 30, 30, 8, 6},
+        {"left of and above the source", 0, 0, 12, 10, -4, -3},
+        {"sizes the other way round", 20, 14, -10, -8, 12, 10},
+        {"wholly outside the source", 0, 0, 8, 8, 40, 40},
+    };
+    auto makeSource = [](const Source& k) {
+        // A 1-bit image's colour table has two entries.
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colours[2];
+        } info{};
+        info.header.biSize = sizeof(BITMAPINFOHEADER);
+        info.header.biWidth = 16;
+        info.header.biHeight = k.bottomUp ? 12 : -12;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = static_cast<WORD>(k.bitCount);
+        info.colours[1] = RGBQUAD{255, 255, 255, 0};
+        void* bits = nullptr;
+        const HBITMAP bmp = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info),
+                                             DIB_RGB_COLORS, &bits, nullptr, 0);
+        const int stride = k.bitCount == 32 ? 64 : 4;
+        auto* b = static_cast<std::uint8_t*>(bits);
+        for (int i = 0; i < stride * 12; ++i) b[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        return bmp;
+    };
+    // The destination: a colour canvas with its own origin and a clip with a hole.
+    auto prepare = [](Canvas& c) {
+        for (int y = 0; y < c.height(); ++y)
+            for (int x = 0; x < c.width(); ++x)
+                c.at(x, y) = 0xDEAD0000u + static_cast<std::uint32_t>(y * 64 + x);
+        SetViewportOrgEx(c.dc(), 2, 1, nullptr);
+        ExcludeClipRect(c.dc(), 5, 4, 8, 7);
+        SetTextColor(c.dc(), RGB(1, 2, 3));
+        SetBkColor(c.dc(), RGB(200, 100, 50));
+    };
+    for (const Source& src : sources)
+        for (const Place& at : places) {
+            SCOPED_TRACE(std::string(src.name) + ", " + at.name);
+            const HBITMAP bmp = makeSource(src);
+            ASSERT_NE(bmp, nullptr);
+            Canvas want(28, 20), got(28, 20);
+            prepare(want);
+            prepare(got);
+            const HDC m = CreateCompatibleDC(nullptr);
+            const HGDIOBJ old = SelectObject(m, bmp);
+            ASSERT_TRUE(BitBlt(want.dc(), at.x, at.y, at.w, at.h, m, at.sx, at.sy, SRCCOPY));
+            ASSERT_TRUE(BitBltFromBitmap(got.dc(), at.x, at.y, at.w, at.h, bmp, at.sx, at.sy));  // held by m
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 28; ++x)
+                    ASSERT_EQ(got.at(x, y), want.at(x, y)) << "pixel " << x << "," << y;
+            SelectObject(m, old);
+            DeleteDC(m);
+            DeleteObject(bmp);
+        }
+    // Colour into a monochrome bitmap: the source's background colour is a fresh DC's (white).
+    {
+        Canvas colour(8, 1, Px(RGB(9, 9, 9)));
+        colour.at(3, 0) = Px(RGB(255, 255, 255));
+        HBITMAP mono = CreateBitmap(8, 1, 1, 1, nullptr);
+        const HDC m = CreateCompatibleDC(nullptr);
+        const HGDIOBJ old = SelectObject(m, mono);
+        ASSERT_TRUE(BitBltFromBitmap(m, 0, 0, 8, 1, colour.bitmap(), 0, 0));
+        std::uint8_t out[2] = {};
+        GetBitmapBits(mono, 2, out);
+        EXPECT_EQ(out[0], 0x10);
+        SelectObject(m, old);
+        DeleteDC(m);
+        DeleteObject(mono);
+    }
+    // From the destination's own bitmap: an overlapping copy moves the pixels as BitBlt does.
+    {
+        Canvas want(12, 12), got(12, 12);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x)
+                want.at(x, y) = got.at(x, y) = static_cast<std::uint32_t>(y * 100 + x);
+        BitBlt(want.dc(), 4, 5, 6, 6, want.dc(), 3, 3, SRCCOPY);
+        ASSERT_TRUE(BitBltFromBitmap(got.dc(), 4, 5, 6, 6, got.bitmap(), 3, 3));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) ASSERT_EQ(got.at(x, y), want.at(x, y)) << "pixel " << x << "," << y;
+    }
+    // No bitmap behind the handle: nothing is drawn.
+    {
+        Canvas dst(4, 4, 7), other(4, 4, 9);
+        EXPECT_FALSE(BitBltFromBitmap(dst.dc(), 0, 0, 4, 4, reinterpret_cast<HBITMAP>(other.dc()), 0, 0));
+        const HBITMAP gone = CreateBitmap(4, 4, 1, 32, nullptr);
+        DeleteObject(gone);
+        EXPECT_FALSE(BitBltFromBitmap(dst.dc(), 0, 0, 4, 4, gone, 0, 0));
+        EXPECT_EQ(dst.CountNot(7), 0);
+    }
 }
 
 TEST(Blit, StretchModes) {
