@@ -401,6 +401,11 @@ win::HBITMAP TBitmap::Handle() {
     return image_->handle;
 }
 
+win::HBITMAP TBitmap::HandleToRead() const {
+    HandleNeeded();
+    return image_->handle;
+}
+
 void TBitmap::SetHandle(win::HBITMAP bitmap) {
     if (bitmap && bitmap == image_->handle) return;
     FreeContext();

@@ -750,6 +750,9 @@ public:
     /// The bitmap handle (a DIB section); the bitmap owns it. Asking for it gives the bitmap its own
     /// copy of shared image data, as drawing through the handle may change it.
     win::HBITMAP Handle();
+    /// The bitmap handle for reading the pixels only (a copy from it, never a drawing on it): shared
+    /// image data stays shared, as whoever changes it takes a copy first. Made when needed.
+    win::HBITMAP HandleToRead() const;
     /// Takes over a bitmap handle (the bitmap owns it afterwards).
     void SetHandle(win::HBITMAP bitmap);
     /// Gives up the handle: the caller owns it; the bitmap keeps its size and format, not its pixels.

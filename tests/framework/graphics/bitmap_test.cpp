@@ -140,6 +140,23 @@ TEST(TBitmapTest, AssignSharesTheImageUntilOneSideChanges) {
     EXPECT_NE(d.Handle(), a->Handle());
 }
 
+TEST(TBitmapTest, AHandleToReadLeavesTheImageSharedAndKeepsItsPixelsWhenTheOtherSideChanges) {
+    auto a = Bmp32(4, 4, 0xFF0000FF);
+    TBitmap kept;
+    kept.Assign(a.get());
+    const win::HBITMAP reading = kept.HandleToRead();
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(a->ImageShareCount(), 2);
+    // The other side drawn on: it takes its own copy, the handle read still shows the old pixels.
+    a->Canvas()->Brush()->SetColor(clLime);
+    a->Canvas()->FillRect(Rect(0, 0, 4, 4));
+    EXPECT_EQ(a->ImageShareCount(), 1);
+    EXPECT_EQ(kept.HandleToRead(), reading);
+    std::uint32_t px[16] = {};
+    ASSERT_EQ(win::GetBitmapBits(reading, sizeof px, px), static_cast<win::LONG>(sizeof px));
+    for (std::uint32_t p : px) EXPECT_EQ(p, 0xFF0000FFu);
+}
+
 TEST(TBitmapTest, ChangeStampFollowsWritesNotReads) {
     auto a = Bmp32(4, 4, 0xFF0000FF);
     auto other = Bmp32(4, 4, 0xFF00FF00);
