@@ -16,6 +16,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/cache_paint.h"
+#include "skin/graphics/fills.h"
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
@@ -234,8 +235,8 @@ void TsCheckCore::PaintHandler(win::HDC DC) {
         if (kept != nullptr) {
             const win::RECT r = Pictures.KeptChange(dc);
             if (r.right > r.left && r.bottom > r.top)
-                win::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, kept->Canvas()->Handle(),
-                            r.left, r.top, win::SRCCOPY);
+                BitBltCopy(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, kept->HandleToRead(),
+                           r.left, r.top);
             Pictures.Painted(dc);
         } else {
             // A copy leaves the context as it was; painting the cache may not.

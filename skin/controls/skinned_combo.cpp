@@ -357,17 +357,23 @@ void TsCustomComboBox::OurPaintHandler(win::HDC DC) {
         if (prepare && !UserDrawn()) pictures_.Keep(skinData_.get(), nullptr, false, true);
     }
     fw::TBitmap* image = kept != nullptr ? kept : skinData_->CacheBitmap.get();
-    const win::HDC src = image->Canvas()->Handle();
-    const bool editFocused = Style() == fw::csDropDown && IsFocused();
-    if (Style() == fw::csSimple) {
-        BitBltBorder(dc, 0, 0, Width(), image->Height(), src, 0, 0, kFrame);
-    } else if (editFocused) {
-        BitBltBorder(dc, 0, 0, Width(), Height(), src, 0, 0, kFrame);
-        const win::RECT b = ButtonRect();
-        win::BitBlt(dc, b.left, b.top, b.right - b.left, b.bottom - b.top, src, b.left, b.top, win::SRCCOPY);
-    } else {
-        win::BitBlt(dc, 0, 0, Width(), image->Height(), src, 0, 0, win::SRCCOPY);
-    }
+    // A kept picture is read straight from its bitmap; the cache through its canvas.
+    auto put = [&](auto src) {
+        const bool editFocused = Style() == fw::csDropDown && IsFocused();
+        if (Style() == fw::csSimple) {
+            BitBltBorder(dc, 0, 0, Width(), image->Height(), src, 0, 0, kFrame);
+        } else if (editFocused) {
+            BitBltBorder(dc, 0, 0, Width(), Height(), src, 0, 0, kFrame);
+            const win::RECT b = ButtonRect();
+            BitBltCopy(dc, b.left, b.top, b.right - b.left, b.bottom - b.top, src, b.left, b.top);
+        } else {
+            BitBltCopy(dc, 0, 0, Width(), image->Height(), src, 0, 0);
+        }
+    };
+    if (kept != nullptr)
+        put(kept->HandleToRead());
+    else
+        put(image->Canvas()->Handle());
     if (own) win::ReleaseDC(Handle(), dc);
     if (kept == nullptr) ReleasePaintedCache(skinData_.get());
 }

@@ -338,7 +338,7 @@ void TsEdit::PaintBorder() {
             if (bw == 0) return;
             const win::HWND h = Handle();
             if (win::HDC dc = win::GetWindowDC(h)) {
-                BitBltBorder(dc, 0, 0, Width(), Height(), kept->Canvas()->Handle(), 0, 0, bw);
+                BitBltBorder(dc, 0, 0, Width(), Height(), kept->HandleToRead(), 0, 0, bw);
                 win::ReleaseDC(h, dc);
             }
             return;

@@ -25,15 +25,41 @@ using scan::Value;
 
 // ---- Device-context fills and strips ----
 
-void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC SourceDC, int SourceX,
-                  int SourceY, int BorderWidth) {
+void BitBltCopy(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC SourceDC, int SourceX,
+                int SourceY) {
+    win::BitBlt(DestDC, X, Y, Width, Height, SourceDC, SourceX, SourceY, win::SRCCOPY);
+}
+
+void BitBltCopy(win::HDC DestDC, int X, int Y, int Width, int Height, win::HBITMAP Source, int SourceX,
+                int SourceY) {
+    win::BitBltFromBitmap(DestDC, X, Y, Width, Height, Source, SourceX, SourceY);
+}
+
+namespace {
+
+// The four border strips of a Width x Height area, each copied from the same place of Source.
+template <class SourceT>
+void CopyBorder(win::HDC DestDC, int X, int Y, int Width, int Height, SourceT Source, int SourceX,
+                int SourceY, int BorderWidth) {
     auto strip = [&](int dx, int dy, int w, int h) {
-        win::BitBlt(DestDC, X + dx, Y + dy, w, h, SourceDC, SourceX + dx, SourceY + dy, win::SRCCOPY);
+        BitBltCopy(DestDC, X + dx, Y + dy, w, h, Source, SourceX + dx, SourceY + dy);
     };
     strip(0, 0, BorderWidth, Height);
     strip(BorderWidth, 0, Width - BorderWidth, BorderWidth);
     strip(Width - BorderWidth, BorderWidth, BorderWidth, Height - BorderWidth);
     strip(BorderWidth, Height - BorderWidth, Width - 2 * BorderWidth, BorderWidth);
+}
+
+}  // namespace
+
+void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC SourceDC, int SourceX,
+                  int SourceY, int BorderWidth) {
+    CopyBorder(DestDC, X, Y, Width, Height, SourceDC, SourceX, SourceY, BorderWidth);
+}
+
+void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HBITMAP Source, int SourceX,
+                  int SourceY, int BorderWidth) {
+    CopyBorder(DestDC, X, Y, Width, Height, Source, SourceX, SourceY, BorderWidth);
 }
 
 void ExcludeClipRects(win::HDC DC, const std::vector<win::RECT>& Rects) {

@@ -27,8 +27,17 @@ using TsDisabledGlyphKind = unsigned;
 /// The kind of the children ExcludeControls clips out: the graphic (non-windowed) ones.
 enum TmvCtrlType { actGraphic };
 
+/// Copies a Width x Height area from SourceDC (SRCCOPY).
+void BitBltCopy(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC SourceDC, int SourceX,
+                int SourceY);
+/// The same from a bitmap that no DC needs to hold (win::BitBltFromBitmap): a kept picture.
+void BitBltCopy(win::HDC DestDC, int X, int Y, int Width, int Height, win::HBITMAP Source, int SourceX,
+                int SourceY);
 /// Copies the four border strips (BorderWidth wide) of a Width x Height area from SourceDC.
 void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC SourceDC, int SourceX,
+                  int SourceY, int BorderWidth);
+/// The same from a bitmap that no DC needs to hold (win::BitBltFromBitmap): a kept picture.
+void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HBITMAP Source, int SourceX,
                   int SourceY, int BorderWidth);
 /// Removes every rectangle of Rects (logical coordinates, either way round, as ExcludeClipRect takes
 /// them) from the clip region of DC: the clip that ExcludeClipRect for each in turn leaves, made in
