@@ -98,15 +98,25 @@ void NoteTopLevelText() {
     NotifyWindowListChanged();
 }
 
-void MarkScreenDirty(const RECT& r) {
-    if (RectEmpty(r)) return;
-    SIZE s = GetScreenSize();
-    RECT clipped = RectIntersect(r, RECT{0, 0, s.cx, s.cy});
-    if (RectEmpty(clipped)) return;
+namespace {
+
+// Adds the part of r on the screen to the changed area; false when none of it is on the screen.
+// The listener is the caller's to tell.
+bool AddScreenDirty(const RECT& r, const RECT& screen) {
+    const RECT clipped = RectIntersect(r, screen);
+    if (RectEmpty(clipped)) return false;
     ++C().changes;
     C().dirty.Union(clipped);
     if (C().dirty.Rects().size() > 64) C().dirty = Region(C().dirty.Bounds());
-    if (C().listener) C().listener();
+    return true;
+}
+
+}  // namespace
+
+void MarkScreenDirty(const RECT& r) {
+    if (RectEmpty(r)) return;
+    SIZE s = GetScreenSize();
+    if (AddScreenDirty(r, RECT{0, 0, s.cx, s.cy}) && C().listener) C().listener();
 }
 
 void MarkScreenDirty(const Region& area, POINT offset) {
@@ -123,12 +133,7 @@ void MarkScreenDirty(const Region& area, POINT move, const RECT& within, POINT o
     for (const RECT& r : area.Rects()) {
         const RECT part = RectIntersect(RectOffset(r, move.x, move.y), within);
         if (RectEmpty(part)) continue;
-        RECT clipped = RectIntersect(RectOffset(part, offset.x, offset.y), screen);
-        if (RectEmpty(clipped)) continue;
-        ++C().changes;
-        C().dirty.Union(clipped);
-        if (C().dirty.Rects().size() > 64) C().dirty = Region(C().dirty.Bounds());
-        any = true;
+        any |= AddScreenDirty(RectOffset(part, offset.x, offset.y), screen);
     }
     if (any && C().listener) C().listener();
 }
