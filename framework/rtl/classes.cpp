@@ -1,4 +1,5 @@
 #include "framework/rtl/classes.h"
+#include "framework/rtl/free_watch.h"
 
 #include <algorithm>
 #include <iterator>
@@ -58,8 +59,18 @@ TComponent::TComponent(TComponent* owner) {
     if (owner) owner->InsertComponent(this);
 }
 
+void TComponent::TellWatchesFreed() {
+    while (TFreeWatch* w = freeWatches_) {
+        freeWatches_ = w->next_;
+        w->watched_ = nullptr;
+        w->prev_ = w->next_ = nullptr;
+        w->freed_ = true;
+    }
+}
+
 TComponent::~TComponent() {
     Destroying();
+    TellWatchesFreed();
     // Tell everyone who asked; each removal takes the link out of both lists.
     while (!freeNotifies_.empty()) {
         TComponent* c = freeNotifies_.back();
@@ -71,6 +82,9 @@ TComponent::~TComponent() {
     }
     DestroyComponents();
     if (owner_) owner_->RemoveComponent(this);
+    // A watch made while the component was being freed (by a handler its notifications or its
+    // owned components' freeing ran) learns it too, and never touches the component afterwards.
+    TellWatchesFreed();
 }
 
 TComponent* TComponent::Components(int index) const {

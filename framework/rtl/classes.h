@@ -17,6 +17,7 @@
 namespace fw {
 
 class TComponent;
+class TFreeWatch;
 class TFiler;
 class TReader;
 class TWriter;
@@ -262,6 +263,11 @@ private:
     std::vector<TComponent*> insertListeners_;
     bool listensForInserts_ = false;
     std::vector<TComponent*> freeNotifies_;
+    /// The watches on this component (framework/rtl/free_watch.h), newest first: told at its
+    /// freeing without a free notification's two lists.
+    friend class TFreeWatch;
+    TFreeWatch* freeWatches_ = nullptr;
+    void TellWatchesFreed();
     TComponentState state_ = 0;
     TComponentStyle style_ = csInheritable;
 };

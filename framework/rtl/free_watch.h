@@ -1,6 +1,6 @@
 // Tells whether a component was freed while a call ran that may free it (a handler that closes a
-// form, a menu that frees the control that opened it): the watch learns it through the component's
-// free notification, so the caller never touches a freed object to ask.
+// form, a menu that frees the control that opened it): the component tells the watch as it is
+// freed, so the caller never touches a freed object to ask.
 //
 // Use: make a watch on the stack before the call; afterwards, Freed() says whether the component
 // is gone, and only if it is not may the caller touch it.
@@ -10,30 +10,36 @@
 
 namespace fw {
 
-/// Watches one component for being freed, through its free notification.
-class TFreeWatch : public TComponent {
+/// Watches one component for being freed. The component tells its watches as it is freed, at the
+/// point where it sends its free notifications; a watch is not a component itself, so making one
+/// costs two links, no allocation (a call that may free a control watches it at every mouse move).
+class TFreeWatch {
 public:
     /// Starts watching `watched` (null: nothing is watched, and nothing is freed).
-    explicit TFreeWatch(TComponent* watched) : TComponent(nullptr), watched_(watched) {
-        if (watched_ != nullptr) watched_->FreeNotification(this);
+    explicit TFreeWatch(TComponent* watched) : watched_(watched) {
+        if (watched_ == nullptr) return;
+        next_ = watched_->freeWatches_;
+        if (next_ != nullptr) next_->prev_ = this;
+        watched_->freeWatches_ = this;
     }
-    ~TFreeWatch() override {
-        if (watched_ != nullptr) watched_->RemoveFreeNotification(this);
+    ~TFreeWatch() {
+        if (watched_ == nullptr) return;
+        if (prev_ != nullptr)
+            prev_->next_ = next_;
+        else
+            watched_->freeWatches_ = next_;
+        if (next_ != nullptr) next_->prev_ = prev_;
     }
     TFreeWatch(const TFreeWatch&) = delete;
     TFreeWatch& operator=(const TFreeWatch&) = delete;
     /// True once the watched component was freed.
     bool Freed() const { return freed_; }
-    void Notification(TComponent* component, TOperation operation) override {
-        TComponent::Notification(component, operation);
-        if (operation == opRemove && component == watched_ && watched_ != nullptr) {
-            watched_ = nullptr;
-            freed_ = true;
-        }
-    }
 
 private:
+    friend class TComponent;
     TComponent* watched_;
+    TFreeWatch* prev_ = nullptr;
+    TFreeWatch* next_ = nullptr;
     bool freed_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "framework/rtl/free_watch.h"
 #include "tests/framework/rtl/rtl_test_util.h"
 
 using namespace fw;
@@ -264,6 +265,54 @@ TEST(Component, FreeNotificationCanBeRemovedAndIsMutual) {
         log.clear();
     }
     EXPECT_EQ(log, (std::vector<std::string>{"free Z", "X -Z"}));
+}
+
+// Watches on one component: each learns that it was freed, whether made on the stack, on the heap
+// or by a handler while the component was being freed, and whichever of them went first; a watch
+// that is gone before the component is never touched again (the sanitizer build checks it).
+TEST(FreeWatch, EveryWatchLearnsOfTheFreeingAndNoneTouchesAFreedComponent) {
+    {
+        auto* c = new TComponent(nullptr);
+        const TFreeWatch kept(c), nothing(nullptr);
+        EXPECT_TRUE(Survives(c, [] {}));
+        EXPECT_FALSE(kept.Freed());
+        EXPECT_FALSE(Survives(c, [&] { delete c; }));
+        EXPECT_TRUE(kept.Freed());
+        EXPECT_FALSE(nothing.Freed());
+    }
+    {
+        // Watches go in another order than they came: the first, then one from the middle.
+        auto* c = new TComponent(nullptr);
+        auto first = std::make_unique<TFreeWatch>(c);
+        auto middle = std::make_unique<TFreeWatch>(c);
+        const TFreeWatch last(c);
+        auto later = std::make_unique<TFreeWatch>(c);
+        first.reset();
+        middle.reset();
+        delete c;
+        EXPECT_TRUE(last.Freed());
+        EXPECT_TRUE(later->Freed());
+        later.reset();
+    }
+    {
+        // A watch made as the component is freed (by a component its freeing notifies) learns it too.
+        struct Watcher : TComponent {
+            TComponent* watched = nullptr;
+            std::unique_ptr<TFreeWatch> late;
+            Watcher() : TComponent(nullptr) {}
+            void Notification(TComponent* c, TOperation op) override {
+                TComponent::Notification(c, op);
+                if (op == opRemove && c == watched) late = std::make_unique<TFreeWatch>(c);
+            }
+        } watcher;
+        auto* c = new TComponent(nullptr);
+        watcher.watched = c;
+        c->FreeNotification(&watcher);
+        delete c;
+        ASSERT_NE(watcher.late, nullptr);
+        EXPECT_TRUE(watcher.late->Freed());
+        watcher.late.reset();
+    }
 }
 
 TEST(Component, StateFlags) {
