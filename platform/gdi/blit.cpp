@@ -124,9 +124,6 @@ void ForClippedRows(DCObj& dc, const RECT& rc, bool upwards, Fn&& fn) {
         for (const auto& b : clip.bands) band(b);
 }
 
-// The background colour of a DC as made (a bitmap read without a DC reads as through a fresh one).
-constexpr COLORREF kFreshDcBkColor = RGB(255, 255, 255);
-
 // Source pixel converter: colours of a monochrome source become the destination DC's text (0) and
 // background (1) colours; a colour source into a monochrome destination gives white where the
 // pixel equals the source DC's background colour.
@@ -225,7 +222,8 @@ void DoBlit(BlitArgs& a) {
         brush.color = 0;
     }
     SourceReader reader;
-    if (S) reader.Setup(S, D, *a.dst, a.src != nullptr ? a.src->st.bkColor : kFreshDcBkColor);
+    // A bitmap read without a DC reads as through a fresh one.
+    if (S) reader.Setup(S, D, *a.dst, a.src != nullptr ? a.src->st.bkColor : kDefaultBkColor);
     int offx = a.sx - a.d.left, offy = a.sy - a.d.top;
     bool fast32 = S && S->bpp == 32 && D->bpp == 32;
     if (fast32 && a.code == 0xCC) {
