@@ -347,6 +347,7 @@ void WorkOutVisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipS
     vis.Clear();
     if (!IsVisibleChain(w) || DrawingOff(w)) return;
     if (w->hasWindowRgn) {
+        // Copied in, not moved: a moved-in region would bring its own room and free vis's.
         const Region shape = Shape(w);
         vis = shape;
     } else {
