@@ -466,7 +466,8 @@ private:
 };
 
 // A real window manager (openbox, a light one from the distribution) on the test's display, ended
-// by its pid. Start returns once it manages the screen (it announces itself on the root window).
+// by its pid. Start returns once it manages the screen: it announces itself on the root window and
+// takes in a window mapped after that.
 class WindowManager {
 public:
     static bool Available() { return ProgramExists("openbox"); }
@@ -509,6 +510,26 @@ public:
                 return w != 0 && own(w) == w && hasClientList();
             },
             10000);
+        // It announces itself before its start is over, and a window mapped in between may never
+        // be taken in: its map request is lost and the window stays off the screen until mapped
+        // again (seen on a loaded machine, the test's form missing for tens of seconds). A window
+        // of our own is mapped, again each round, until the manager takes it into a frame of its
+        // own; from then on it handles what comes.
+        if (up) {
+            const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+            up = PumpUntil([&] {
+                Window root = 0, parent = 0, *children = nullptr;
+                unsigned count = 0;
+                const bool asked = XQueryTree(d, probe, &root, &parent, &children, &count) != 0;
+                if (children) XFree(children);
+                if (asked && parent != root) return true;
+                XMapWindow(d, probe);
+                XFlush(d);
+                return false;
+            });
+            XDestroyWindow(d, probe);
+            XSync(d, False);
+        }
         XCloseDisplay(d);
         XSetErrorHandler(previous);
         return up;
