@@ -278,8 +278,12 @@ BOOL DeleteDC(HDC hdc) {
     if (!dc) return FALSE;
     ReleaseSelected(*dc);
     // A surface DC's record may be kept for the next one: it goes back to the defaults, which are
-    // then selected already.
-    dc->st = dc->surface ? FreshState() : DCState{};
+    // then selected already (assigned in place: a conditional expression would copy them into a
+    // temporary first).
+    if (dc->surface)
+        dc->st = FreshState();
+    else
+        dc->st = DCState{};
     dc->saved.clear();
     std::shared_ptr<Object> obj = TakeObject(hdc);
     if (dc->surface) KeepSpare(std::move(obj));
