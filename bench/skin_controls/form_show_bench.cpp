@@ -495,7 +495,13 @@ void HoverAlone(benchmark::State& state, bool skinned) {
     std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned));
     Screen::ShowMs(form.get());
     HoverAcross(form.get());
-    for (auto _ : state) HoverAcross(form.get());
+    // As in the comparison: the fades of the last sweep run to their end before the next one.
+    for (auto _ : state) {
+        state.PauseTiming();
+        Screen::SettleFades(form.get());
+        state.ResumeTiming();
+        HoverAcross(form.get());
+    }
 }
 
 // The skinned side alone.
