@@ -222,11 +222,12 @@ struct IconObj : Object {
 
 // ---------------------------------------------------------------------------------------------------
 // Device contexts
-// What a blit reads of a DC (the selected bitmap, the origins, the colours) comes first, so that
-// a DC not used for a while costs few cache lines to reach.
+
 // The background colour of a DC as made.
 constexpr COLORREF kDefaultBkColor = RGB(255, 255, 255);
 
+// What a blit reads of a DC (the selected bitmap, the origins, the colours) comes first, so that
+// a DC not used for a while costs few cache lines to reach.
 struct DCState {
     std::shared_ptr<BitmapObj> bitmap;
     POINT windowOrg{};
