@@ -6,9 +6,11 @@
 // (bench/support/compare.h); printed per change: each side's median time and the median ratio with
 // its spread.
 //
-// BM_ActivationAgainstBodyRepaint: the floor of the activation change where the body differs by
-// look (the unskinned form's client area painted anew and pushed, twice), against the unskinned and
-// the skinned activation change.
+// BM_ActivationAgainstBodyRepaint: the floors of the activation change where the body differs by
+// look: the unskinned form's client area painted anew and pushed, twice; and, below any program's
+// painting, a window of the form's size given new pixels twice by another client, nothing painted
+// (two shared-memory puts, each waited for). Each against the unskinned activation change, and
+// the skinned activation change against the first.
 //
 // BM_SkinChangeAnimatedLargeForm: the skin of the shown sample form changed back and forth between
 // two skins with the change's 100 ms animation on; the wall time until the form stands repainted,
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +35,10 @@
 #include "support/compare.h"
 #include "tests/support/x11_fixture.h"
 #include "tools/skintool/sample_form.h"
+
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace {
 
@@ -59,9 +66,10 @@ void Settle(fw::TForm* form) {
 // takes the activation from them.
 class Screen {
 public:
-    bool Start(const char* skinName) {
+    // `roomBelow`: a free band of that height below the forms (for another client's window).
+    bool Start(const char* skinName, int roomBelow = 0) {
         if (!qorvel::x11test::ProgramExists("Xvfb")) return Fail("Xvfb is not installed");
-        if (!xvfb_.Start(2 * kWidth + 60, kHeight + 300)) return Fail("Xvfb did not start");
+        if (!xvfb_.Start(2 * kWidth + 60, kHeight + 300 + roomBelow)) return Fail("Xvfb did not start");
         if (!qorvel::x11test::StartTestPresenter()) return Fail("the presenter did not start");
         fw::InitApplicationObjects();
         skin::MessagesStartup();
@@ -201,16 +209,96 @@ void NewBodyAndBack(fw::TForm* form) {
     }
 }
 
+// Another client's window of the form's size on the free band below the forms, and two pictures of
+// it in shared memory that differ in every pixel: Swap puts the other picture and waits until the
+// server has it, which is all any program has to do to show a body whose every pixel changed.
+class PushFloor {
+public:
+    bool Start(int top) {
+        ::Display* d = client_.dpy();
+        if (d == nullptr || !XShmQueryExtension(d)) return false;
+        const int s = DefaultScreen(d);
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        window_ = XCreateWindow(d, RootWindow(d, s), 20, top, kWidth, kHeight, 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWOverrideRedirect, &a);
+        XMapWindow(d, window_);
+        gc_ = XCreateGC(d, window_, 0, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            Picture& p = pictures_[i];
+            p.image = XShmCreateImage(d, DefaultVisual(d, s), static_cast<unsigned>(DefaultDepth(d, s)),
+                                      ZPixmap, nullptr, &p.shm, kWidth, kHeight);
+            if (p.image == nullptr) return false;
+            const std::size_t bytes = static_cast<std::size_t>(p.image->bytes_per_line) * kHeight;
+            p.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+            if (p.shm.shmid < 0) return false;
+            void* at = shmat(p.shm.shmid, nullptr, 0);
+            shmctl(p.shm.shmid, IPC_RMID, nullptr);  // gone once both sides let go
+            if (at == reinterpret_cast<void*>(-1)) return false;
+            p.shm.shmaddr = p.image->data = static_cast<char*>(at);
+            p.shm.readOnly = True;
+            std::memset(at, i == 0 ? 0x40 : 0xC0, bytes);
+            if (!XShmAttach(d, &p.shm)) return false;
+            p.attached = true;
+        }
+        XSync(d, False);
+        Swap();
+        Swap();
+        return true;
+    }
+    ~PushFloor() {
+        ::Display* d = client_.dpy();
+        if (d == nullptr) return;
+        for (Picture& p : pictures_) {
+            if (p.image == nullptr) continue;
+            if (p.attached) {
+                XShmDetach(d, &p.shm);
+                XSync(d, False);
+            }
+            if (p.shm.shmaddr != nullptr) shmdt(p.shm.shmaddr);
+            p.image->data = nullptr;
+            XDestroyImage(p.image);
+        }
+        if (gc_ != nullptr) XFreeGC(d, gc_);
+        if (window_ != 0) XDestroyWindow(d, window_);
+        XSync(d, False);
+    }
+    void Swap() {
+        shown_ = 1 - shown_;
+        XShmPutImage(client_.dpy(), window_, gc_, pictures_[shown_].image, 0, 0, 0, 0, kWidth, kHeight,
+                     False);
+        XSync(client_.dpy(), False);
+    }
+
+private:
+    struct Picture {
+        XImage* image = nullptr;
+        XShmSegmentInfo shm{};
+        bool attached = false;
+    };
+    qorvel::x11test::OtherClient client_;
+    Window window_ = 0;
+    GC gc_ = nullptr;
+    Picture pictures_[2];
+    int shown_ = 0;
+};
+
 // What an activation change must cost at least when the skin paints the body differently in the two
 // looks: the client area of 1341x733 painted anew and pushed to the server twice (there and back),
-// measured as the unskinned form's body changed twice. Printed: that floor against the unskinned
-// activation change (the least ratio any skinned activation that changes the body can reach), and
-// the skinned activation change against the floor.
+// measured as the unskinned form's body changed twice; and the least of all, the form's size of
+// new pixels put on the server twice with nothing painted. Printed: each floor against the
+// unskinned activation change (the least ratio any skinned activation that changes the body can
+// reach), and the skinned activation change against the first floor.
 void BM_ActivationAgainstBodyRepaint(benchmark::State& state) {
     const char* skinName = kSkins[state.range(0)];
     Screen screen;
-    if (!screen.Start(skinName)) {
+    if (!screen.Start(skinName, kHeight + 20)) {
         state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    PushFloor push;
+    if (!push.Start(kHeight + 300)) {
+        state.SkipWithError("the other client's shared pictures could not be made");
         return;
     }
     const bench::CompareOptions options{15, 2, 2};
@@ -220,6 +308,15 @@ void BM_ActivationAgainstBodyRepaint(benchmark::State& state) {
                            [&] { ActivateAndBack(screen.Plain(), screen.Other(), false); }, options);
         bench::Print("body repainted and back on X, 1341x733 unskinned form, against its activation change",
                      "body repaint", "activation change", floor);
+        const bench::Comparison pushed = bench::Compare(
+            [&] {
+                push.Swap();
+                push.Swap();
+            },
+            [&] { ActivateAndBack(screen.Plain(), screen.Other(), false); }, options);
+        bench::Print(
+            "1341x733 new pixels put on X twice, nothing painted, against the unskinned activation change",
+            "two puts", "activation change", pushed);
         const bench::Comparison skinned =
             bench::Compare([&] { ActivateAndBack(screen.Skinned(), screen.Other(), false); },
                            [&] { NewBodyAndBack(screen.Plain()); }, options);
@@ -227,6 +324,7 @@ void BM_ActivationAgainstBodyRepaint(benchmark::State& state) {
                                  " skin against the unskinned body repaint";
         bench::Print(what.c_str(), "skinned", "body repaint", skinned);
         bench::Publish(state, floor, "body repaint", "activation unskinned", "floor");
+        bench::Publish(state, pushed, "two puts", "activation unskinned", "put floor");
         bench::Publish(state, skinned, "activation skinned", "body repaint unskinned", "over floor");
     }
 }
