@@ -11,9 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ipc.h>
 #include <sys/prctl.h>
-#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +26,9 @@
 
 #include "support/compare.h"
 #include "tests/support/x11_fixture.h"
+
+// After the platform's headers, as Xlib's macros would rename their declarations.
+#include "support/shared_image.h"
 
 #include <X11/extensions/XShm.h>
 
@@ -100,7 +101,7 @@ public:
         return true;
     }
     ~Server() {
-        FreeImage();
+        image_.Free();
         if (dpy_) XCloseDisplay(dpy_);
         xvfb_.Stop();
     }
@@ -200,31 +201,19 @@ private:
         if (!XGetWindowAttributes(dpy_, window, &a) || a.map_state != IsViewable || a.width <= 0 ||
             a.height <= 0)
             return false;
-        if (image_ == nullptr || image_->width != a.width || image_->height != a.height) {
-            FreeImage();
-            image_ = XShmCreateImage(dpy_, DefaultVisual(dpy_, DefaultScreen(dpy_)),
-                                     static_cast<unsigned>(DefaultDepth(dpy_, DefaultScreen(dpy_))), ZPixmap,
-                                     nullptr, &shm_, static_cast<unsigned>(a.width),
-                                     static_cast<unsigned>(a.height));
-            if (image_ == nullptr) return false;
-            shm_.shmid = ::shmget(
-                IPC_PRIVATE,
-                static_cast<std::size_t>(image_->bytes_per_line) * static_cast<std::size_t>(image_->height),
-                IPC_CREAT | 0600);
-            shm_.shmaddr = image_->data = static_cast<char*>(::shmat(shm_.shmid, nullptr, 0));
-            shm_.readOnly = False;
-            XShmAttach(dpy_, &shm_);
-            XSync(dpy_, False);
-            ::shmctl(shm_.shmid, IPC_RMID, nullptr);
+        XImage* image = image_.Image();
+        if (image == nullptr || image->width != a.width || image->height != a.height) {
+            if (!image_.Make(dpy_, a.width, a.height)) return false;
+            image = image_.Image();
         }
         // A window gone meanwhile fails the read with an error, which the handler set in Start() ignores.
-        if (!XShmGetImage(dpy_, window, image_, 0, 0, AllPlanes)) return false;
+        if (!XShmGetImage(dpy_, window, image, 0, 0, AllPlanes)) return false;
         out->width = a.width;
         out->height = a.height;
         out->pixels.resize(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height));
         for (int y = 0; y < a.height; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(
-                image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line);
+                image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
             for (int x = 0; x < a.width; ++x)
                 out->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) +
                             static_cast<std::size_t>(x)] = row[x] & 0xFFFFFFu;
@@ -232,19 +221,9 @@ private:
         return true;
     }
 
-    void FreeImage() {
-        if (image_ == nullptr) return;
-        XShmDetach(dpy_, &shm_);
-        XSync(dpy_, False);
-        XDestroyImage(image_);
-        ::shmdt(shm_.shmaddr);
-        image_ = nullptr;
-    }
-
     qorvel::x11test::Xvfb xvfb_;
     Display* dpy_ = nullptr;
-    XImage* image_ = nullptr;
-    XShmSegmentInfo shm_{};
+    bench::SharedImage image_;
 };
 
 void BM_FirstWindowAgainstXmessage(benchmark::State& state) {

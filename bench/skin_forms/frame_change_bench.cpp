@@ -36,9 +36,8 @@
 #include "tests/support/x11_fixture.h"
 #include "tools/skintool/sample_form.h"
 
-#include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
+// After the platform's headers, as Xlib's macros would rename their declarations.
+#include "support/shared_image.h"
 
 namespace {
 
@@ -225,21 +224,10 @@ public:
         XMapWindow(d, window_);
         gc_ = XCreateGC(d, window_, 0, nullptr);
         for (int i = 0; i < 2; ++i) {
-            Picture& p = pictures_[i];
-            p.image = XShmCreateImage(d, DefaultVisual(d, s), static_cast<unsigned>(DefaultDepth(d, s)),
-                                      ZPixmap, nullptr, &p.shm, kWidth, kHeight);
-            if (p.image == nullptr) return false;
-            const std::size_t bytes = static_cast<std::size_t>(p.image->bytes_per_line) * kHeight;
-            p.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-            if (p.shm.shmid < 0) return false;
-            void* at = shmat(p.shm.shmid, nullptr, 0);
-            shmctl(p.shm.shmid, IPC_RMID, nullptr);  // gone once both sides let go
-            if (at == reinterpret_cast<void*>(-1)) return false;
-            p.shm.shmaddr = p.image->data = static_cast<char*>(at);
-            p.shm.readOnly = True;
-            std::memset(at, i == 0 ? 0x40 : 0xC0, bytes);
-            if (!XShmAttach(d, &p.shm)) return false;
-            p.attached = true;
+            if (!pictures_[i].Make(d, kWidth, kHeight)) return false;
+            XImage* p = pictures_[i].Image();
+            std::memset(p->data, i == 0 ? 0x40 : 0xC0,
+                        static_cast<std::size_t>(p->bytes_per_line) * static_cast<std::size_t>(p->height));
         }
         XSync(d, False);
         Swap();
@@ -249,37 +237,23 @@ public:
     ~PushFloor() {
         ::Display* d = client_.dpy();
         if (d == nullptr) return;
-        for (Picture& p : pictures_) {
-            if (p.image == nullptr) continue;
-            if (p.attached) {
-                XShmDetach(d, &p.shm);
-                XSync(d, False);
-            }
-            if (p.shm.shmaddr != nullptr) shmdt(p.shm.shmaddr);
-            p.image->data = nullptr;
-            XDestroyImage(p.image);
-        }
+        for (bench::SharedImage& p : pictures_) p.Free();
         if (gc_ != nullptr) XFreeGC(d, gc_);
         if (window_ != 0) XDestroyWindow(d, window_);
         XSync(d, False);
     }
     void Swap() {
         shown_ = 1 - shown_;
-        XShmPutImage(client_.dpy(), window_, gc_, pictures_[shown_].image, 0, 0, 0, 0, kWidth, kHeight,
+        XShmPutImage(client_.dpy(), window_, gc_, pictures_[shown_].Image(), 0, 0, 0, 0, kWidth, kHeight,
                      False);
         XSync(client_.dpy(), False);
     }
 
 private:
-    struct Picture {
-        XImage* image = nullptr;
-        XShmSegmentInfo shm{};
-        bool attached = false;
-    };
     qorvel::x11test::OtherClient client_;
     Window window_ = 0;
     GC gc_ = nullptr;
-    Picture pictures_[2];
+    bench::SharedImage pictures_[2];
     int shown_ = 0;
 };
 
