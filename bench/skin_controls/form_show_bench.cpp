@@ -39,6 +39,7 @@
 #include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
 #include "support/compare.h"
+#include "support/settle.h"
 #include "support/skinned_screen.h"
 #include "tests/support/x11_fixture.h"
 
@@ -165,18 +166,7 @@ public:
         return f;
     }
 
-    // The loop until everything the server and the program have to do is done: no event waits, no
-    // window waits for its paint.
-    static void Settle(fw::TForm* form) {
-        qorvel::test::PumpUntil(
-            [&] {
-                return !win::x11::WaitForEvents(0) && win::GetUpdateRect(form->Handle(), nullptr, 0) == 0;
-            },
-            [] {
-                win::loop::PumpPending();
-                win::x11::Sync();
-            });
-    }
+    static void Settle(fw::TForm* form) { bench::SettleOnServer(form->Handle()); }
 
     // The loop until no control fades any more, then until everything is done (Settle).
     static void SettleFades(fw::TForm* form) {
@@ -215,8 +205,7 @@ void BM_ShowSkinnedAgainstPlain(benchmark::State& state) {
         std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned));
         const double ms = Screen::ShowMs(form.get());
         form.reset();
-        win::loop::PumpPending();
-        win::x11::Sync();
+        bench::DrainToServer();
         return ms;
     };
     bench::Comparison c;
@@ -243,8 +232,7 @@ void BM_Show800SkinnedAgainstPlain(benchmark::State& state) {
         Screen::Settle(form.get());
         const double ms = MsSince(t0);
         form.reset();
-        win::loop::PumpPending();
-        win::x11::Sync();
+        bench::DrainToServer();
         return ms;
     };
     bench::Comparison c;
@@ -269,8 +257,7 @@ void BM_Show800Skinned(benchmark::State& state) {
         Screen::Settle(form.get());
         state.PauseTiming();
         form.reset();
-        win::loop::PumpPending();
-        win::x11::Sync();
+        bench::DrainToServer();
         state.ResumeTiming();
     }
 }
@@ -290,8 +277,7 @@ void BM_ShowSkinned(benchmark::State& state) {
         Screen::ShowMs(form.get());
         state.PauseTiming();
         form.reset();
-        win::loop::PumpPending();
-        win::x11::Sync();
+        bench::DrainToServer();
         state.ResumeTiming();
     }
 }

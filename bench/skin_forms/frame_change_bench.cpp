@@ -33,6 +33,7 @@
 #include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
 #include "support/compare.h"
+#include "support/settle.h"
 #include "tests/support/x11_fixture.h"
 #include "tools/skintool/sample_form.h"
 
@@ -49,15 +50,8 @@ double MsSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// The loop until everything the server and the program have to do is done: no event waits, no
-// window of the form waits for its paint.
 void Settle(fw::TForm* form) {
-    qorvel::test::PumpUntil(
-        [&] { return !win::x11::WaitForEvents(0) && win::GetUpdateRect(form->Handle(), nullptr, 0) == 0; },
-        [] {
-            win::loop::PumpPending();
-            win::x11::Sync();
-        });
+    bench::SettleOnServer(form->Handle());
 }
 
 // The screen with the two measured forms side by side (the unskinned one made and shown before

@@ -138,6 +138,7 @@ private:
             win::loop::PumpPending();
             win::x11::Sync();
         } while (win::x11::WaitForEvents(0));
+        win::x11::RoundTrip();
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     }
     double Move(win::HWND form, win::HWND border, int dx) {
