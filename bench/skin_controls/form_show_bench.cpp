@@ -8,7 +8,8 @@
 // - the mouse moved across every control of the shown form, each hovered in turn, skinned against
 //   plain (goal: at most 2 times);
 // - a form of 800 such controls on a 1341x733 form, made and shown, skinned against plain (goal: at
-//   most 2 times).
+//   most 2 times), also with its labels reaching over the controls below them; and its first full
+//   repaint once shown (goal: at most 2 times).
 // Sides that are compared run in turn in one process (bench/support/compare.h).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -55,10 +56,15 @@ struct Grid {
     int Columns = kColumns;
     int CellWidth = 98, CellHeight = 30;
     int FormWidth = 8 + kColumns * 98 + 24, FormHeight = 8 + (kControls / kColumns) * 30 + 60;
+    // A label's height in cells: above 1 it reaches over the control of the cell below it, as a
+    // label of larger type does on a tightly laid form.
+    int LabelCells = 1;
 };
 const Grid kDefaultGrid;
 // 800 controls on a 1341x733 form: 20 columns of 40 rows, every one of them in sight.
 const Grid kDenseGrid{20, 65, 17, 1341, 733};
+// The same with every label two cells high, over the control below it.
+const Grid kDenseOverlappingGrid{20, 65, 17, 1341, 733, 2};
 
 double MsSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -128,8 +134,9 @@ void Populate(fw::TForm* form, const Kinds& k, int controls, std::string_view mi
                 break;
         }
         c->SetParent(form);
+        const int cells = kind == 'L' ? grid.LabelCells : 1;
         c->SetBounds(8 + col * grid.CellWidth, 8 + row * grid.CellHeight, grid.CellWidth - 6,
-                     grid.CellHeight - 6);
+                     cells * grid.CellHeight - 6);
     }
 }
 
@@ -218,16 +225,17 @@ void BM_ShowSkinnedAgainstPlain(benchmark::State& state) {
 BENCHMARK(BM_ShowSkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A form of 800 controls on a 1341x733 form, made and shown: the time from the first control made
-// until the form stands painted on the server, skinned against plain (goal: at most 2 times).
-void BM_Show800SkinnedAgainstPlain(benchmark::State& state) {
+// until the form stands painted on the server, skinned against plain (goal: at most 2 times); with
+// the dense grid's labels one cell high, and two cells high (over the control below each).
+void Show800SkinnedAgainstPlain(benchmark::State& state, const Grid& grid, const char* what) {
     Screen screen;
     if (!screen.Start()) {
         state.SkipWithError(screen.Error().c_str());
         return;
     }
-    auto side = [](bool skinned) {
+    auto side = [&](bool skinned) {
         const auto t0 = Clock::now();
-        std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned, 800, kFormMix, kDenseGrid));
+        std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned, 800, kFormMix, grid));
         form->Show();
         Screen::Settle(form.get());
         const double ms = MsSince(t0);
@@ -239,10 +247,52 @@ void BM_Show800SkinnedAgainstPlain(benchmark::State& state) {
     for (auto _ : state)
         c = bench::CompareReported([&] { return side(true); }, [&] { return side(false); }, {9, 1, 2});
     bench::Publish(state, c, "skinned", "plain", "skinned_over_plain");
-    bench::Print("making and showing a form of 800 controls, skinned against plain", "skinned", "plain", c,
-                 "(goal: at most 2)");
+    bench::Print(what, "skinned", "plain", c, "(goal: at most 2)");
+}
+
+void BM_Show800SkinnedAgainstPlain(benchmark::State& state) {
+    Show800SkinnedAgainstPlain(state, kDenseGrid,
+                               "making and showing a form of 800 controls, skinned against plain");
 }
 BENCHMARK(BM_Show800SkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Show800OverlappingLabelsSkinnedAgainstPlain(benchmark::State& state) {
+    Show800SkinnedAgainstPlain(state, kDenseOverlappingGrid,
+                               "making and showing a form of 800 controls, labels over the controls below, "
+                               "skinned against plain");
+}
+BENCHMARK(BM_Show800OverlappingLabelsSkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The first full repaint of a shown form of 800 controls (everything in it invalidated and erased),
+// until it stands repainted on the server, skinned against plain (goal: at most 2 times). Each side's
+// form is made and shown anew, untimed, before its repaint.
+void BM_FirstRepaint800SkinnedAgainstPlain(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start()) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    auto side = [&](bool skinned) {
+        std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned, 800, kFormMix, kDenseGrid));
+        form->Show();
+        Screen::SettleFades(form.get());
+        const auto t0 = Clock::now();
+        win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN);
+        Screen::Settle(form.get());
+        const double ms = MsSince(t0);
+        form.reset();
+        bench::DrainToServer();
+        return ms;
+    };
+    bench::Comparison c;
+    for (auto _ : state)
+        c = bench::CompareReported([&] { return side(true); }, [&] { return side(false); }, {9, 1, 2});
+    bench::Publish(state, c, "skinned", "plain", "skinned_over_plain");
+    bench::Print("the first full repaint of a shown form of 800 controls, skinned against plain", "skinned",
+                 "plain", c, "(goal: at most 2)");
+}
+BENCHMARK(BM_FirstRepaint800SkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The skinned side alone, for profiling.
 void BM_Show800Skinned(benchmark::State& state) {
