@@ -154,7 +154,7 @@ std::uint64_t NextChangeStamp() {
     return ++last;
 }
 
-std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDown, bool dib) {
+std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDown, bool dib, bool prefault) {
     if (width <= 0 || height <= 0) return nullptr;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
     std::uint64_t rowBits = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bpp);
@@ -176,13 +176,13 @@ std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDo
     if (large != nullptr) {
         bm->storage = std::unique_ptr<std::uint8_t, FreeBitmapStorage>(large, FreeBitmapStorage{mapped});
         bm->bits = large;
-        PrefaultLarge(large, mapped);
+        if (prefault) PrefaultLarge(large, mapped);
     } else {
         bm->storage.reset(static_cast<std::uint8_t*>(std::calloc(bm->bytes + 16, 1)));
         if (!bm->storage) return nullptr;
         auto addr = reinterpret_cast<std::uintptr_t>(bm->storage.get());
         bm->bits = bm->storage.get() + ((16 - (addr & 15)) & 15);
-        PrefaultLarge(bm->storage.get(), bm->bytes + 16);
+        if (prefault) PrefaultLarge(bm->storage.get(), bm->bytes + 16);
     }
     if (bpp <= 8) bm->palette = DefaultPalette(bpp);
     return bm;
@@ -372,6 +372,15 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     }
     if (v.bpp == 16) std::copy(v.masks, v.masks + 3, bm->masks);
     if (bits) *bits = bm->bits;
+    return static_cast<HBITMAP>(AddObject(bm));
+}
+
+HBITMAP CreateSparseSurface(int width, int height, std::uint32_t** bits) {
+    Guard g(Mutex());
+    if (bits) *bits = nullptr;
+    auto bm = MakeBitmap(std::max(1, width), std::max(1, height), 32, true, true, false);
+    if (!bm) return nullptr;
+    if (bits) *bits = reinterpret_cast<std::uint32_t*>(bm->bits);
     return static_cast<HBITMAP>(AddObject(bm));
 }
 

@@ -169,7 +169,10 @@ struct BitmapObj : Object {
 std::size_t PackedDibPixelOffset(const BITMAPINFOHEADER& h, UINT usage);
 
 // Makes a bitmap with zeroed pixels; null when the size is out of range (over 1 GiB, or not positive).
-std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDown, bool dib);
+// `prefault`: a large bitmap's pages are made present at once (it is about to be written whole);
+// off, each page is made when first touched.
+std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDown, bool dib,
+                                      bool prefault = true);
 
 inline std::uint32_t PixelFromColor(COLORREF c) {
     return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);

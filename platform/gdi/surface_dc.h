@@ -39,6 +39,10 @@ BOOL ResetSurfaceDC(HDC dc);
 // Runs `prepare` once, just before the DC's pixels are first drawn on or read (also for its clip
 // box); a DC given back unused never runs it.
 BOOL SetSurfaceDCBeforeFirstUse(HDC dc, std::function<void()> prepare);
+// A 32-bit top-down DIB section of zeros whose memory is taken only where it is first written:
+// for a surface that is seldom drawn whole, such as the screen's copy, which a text measurement
+// alone never touches. Other large bitmaps are backed at once, as they are about to be painted.
+HBITMAP CreateSparseSurface(int width, int height, std::uint32_t** bits);
 // True for DCs made by CreateSurfaceDC.
 BOOL IsSurfaceDC(HDC dc);
 // The surface bitmap a DC draws into (a surface DC's surface, a memory DC's selected bitmap).

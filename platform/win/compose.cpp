@@ -250,7 +250,9 @@ HDC DesktopDC() {
     SIZE s = GetScreenSize();
     if (!c.desktop || c.desktopW != s.cx || c.desktopH != s.cy) {
         if (c.desktop) DeleteObject(c.desktop);
-        c.desktop = MakeSurface(s.cx, s.cy, &c.desktopBits);
+        // Sparse: most screen DCs only measure text or are handed on, and the screen is composed
+        // into it only when one is drawn on or read.
+        c.desktop = CreateSparseSurface(s.cx, s.cy, &c.desktopBits);
         c.desktopW = s.cx;
         c.desktopH = s.cy;
         c.composedAt = ~std::uint64_t{0};

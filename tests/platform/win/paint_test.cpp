@@ -1,7 +1,11 @@
 // Painting: update regions, paint and erase order, clipping with pixel probes, WM_SETREDRAW,
 // WM_PRINT, window regions, scrolling, layered windows and the composed screen.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -555,6 +559,42 @@ TEST_F(Paint, ScreenDCGivenBackUnusedChangesNothing) {
     EXPECT_EQ(GetPixel(screen, 110, 110), kBlue);
     ReleaseDC(nullptr, screen);
     EXPECT_EQ(t::ScreenPixel(110, 110), kBlue);
+}
+
+// A screen DC taken to measure text (as a label sizing itself does) takes no memory for the
+// screen's pixels: the copy of the screen is composed, and its pages made, only when one is drawn
+// on or read. Made anew at a size of its own, so that no earlier read has composed it.
+TEST_F(Paint, ScreenDCForMeasuringLeavesTheScreenCopyUnbacked) {
+    const SIZE before = GetScreenSize();
+    SetScreenSize(1917, 1077);
+    HDC screen = GetDC(nullptr);
+    ASSERT_TRUE(screen);
+    SIZE text{};
+    EXPECT_TRUE(GetTextExtentPoint32(screen, "Tank level", 10, &text));
+    EXPECT_GT(text.cx, 0);
+    BITMAP bm{};
+    ASSERT_EQ(GetObject(GetDCSurface(screen), sizeof bm, &bm), static_cast<int>(sizeof bm));
+    ASSERT_NE(bm.bmBits, nullptr);
+    // The pages of the pixels lying wholly inside the bitmap, and how many of them are resident.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(bm.bmBits) + page - 1) & ~(page - 1);
+    const auto end =
+        (reinterpret_cast<std::uintptr_t>(bm.bmBits) +
+         static_cast<std::uintptr_t>(bm.bmWidthBytes) * static_cast<std::uintptr_t>(bm.bmHeight)) &
+        ~(page - 1);
+    ASSERT_GT(end, begin);
+    auto resident = [&] {
+        std::vector<unsigned char> in((end - begin) / page);
+        EXPECT_EQ(mincore(reinterpret_cast<void*>(begin), end - begin, in.data()), 0);
+        return std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; });
+    };
+    const auto pages = static_cast<long>((end - begin) / page);
+    EXPECT_LT(resident(), pages / 10) << "of " << pages << " pages";
+    // Read, it is the composed screen, and backed.
+    EXPECT_EQ(GetPixel(screen, 5, 5), GetSysColor(COLOR_DESKTOP));
+    EXPECT_GT(resident(), pages / 2) << "of " << pages << " pages";
+    ReleaseDC(nullptr, screen);
+    SetScreenSize(before.cx, before.cy);
 }
 
 TEST_F(Paint, DefaultCaptionShowsTheActiveState) {
