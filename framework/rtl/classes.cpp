@@ -69,6 +69,7 @@ void TComponent::TellWatchesFreed() {
 }
 
 TComponent::~TComponent() {
+    detail::ForgetHolds(this);
     Destroying();
     TellWatchesFreed();
     // Tell everyone who asked; each removal takes the link out of both lists.

@@ -166,6 +166,17 @@ public:
     /// Marks this component and its owned components as being destroyed.
     void Destroying();
 
+    /// Frees the component, safely from any of its events or its holders' events: at once when
+    /// nothing uses it; while a handler of the program runs, or while the component, one it holds
+    /// or one that holds it (its parent, else its owner) is in dispatch, it is retired (no event
+    /// is raised on it any more) and the message loop frees it when that dispatch ends. A second
+    /// call while it waits does nothing. See framework/rtl/free_watch.h.
+    void Free();
+    /// True while the component waits to be freed by the message loop (Free found it in use).
+    bool FreePending() const { return freePending_; }
+    /// Runs right before Free deletes the component (a form raises OnDestroy here).
+    virtual void BeforeDestruction() {}
+
     /// `component` gets Notification(this, opRemove) when this component is freed, and vice versa.
     void FreeNotification(TComponent* component);
     /// Cancels FreeNotification with component.
@@ -237,6 +248,9 @@ protected:
     virtual void ValidateInsert(TComponent* component) {}
     /// Sets the name without validation.
     void ChangeName(const std::string& newName);
+    /// Called once when Free found the component in use and left it to the message loop: the
+    /// component stops what the program would see of it (a form hides). Nothing by default.
+    virtual void Retire() {}
     /// A component that acts on opInsert of components inserted into its owner (or an owner above)
     /// asks for them here, once, usually in its constructor.
     void ListenForInserts(bool listen);
@@ -268,6 +282,8 @@ private:
     friend class TFreeWatch;
     TFreeWatch* freeWatches_ = nullptr;
     void TellWatchesFreed();
+    friend struct FreeLater;
+    bool freePending_ = false;
     TComponentState state_ = 0;
     TComponentStyle style_ = csInheritable;
 };

@@ -6,6 +6,8 @@
 // is gone, and only if it is not may the caller touch it.
 #pragma once
 
+#include <cstddef>
+
 #include "framework/rtl/classes.h"
 
 namespace fw {
@@ -46,10 +48,56 @@ private:
 /// Calls `call`, which may free `component` (it raises a handler of the program's); true when the
 /// component is still there afterwards, so that the caller may go on touching it.
 template <class Call>
-bool Survives(TComponent* component, Call&& call) {
+[[nodiscard]] bool Survives(TComponent* component, Call&& call) {
     const TFreeWatch watch(component);
     call();
     return !watch.Freed();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Freeing later. TComponent::Free frees at once only when nothing uses the component. It is in
+// use while any handler of the program runs (every event passes TMethod's call, which counts it
+// and holds its sender) and while it, a component it holds (its children and owned components)
+// or one that holds it (its parent, else its owner) is held by a dispatch: a hold sits where a
+// message enters a component (the control's window procedure, Perform, the procedures of its
+// inner windows, the window handlers' dispatch, the skin provider's slot). Then it is retired:
+// no event is raised on it any more, and it is freed as the platform's dispatch of the message
+// during which Free was asked returns (the hook of win::loop), or when the loop pumps or goes
+// idle with nothing holding it; still held then, it waits for the next one.
+
+/// Holds a component for the length of a dispatch: Free leaves it, and what it holds or what
+/// holds it, to the message loop meanwhile. A plain delete still frees it; Freed() says so, and
+/// a hold made with `mustLive` (the frame touches the component afterwards) stops a debug build
+/// at once with "freed during its own dispatch: use Free()".
+class TDispatchHold {
+public:
+    explicit TDispatchHold(TComponent* component, bool mustLive = false);
+    ~TDispatchHold();
+    TDispatchHold(const TDispatchHold&) = delete;
+    TDispatchHold& operator=(const TDispatchHold&) = delete;
+    /// True when the component was deleted while held.
+    bool Freed() const;
+
+private:
+    std::size_t index_;
+    bool held_;
+};
+
+/// True when Free would leave `component` to the message loop now.
+bool ComponentInUse(const TComponent* component);
+/// Frees the retired components that nothing holds any more and whose dispatch has ended. The
+/// message loop calls it as every dispatch returns, and when it pumps or goes idle.
+void FreeRetiredComponents();
+/// Frees every retired component, held or not (the end of the message loop of the program).
+void FreeAllRetiredComponents();
+/// The number of retired components waiting to be freed.
+int RetiredComponentCount();
+namespace detail {
+/// The component's destructor: its holds learn that it is gone, and it leaves the retired list.
+void ForgetHolds(TComponent* component);
+}  // namespace detail
+/// Where the rules read how deep the platform's dispatch runs now (the framework's controls set
+/// it to the platform's count).
+void SetDispatchDepthSource(int (*depth)());
 
 }  // namespace fw

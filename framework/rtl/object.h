@@ -3,6 +3,7 @@
 /// information records, comparable method values (events) and published-property records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -68,6 +69,38 @@ struct TRawMethod {
     }
 };
 
+namespace detail {
+/// Where every event of the program passes (TMethod's call): counts the handlers running and holds
+/// the event's sender meanwhile, so that a handler that frees its sender, the sender's form or
+/// anything holding it through Free() leaves it to the message loop (framework/rtl/free_watch.h).
+/// An event whose sender is retired (freed later) is not raised at all.
+class TEventScope {
+public:
+    explicit TEventScope(TObject* sender);
+    ~TEventScope();
+    TEventScope(const TEventScope&) = delete;
+    TEventScope& operator=(const TEventScope&) = delete;
+    /// True when the sender is retired: the handler is not called.
+    bool Skip() const { return skip_; }
+
+private:
+    std::size_t hold_;
+    bool skip_ = false;
+};
+
+/// The object that raised an event: its first argument when that is a framework object.
+inline TObject* SenderOf() {
+    return nullptr;
+}
+template <class First, class... Rest>
+TObject* SenderOf(const First& first, const Rest&...) {
+    if constexpr (std::is_pointer_v<First> && std::is_convertible_v<First, const TObject*>)
+        return const_cast<TObject*>(static_cast<const TObject*>(first));
+    else
+        return nullptr;
+}
+}  // namespace detail
+
 template <class Sig>
 class TMethod;
 
@@ -127,10 +160,18 @@ public:
     /// The untyped record of this event, for property access and comparisons.
     const TRawMethod& Raw() const { return raw_; }
 
-    /// Calls the bound member function; an empty event does nothing and returns R{}.
+    /// Calls the bound member function; an empty event, or one whose sender (first argument) was
+    /// freed later and is retired, does nothing and returns R{}.
     R operator()(A... args) const {
         using Tramp = R (*)(void*, const unsigned char*, A...);
         if (!raw_.Assigned()) {
+            if constexpr (std::is_void_v<R>)
+                return;
+            else
+                return R{};
+        }
+        const detail::TEventScope scope(detail::SenderOf(args...));
+        if (scope.Skip()) {
             if constexpr (std::is_void_v<R>)
                 return;
             else

@@ -142,10 +142,12 @@ void TCustomComboBoxEx::DestroyWnd() {
 
 LRESULT TCustomComboBoxEx::ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool edit) {
     TMessage m{msg, wp, lp, 0};
+    // The control's handlers (OnMouseEnter as the pointer comes over the edit) may free it.
+    const TDispatchHold hold(this);
     try {
         // The inner box and its edit are the control's: their keys, their focus and the mouse over
         // them.
-        if (!InnerWindowMessage(h, m)) ComboWndProc(m, h, edit ? editOld_ : comboOld_);
+        if (!InnerWindowMessage(h, m) && !hold.Freed()) ComboWndProc(m, h, edit ? editOld_ : comboOld_);
     } catch (...) {
         if (Application) Application->HandleException(this);
     }

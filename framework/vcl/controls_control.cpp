@@ -224,6 +224,7 @@ void TControl::DefaultHandler(TMessage& m) {
 
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
     TMessage m{msg, wParam, lParam, 0};
+    const TDispatchHold hold(this);
     if (WindowProc)
         WindowProc(m);
     else

@@ -151,13 +151,34 @@ LRESULT TWinControl::InitWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return c->MainWndProc(msg, wp, lp);
 }
 
+namespace {
+
+// The message loop frees the components Free left to it as each dispatch returns.
+void FreeRetiredAfterDispatch() {
+    try {
+        FreeRetiredComponents();
+    } catch (...) {
+        if (Application) Application->HandleException(Application);
+    }
+}
+
+[[maybe_unused]] const bool kFreeLaterHooked = [] {
+    SetDispatchDepthSource(&loop::DispatchDepth);
+    loop::SetDispatchEndHook(&FreeRetiredAfterDispatch);
+    return true;
+}();
+
+}  // namespace
+
 LRESULT TWinControl::MainWndProc(UINT msg, WPARAM wp, LPARAM lp) {
     TMessage m{msg, wp, lp, 0};
+    // Whatever a handler frees through Free waits until this message is handled.
+    const TDispatchHold hold(this);
     try {
         // Keys are offered to the control's reflected handlers first (dialog keys, shortcuts).
         if (IsKeyMessage(msg) && !inKeyPreprocess_) {
             if (PreprocessKey(msg, wp, lp)) return 0;
-            if (!handle_) return 0;
+            if (hold.Freed() || !handle_) return 0;
         }
         if (WindowProc)
             WindowProc(m);
@@ -172,7 +193,11 @@ LRESULT TWinControl::MainWndProc(UINT msg, WPARAM wp, LPARAM lp) {
 bool TWinControl::PreprocessKey(UINT msg, WPARAM wp, LPARAM lp) {
     if (inKeyPreprocess_) return false;
     inKeyPreprocess_ = true;
-    const auto done = OnScopeExit([this] { inKeyPreprocess_ = false; });
+    // The key's handlers (OnExit by Tab, a shortcut) may delete the control.
+    const TFreeWatch watch(this);
+    const auto done = OnScopeExit([this, &watch] {
+        if (!watch.Freed()) inKeyPreprocess_ = false;
+    });
     return Perform(CN_BASE + msg, wp, lp) != 0;
 }
 
@@ -182,6 +207,7 @@ bool TWinControl::OwnsWindowUnder(HWND under) const {
 }
 
 bool TWinControl::InnerWindowMessage(HWND inner, TMessage& m) {
+    const TDispatchHold hold(this);
     if (IsKeyMessage(m.Msg)) {
         const HWND saved = std::exchange(InnerKeyWindow(), inner);
         const auto restore = OnScopeExit([saved] { InnerKeyWindow() = saved; });
@@ -1272,11 +1298,11 @@ void TWinControl::Dispatch(TMessage& m) {
             if (!handle_) break;
             int ow = width_, oh = height_;
             UpdateBounds();
-            if (ow != width_ || oh != height_) {
-                Realign();
-                if (!HasState(csLoading)) Resize();
-            }
-            if (parent_ && (ow != width_ || oh != height_)) parent_->Realign();
+            // The children's OnResize, the control's own and its siblings' may delete it.
+            const bool sized = ow != width_ || oh != height_;
+            if (sized && !Survives(this, [&] { Realign(); })) return;
+            if (sized && !HasState(csLoading) && !Survives(this, [&] { Resize(); })) return;
+            if (sized && parent_ && !Survives(this, [&] { parent_->Realign(); })) return;
             DefaultHandler(m);
             return;
         }

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "framework/rtl/formstream.h"
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/thread.h"
 #include "framework/vcl/menus.h"
 #include "platform/controls/dialog.h"
@@ -394,6 +395,8 @@ void TApplication::Run() {
         throw;
     }
     running_ = false;
+    // What a last handler freed through Free goes with the loop.
+    FreeRetiredComponents();
 }
 
 void TApplication::Terminate() {
@@ -454,6 +457,7 @@ void TApplication::ProcessMessages() {
 void TApplication::Idle(const MSG&) {
     bool done = true;
     try {
+        FreeRetiredComponents();
         RunSynchronizedCalls();
         OnIdle(this, done);
     } catch (...) {

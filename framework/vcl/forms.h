@@ -414,7 +414,8 @@ public:
     /// Shows the form modally: the other windows are disabled and a message loop runs until
     /// ModalResult is set (closing sets mrCancel). Returns ModalResult.
     virtual TModalResult ShowModal();
-    /// Frees the form once the messages of its window have been handled (safe from its own event handlers).
+    /// Frees the form once the messages of its window have been handled (safe from its own event
+    /// handlers, as Free is).
     void Release();
     /// Brings the form's window in front of the others.
     void BringToFrontForm();
@@ -453,9 +454,7 @@ public:
     void AfterConstruction();
     /// Runs OnDestroy once. Free, Release and the caFree close action call it before the form is
     /// deleted; a plain delete runs OnDestroy only when its handler is not a method of the form.
-    void BeforeDestruction();
-    /// Runs OnDestroy and frees the form now.
-    void Free();
+    void BeforeDestruction() override;
     /// Publishes the form's properties and events for form descriptions.
     static void Publish(TPublisher<TCustomForm>& p);
 

@@ -60,11 +60,6 @@ void TCustomForm::BeforeDestruction() {
     if (created_) DoDestroy();
 }
 
-void TCustomForm::Free() {
-    BeforeDestruction();
-    delete this;
-}
-
 TCustomForm::~TCustomForm() {
     Destroying();
     // The form's own derived part is gone by now: a handler that is a method of the form itself
@@ -180,7 +175,8 @@ void TCustomForm::Loaded() {
 }
 
 void TCustomForm::Resize() {
-    TScrollingWinControl::Resize();
+    // OnResize may delete the form.
+    if (!Survives(this, [&] { TScrollingWinControl::Resize(); })) return;
     if (clientHandle_ && HandleAllocated()) {
         RECT r;
         GetClientRect(handle_, &r);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/rtl/free_watch.h"
+
 namespace fw {
 
 using namespace win;
@@ -210,15 +212,16 @@ void TSplitter::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    TGraphicControl::MouseUp(button, shift, x, y);
+    // OnMouseUp and OnMoved may free the splitter: nothing of it is touched after them.
+    if (!Survives(this, [&] { TGraphicControl::MouseUp(button, shift, x, y); })) return;
     if (!dragging_) return;
     dragging_ = false;
     EndLine();
-    if (control_ && resizeStyle_ != rsUpdate && newSize_ != SizeOf(control_)) {
-        Apply(newSize_);
-        OnMoved(this);
-    }
+    const bool moved = control_ && resizeStyle_ != rsUpdate && newSize_ != SizeOf(control_);
+    // Resizing the control aligns its siblings, whose OnResize may free the splitter too.
+    if (moved && !Survives(this, [&] { Apply(newSize_); })) return;
     control_ = nullptr;
+    if (moved) OnMoved(this);
 }
 
 void TSplitter::Publish(TPublisher<TSplitter>& p) {

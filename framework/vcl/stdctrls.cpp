@@ -1176,9 +1176,11 @@ void TCustomComboBox::CreateParams(TCreateParams& p) {
 
 LRESULT TCustomComboBox::EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     TMessage m{msg, wp, lp, 0};
+    // The box's handlers (OnMouseEnter as the pointer comes over the edit part) may free it.
+    const TDispatchHold hold(this);
     try {
         // The edit part is the combo box's: its keys, its focus and the mouse over it.
-        if (!InnerWindowMessage(h, m)) EditWndProc(m);
+        if (!InnerWindowMessage(h, m) && !hold.Freed()) EditWndProc(m);
     } catch (...) {
         if (Application) Application->HandleException(this);
         return 0;

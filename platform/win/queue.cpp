@@ -111,6 +111,8 @@ std::function<void()>& IdleHook() {
 }
 
 int g_sendDepth = 0;
+thread_local int t_dispatchDepth = 0;
+void (*g_dispatchEndHook)() = nullptr;
 
 bool MatchesWindow(HWND msgHwnd, HWND filter) {
     if (!filter) return true;
@@ -621,8 +623,24 @@ BOOL WaitMessage() {
     return TRUE;
 }
 
+namespace {
+LRESULT DispatchOne(const MSG* msg);
+}  // namespace
+
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg) return 0;
+    ++t_dispatchDepth;
+    struct Leave {
+        ~Leave() {
+            --t_dispatchDepth;
+            if (g_dispatchEndHook != nullptr) g_dispatchEndHook();
+        }
+    } leave;
+    return DispatchOne(msg);
+}
+
+namespace {
+LRESULT DispatchOne(const MSG* msg) {
     if (msg->message == WM_TIMER && msg->lParam) {
         // Only a live timer's own procedure is called.
         TIMERPROC proc = reinterpret_cast<TIMERPROC>(msg->lParam);
@@ -653,6 +671,7 @@ LRESULT DispatchMessage(const MSG* msg) {
     }
     return r;
 }
+}  // namespace
 
 BOOL InSendMessage() {
     return FALSE;
@@ -801,6 +820,14 @@ std::uint64_t NextTimerDueMs() {
     return best;
 }
 
+int DispatchDepth() {
+    return t_dispatchDepth;
+}
+
+void SetDispatchEndHook(void (*hook)()) {
+    g_dispatchEndHook = hook;
+}
+
 void SetIdleHook(std::function<void()> hook) {
     IdleHook() = std::move(hook);
 }
@@ -873,6 +900,7 @@ void PumpPending() {
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
+    if (g_dispatchEndHook != nullptr) g_dispatchEndHook();
 }
 
 void FlushDisplay() {

@@ -613,6 +613,12 @@ std::uint64_t NextTimerDueMs();
 // Called on the GUI thread when a message wait is about to block with nothing to do. With a manual
 // clock and no hook, a wait that has a timer pending moves the clock to that timer's due time.
 void SetIdleHook(std::function<void()> hook);
+// How many DispatchMessage calls of the calling thread are running now.
+int DispatchDepth();
+// Called on the calling thread each time one of its DispatchMessage calls returns, with
+// DispatchDepth() already lowered, and when PumpPending ends (the framework frees there what was
+// freed later while the message ran). One hook per program; null removes it.
+void SetDispatchEndHook(void (*hook)());
 // Dispatches everything that is ready now (posted, input, paint, due timers) without waiting.
 // Inside a loop that reads the keyboard and the mouse itself (see InputLoopScope) key and mouse
 // messages stay queued for that loop.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/clipbrd.h"
 #include "platform/win/winuser.h"
@@ -220,7 +221,7 @@ void TsCalcForm::CalcKey(char Key) {
         case '\r':
             if (status_ == csFirst) {
                 if (edit_ != nullptr) {
-                    WriteToEdit();
+                    if (!WriteToEdit()) return;
                     Close();
                 }
                 return;
@@ -284,21 +285,29 @@ void TsCalcForm::OperatorStep(char Key) {
     }
     operator_ = Key;
     operand_ = GetDisplay();
-    if (Key == '\r' || Key == '%' || Key == '=') OnResult(this);
+    if ((Key == '\r' || Key == '%' || Key == '=') && !fw::Survives(this, [&] { OnResult(this); })) return;
     // An error is not a result: the edit keeps its value.
     if (Key == '=' && edit_ != nullptr && status_ != csError) {
-        WriteToEdit();
+        if (!WriteToEdit()) return;
         if (edit_ != nullptr && edit_->DroppedDown()) Close();
     }
 }
 
-void TsCalcForm::WriteToEdit() {
+bool TsCalcForm::WriteToEdit() {
     TsCustomNumEdit* edit = edit_;
-    if (status_ == csError) return;
+    if (status_ == csError) return true;
+    // The edit's handlers (OnChange, OnExit and OnEnter of the focus change) may free the edit,
+    // its form, or this popup.
+    const fw::TFreeWatch self(this);
+    const fw::TFreeWatch watched(edit);
+    auto there = [&] { return !self.Freed() && !watched.Freed(); };
     edit->SetValue(fw::StrToFloat(displayText_));
+    if (!there()) return false;
     if (edit->CanFocus()) edit->SetFocus();
+    if (!there()) return false;
     if (edit->AutoSelect()) edit->SelectAll();
     edit->OnChange(edit);
+    return there();
 }
 
 // ---- Memory ------------------------------------------------------------------------------------------

@@ -118,7 +118,9 @@ protected:
 
 private:
     void OperatorStep(char Key);
-    void WriteToEdit();
+    /// Hands the display's value to the edit and raises its OnChange; false when that freed the
+    /// edit or this form, so that the caller stops.
+    [[nodiscard]] bool WriteToEdit();
     // Event handlers named by the form description.
     void FormCreate(fw::TObject* Sender);
     void FormShow(fw::TObject* Sender);

@@ -553,6 +553,8 @@ void TsCustomListView::HeaderWndProc(fw::TMessage& m) {
     const win::HWND header = headerHandle_;
     const win::WNDPROC prev = oldHeaderProc_;
     auto passOn = [&] { m.Result = win::CallWindowProc(prev, header, m.Msg, m.WParam, m.LParam); };
+    // A click on a column raises OnColumnClick, which may free the list (and its form).
+    const fw::TDispatchHold hold(this);
     try {
         if (ViewStyle() != fw::vsReport || !skinData_->Skinned()) {
             passOn();
@@ -573,7 +575,7 @@ void TsCustomListView::HeaderWndProc(fw::TMessage& m) {
                 return;
             case win::WM_NCHITTEST:
                 passOn();
-                if (ColumnClick()) HeaderHitTest(m);
+                if (!hold.Freed() && ColumnClick()) HeaderHitTest(m);
                 return;
             case win::WM_LBUTTONUP:
                 if (ColumnClick()) {
@@ -588,7 +590,7 @@ void TsCustomListView::HeaderWndProc(fw::TMessage& m) {
                 break;
         }
         passOn();
-        if (headerHandle_ == nullptr) return;
+        if (hold.Freed() || headerHandle_ == nullptr) return;
         if (m.Msg == win::WM_MOUSEMOVE && headerMouseDown_) UpdateScrolls(scrollHandler_, true);
         if (m.Msg == win::WM_LBUTTONDOWN && ColumnClick()) HeaderMouseDown(m);
     } catch (...) {

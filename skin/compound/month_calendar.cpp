@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/rtl/free_watch.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/locale_info.h"
@@ -256,7 +257,12 @@ void TsCalendGrid::WndProc(fw::TMessage& m) {
             TsCalendarHost* host = calendar_->Host();
             auto* form = dynamic_cast<fw::TCustomForm*>(host);
             if (host != nullptr && form != nullptr && form->Visible() && !inPopupClick_) {
-                TFlagGuard guard(inPopupClick_);
+                // The popup's handlers may free it, and this grid with it.
+                const fw::TFreeWatch self(this);
+                inPopupClick_ = true;
+                const auto done = fw::OnScopeExit([this, &self] {
+                    if (!self.Freed()) inPopupClick_ = false;
+                });
                 host->CalendarClick();
             }
             break;
@@ -279,13 +285,16 @@ bool TsCalendGrid::SelectCell(int ACol, int ARow) {
 }
 
 void TsCalendGrid::Click() {
-    fw::TDrawGrid::Click();
+    // OnClick of the grid and the calendar's OnChange may free the calendar, and the grid with it.
+    if (!fw::Survives(this, [&] { fw::TDrawGrid::Click(); })) return;
     if (!calendar_->calendarUpdating_) {
         const std::string text = calendar_->GetCellText(Col(), Row());
         int day = 0;
-        if (!text.empty() && fw::TryStrToInt(text, day)) calendar_->SetDateElement(3, day);
+        if (!text.empty() && fw::TryStrToInt(text, day) &&
+            !fw::Survives(this, [&] { calendar_->SetDateElement(3, day); }))
+            return;
     }
-    if (calendar_->OnClick.Assigned()) calendar_->OnClick(calendar_);
+    calendar_->OnClick(calendar_);
 }
 
 void TsCalendGrid::KeyDown(win::WORD& Key, fw::TShiftState Shift) {

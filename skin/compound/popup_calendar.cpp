@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/win/winuser.h"
 #include "skin/compound/date_edit.h"
@@ -58,13 +59,25 @@ bool TsPopupCalendar::IsValidDate(fw::TDateTime D) const {
     return true;
 }
 
-bool TsPopupCalendar::Accept(fw::TDateTime D) {
+namespace {
+// Calls `call`, which raises a handler; true when both components are still there afterwards.
+template <class Call>
+bool BothSurvive(fw::TComponent* a, fw::TComponent* b, Call&& call) {
+    bool inner = true;
+    const bool outer = fw::Survives(a, [&] { inner = fw::Survives(b, call); });
+    return outer && inner;
+}
+}  // namespace
+
+bool TsPopupCalendar::Accept(fw::TDateTime D, bool& Gone) {
+    // The editor's handlers may free the editor, its form, or this popup.
+    auto* editor = editor_;
     bool accept = true;
-    if (editor_->OnAcceptDate.Assigned()) editor_->OnAcceptDate(editor_, D, accept);
-    if (!accept) return false;
-    editor_->SetDate(D);
-    editor_->OnChange(editor_);
-    return true;
+    Gone = !BothSurvive(this, editor, [&] { editor->OnAcceptDate(editor, D, accept); });
+    if (Gone || !accept) return false;
+    Gone = !BothSurvive(this, editor, [&] { editor->SetDate(D); }) ||
+           !BothSurvive(this, editor, [&] { editor->OnChange(editor); });
+    return !Gone;
 }
 
 void TsPopupCalendar::FocusEditor() {
@@ -77,7 +90,8 @@ void TsPopupCalendar::CalendarClick() {
     if (editor_ != nullptr) {
         const fw::TDateTime d = calendar_->CalendarDate();
         if (!IsValidDate(d)) return;
-        if (!Accept(d)) return;
+        bool gone = false;
+        if (!Accept(d, gone)) return;
         SetVisible(false);
         FocusEditor();
     }
@@ -95,7 +109,9 @@ void TsPopupCalendar::FormKeyDown(fw::TObject*, win::WORD& Key, fw::TShiftState)
             if (editor_ != nullptr) {
                 const fw::TDateTime d = calendar_->CalendarDate();
                 if (!IsValidDate(d)) return;
-                Accept(d);
+                bool gone = false;
+                static_cast<void>(Accept(d, gone));
+                if (gone) return;
                 FocusEditor();
             }
             Key = 0;

@@ -59,8 +59,9 @@ protected:
     void Notification(fw::TComponent* AComponent, fw::TOperation Operation) override;
 
 private:
-    // Asks the editor and writes the date; false when refused.
-    bool Accept(fw::TDateTime D);
+    // Asks the editor and writes the date; false when refused. Gone: the editor's handlers freed
+    // the editor, its form or this popup (nothing is touched then).
+    bool Accept(fw::TDateTime D, bool& Gone);
     void FocusEditor();
     // Handlers named by the form description.
     void FormShow(fw::TObject* Sender);

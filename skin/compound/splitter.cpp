@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/skinned_control.h"
@@ -70,7 +71,8 @@ void TsSplitter::MouseDown(fw::TMouseButton Button, fw::TShiftState Shift, int X
 }
 
 void TsSplitter::MouseUp(fw::TMouseButton Button, fw::TShiftState Shift, int X, int Y) {
-    fw::TSplitter::MouseUp(Button, Shift, X, Y);
+    // OnMouseUp and OnMoved may free the splitter (its destructor gives the hints back then).
+    if (!fw::Survives(this, [&] { fw::TSplitter::MouseUp(Button, Shift, X, Y); })) return;
     sizing_ = false;
     if (ResizeStyle() == fw::rsUpdate) Repaint();
     GiveHintsBack();

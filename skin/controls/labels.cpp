@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
@@ -147,8 +148,9 @@ void TsCustomLabel::WndProc(fw::TMessage& m) {
         Invalidate();
         return;
     }
-    if (m.Msg == fw::CM_MOUSEENTER) OnMouseEnter(this);
-    fw::TCustomLabel::WndProc(m);
+    // OnMouseEnter and OnMouseLeave may free the label: nothing of it is touched afterwards.
+    if (m.Msg == fw::CM_MOUSEENTER && !fw::Survives(this, [&] { OnMouseEnter(this); })) return;
+    if (!fw::Survives(this, [&] { fw::TCustomLabel::WndProc(m); })) return;
     if (m.Msg == SM_MORVANTCMD && SkinCommandOf(m.WParam) == SKC_REMOVESKIN && !HasState(fw::csDestroying) &&
         useSkinColor_) {
         if (Font()->Color() != fw::clWindowText) Font()->SetColor(fw::clWindowText);
@@ -223,7 +225,7 @@ void TsWebLabel::WndProc(fw::TMessage& m) {
                 TFlagGuard guard(painting_);
                 Font()->Assign(normalFont_.get());
             }
-            TsLabel::WndProc(m);
+            if (!fw::Survives(this, [&] { TsLabel::WndProc(m); })) return;
             hovered_ = enter;
             if (AutoSize()) AdjustBounds();
             Invalidate();

@@ -4,6 +4,7 @@
 #include "skin/controls/speed_button.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "framework/vcl/actnlist.h"
 #include "framework/vcl/forms.h"
@@ -280,7 +281,17 @@ int TsButton::ImageExtentWithMargins() const {
 win::SIZE TsButton::CaptionExtent() {
     const std::string text = Caption();
     if (text.empty()) return win::SIZE{0, 0};
-    fw::TCanvas* canvas = skinData_->CacheBitmap->Canvas();
+    // Measured on the cache's canvas; without a cache (the skin was switched off while the button
+    // was hovered, and a skin without fading made none) on a bitmap of its own.
+    std::unique_ptr<fw::TBitmap> scratch;
+    fw::TBitmap* bitmap = skinData_->CacheBitmap.get();
+    if (bitmap == nullptr) {
+        scratch = std::make_unique<fw::TBitmap>();
+        scratch->SetPixelFormat(fw::pf32bit);
+        scratch->SetSize(1, 1);
+        bitmap = scratch.get();
+    }
+    fw::TCanvas* canvas = bitmap->Canvas();
     canvas->Font()->Assign(Font());
     const int width =
         style_ == bsPushButton ? Width() : Width() - 2 * contentMargin_ - ImageExtentWithMargins() - 6;

@@ -1,7 +1,6 @@
 #include "skin/controls/speed_button.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/free_watch.h"
@@ -632,13 +631,11 @@ void TsSpeedButton::WndProc(fw::TMessage& m) {
     CommonWndProc(m, data);
     {
         // A press may open the drop-down menu, whose handlers may free the button; a release
-        // clicks, and the click handler may free it.
-        const bool button =
-            msg == win::WM_LBUTTONDOWN || msg == win::WM_LBUTTONDBLCLK || msg == win::WM_LBUTTONUP;
-        std::optional<fw::TFreeWatch> watch;
-        if (button) watch.emplace(this);
+        // clicks, and the pointer coming and going raises OnMouseEnter and OnMouseLeave: each
+        // handler may free it.
+        const fw::TFreeWatch watch(this);
         fw::TSpeedButton::WndProc(m);
-        if (button && watch->Freed()) return;
+        if (watch.Freed()) return;
     }
     if (HasState(fw::csDestroying) || !data->Skinned() || !running) return;
     if (msg == win::WM_LBUTTONDOWN || msg == win::WM_LBUTTONDBLCLK)

@@ -100,7 +100,7 @@ bool FormMessagesImpl::Run() {
             return true;
         case win::WM_ENTERMENULOOP:
             EnterMenuLoop();
-            PassOn();
+            static_cast<void>(PassOn());  // nothing follows
             return true;
         case win::WM_EXITMENULOOP:
             ExitMenuLoop();
@@ -206,7 +206,7 @@ bool FormMessagesImpl::Run() {
 }
 
 void FormMessagesImpl::NCCreate() {
-    PassOn();
+    if (!PassOn()) return;
     if (!P.IsMDIChild()) {
         // The window's own menu is taken while the new window still has WS_SYSMENU, so that
         // the skinned menu can mirror it after the provider strips the style.
@@ -216,7 +216,7 @@ void FormMessagesImpl::NCCreate() {
 }
 
 void FormMessagesImpl::CopyData() {
-    PassOn();
+    if (!PassOn()) return;
     if (M.Result == 0 && F->Handle() == CoreState().mvPreviewHandle && !CoreState().mvSkinPreviewUpdating) {
         CoreState().mvSkinPreviewUpdating = true;
         if (M.LParam != 0) ReceiveData(M, Mgr());
@@ -227,10 +227,10 @@ void FormMessagesImpl::CopyData() {
 void FormMessagesImpl::ParentNotify() {
     if (P.HasState(fw::csLoading) || F->HasState(fw::csLoading) ||
         ((M.WParam & 0xFFFF) != win::WM_CREATE && (M.WParam & 0xFFFF) != win::WM_DESTROY)) {
-        PassOn();
+        if (!PassOn()) return;
         return;
     }
-    PassOn();
+    if (!PassOn()) return;
     if ((M.WParam & 0xFFFF) == win::WM_CREATE && P.HoldingNewWindows) {
         P.NewWindowsOwed = true;
         return;
@@ -250,7 +250,7 @@ void FormMessagesImpl::Notify() {
     // The notice raises the control's handlers (a page change), which may free the form and the
     // provider with it.
     const fw::TFreeWatch watch(&P);
-    PassOn();
+    if (!PassOn()) return;
     if (watch.Freed()) return;
     // Controls on a tab page shown for the first time get their windows only now.
     const auto* hdr = reinterpret_cast<const win::NMHDR*>(M.LParam);
@@ -259,7 +259,7 @@ void FormMessagesImpl::Notify() {
 }
 
 void FormMessagesImpl::ControlListChange() {
-    PassOn();
+    if (!PassOn()) return;
     if (M.WParam == 0) return;
     auto* control = reinterpret_cast<fw::TControl*>(M.WParam);
     if (control->Is<fw::TWinControl>()) {
@@ -271,9 +271,9 @@ void FormMessagesImpl::ControlListChange() {
 }
 
 void FormMessagesImpl::Float() {
-    PassOn();
+    if (!PassOn()) return;
     P.FreeScrollHandler();
-    Send(F, SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), reinterpret_cast<win::LPARAM>(Mgr()));
+    if (!Send(F, SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), reinterpret_cast<win::LPARAM>(Mgr()))) return;
 }
 
 namespace {

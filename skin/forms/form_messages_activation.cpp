@@ -48,7 +48,7 @@ bool DoLayered(win::HWND Wnd, bool Layered) {
 }
 
 void FormMessagesImpl::Activate() {
-    PassOn();
+    if (!PassOn()) return;
     if (!Showing()) return;
     if (P.ScrollHandler == nullptr && P.DrawNonClientArea()) P.UpdateScrollHandler();
     if ((F->ControlState() & fw::csCreating) != 0) return;
@@ -63,7 +63,7 @@ void FormMessagesImpl::Activate() {
 
 void FormMessagesImpl::NCActivate() {
     if (P.HasState(fw::csDestroying)) {
-        PassOn();
+        if (!PassOn()) return;
         return;
     }
     const bool wasActive = P.ActiveState;
@@ -79,14 +79,14 @@ void FormMessagesImpl::NCActivate() {
         const bool locked = Composition() ? P.ExBorder == nullptr : (P.ShowPending || P.DeferredInit);
         const bool cover = !framePaintFollows && !locked && !Composition() &&
                            (P.ExBorder == nullptr || P.MenuBarSkinnable()) && !F->OnPaint;
-        if (locked) Send(F, win::WM_SETREDRAW, 0);
+        if (locked && !Send(F, win::WM_SETREDRAW, 0)) return;
         if (cover) P.ShowCaptionCover(false);
         if (P.ExBorder != nullptr && !P.ShowPending && !Composition()) UpdateRgn(&P, false);
         const win::LPARAM given = M.LParam;
         if (framePaintFollows) M.LParam = -1;
-        PassOn();
+        if (!PassOn()) return;
         M.LParam = given;
-        if (locked) Send(F, win::WM_SETREDRAW, 1);
+        if (locked && !Send(F, win::WM_SETREDRAW, 1)) return;
         if (cover) P.HideCaptionCover();
         if (Composition() && P.ExBorder == nullptr)
             win::RedrawWindow(F->Handle(), nullptr, nullptr,
@@ -95,7 +95,7 @@ void FormMessagesImpl::NCActivate() {
             win::RedrawWindow(F->Handle(), nullptr, nullptr,
                               win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
     } else {
-        PassOn();
+        if (!PassOn()) return;
     }
     // A new MDI child being shown: the parent's menu line takes the child's icon and buttons.
     const fw::TFormState childShowing =
@@ -114,7 +114,7 @@ void FormMessagesImpl::NCActivate() {
     }
     if ((win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED) != 0 &&
         P.AnimTimer == nullptr)
-        Send(F, win::WM_NCPAINT);
+        if (!Send(F, win::WM_NCPAINT)) return;
     if ((F->ControlState() & fw::csCreating) != 0) {
         P.StateBits.Exclude(TsFormState::Activating);
         return;
@@ -134,7 +134,7 @@ void FormMessagesImpl::NCActivate() {
     }
     // A running animation draws the form itself: the frame is repainted only when none runs.
     if (P.AnimTimer == nullptr || !P.AnimTimer->Enabled()) {
-        Send(F, win::WM_NCPAINT);
+        if (!Send(F, win::WM_NCPAINT)) return;
         // The border window shows the frame of the new look.
         if (P.ExBorder != nullptr) P.ExBorder->UpdateExBordersPos(true, 255);
     }
@@ -164,17 +164,17 @@ void FormMessagesImpl::ShowWindow() {
         }
         if (M.LParam == win::SW_PARENTOPENING && EffectActive(Mgr(), &TmvAnimEffects::Minimizing) &&
             IsMainForm(F)) {
-            PassOn();
+            if (!PassOn()) return;
             return;
         }
     }
-    PassOn();
+    if (!PassOn()) return;
     if (M.WParam == 1) ShownWindow();
 }
 
 void FormMessagesImpl::ShowingChanged() {
     if (!P.DrawNonClientArea()) {
-        PassOn();
+        if (!PassOn()) return;
         if (Composition())
             win::RedrawWindow(F->Handle(), nullptr, nullptr,
                               win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
@@ -182,14 +182,14 @@ void FormMessagesImpl::ShowingChanged() {
     }
     if (!F->Showing()) {
         // Hidden: without a hide animation to show it, the border window goes with the form.
-        PassOn();
+        if (!PassOn()) return;
         if (P.ExBorder != nullptr && !EffectActive(Mgr(), &TmvAnimEffects::FormHide)) P.ExBorder.reset();
         return;
     }
     // An MDI child goes through the show steps once its parent is skinned and not animating itself.
     if (P.IsMDIChild() &&
         (FormsState().MDISkinProvider == nullptr || FormsState().MDISkinProvider->ShowAnimating)) {
-        PassOn();
+        if (!PassOn()) return;
         return;
     }
     if (P.IsMDIParent()) P.HookMDI(true);
@@ -220,7 +220,7 @@ void FormMessagesImpl::ShowingChanged() {
         SD()->SetUpdating(false);
     }
     if (Mgr() != nullptr) P.InitExBorders(OptionsOf(Mgr())->GetExtendedBorders());
-    PassOn();
+    if (!PassOn()) return;
     if (!SD()->Skinned()) {
         if (P.ShowPending) {
             SetChildrenRedraw(true);
@@ -258,12 +258,15 @@ void FormMessagesImpl::VisibleChanged() {
         P.HoldingNewWindows = true;
         P.NewWindowsOwed = false;
         {
-            auto release = fw::OnScopeExit([this] { P.HoldingNewWindows = false; });
-            PassOn();
+            const fw::TFreeWatch watch(&P);
+            auto release = fw::OnScopeExit([this, &watch] {
+                if (!watch.Freed()) P.HoldingNewWindows = false;
+            });
+            if (!PassOn()) return;
         }
         if (std::exchange(P.NewWindowsOwed, false) && !P.FormDestroying()) MeetNewWindows(true);
     } else {
-        PassOn();
+        if (!PassOn()) return;
     }
     if (M.WParam == 0) {
         // The emptied image is made anew before it is shown again.
@@ -324,14 +327,14 @@ bool FormMessagesImpl::HideAnimated() {
     TmvAnimEffects* fx = OptionsOf(Mgr())->AnimEffects();
     if (OptionsOf(Mgr())->AppShowState == 2 && IsMainForm(F)) {
         if (!fx->Minimizing->Active) return false;
-        PassOn();
+        if (!PassOn()) return true;
         P.ShowPending = false;
         return true;
     }
     if (!fx->FormHide->Active || fx->FormHide->Time < kAnimStep) return false;
     const bool composition = Composition();
     if (composition) DoLayered(F->Handle(), true);
-    PassOn();
+    if (!PassOn()) return true;
     P.HideAnimating = true;
     AnimHideForm(&P);
     if (fw::Application == nullptr || !fw::Application->Terminated()) {
@@ -348,7 +351,7 @@ bool FormMessagesImpl::HideAnimated() {
 
 void FormMessagesImpl::Close() {
     if (HideAnimationWanted() && !P.StateBits.Has(TsFormState::HideCaptured)) CaptureForHide();
-    PassOn();
+    if (!PassOn()) return;
     P.StateBits.Exclude(TsFormState::HideCaptured);
 }
 
@@ -360,7 +363,7 @@ void FormMessagesImpl::QueryEndSession() {
            win::clock::NowMs() - start < static_cast<std::uint64_t>(FormsState().EndSessionWaitLimit)) {
         if (fw::Application != nullptr) fw::Application->ProcessMessages();
     }
-    PassOn();
+    static_cast<void>(PassOn());  // nothing follows
 }
 
 void FormMessagesImpl::SettingChange() {
@@ -375,7 +378,7 @@ void FormMessagesImpl::SettingChange() {
             t->NowBottom = t->TargetRect.bottom;
         }
     }
-    PassOn();
+    static_cast<void>(PassOn());  // nothing follows
 }
 
 }  // namespace skin

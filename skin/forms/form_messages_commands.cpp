@@ -80,11 +80,11 @@ void FormMessagesImpl::SysCommand() {
         } else if (command == win::SC_RESTORE) {
             if (P.StateBits.Has(TsFormState::HideCaptured)) {
                 P.StateBits.Exclude(TsFormState::HideCaptured);
-                PassOn();
+                if (!PassOn()) return;
                 return;
             }
             if (!IsMainForm(F)) {
-                PassOn();
+                if (!PassOn()) return;
                 return;
             }
         }
@@ -110,20 +110,20 @@ void FormMessagesImpl::SysCommand() {
         return;
     }
     if (P.IsMDIParent()) {
-        PassOn();
+        if (!PassOn()) return;
         if (!F->HandleAllocated()) return;
         if ((command == win::SC_MINIMIZE || command == win::SC_MAXIMIZE || command == win::SC_RESTORE) &&
             FormsState().MDISkinProvider != nullptr) {
             FormsState().MDISkinProvider->SkinData()->BackgroundStale = true;
             FormsState().MDISkinProvider->MenuLineCount = -1;
-            Send(FormsState().MDISkinProvider->Form(), win::WM_NCPAINT);
+            if (!Send(FormsState().MDISkinProvider->Form(), win::WM_NCPAINT)) return;
         }
     } else {
         // Alt+Space opens the skinned menu only: the default handling would open the window's own
         // menu as well (its copy exists once the skinned menu has read it).
         const bool keyMenu = (command & 0xFFF0) == win::SC_KEYMENU && (M.LParam & 0xFFFF) == 0x20 &&
                              P.SysMenu != nullptr && P.SysMenu->VisibleClose() && HaveBorder(&P);
-        if (!keyMenu) PassOn();
+        if (!keyMenu && !PassOn()) return;
         if (!F->HandleAllocated()) return;
         if (command == win::SC_MINIMIZE) {
             if (SD()->CacheBitmap != nullptr) SD()->CacheBitmap->SetSize(0, 0);
@@ -166,18 +166,18 @@ void FormMessagesImpl::PopupSystemMenu() {
 void FormMessagesImpl::ContextMenu() {
     if (F->PopupMenu() != nullptr && Mgr() != nullptr && OptionsOf(Mgr())->SkinableMenus() != nullptr)
         OptionsOf(Mgr())->SkinableMenus()->HookPopupMenu(F->PopupMenu(), OptionsOf(Mgr())->SkinnedPopups());
-    PassOn();
+    static_cast<void>(PassOn());  // nothing follows
 }
 
 void FormMessagesImpl::ExitMenuLoop() {
     P.InMenuLoop = false;
     FreeChildIconForm();
-    PassOn();
+    static_cast<void>(PassOn());  // nothing follows
 }
 
 void FormMessagesImpl::MenuChanged() {
     if ((F->FormState() & fw::FormStateBit(fw::fsCreating)) != 0 || !F->Visible() || InAnimation(&P)) {
-        PassOn();
+        if (!PassOn()) return;
         return;
     }
     if ((SD()->StateFlags & ssInUpdate) != 0) {
@@ -187,7 +187,7 @@ void FormMessagesImpl::MenuChanged() {
     P.MenuLineCount = -1;
     P.MenuDirty = true;
     SD()->BackgroundStale = true;
-    PassOn();
+    static_cast<void>(PassOn());  // nothing follows
 }
 
 void FormMessagesImpl::MeasureItem() {
@@ -197,7 +197,7 @@ void FormMessagesImpl::MeasureItem() {
         if (fw::TMenuItem* item = F->Menu()->FindItem(mis->itemID, true))
             OptionsOf(Mgr())->SkinableMenus()->InitItem(item, true);
     }
-    PassOn();
+    static_cast<void>(PassOn());  // nothing follows
 }
 
 void FormMessagesImpl::FormCommand() {
@@ -206,7 +206,7 @@ void FormMessagesImpl::FormCommand() {
             F->Close();
             break;
         case 3:
-            PassOn();
+            if (!PassOn()) return;
             break;
         case 4:
             M.Result = 1;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
@@ -24,8 +25,14 @@ struct FormMessagesImpl {
     fw::TMessage& M;     ///< The message answered; its Result is the answer.
     fw::TCustomForm* F;  ///< The provider's form.
 
-    /// Passes the message to the form's own window procedure (the one the provider replaced).
-    void PassOn() { P.CallSaved(M); }
+    /// Passes the message to the form's own window procedure (the one the provider replaced); true
+    /// when the provider is still there afterwards (a handler of the form's may delete the form or
+    /// the provider), so that the caller may go on.
+    [[nodiscard]] bool PassOn() {
+        const fw::TFreeWatch watch(&P);
+        P.CallSaved(M);
+        return !watch.Freed();
+    }
     /// The provider's skin state.
     TsCommonData* SD() const { return P.SkinData(); }
     /// The provider's skin manager.
@@ -197,9 +204,14 @@ struct FormMessagesImpl {
     /// True for a hit-test code of a sizing edge.
     static bool IsSizing(win::LRESULT code) { return code >= HTSIZEFIRST && code <= HTSIZELAST; }
 
-    /// Sends msg to form's window (nothing without one).
-    static void Send(fw::TCustomForm* form, win::UINT msg, win::WPARAM w = 0, win::LPARAM l = 0) {
-        if (form != nullptr && form->HandleAllocated()) win::SendMessage(form->Handle(), msg, w, l);
+    /// Sends msg to form's window (nothing without one); true when the provider answering is still
+    /// there afterwards (a form's OnPaint, run by a WM_NCPAINT, may delete the form or the
+    /// provider), so that the caller may go on.
+    [[nodiscard]] bool Send(fw::TCustomForm* form, win::UINT msg, win::WPARAM w = 0, win::LPARAM l = 0) {
+        if (form == nullptr || !form->HandleAllocated()) return true;
+        const fw::TFreeWatch watch(&P);
+        win::SendMessage(form->Handle(), msg, w, l);
+        return !watch.Freed();
     }
 
     /// The hot element changes: a press ends with it.

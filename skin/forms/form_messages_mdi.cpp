@@ -49,7 +49,7 @@ void FormMessagesImpl::ChildCommand(win::WPARAM command) {
         case win::SC_CLOSE:
             if (support && wasMax) UpdateMainForm(true);
             if (parent != nullptr) parent->InMenuLoop = true;
-            PassOn();
+            if (!PassOn()) return;
             if (!P.HasState(fw::csDestroying) && !F->HasState(fw::csDestroying)) Hot(P, 0, false);
             // The parent may have gone with the close.
             if (FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider == parent) {
@@ -66,7 +66,7 @@ void FormMessagesImpl::ChildCommand(win::WPARAM command) {
                 return;
             }
             ForbidDrawing(&P, true);
-            PassOn();
+            if (!PassOn()) return;
             SD()->BackgroundStale = true;
             win::SetWindowLong(F->Handle(), win::GWL_STYLE,
                                static_cast<win::LONG>(P.Style() & ~win::WS_SYSMENU));
@@ -89,7 +89,7 @@ void FormMessagesImpl::ChildCommand(win::WPARAM command) {
             if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(true);
             return;
         case win::SC_MINIMIZE:
-            PassOn();
+            if (!PassOn()) return;
             if (wasMax) UpdateMainForm(true);
             if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(true);
             SD()->BackgroundStale = true;
@@ -100,7 +100,7 @@ void FormMessagesImpl::ChildCommand(win::WPARAM command) {
             // The system does not paint the maximizing: the form is painted once it is done.
             win::SetWindowLong(F->Handle(), win::GWL_STYLE,
                                static_cast<win::LONG>(P.Style() & ~win::WS_VISIBLE));
-            PassOn();
+            if (!PassOn()) return;
             win::SetWindowLong(F->Handle(), win::GWL_STYLE,
                                static_cast<win::LONG>(P.Style() | win::WS_VISIBLE));
             win::RedrawWindow(F->Handle(), nullptr, nullptr,
@@ -113,7 +113,7 @@ void FormMessagesImpl::ChildCommand(win::WPARAM command) {
             if (parent != nullptr) parent->SkinData()->EndUpdate(false);
             return;
         default:
-            PassOn();
+            if (!PassOn()) return;
             if (parent != nullptr && FormsState().MDISkinProvider == parent)
                 parent->SkinData()->EndUpdate(false);
             return;
@@ -151,10 +151,10 @@ void FormMessagesImpl::Create() {
                 : nullptr;
         FormsState().ChildCreatedMaximized = active != nullptr && active != F && active->HandleAllocated() &&
                                              win::IsZoomed(active->Handle()) != 0;
-        PassOn();
+        if (!PassOn()) return;
         return;
     }
-    PassOn();
+    if (!PassOn()) return;
     // The window's own menu is taken while the new window still has WS_SYSMENU, so that the
     // skinned menu can mirror it after the provider strips the style.
     win::GetSystemMenu(F->Handle(), false);
@@ -185,27 +185,27 @@ void FormMessagesImpl::EnterMenuLoop() {
 }
 
 void FormMessagesImpl::MDIActivate() {
-    PassOn();
+    if (!PassOn()) return;
     TsSkinProvider* parent = FormsState().MDISkinProvider;
     if (P.IsMDIChild() && parent != nullptr && !parent->HasState(fw::csDestroying) &&
         parent->Form() != nullptr && !parent->Form()->HasState(fw::csDestroying)) {
         if (P.Zoomed()) {
             parent->SkinData()->BackgroundStale = true;
-            Send(parent->Form(), win::WM_NCPAINT);
+            if (!Send(parent->Form(), win::WM_NCPAINT)) return;
             UpdateMainForm(true);
         } else {
             parent->MenusReady = false;
             parent->MenuDirty = true;
             parent->SkinData()->BackgroundStale = true;
             parent->MenuLineCount = -1;
-            Send(parent->Form(), win::WM_NCPAINT);
+            if (!Send(parent->Form(), win::WM_NCPAINT)) return;
         }
     }
     FormsState().MaximizedChildProvider = &P;
 }
 
 void FormMessagesImpl::ChildActivate() {
-    PassOn();
+    if (!PassOn()) return;
     P.UpdateMenu();
     if (FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider->MDISupport != nullptr &&
         FormsState().MDISkinProvider->Form() != nullptr) {
@@ -224,7 +224,7 @@ void FormMessagesImpl::InitMenuPopup() {
     // the application's own popup handlers and dynamic submenus keep working.
     if (!P.IsMDIParent() || F->MDIChildCount() == 0 || windowMenu == nullptr || systemMenu ||
         popup != windowMenu->Handle()) {
-        PassOn();
+        if (!PassOn()) return;
         return;
     }
     M.Result = 0;

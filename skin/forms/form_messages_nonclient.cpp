@@ -95,7 +95,7 @@ int FormMessagesImpl::BorderHitCode() {
 void FormMessagesImpl::NCLButtonDown() {
     if (!P.DrawNonClientArea()) {
         if (static_cast<int>(static_cast<win::LONG_PTR>(M.WParam)) != win::HTSYSMENU) {
-            PassOn();
+            if (!PassOn()) return;
             return;
         }
         Hot(P, 0, true);
@@ -103,7 +103,7 @@ void FormMessagesImpl::NCLButtonDown() {
         return;
     }
     if (P.ExBorder != nullptr && M.WParam == win::HTOBJECT) {
-        PassOn();
+        if (!PassOn()) return;
         return;
     }
     const int code = BorderHitCode();
@@ -112,7 +112,7 @@ void FormMessagesImpl::NCLButtonDown() {
             // The default handling would open the window's own menu too while the provider holds
             // its system menu: it is asked only when the form still has WS_SYSMENU.
             M.Result = 0;
-            if ((P.Style() & win::WS_SYSMENU) != 0) PassOn();
+            if ((P.Style() & win::WS_SYSMENU) != 0 && !PassOn()) return;
             if (M.Result != 0) return;
             Hot(P, 0, true);
             if (Mgr() != nullptr && !OptionsOf(Mgr())->SkinnedPopups()) {
@@ -123,7 +123,7 @@ void FormMessagesImpl::NCLButtonDown() {
             return;
         }
         case win::HTMENU:
-            PassOn();
+            if (!PassOn()) return;
             return;
         case win::HTMINBUTTON:
         case win::HTMAXBUTTON:
@@ -166,7 +166,7 @@ void FormMessagesImpl::NCLButtonDown() {
     win::BOOL full = 1;
     win::SystemParametersInfo(win::SPI_GETDRAGFULLWINDOWS, 0, &full, 0);
     if (full == 0) {
-        PassOn();
+        if (!PassOn()) return;
         return;
     }
     if (P.ResizeMode == rmBorder && F->Enabled() && code != win::HTMENU) {
@@ -175,8 +175,13 @@ void FormMessagesImpl::NCLButtonDown() {
         FormsState().OutlineDrag.MoveMode = !IsSizing(code);
         {
             P.StartingOutline = true;
-            const auto started = fw::OnScopeExit([this] { P.StartingOutline = false; });
-            Send(F, win::WM_SYSCOMMAND, FormsState().OutlineDrag.MoveMode ? win::SC_MOVE : win::SC_SIZE, 0);
+            const fw::TFreeWatch watch(&P);
+            const auto started = fw::OnScopeExit([this, &watch] {
+                if (!watch.Freed()) P.StartingOutline = false;
+            });
+            if (!Send(F, win::WM_SYSCOMMAND, FormsState().OutlineDrag.MoveMode ? win::SC_MOVE : win::SC_SIZE,
+                      0))
+                return;
         }
         // The edge pressed is the edge dragged (the capture step above has zeroed the one the
         // hit test recorded, which may also be stale from an earlier hover).
@@ -184,12 +189,12 @@ void FormMessagesImpl::NCLButtonDown() {
         P.StartMove(XOf(M.LParam), YOf(M.LParam));
         return;
     }
-    PassOn();
+    static_cast<void>(PassOn());  // nothing follows
 }
 
 void FormMessagesImpl::NCLButtonUp() {
     if (!P.DrawNonClientArea()) {
-        PassOn();
+        if (!PassOn()) return;
         return;
     }
     const int code = BorderHitCode();
@@ -199,7 +204,7 @@ void FormMessagesImpl::NCLButtonUp() {
             if (pressed) {
                 P.ButtonPressed = false;
                 P.CloseButton.BtnState = 0;
-                Send(F, win::WM_SYSCOMMAND, win::SC_CLOSE);
+                if (!Send(F, win::WM_SYSCOMMAND, win::SC_CLOSE)) return;
                 P.KillAnimations();
                 if (F->HandleAllocated() && win::IsWindowVisible(F->Handle())) Hot(P, 0, true);
             }
@@ -216,16 +221,16 @@ void FormMessagesImpl::NCLButtonUp() {
                     } else {
                         FormsState().MaximizedChildProvider = nullptr;
                     }
-                    Send(F, win::WM_SYSCOMMAND, win::SC_RESTORE);
+                    if (!Send(F, win::WM_SYSCOMMAND, win::SC_RESTORE)) return;
                     F->Repaint();
                 } else {
                     if (P.IsMDIChild()) FormsState().MaximizedChildProvider = nullptr;
-                    Send(F, win::WM_SYSCOMMAND, win::SC_MAXIMIZE);
+                    if (!Send(F, win::WM_SYSCOMMAND, win::SC_MAXIMIZE)) return;
                 }
                 if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(false);
             } else {
                 Hot(P, 0, true);
-                PassOn();
+                if (!PassOn()) return;
             }
             return;
         }
@@ -239,24 +244,25 @@ void FormMessagesImpl::NCLButtonUp() {
                     Hot(P, 0, true);
                     if (IsMainForm(F)) {
                         P.HideAnimating = true;
-                        Send(F, win::WM_SYSCOMMAND, win::SC_MINIMIZE);
+                        if (!Send(F, win::WM_SYSCOMMAND, win::SC_MINIMIZE)) return;
                         P.HideAnimating = false;
                     } else {
-                        Send(F, win::WM_SYSCOMMAND, P.Iconic() ? win::SC_RESTORE : win::SC_MINIMIZE);
+                        if (!Send(F, win::WM_SYSCOMMAND, P.Iconic() ? win::SC_RESTORE : win::SC_MINIMIZE))
+                            return;
                     }
                     SD()->BackgroundStale = true;
                     return;
                 }
                 Hot(P, 0, true);
-                PassOn();
+                if (!PassOn()) return;
                 return;
             }
             Hot(P, 0, true);
-            PassOn();
+            if (!PassOn()) return;
             return;
         case win::HTHELP:
             if (pressed) {
-                Send(F, win::WM_SYSCOMMAND, win::SC_CONTEXTHELP);
+                if (!Send(F, win::WM_SYSCOMMAND, win::SC_CONTEXTHELP)) return;
                 Hot(P, 0, true);
                 if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(false);
                 F->Perform(win::WM_NCPAINT, 0, 0);
@@ -267,19 +273,19 @@ void FormMessagesImpl::NCLButtonUp() {
         // The buttons of the maximized MDI child in the menu line act on the active child.
         case HTCHILDCLOSE:
             if (pressed) {
-                Send(F->ActiveMDIChild(), win::WM_SYSCOMMAND, win::SC_CLOSE);
+                if (!Send(F->ActiveMDIChild(), win::WM_SYSCOMMAND, win::SC_CLOSE)) return;
                 Hot(P, 0, false);
             }
             return;
         case HTCHILDMAX:
-            if (pressed) Send(F->ActiveMDIChild(), win::WM_SYSCOMMAND, win::SC_RESTORE);
+            if (pressed && !Send(F->ActiveMDIChild(), win::WM_SYSCOMMAND, win::SC_RESTORE)) return;
             Hot(P, 0, false);
             return;
         case HTCHILDMIN:
             if (pressed) {
                 TsSkinProvider* parent = FormsState().MDISkinProvider;
                 if (parent != nullptr) parent->SkinData()->BeginUpdate();
-                Send(F->ActiveMDIChild(), win::WM_SYSCOMMAND, win::SC_MINIMIZE);
+                if (!Send(F->ActiveMDIChild(), win::WM_SYSCOMMAND, win::SC_MINIMIZE)) return;
                 // A skinned child's minimizing ends the update with the parent's repaint; any other
                 // child's does not.
                 if (parent != nullptr && parent == FormsState().MDISkinProvider &&
@@ -314,7 +320,7 @@ void FormMessagesImpl::NCLButtonUp() {
         win::ReleaseCapture();
         return;
     }
-    PassOn();
+    static_cast<void>(PassOn());  // nothing follows
 }
 
 void FormMessagesImpl::NCLButtonDblClk() {
@@ -330,22 +336,23 @@ void FormMessagesImpl::NCLButtonDblClk() {
     } else if (code == win::HTCAPTION && P.SysMenu != nullptr) {
         TsSystemMenu& m = *P.SysMenu;
         if (m.VisibleClose() && (m.EnabledMax() || m.EnabledRestore())) {
-            Send(F, win::WM_SYSCOMMAND, P.Zoomed() || P.Iconic() ? win::SC_RESTORE : win::SC_MAXIMIZE);
+            if (!Send(F, win::WM_SYSCOMMAND, P.Zoomed() || P.Iconic() ? win::SC_RESTORE : win::SC_MAXIMIZE))
+                return;
             m.UpdateItems(false);
         } else if (P.Iconic()) {
-            Send(F, win::WM_SYSCOMMAND, win::SC_RESTORE);
+            if (!Send(F, win::WM_SYSCOMMAND, win::SC_RESTORE)) return;
             m.UpdateItems(false);
         }
     }
 }
 
 void FormMessagesImpl::NCRButtonDown() {
-    if (M.WParam != win::HTCAPTION && M.WParam != win::HTSYSMENU) PassOn();
+    if (M.WParam != win::HTCAPTION && M.WParam != win::HTSYSMENU && !PassOn()) return;
 }
 
 void FormMessagesImpl::NCRButtonUp() {
     if (!HaveBorder(&P)) {
-        PassOn();
+        if (!PassOn()) return;
         return;
     }
     const int code = P.HTProcess(M);
@@ -356,7 +363,7 @@ void FormMessagesImpl::NCRButtonUp() {
 }
 
 void FormMessagesImpl::MouseMove() {
-    PassOn();
+    if (!PassOn()) return;
     if (P.ResizeMode != rmBorder || !F->Enabled()) return;
     win::POINT p{XOf(M.LParam), YOf(M.LParam)};
     win::ClientToScreen(F->Handle(), &p);
@@ -433,11 +440,11 @@ void FormMessagesImpl::MouseMove() {
 
 void FormMessagesImpl::MouseLeave() {
     Hot(P, 0, true);
-    PassOn();
+    static_cast<void>(PassOn());  // nothing follows
 }
 
 void FormMessagesImpl::MouseEnter() {
-    PassOn();
+    if (!PassOn()) return;
     for (int i = 0; i < F->ControlCount(); ++i) {
         fw::TControl* c = F->Controls(i);
         if (c == reinterpret_cast<fw::TControl*>(M.LParam)) continue;

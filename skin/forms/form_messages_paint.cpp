@@ -32,7 +32,7 @@ void FormMessagesImpl::Print() {
     if (!P.MenusReady && P.UpdateMenu()) P.MenusReady = true;
     SD()->SetUpdating(false);
     if (dc == nullptr || !P.DrawNonClientArea()) {
-        PassOn();
+        if (!PassOn()) return;
         return;
     }
     // The frame, then the client area and the child controls at the client offset. The form's
@@ -67,7 +67,7 @@ void FormMessagesImpl::SetRedraw() {
     } else {
         ++P.RedrawLocks;
     }
-    PassOn();
+    static_cast<void>(PassOn());  // nothing follows
 }
 
 // WM_SETREDRAW to every visible child control (cool bars keep drawing).
@@ -91,38 +91,38 @@ void FormMessagesImpl::IconicLivePreview() {
 }
 
 void FormMessagesImpl::SysColorChange() {
-    PassOn();
+    if (!PassOn()) return;
     P.UpdateMenu();
 }
 
 void FormMessagesImpl::EnabledChanged() {
-    PassOn();
+    if (!PassOn()) return;
     if (P.DrawNonClientArea()) {
         SD()->BackgroundStale = true;
-        Send(F, win::WM_NCPAINT);
+        if (!Send(F, win::WM_NCPAINT)) return;
     }
 }
 
 void FormMessagesImpl::SetIcon() {
     if (!P.HasState(fw::csLoading) && M.LParam != 0 && !CoreState().InAnimationProcess && Showing()) {
-        if (!Composition()) Send(F, win::WM_SETREDRAW, 0);
-        PassOn();
-        if (!Composition()) Send(F, win::WM_SETREDRAW, 1);
+        if (!Composition() && !Send(F, win::WM_SETREDRAW, 0)) return;
+        if (!PassOn()) return;
+        if (!Composition() && !Send(F, win::WM_SETREDRAW, 1)) return;
         UpdateSkinCaption(&P);
     } else {
-        PassOn();
+        if (!PassOn()) return;
     }
 }
 
 void FormMessagesImpl::SetText() {
     if (!Showing() || (F->ControlState() & fw::csCreating) != 0 || !P.DrawNonClientArea()) {
-        PassOn();
+        if (!PassOn()) return;
         return;
     }
     P.ActiveTextGlow.reset();
     P.InactiveTextGlow.reset();
     if (Composition()) {
-        PassOn();
+        if (!PassOn()) return;
         UpdateSkinCaption(&P);
         return;
     }
@@ -130,10 +130,10 @@ void FormMessagesImpl::SetText() {
     // until the skinned caption is painted again.
     SD()->BackgroundStale = true;
     P.ShowCaptionCover(false);
-    PassOn();
+    if (!PassOn()) return;
     P.HideCaptionCover();
     UpdateSkinCaption(&P);
-    if (F->AlphaBlend()) Send(F, win::WM_NCPAINT);
+    if (F->AlphaBlend() && !Send(F, win::WM_NCPAINT)) return;
 }
 
 }  // namespace skin

@@ -32,7 +32,7 @@ void SnapEdge(int& Value, int Edge, int Size, int Buffer) {
 
 void FormMessagesImpl::Move() {
     P.KillAnimations();
-    PassOn();
+    static_cast<void>(PassOn());  // nothing follows
 }
 
 void FormMessagesImpl::WindowPosChanging() {
@@ -76,7 +76,7 @@ void FormMessagesImpl::WindowPosChanging() {
         }
     }
     if (wp != nullptr && (wp->flags & win::SWP_HIDEWINDOW) == 0) ShrinkBorderFirst(*wp);
-    PassOn();
+    static_cast<void>(PassOn());  // nothing follows
 }
 
 // A form with extended borders about to get smaller: the border window's client hole shrinks to the
@@ -126,13 +126,13 @@ void FormMessagesImpl::GetMinMaxInfo() {
         mmi->ptMaxSize = {w.right - w.left + 2 * b, w.bottom - w.top + 2 * b + d};
         M.Result = 0;
     }
-    PassOn();
+    static_cast<void>(PassOn());  // nothing follows
 }
 
 void FormMessagesImpl::Size() {
     if (SD()->UpdatingFlag) {
         SD()->BackgroundStale = true;
-        PassOn();
+        if (!PassOn()) return;
         return;
     }
     P.ActiveTextGlow.reset();
@@ -140,10 +140,10 @@ void FormMessagesImpl::Size() {
     P.MenuLineCount = -1;
     if (F->Parent() == nullptr) {
         SD()->SetUpdating(true);
-        PassOn();
+        if (!PassOn()) return;
         SD()->SetUpdating(false);
     } else {
-        PassOn();
+        if (!PassOn()) return;
     }
     win::RECT client{};
     win::GetClientRect(F->Handle(), &client);
@@ -154,7 +154,7 @@ void FormMessagesImpl::Size() {
             P.RegionDirty = true;
             SD()->BackgroundStale = true;
             if (P.DrawNonClientArea()) {
-                Send(F, win::WM_NCPAINT);
+                if (!Send(F, win::WM_NCPAINT)) return;
                 if (SD()->UpdatingFlag) return;
             }
             win::RedrawWindow(F->Handle(), nullptr, nullptr,
@@ -166,7 +166,7 @@ void FormMessagesImpl::Size() {
 
 void FormMessagesImpl::WindowPosChanged() {
     if (HideAnimated()) return;
-    PassOn();
+    if (!PassOn()) return;
     if (Mgr() != nullptr && P.DrawNonClientArea()) {
         const TsSkinData* g = SkinOf(Mgr())->SkinGlobals();
         const int limit = g != nullptr ? (g->MaxHeight != 0 ? g->MaxHeight : g->TitleHeight) : 0;

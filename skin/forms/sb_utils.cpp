@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "platform/sys/optional_entries.h"
 #include "skin/core/common_data.h"
@@ -50,20 +51,23 @@ void SBUtilsEnsureStarted() {
 
 // ---- Method slots -----------------------------------------------------------------------------------------
 
-TmvMethodSlot* TmvMethodSlot::Make(fw::TWndMethod Target, fw::TWndMethod PassTo) {
+TmvMethodSlot* TmvMethodSlot::Make(fw::TWndMethod Target, fw::TWndMethod PassTo, fw::TComponent* Holder) {
     // Never freed: a subclasser may hold a slot's method for as long as the program runs.
     static auto* slots = new std::deque<TmvMethodSlot>;
     TmvMethodSlot& slot = slots->emplace_back();
     slot.Target = Target;
     slot.PassTo = PassTo;
+    slot.Holder = Holder;
     return &slot;
 }
 
 void TmvMethodSlot::Call(fw::TMessage& Message) {
-    if (Target)
+    if (Target) {
+        const fw::TDispatchHold hold(Holder);
         Target(Message);
-    else
+    } else {
         PassTo(Message);
+    }
 }
 
 // ---- TmvMainWnd -------------------------------------------------------------------------------------------
@@ -143,6 +147,9 @@ TmvMainWnd::THold::~THold() {
 
 void TmvMainWnd::Dispatch(fw::TMessage& Message) {
     THold hold(this);
+    // What the program frees through Free while the handler works waits for the loop.
+    const fw::TDispatchHold held(methodTarget_ != nullptr ? methodTarget_
+                                                          : fw::TWinControl::FindControl(WndHandle));
     // Nothing follows the handler's own work here, attached or not.
     static_cast<void>(mvWndProc(Message));
 }

@@ -62,18 +62,24 @@ inline constexpr const char* kHandlerProp = "MVSBSC";
 /// calls freed code. Slots live for the whole run, like the platform's procedure ids.
 class TmvMethodSlot {
 public:
-    /// A new slot calling Target until it is retired.
-    static TmvMethodSlot* Make(fw::TWndMethod Target, fw::TWndMethod PassTo);
+    /// A new slot calling Target until it is retired. Holder: the component behind Target (the skin
+    /// provider), held for each call (fw::TDispatchHold), or null.
+    static TmvMethodSlot* Make(fw::TWndMethod Target, fw::TWndMethod PassTo,
+                               fw::TComponent* Holder = nullptr);
     /// The window method that stands for the slot (set as the control's WindowProc).
     fw::TWndMethod Method() { return fw::TWndMethod(this, &TmvMethodSlot::Call); }
     /// From now on every message goes to the replaced method.
-    void Retire() { Target = nullptr; }
+    void Retire() {
+        Target = nullptr;
+        Holder = nullptr;
+    }
     /// Hands Message to the target, or to the replaced method once retired.
     void Call(fw::TMessage& Message);
 
 private:
     fw::TWndMethod Target;
     fw::TWndMethod PassTo;
+    fw::TComponent* Holder = nullptr;
 };
 
 // ---- TmvMainWnd -------------------------------------------------------------------------------------------

@@ -123,7 +123,8 @@ TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner, RunTimeTag) : fw::TCompon
         RegionRects.assign(1, win::RECT{});
         MenuLineCount = -1;
         savedWndProc_ = form->WindowProc;
-        procSlot_ = TmvMethodSlot::Make(fw::TWndMethod(this, &TsSkinProvider::NewWndProc), savedWndProc_);
+        procSlot_ =
+            TmvMethodSlot::Make(fw::TWndMethod(this, &TsSkinProvider::NewWndProc), savedWndProc_, this);
         form->WindowProc = procSlot_->Method();
         hooked_ = true;
         IntSkinForm(form);
