@@ -9,12 +9,14 @@
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
+#include "platform/controls/menu.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/forms_state.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/library.h"
+#include "tests/support/idle_script.h"
 #include "tests/support/x11_fixture.h"
 
 namespace {
@@ -208,6 +210,39 @@ TEST_F(SkinRefreshOnScreen, SkinOffAndOnAgainLooksAsStartedSkinned) {
         EXPECT_TRUE(again == started) << FirstDifference(again, started, area);
         CloseForms();
         manager_.reset();
+    }
+}
+
+TEST_F(SkinRefreshOnScreen, WindowMenuOpensWithTheChildren) {
+    Manager("Daylight", false);
+    ShowMdi();
+    fw::TMenuItem* windowMenu = form_->WindowMenu();
+    ASSERT_NE(windowMenu, nullptr);
+    // Opened twice: the list is made anew, not added to.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        qorvel::test::Script script;
+        bool opened = false;
+        std::vector<std::string> items;
+        std::vector<bool> checked;
+        const win::HMENU handle = windowMenu->Handle();
+        script.Then([&] {
+            if (win::FindWindow(win::kPopupMenuClass, nullptr) == nullptr) return;
+            opened = true;
+            for (int i = 0; i < win::GetMenuItemCount(handle); ++i) {
+                auto* item = reinterpret_cast<fw::TMenuItem*>(win::GetMenuItemData(handle, i));
+                items.push_back(item != nullptr ? item->Caption() : win::GetMenuText(handle, i));
+                checked.push_back((win::GetMenuState(handle, static_cast<win::UINT>(i), win::MF_BYPOSITION) &
+                                   win::MF_CHECKED) != 0);
+            }
+            win::presenter::Key(win::VK_ESCAPE, true);
+            win::presenter::Key(win::VK_ESCAPE, false);
+        });
+        win::TrackPopupMenu(handle, 0, 300, 200, 0, form_->Handle(), nullptr);
+        ASSERT_TRUE(opened) << "the Window menu did not open";
+        EXPECT_FALSE(script.overran);
+        EXPECT_EQ(items, (std::vector<std::string>{"&Cascade", "&Tile", "-", "Channel 1", "Channel 2"}));
+        EXPECT_EQ(checked, (std::vector<bool>{false, false, false, false, true}));
     }
 }
 
