@@ -181,6 +181,13 @@ void UnLockForms(fw::TComponent* Manager, bool Animate) {
             if (active != nullptr && win::IsWindow(active)) win::SetActiveWindow(active);
         }
         provider->ShowAnimating = false;
+        // The MDI client leaves its wall unpainted while its form animates, and the animation's
+        // closing repaint came before this: the wall and the client's edge follow the new skin now
+        // (what shows around its children's rounded corners too).
+        if (form->FormStyle() == fw::fsMDIForm && form->ClientHandle() != nullptr)
+            win::RedrawWindow(form->ClientHandle(), nullptr, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN |
+                                  win::RDW_UPDATENOW);
         if (provider->DrawNonClientArea()) {
             if (CoreState().OSVersionInfo.dwMajorVersion < 6) win::SetWindowRgn(wnd, nullptr, win::FALSE);
             FillArOR(provider);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/messages.h"
 #include "platform/controls/menu.h"
@@ -37,6 +38,22 @@ struct TChildMenuClicks : fw::TObject {
         if (form != nullptr && index < form->MDIChildCount()) form->MDIChildren(index)->BringToFront();
     }
 } ChildMenuClicks;
+
+namespace {
+
+// A menu item's own entry in a menu handle, reached through a pointer to the inherited member.
+struct MenuItemAccess : fw::TMenuItem {
+    using fw::TMenuItem::AppendTo;
+};
+
+// Takes the entry of the command out of the popup (the entry of an item about to be freed).
+void RemoveFromPopup(win::HMENU popup, win::UINT command) {
+    for (int i = win::GetMenuItemCount(popup) - 1; i >= 0; --i)
+        if (win::GetMenuItemID(popup, i) == command)
+            win::RemoveMenu(popup, static_cast<win::UINT>(i), win::MF_BYPOSITION);
+}
+
+}  // namespace
 
 // The system commands of an MDI child: a maximized child shows its icon and buttons in the parent's
 // menu line, so every change of its state repaints the parent.
@@ -228,8 +245,21 @@ void FormMessagesImpl::InitMenuPopup() {
         return;
     }
     M.Result = 0;
-    for (int i = windowMenu->Count() - 1; i >= 0; --i)
-        if ((windowMenu->Items(i)->Tag() & 0x200) != 0) FreeMenuItemAt(windowMenu, i);
+    // The popup opens with the handle it was asked for: rebuilding the menu would give every item a
+    // new handle and leave the opening popup without items. The menu is held from rebuilding
+    // while the list changes, and the popup's handle gets the same changes.
+    fw::TMenu* menu = windowMenu->GetParentMenu();
+    const bool held = menu != nullptr && !menu->HasState(fw::csLoading);
+    if (held) menu->SetLoadingState(true);
+    const auto release = fw::OnScopeExit([&] {
+        if (held) menu->SetLoadingState(false);
+    });
+    for (int i = windowMenu->Count() - 1; i >= 0; --i) {
+        fw::TMenuItem* old = windowMenu->Items(i);
+        if ((old->Tag() & 0x200) == 0) continue;
+        RemoveFromPopup(popup, old->Command());
+        FreeMenuItemAt(windowMenu, i);
+    }
     // The system's own window list in the popup.
     for (int i = win::GetMenuItemCount(popup) - 1; i >= 0; --i) {
         const std::string text = win::GetMenuText(popup, i);
@@ -240,11 +270,13 @@ void FormMessagesImpl::InitMenuPopup() {
                                (info.fType & win::MFT_SEPARATOR) != 0 && info.dwItemData == 0;
         if (!text.empty() || separator) win::RemoveMenu(popup, static_cast<win::UINT>(i), win::MF_BYPOSITION);
     }
+    void (fw::TMenuItem::*append)(win::HMENU) = &MenuItemAccess::AppendTo;
     if (windowMenu->Count() == 0 ||
         windowMenu->Items(windowMenu->Count() - 1)->Caption() != fw::cLineCaption) {
         auto* line = new fw::TMenuItem(&P);
         line->SetCaption(fw::cLineCaption);
         windowMenu->Add(line);
+        (line->*append)(popup);
     }
     fw::TCustomForm* active = F->ActiveMDIChild();
     for (int i = 0; i < F->MDIChildCount(); ++i) {
@@ -255,6 +287,7 @@ void FormMessagesImpl::InitMenuPopup() {
         item->SetTag(i | 0x200);
         item->SetChecked(child == active);
         windowMenu->Add(item);
+        (item->*append)(popup);
     }
 }
 

@@ -40,6 +40,12 @@ void ClearCache() {
 
 namespace {
 
+// The menu item's "menu changed" notice (the framework makes the menu's handle again), reached
+// through a pointer to the inherited member.
+struct MenuItemChange : fw::TMenuItem {
+    using fw::TMenuItem::MenuChanged;
+};
+
 // The skin command a drop-down button gets when its menu paints its first item.
 constexpr int kMenuPaintingCmd = 675;
 
@@ -158,24 +164,30 @@ bool IsTopLine(fw::TMenuItem* item) {
     return menu != nullptr && item->Parent() == menu->Items();
 }
 
-void TsSkinableMenus::ApplyRule(fw::TMenuItem* item, bool on) {
+bool TsSkinableMenus::ApplyRule(fw::TMenuItem* item, bool on) {
     const fw::TMenuMeasureItemEvent measure(this, &TsSkinableMenus::sMeasureItem);
     const fw::TAdvancedMenuDrawItemEvent draw = DrawHandler();
+    const bool hadDraw = static_cast<bool>(item->OnAdvancedDrawItem);
+    const bool hadMeasure = static_cast<bool>(item->OnMeasureItem);
     if (on) {
-        if (!item->OnAdvancedDrawItem) item->OnAdvancedDrawItem = draw;
-        if (!item->OnMeasureItem) item->OnMeasureItem = measure;
+        if (!hadDraw) item->OnAdvancedDrawItem = draw;
+        if (!hadMeasure) item->OnMeasureItem = measure;
     } else {
         if (item->OnAdvancedDrawItem == draw) item->OnAdvancedDrawItem = nullptr;
         if (item->OnMeasureItem == measure) item->OnMeasureItem = nullptr;
     }
+    return hadDraw != static_cast<bool>(item->OnAdvancedDrawItem) ||
+           hadMeasure != static_cast<bool>(item->OnMeasureItem);
 }
 
-void TsSkinableMenus::ApplyRuleDeep(fw::TMenuItem* item, bool on, bool skipTopLine) {
+bool TsSkinableMenus::ApplyRuleDeep(fw::TMenuItem* item, bool on, bool skipTopLine) {
+    bool changed = false;
     for (int i = 0; i < item->Count(); ++i) {
         fw::TMenuItem* child = item->Items(i);
-        if (!(skipTopLine && on && IsTopLine(child))) ApplyRule(child, on);
-        ApplyRuleDeep(child, on, skipTopLine);
+        if (!(skipTopLine && on && IsTopLine(child))) changed = ApplyRule(child, on) || changed;
+        changed = ApplyRuleDeep(child, on, skipTopLine) || changed;
     }
+    return changed;
 }
 
 void TsSkinableMenus::SetActive(bool value) {
@@ -212,10 +224,19 @@ void TsSkinableMenus::HookItem(fw::TMenuItem* item, bool value) {
 
 void TsSkinableMenus::HookPopupMenu(fw::TPopupMenu* menu, bool value) {
     if (menu == nullptr || OwnerManager == nullptr) return;
-    menu->SetOwnerDraw(value && OwnerManager->SkinnedPopups());
     const fw::TMenuAnimation none = fw::MenuAnimationBit(fw::maNone);
     menu->SetMenuAnimation(value ? (menu->MenuAnimation() | none) : (menu->MenuAnimation() & ~none));
-    ApplyRuleDeep(menu->Items(), value, false);
+    // An item with a drawing or measuring handler is drawn by its owner: the menu's handle is made
+    // again once the handlers are what they will be, or it keeps owner-drawn entries that nobody
+    // measures any more (a narrow popup with its texts cut after the skin went off).
+    const bool handlersChanged = ApplyRuleDeep(menu->Items(), value, false);
+    const bool ownerDraw = value && OwnerManager->SkinnedPopups();
+    if (menu->OwnerDraw() != ownerDraw) {
+        menu->SetOwnerDraw(ownerDraw);
+    } else if (handlersChanged) {
+        void (fw::TMenuItem::*changed)(bool) = &MenuItemChange::MenuChanged;
+        (menu->Items()->*changed)(true);
+    }
 }
 
 void TsSkinableMenus::InitItem(fw::TMenuItem* item, bool value) {

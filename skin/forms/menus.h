@@ -197,8 +197,9 @@ private:
     win::UINT postedCommand_ = 0;
     fw::TAdvancedMenuDrawItemEvent DrawHandler();
     fw::TAdvancedMenuDrawItemEvent LineDrawHandler();
-    void ApplyRule(fw::TMenuItem* item, bool on);
-    void ApplyRuleDeep(fw::TMenuItem* item, bool on, bool skipTopLine);
+    // Both tell whether a handler of an item was set or taken away.
+    bool ApplyRule(fw::TMenuItem* item, bool on);
+    bool ApplyRuleDeep(fw::TMenuItem* item, bool on, bool skipTopLine);
     std::unique_ptr<fw::TFont> captionFont_;
 };
 

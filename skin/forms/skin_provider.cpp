@@ -681,23 +681,48 @@ void TsSkinProvider::NewSkinUnskinned() {
 }
 
 void TsSkinProvider::RefreshSkin(fw::TMessage& Message) {
+    TsSkinManager* manager = Manager();
     AdapterCreate();
     if (DrawNonClientArea()) UpdateScrollHandler();
     if (HostForm->Parent() != nullptr && !IsMDIChild())
         skinData_->StateFlags = static_cast<std::uint16_t>(skinData_->StateFlags & ~ssNoOwnCache);
+    // The menus follow the skin as it is now: the menu line is measured again and the items are
+    // drawn by the skin's painter, or by the platform again.
     MenuLineCount = -1;
+    if (manager != nullptr && !manager->HasState(fw::csLoading)) {
+        UpdateMenu();
+        InitMenuItems(IsSkinned());
+    }
     if (HaveBorder(this)) RegionDirty = true;
     if (!HostForm->Visible()) return;
     skinData_->BackgroundStale = true;
-    if (!CoreState().InAnimationProcess && HostForm->HandleAllocated())
-        win::RedrawWindow(
-            HostForm->Handle(), nullptr, nullptr,
-            win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_NOCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
-    TsSkinManager* manager = Manager();
+    // The border window comes and goes with the manager's setting, whatever it was before.
+    InitExBorders(manager != nullptr && manager->GetExtendedBorders());
+    if (!CoreState().InAnimationProcess && HostForm->HandleAllocated()) RedrawAfterRefresh();
     if (UseGlobalColor && !skinData_->CustomColor() && manager != nullptr)
         HostForm->SetColor(manager->GetGlobalColor());
+    // The MDI client gets its handler back when the skin came back (it was announced before it
+    // was active, so the handler could not be made then).
+    if (MDISupport != nullptr) MDISupport->ConnectToClient();
     skinData_->SetUpdating(false);
+    if (SysMenu != nullptr) SysMenu->UpdateGlyphs();
     SendToAdapter(Message);
+    if (ExBorder != nullptr) ExBorder->UpdateExBordersPos(true, 255);
+}
+
+void TsSkinProvider::RedrawAfterRefresh() {
+    const win::UINT flags =
+        win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_NOCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME;
+    fw::TCustomForm* active = IsMDIParent() ? HostForm->ActiveMDIChild() : nullptr;
+    if (active != nullptr && active->HandleAllocated() && win::IsZoomed(active->Handle())) {
+        // The maximized child's title buttons stand in the parent's menu line.
+        SendToForm(HostForm, win::WM_NCPAINT, 0, 0);
+        win::InvalidateRect(active->Handle(), nullptr, true);
+        return;
+    }
+    win::RedrawWindow(HostForm->Handle(), nullptr, nullptr, flags);
+    if (IsMDIParent() && HostForm->ClientHandle() != nullptr)
+        win::RedrawWindow(HostForm->ClientHandle(), nullptr, nullptr, flags);
 }
 
 void TsSkinProvider::AnswerBGInfo(TmvBGInfo& Info) {

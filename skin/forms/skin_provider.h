@@ -534,6 +534,7 @@ private:
     void RemoveSkin(fw::TMessage& Message);
     void NewSkinUnskinned();
     void RefreshSkin(fw::TMessage& Message);
+    void RedrawAfterRefresh();
     void AnswerBGInfo(TmvBGInfo& Info);
     void CallSaved(fw::TMessage& Message);
     // Steps of PaintAll (frame_paint.cpp).

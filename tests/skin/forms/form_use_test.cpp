@@ -626,6 +626,9 @@ TEST_F(FormAnimationUse, AnimatedSkinChangeLeavesNothingForARepaint) {
 // With extended borders a skin change cross-fades: a new border window fades the new look in while
 // the old one fades out, and the new one then stays as the form's border.
 TEST_F(FormAnimationUse, SkinChangeCrossFadesTheBorderWindows) {
+    // The manager asks for the border windows: a skin change keeps them.
+    sm_->SetExtendedBorders(true);
+    const auto plain = fw::OnScopeExit([] { sm_->SetExtendedBorders(false); });
     const auto restore = AnimateSkinChanges(120);
     TsSkinProvider* p = MakeShown(true);
     ASSERT_NE(p->ExBorder, nullptr);
