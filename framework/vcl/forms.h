@@ -470,6 +470,8 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void DestroyWnd() override;
+    /// Aligns the controls; an MDI form's client then takes the room they leave.
+    void AlignControls(TControl* control, win::RECT& rect) override;
     /// Creates the window; an MDI child's window made here marks the form fsCreatedMDIChild.
     void CreateWindowHandle(const TCreateParams& params) override;
     /// Destroys the window; the form is no longer fsCreatedMDIChild.
@@ -478,7 +480,6 @@ protected:
     /// menu, a timer): a form description holds them all.
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
     void Loaded() override;
-    void Resize() override;
     void PaintWindow(win::HDC dc) override;
     /// Raises OnCreate.
     virtual void DoCreate();
@@ -532,6 +533,8 @@ private:
     win::HWND clientHandle_ = nullptr;
     TMenuItem* windowMenu_ = nullptr;
     std::vector<TCustomForm*> MDIChildList() const;
+    /// Puts the MDI client window over `room` (the form's client coordinates).
+    void PlaceMDIClient(const win::RECT& room);
     bool creating_ = true;  ///< fsCreating: until construction ends (AfterConstruction, Loaded, first show)
     bool showingNow_ = false;       ///< fsShowing
     bool createdMDIChild_ = false;  ///< fsCreatedMDIChild: the window is an MDI child the form made

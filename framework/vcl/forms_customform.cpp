@@ -179,18 +179,29 @@ void TCustomForm::Loaded() {
     if (activeControl_ && !activeControl_->CanFocus() && !activeControl_->Visible()) activeControl_ = nullptr;
 }
 
-void TCustomForm::Resize() {
-    TScrollingWinControl::Resize();
-    if (clientHandle_ && HandleAllocated()) {
-        RECT r;
-        GetClientRect(handle_, &r);
-        MoveWindow(clientHandle_, 0, 0, r.right, r.bottom, TRUE);
-    }
+void TCustomForm::AlignControls(TControl* control, RECT& rect) {
+    TScrollingWinControl::AlignControls(control, rect);
+    PlaceMDIClient(rect);
+}
+
+void TCustomForm::PlaceMDIClient(const RECT& room) {
+    if (!clientHandle_ || !HandleAllocated() || !IsWindow(clientHandle_)) return;
+    RECT now;
+    GetWindowRect(clientHandle_, &now);
+    MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&now), 2);
+    const int w = std::max(0, static_cast<int>(room.right - room.left));
+    const int h = std::max(0, static_cast<int>(room.bottom - room.top));
+    if (now.left == room.left && now.top == room.top && now.right - now.left == w &&
+        now.bottom - now.top == h)
+        return;
+    SetWindowPos(clientHandle_, nullptr, room.left, room.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TCustomForm::DefaultHandler(TMessage& m) {
     if (HandleAllocated() && !(m.Msg >= CM_BASE && m.Msg < CN_BASE + 0x400)) {
-        if (formStyle_ == fsMDIForm && clientHandle_) {
+        // The MDI client takes the room the aligned controls leave (AlignControls), not the whole
+        // client area that the frame's default handling would give it.
+        if (formStyle_ == fsMDIForm && clientHandle_ && m.Msg != WM_SIZE) {
             m.Result = DefFrameProc(handle_, clientHandle_, m.Msg, m.WParam, m.LParam);
             return;
         }
@@ -334,6 +345,7 @@ void TCustomForm::CreateWnd() {
         // The frame grew by the menu bar: keep the size, the client shrinks.
         UpdateBounds();
     }
+    if (clientHandle_) Realign();
 }
 
 void TCustomForm::DestroyWnd() {
