@@ -531,8 +531,13 @@ private:
     std::unique_ptr<TControlCanvas> canvas_;
     std::unique_ptr<TIcon> icon_;
     win::HWND clientHandle_ = nullptr;
+    win::WNDPROC clientProc_;     ///< the MDI client's procedure set by the form
+    win::WNDPROC clientOldProc_;  ///< the client's procedure before it
     TMenuItem* windowMenu_ = nullptr;
     std::vector<TCustomForm*> MDIChildList() const;
+    /// True when the form's controls take the keyboard now: the form is the active window, or
+    /// the active MDI child of the active window.
+    bool HasKeyboard() const;
     /// Puts the MDI client window over `room` (the form's client coordinates).
     void PlaceMDIClient(const win::RECT& room);
     bool creating_ = true;  ///< fsCreating: until construction ends (AfterConstruction, Loaded, first show)
@@ -714,8 +719,13 @@ public:
     int ModalLevel() const { return modalLevel_; }
 
 private:
+    friend class TWinControl;
+    friend class TCustomForm;
     static win::LRESULT AppWndProc(win::HWND h, win::UINT msg, win::WPARAM wp, win::LPARAM lp);
     void Idle(const win::MSG& msg);
+    /// A key pressed in a window inside the main MDI form's client (a child's control, a child,
+    /// the empty client) goes to the main form's menu: true when a shortcut there took it. The
+    /// key path of every window calls it, whichever loop dispatched the key.
     bool IsKeyMsg(win::MSG& msg);
     void ShowHintNow();
     void HintTimerExpired(int which);

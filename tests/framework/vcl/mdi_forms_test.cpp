@@ -145,6 +145,66 @@ TEST_F(MdiForms, ChildWithoutAnMdiFormIsAnError) {
     EXPECT_THROW(f.Handle(), EInvalidOperation);
 }
 
+struct Clicks : TObject {
+    int count = 0;
+    void Click(TObject*) { ++count; }
+};
+
+void Press(std::initializer_list<win::UINT> held, win::UINT key) {
+    for (win::UINT k : held) win::presenter::Key(k, true);
+    Key(key);
+    for (win::UINT k : held) win::presenter::Key(k, false);
+}
+
+// Keys in an MDI program: Tab and Shift+Tab go through the active child's controls, and the MDI
+// form's menu answers its shortcut and Alt with a top item's letter from inside a child and from
+// the empty client.
+TEST_F(MdiForms, KeysReachTheChildsControlsAndTheFormsMenu) {
+    Clicks news;
+    auto* file = main->Menu()->Items()->Items(0);
+    auto* item = new TMenuItem(main->Menu());
+    item->SetCaption("&New");
+    item->SetShortCut(ShortCut('N', ssCtrl));
+    item->OnClick = TNotifyEvent(&news, &Clicks::Click);
+    file->Add(item);
+    Process();
+    auto menuKeys = [&](const char* where) {
+        SCOPED_TRACE(where);
+        const int before = news.count;
+        Press({win::VK_CONTROL}, 'N');
+        Process();
+        EXPECT_EQ(news.count, before + 1) << "Ctrl+N";
+        Script script;
+        script.Then([] { Key('N'); });
+        Press({win::VK_MENU}, 'F');
+        Process();
+        EXPECT_FALSE(script.overran) << "Alt+F opened no menu";
+        EXPECT_EQ(news.count, before + 2) << "Alt+F, N";
+    };
+    ASSERT_EQ(win::GetFocus(), main->ClientHandle());
+    menuKeys("the empty client");
+
+    TForm* child = Child("Канал 1");
+    std::vector<TEdit*> edits;
+    for (int i = 0; i < 3; ++i) {
+        edits.push_back(new TEdit(child));
+        edits.back()->SetBounds(10, 10 + 30 * i, 120, 22);
+        edits.back()->SetParent(child);
+    }
+    edits[0]->SetFocus();
+    Process();
+    ASSERT_EQ(win::GetFocus(), edits[0]->Handle());
+    Key(win::VK_TAB);
+    Process();
+    EXPECT_EQ(win::GetFocus(), edits[1]->Handle()) << "Tab";
+    Press({win::VK_SHIFT}, win::VK_TAB);
+    Process();
+    EXPECT_EQ(win::GetFocus(), edits[0]->Handle()) << "Shift+Tab";
+    EXPECT_EQ(child->ActiveControl(), edits[0]);
+    menuKeys("a child's edit");
+    EXPECT_EQ(win::GetFocus(), edits[0]->Handle());
+}
+
 // A window's rectangle in the client coordinates of `in`.
 win::RECT RectIn(win::HWND h, win::HWND in) {
     win::RECT r;
