@@ -1260,6 +1260,7 @@ void TWinControl::Dispatch(TMessage& m) {
             break;
         }
         case WM_INITMENUPOPUP:
+        case WM_MENUCHAR:
             if (HandleMenuMessage(m)) return;
             break;
         case WM_HSCROLL:

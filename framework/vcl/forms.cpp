@@ -305,6 +305,7 @@ LRESULT TApplication::AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         switch (msg) {
             case WM_COMMAND:
             case WM_INITMENUPOPUP:
+            case WM_MENUCHAR:
             case WM_MEASUREITEM:
             case WM_DRAWITEM:
                 if (HandleMenuMessage(m)) return m.Result;
