@@ -1192,6 +1192,14 @@ void TWinControl::Dispatch(TMessage& m) {
             TCustomForm* form = fw::GetParentForm(this);
             TMessage km{m.Msg - CN_BASE, m.WParam, m.LParam, 0};
             if (form && form->IsShortCut(km)) return;
+            if (Application) {
+                MSG pressed;
+                pressed.hwnd = InnerKeyWindow() ? InnerKeyWindow() : handle_;
+                pressed.message = km.Msg;
+                pressed.wParam = km.WParam;
+                pressed.lParam = km.LParam;
+                if (Application->IsKeyMsg(pressed)) return;
+            }
             if (Perform(CM_CHILDKEY, key, reinterpret_cast<LPARAM>(this)) != 0) return;
             LRESULT mask = 0;
             switch (key) {
@@ -1278,6 +1286,7 @@ void TWinControl::Dispatch(TMessage& m) {
             break;
         }
         case WM_INITMENUPOPUP:
+        case WM_MENUCHAR:
             if (HandleMenuMessage(m)) return;
             break;
         case WM_HSCROLL:

@@ -306,6 +306,7 @@ LRESULT TApplication::AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         switch (msg) {
             case WM_COMMAND:
             case WM_INITMENUPOPUP:
+            case WM_MENUCHAR:
             case WM_MEASUREITEM:
             case WM_DRAWITEM:
                 if (HandleMenuMessage(m)) return m.Result;
@@ -471,8 +472,16 @@ void TApplication::HandleMessage() {
     if (!ProcessMessage(m)) Idle(m);
 }
 
-bool TApplication::IsKeyMsg(MSG&) {
-    return false;
+bool TApplication::IsKeyMsg(MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    // A control that holds the mouse (a drag, a pressed button) keeps its keys.
+    if (GetCapture()) return false;
+    TCustomForm* main = mainForm_;
+    if (!main || main->FormStyle() != fsMDIForm || !main->HandleAllocated()) return false;
+    const HWND client = main->ClientHandle();
+    if (!client || !msg.hwnd || (msg.hwnd != client && !IsChild(client, msg.hwnd))) return false;
+    TMessage key{msg.message, msg.wParam, msg.lParam, 0};
+    return main->IsShortCut(key);
 }
 
 void TApplication::HookMainWindow(const TWindowHook& hook) {

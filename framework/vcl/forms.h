@@ -469,6 +469,8 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void DestroyWnd() override;
+    /// Aligns the controls; an MDI form's client then takes the room they leave.
+    void AlignControls(TControl* control, win::RECT& rect) override;
     /// Creates the window; an MDI child's window made here marks the form fsCreatedMDIChild.
     void CreateWindowHandle(const TCreateParams& params) override;
     /// Destroys the window; the form is no longer fsCreatedMDIChild.
@@ -477,7 +479,6 @@ protected:
     /// menu, a timer): a form description holds them all.
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
     void Loaded() override;
-    void Resize() override;
     void PaintWindow(win::HDC dc) override;
     /// Raises OnCreate.
     virtual void DoCreate();
@@ -529,8 +530,15 @@ private:
     std::unique_ptr<TControlCanvas> canvas_;
     std::unique_ptr<TIcon> icon_;
     win::HWND clientHandle_ = nullptr;
+    win::WNDPROC clientProc_;     ///< the MDI client's procedure set by the form
+    win::WNDPROC clientOldProc_;  ///< the client's procedure before it
     TMenuItem* windowMenu_ = nullptr;
     std::vector<TCustomForm*> MDIChildList() const;
+    /// True when the form's controls take the keyboard now: the form is the active window, or
+    /// the active MDI child of the active window.
+    bool HasKeyboard() const;
+    /// Puts the MDI client window over `room` (the form's client coordinates).
+    void PlaceMDIClient(const win::RECT& room);
     bool creating_ = true;  ///< fsCreating: until construction ends (AfterConstruction, Loaded, first show)
     bool showingNow_ = false;       ///< fsShowing
     bool createdMDIChild_ = false;  ///< fsCreatedMDIChild: the window is an MDI child the form made
@@ -710,8 +718,13 @@ public:
     int ModalLevel() const { return modalLevel_; }
 
 private:
+    friend class TWinControl;
+    friend class TCustomForm;
     static win::LRESULT AppWndProc(win::HWND h, win::UINT msg, win::WPARAM wp, win::LPARAM lp);
     void Idle(const win::MSG& msg);
+    /// A key pressed in a window inside the main MDI form's client (a child's control, a child,
+    /// the empty client) goes to the main form's menu: true when a shortcut there took it. The
+    /// key path of every window calls it, whichever loop dispatched the key.
     bool IsKeyMsg(win::MSG& msg);
     void ShowHintNow();
     void HintTimerExpired(int which);

@@ -174,19 +174,29 @@ void TCustomForm::Loaded() {
     if (activeControl_ && !activeControl_->CanFocus() && !activeControl_->Visible()) activeControl_ = nullptr;
 }
 
-void TCustomForm::Resize() {
-    // OnResize may delete the form.
-    if (!Survives(this, [&] { TScrollingWinControl::Resize(); })) return;
-    if (clientHandle_ && HandleAllocated()) {
-        RECT r;
-        GetClientRect(handle_, &r);
-        MoveWindow(clientHandle_, 0, 0, r.right, r.bottom, TRUE);
-    }
+void TCustomForm::AlignControls(TControl* control, RECT& rect) {
+    TScrollingWinControl::AlignControls(control, rect);
+    PlaceMDIClient(rect);
+}
+
+void TCustomForm::PlaceMDIClient(const RECT& room) {
+    if (!clientHandle_ || !HandleAllocated() || !IsWindow(clientHandle_)) return;
+    RECT now;
+    GetWindowRect(clientHandle_, &now);
+    MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&now), 2);
+    const int w = std::max(0, static_cast<int>(room.right - room.left));
+    const int h = std::max(0, static_cast<int>(room.bottom - room.top));
+    if (now.left == room.left && now.top == room.top && now.right - now.left == w &&
+        now.bottom - now.top == h)
+        return;
+    SetWindowPos(clientHandle_, nullptr, room.left, room.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TCustomForm::DefaultHandler(TMessage& m) {
     if (HandleAllocated() && !(m.Msg >= CM_BASE && m.Msg < CN_BASE + 0x400)) {
-        if (formStyle_ == fsMDIForm && clientHandle_) {
+        // The MDI client takes the room the aligned controls leave (AlignControls), not the whole
+        // client area that the frame's default handling would give it.
+        if (formStyle_ == fsMDIForm && clientHandle_ && m.Msg != WM_SIZE) {
             m.Result = DefFrameProc(handle_, clientHandle_, m.Msg, m.WParam, m.LParam);
             return;
         }
@@ -323,6 +333,24 @@ void TCustomForm::CreateWnd() {
         clientHandle_ = CreateWindowEx(WS_EX_CLIENTEDGE, kMdiClientClass, "",
                                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
                                        r.right, r.bottom, handle_, nullptr, nullptr, &ccs);
+        // Keys pressed while the empty client has the focus go to the form's menu, as those of
+        // the children do. The procedure holds nothing of the form: it may outlive it.
+        if (clientHandle_) {
+            const WNDPROC old = GetWindowProc(clientHandle_);
+            clientOldProc_ = old;
+            clientProc_ = MakeWndProc([old](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+                if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) {
+                    MSG key;
+                    key.hwnd = h;
+                    key.message = msg;
+                    key.wParam = wp;
+                    key.lParam = lp;
+                    if (Application && Application->IsKeyMsg(key)) return 0;
+                }
+                return CallWindowProc(old, h, msg, wp, lp);
+            });
+            SetWindowProc(clientHandle_, clientProc_);
+        }
     }
     if (menu_) {
         InstallMenuBarHandler();
@@ -330,9 +358,16 @@ void TCustomForm::CreateWnd() {
         // The frame grew by the menu bar: keep the size, the client shrinks.
         UpdateBounds();
     }
+    if (clientHandle_) Realign();
 }
 
 void TCustomForm::DestroyWnd() {
+    if (clientProc_ != nullptr) {
+        if (IsWindow(clientHandle_) && GetWindowProc(clientHandle_) == clientProc_)
+            SetWindowProc(clientHandle_, clientOldProc_);
+        RetireWndProc(clientProc_, clientOldProc_);
+        clientProc_ = clientOldProc_ = WNDPROC();
+    }
     clientHandle_ = nullptr;
     TScrollingWinControl::DestroyWnd();
 }
@@ -438,13 +473,23 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
                     (!HasState(csLoading) && !control->CanFocus())))
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
     activeControl_ = control;
-    if (!HasState(csLoading) && active_ && control) control->SetFocus();
+    if (!HasState(csLoading) && control && HasKeyboard()) control->SetFocus();
+}
+
+bool TCustomForm::HasKeyboard() const {
+    if (active_ || (HandleAllocated() && GetActiveWindow() == handle_)) return true;
+    // An MDI child never is the active window: its frame is, while the child is the active one.
+    if (formStyle_ != fsMDIChild || !HandleAllocated()) return false;
+    const HWND client = GetParent(handle_);
+    const HWND frame = client ? GetParent(client) : nullptr;
+    return frame && GetActiveWindow() == frame &&
+           reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)) == handle_;
 }
 
 void TCustomForm::FocusControl(TWinControl* control) {
     if (!control->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
     activeControl_ = control == this ? nullptr : control;
-    if (active_ || (HandleAllocated() && GetActiveWindow() == handle_)) {
+    if (HasKeyboard()) {
         // The focus change raises the old control's OnExit, which may free the control or the form.
         const TFreeWatch formWatch(this);
         const TFreeWatch controlWatch(control);

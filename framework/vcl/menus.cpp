@@ -713,6 +713,25 @@ bool HandleMenuMessage(TMessage& m) {
             m.Result = 0;
             return true;
         }
+        case WM_MENUCHAR: {
+            // An owner-drawn item keeps no text in its menu: the letter is looked up in the captions
+            // of the framework's items there (their item data, compared by address only).
+            const auto menu = reinterpret_cast<HMENU>(m.LParam);
+            const unsigned letter = LOWORD(static_cast<DWORD>(m.WParam));
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                if (!(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_OWNERDRAW)) continue;
+                const ULONG_PTR data = GetMenuItemData(menu, i);
+                for (auto& [id, item] : Commands()) {
+                    if (reinterpret_cast<ULONG_PTR>(item) != data) continue;
+                    if (item->Visible() && IsAccel(letter, item->Caption())) {
+                        m.Result = MAKELRESULT(static_cast<WORD>(i), MNC_EXECUTE);
+                        return true;
+                    }
+                    break;
+                }
+            }
+            return false;
+        }
         case WM_INITMENUPOPUP: {
             HMENU menu = reinterpret_cast<HMENU>(m.WParam);
             for (auto& [id, item] : Commands()) {

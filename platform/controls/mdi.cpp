@@ -206,14 +206,21 @@ LRESULT Cascade(HWND client) {
         if (!IsIconic(h)) list.push_back(h);
     if (list.empty()) return FALSE;
     const RECT area = ClientArea(client);
-    const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+    const int areaW = std::max(1, static_cast<int>(area.right - area.left));
+    const int areaH = std::max(1, static_cast<int>(area.bottom - area.top));
+    const int step = std::max(1, GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME));
     const int n = static_cast<int>(list.size());
-    const int w = std::max(100, (area.right - area.left) - step * (n - 1)) * 3 / 4 + step;
-    const int h = std::max(60, (area.bottom - area.top) - step * (n - 1)) * 3 / 4 + step;
+    // The steps take at most half the area; more windows start again at the top left. Each
+    // window then ends inside the area, its title bar and its bottom edge visible and in reach.
+    const int places = std::max(1, std::min({n, 1 + areaW / 2 / step, 1 + areaH / 2 / step}));
+    const int span = step * (places - 1);
+    const int w = std::max(1, std::min(areaW - span, (areaW - span) * 3 / 4 + step));
+    const int h = std::max(1, std::min(areaH - span, (areaH - span) * 3 / 4 + step));
     // The window at the back comes first, so the front one ends lowest and on top.
     for (int i = 0; i < n; ++i) {
         HWND c = list[static_cast<std::size_t>(n - 1 - i)];
-        SetWindowPos(c, nullptr, step * i, step * i, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        const int at = step * ((i + places - n % places) % places);
+        SetWindowPos(c, nullptr, area.left + at, area.top + at, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return TRUE;
 }

@@ -548,38 +548,80 @@ void HandleMouse(Tracker& t, UINT msg, POINT pt) {
     if (down) t.done = true;  // a click outside cancels
 }
 
+// An owner-drawn item has no text of its own: for a letter that no item's text has, the owner
+// says which item it means (WM_MENUCHAR). -1 for none; `close` set when the owner asks to end,
+// `selectOnly` when the item is to be selected and not chosen.
+int AskOwnerForMnemonic(Tracker& t, HMENU menu, bool popup, unsigned cp, bool& close, bool& selectOnly) {
+    close = false;
+    selectOnly = false;
+    Menu* m = FindMenu(menu);
+    if (!m || !t.owner || !IsWindow(t.owner)) return -1;
+    if (std::none_of(m->items.begin(), m->items.end(),
+                     [](const MenuItem& it) { return it.flags & MF_OWNERDRAW; }))
+        return -1;
+    const LRESULT r = SendMessage(t.owner, WM_MENUCHAR,
+                                  MAKEWPARAM(static_cast<WORD>(cp), static_cast<WORD>(popup ? MF_POPUP : 0)),
+                                  reinterpret_cast<LPARAM>(menu));
+    const UINT action = HIWORD(static_cast<DWORD>(r));
+    const int index = LOWORD(static_cast<DWORD>(r));
+    m = FindMenu(menu);  // the owner may have changed the menu
+    if (action == MNC_CLOSE) close = true;
+    selectOnly = action == MNC_SELECT;
+    if ((action != MNC_EXECUTE && action != MNC_SELECT) || !m || index >= static_cast<int>(m->items.size()))
+        return -1;
+    return index;
+}
+
 bool HandleChar(Tracker& t, unsigned cp) {
     cp = LowerKey(cp);
+    bool close = false, selectOnly = false;
     if (!t.levels.empty()) {
         std::size_t li = t.levels.size() - 1;
         Menu* m = FindMenu(t.levels[li].menu);
         if (!m) return false;
-        for (std::size_t i = 0; i < m->items.size(); ++i) {
-            const MenuItem& it = m->items[i];
-            if (!Selectable(it) || Mnemonic(it.text) != cp) continue;
-            t.levels[li].sel = static_cast<int>(i);
-            InvalidateLevel(t.levels[li]);
-            if (it.flags & MF_POPUP)
-                OpenSubOf(t, li, true);
-            else if (ItemEnabled(it))
-                Choose(t, it);
+        std::size_t found = m->items.size();
+        for (std::size_t i = 0; i < m->items.size() && found == m->items.size(); ++i)
+            if (Selectable(m->items[i]) && Mnemonic(m->items[i].text) == cp) found = i;
+        if (found == m->items.size()) {
+            const int asked = AskOwnerForMnemonic(t, t.levels[li].menu, true, cp, close, selectOnly);
+            m = li < t.levels.size() ? FindMenu(t.levels[li].menu) : nullptr;
+            if (asked >= 0 && m && Selectable(m->items[static_cast<std::size_t>(asked)]))
+                found = static_cast<std::size_t>(asked);
+        }
+        if (close) t.done = true;
+        if (!m || found >= m->items.size()) {
+            if (!close) MessageBeep(0);
             return true;
         }
-        MessageBeep(0);
+        const MenuItem& it = m->items[found];
+        t.levels[li].sel = static_cast<int>(found);
+        InvalidateLevel(t.levels[li]);
+        if (selectOnly) return true;
+        if (it.flags & MF_POPUP)
+            OpenSubOf(t, li, true);
+        else if (ItemEnabled(it))
+            Choose(t, it);
         return true;
     }
     if (t.bar) {
         Menu* m = FindMenu(t.bar);
-        for (std::size_t i = 0; m && i < m->items.size(); ++i) {
-            const MenuItem& it = m->items[i];
-            if (Mnemonic(it.text) != cp) continue;
-            if (it.flags & MF_POPUP)
-                OpenBarItem(t, static_cast<int>(i), true);
-            else if (ItemEnabled(it))
-                Choose(t, it);
+        int found = -1;
+        for (std::size_t i = 0; m && i < m->items.size() && found < 0; ++i)
+            if (Mnemonic(m->items[i].text) == cp) found = static_cast<int>(i);
+        if (found < 0) {
+            found = AskOwnerForMnemonic(t, t.bar, false, cp, close, selectOnly);
+            m = FindMenu(t.bar);
+        }
+        if (close) t.done = true;
+        if (!m || found < 0) {
+            if (!close) MessageBeep(0);
             return true;
         }
-        MessageBeep(0);
+        const MenuItem& it = m->items[static_cast<std::size_t>(found)];
+        if (it.flags & MF_POPUP)
+            OpenBarItem(t, found, true);
+        else if (ItemEnabled(it))
+            Choose(t, it);
     }
     return true;
 }

@@ -172,6 +172,15 @@ UINT TrackSystemMenu(HWND hwnd, POINT screen, bool byKeyboard);
 // frame, just below the caption.
 POINT SystemMenuAnchor(HWND hwnd);
 
+// The owner's answers to WM_MENUCHAR (wParam: the letter typed in a menu loop that no item's text
+// has as its mnemonic, MF_POPUP in the high word for a drop-down; lParam: the menu), sent when the
+// menu has owner-drawn items: MAKELRESULT(position, MNC_EXECUTE) chooses or opens that item,
+// MNC_SELECT selects it, MNC_CLOSE ends the loop, MNC_IGNORE beeps.
+constexpr WORD MNC_IGNORE = 0;
+constexpr WORD MNC_CLOSE = 1;
+constexpr WORD MNC_EXECUTE = 2;
+constexpr WORD MNC_SELECT = 3;
+
 // Ends the running menu loop (cancel).
 BOOL EndMenu();
 // True while a menu loop runs.

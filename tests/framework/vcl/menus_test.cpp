@@ -298,6 +298,22 @@ TEST_F(MenuTest, AltWithAMnemonicOpensThatDropDown) {
     EXPECT_EQ(clicks.log, (std::vector<std::string>{"File", "Open"}));
 }
 
+// An owner-drawn menu (a skinned one draws every item) keeps no texts in its items: Alt with a
+// letter still opens the bar's drop-down, and a letter there chooses its item.
+TEST_F(MenuTest, MnemonicsWorkInAnOwnerDrawnMenu) {
+    menu->SetOwnerDraw(true);
+    Process();
+    clicks.log.clear();
+    Script script;
+    script.Then([] { Key('X'); });
+    win::presenter::Key(win::VK_MENU, true);
+    Key('F');
+    win::presenter::Key(win::VK_MENU, false);
+    Process();
+    EXPECT_FALSE(script.overran);
+    EXPECT_EQ(clicks.log, (std::vector<std::string>{"File", "Exit"}));
+}
+
 TEST_F(MenuTest, ShortcutsRunTheirItems) {
     pad->SetFocus();
     Process();

@@ -2,6 +2,7 @@
 // client with the child's buttons in the frame's bar, tiling, cascading, closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,34 @@ TEST_F(Mdi, TileAndCascadeArrangeTheChildren) {
     GetWindowRect(front, &fr);
     GetWindowRect(kids[0] == front ? kids[1] : kids[0], &br);
     EXPECT_GT(fr.top, br.top) << "the active child comes last in the cascade, lowest and in front";
+}
+
+// However many children a small client holds, a cascade keeps every child wholly inside it (its
+// title bar to grab, its bottom edge to size); the active child still comes last, in front.
+TEST_F(Mdi, CascadeKeepsEveryChildInsideTheClient) {
+    for (const int count : {2, 9, 16}) {
+        SCOPED_TRACE(count);
+        for (HWND h = GetWindow(client, GW_CHILD); h; h = GetWindow(client, GW_CHILD)) DestroyWindow(h);
+        MoveWindow(client, 0, 0, 360, 240, TRUE);
+        std::vector<HWND> kids;
+        for (int i = 0; i < count; ++i) kids.push_back(NewChild(("Child " + std::to_string(i)).c_str()));
+        ASSERT_TRUE(SendMessage(client, WM_MDICASCADE, 0, 0));
+        RECT area;
+        GetClientRect(client, &area);
+        int lowest = -1;
+        for (HWND k : kids) {
+            RECT r;
+            GetWindowRect(k, &r);
+            MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= area.right && r.bottom <= area.bottom)
+                << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+            lowest = std::max(lowest, static_cast<int>(r.top));
+        }
+        RECT front;
+        GetWindowRect(Active(), &front);
+        MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&front), 2);
+        EXPECT_EQ(front.top, lowest);
+    }
 }
 
 TEST_F(Mdi, SetMenuMovesTheWindowList) {
