@@ -1230,8 +1230,11 @@ void TWinControl::Dispatch(TMessage& m) {
         case CN_SYSCHAR: {
             m.Result = 1;
             TCustomForm* form = fw::GetParentForm(this);
-            bool alt = m.Msg == CN_SYSCHAR || (m.LParam & (LPARAM{1} << 29));
-            if (alt && (DialogCode(this) & DLGC_WANTCHARS) == 0 && form &&
+            // Alt + a letter is never typed text, so it reaches the dialog's accelerators from an
+            // edit too; a character typed with the Alt bit (AltGr) stays with a control that wants it.
+            const bool sys = m.Msg == CN_SYSCHAR;
+            const bool alt = sys || (m.LParam & (LPARAM{1} << 29));
+            if (alt && (sys || (DialogCode(this) & DLGC_WANTCHARS) == 0) && form &&
                 form->Perform(CM_DIALOGCHAR, m.WParam, m.LParam) != 0)
                 return;
             m.Result = 0;

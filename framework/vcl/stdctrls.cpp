@@ -4,6 +4,7 @@
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/comctrls.h"
 #include "framework/vcl/graphic_controls.h"
+#include "framework/vcl/menus.h"
 #include "framework/vcl/panels.h"
 #include "framework/vcl/radiogroup.h"
 #include "framework/vcl/splitter.h"
@@ -162,6 +163,11 @@ void TButtonControl::Dispatch(TMessage& m) {
         m.Result = 0;
         return;
     }
+    if (m.Msg == CM_DIALOGCHAR && IsAccel(static_cast<unsigned>(m.WParam), Caption()) && CanFocus()) {
+        AccelPressed();
+        m.Result = 1;
+        return;
+    }
     if (m.Msg == CN_CTLCOLORSTATIC || m.Msg == CN_CTLCOLORBTN) {
         HDC dc = reinterpret_cast<HDC>(m.WParam);
         SetTextColor(dc, ColorToRGB(font_->Color()));
@@ -171,6 +177,12 @@ void TButtonControl::Dispatch(TMessage& m) {
         return;
     }
     TWinControl::Dispatch(m);
+}
+
+void TButtonControl::AccelPressed() {
+    SetFocus();
+    // OnEnter may have sent the focus elsewhere.
+    if (Focused()) ButtonClicked();
 }
 
 TButton::TButton(TComponent* owner) : TButtonControl(owner) {
@@ -198,6 +210,9 @@ void TButton::CreateParams(TCreateParams& p) {
 }
 
 void TButton::Click() {
+    // The result goes to the form first, so OnClick can still change or clear it.
+    if (modalResult_ != mrNone)
+        if (TCustomForm* form = fw::GetParentForm(this)) form->SetModalResult(modalResult_);
     TButtonControl::Click();
 }
 
@@ -328,6 +343,22 @@ void TRadioButton::ButtonClicked() {
     if (!checked_) SetChecked(true);
 }
 
+void TRadioButton::AccelPressed() {
+    SetFocus();
+    if (Focused() && !checked_) ButtonClicked();
+}
+
+void TRadioButton::Dispatch(TMessage& m) {
+    const bool arrow = m.Msg == CN_KEYDOWN && (m.WParam == VK_LEFT || m.WParam == VK_RIGHT ||
+                                               m.WParam == VK_UP || m.WParam == VK_DOWN);
+    TCustomForm* form = arrow ? fw::GetParentForm(this) : nullptr;
+    TButtonControl::Dispatch(m);
+    if (form == nullptr || m.Result == 0) return;
+    // The dialog keys moved the focus: as on the desktops users know, the arrow also chooses.
+    auto* next = dynamic_cast<TRadioButton*>(form->ActiveControl());
+    if (next != nullptr && next != this && next->Focused() && !next->checked_) next->ButtonClicked();
+}
+
 void TRadioButton::SetAlignment(TLeftRight value) {
     SetCreationSetting(alignment_, value);
 }
@@ -359,6 +390,23 @@ void TGroupBox::AdjustClientRect(RECT& rect) {
 }
 
 void TGroupBox::Dispatch(TMessage& m) {
+    if (m.Msg == CM_DIALOGCHAR && IsAccel(static_cast<unsigned>(m.WParam), Caption()) && CanFocus()) {
+        // The chosen radio button of a group first, else the first control that takes the focus.
+        std::vector<TWinControl*> list;
+        GetTabOrderList(list);
+        TWinControl* first = nullptr;
+        for (TWinControl* c : list) {
+            auto* radio = dynamic_cast<TRadioButton*>(c);
+            if (radio != nullptr && radio->Checked() && radio->CanFocus()) {
+                first = radio;
+                break;
+            }
+        }
+        if (first == nullptr) first = FindNextControl(nullptr, true, true, false);
+        if (first != nullptr) first->SetFocus();
+        m.Result = 1;
+        return;
+    }
     if (m.Msg == CM_TEXTCHANGED) {
         Invalidate();
         Realign();

@@ -119,6 +119,9 @@ public:
 protected:
     /// BN_CLICKED from the window.
     virtual void ButtonClicked() { Click(); }
+    /// Alt + the letter after `&` in the caption was pressed: the button takes the focus and acts
+    /// as a click of the window's button would.
+    virtual void AccelPressed();
 };
 
 /// A push button: clicking runs OnClick and, with ModalResult set, closes its modal form with that result.
@@ -156,6 +159,9 @@ protected:
     bool cancel_ = false;
     /// The modal result a click sets.
     int modalResult_ = 0;
+
+    /// A push button clicks without taking the focus.
+    void AccelPressed() override { Click(); }
 
 private:
     bool ActiveForEnter() const;
@@ -219,6 +225,8 @@ public:
     TLeftRight Alignment() const { return alignment_; }
     /// Sets the side of the button the caption is on.
     void SetAlignment(TLeftRight value);
+    /// An arrow key that moves the focus to another radio button chooses that one.
+    void Dispatch(TMessage& m) override;
     /// Publishes the radio button's properties for form descriptions.
     static void Publish(TPublisher<TRadioButton>& p);
 
@@ -226,13 +234,15 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void ButtonClicked() override;
+    void AccelPressed() override;
 
 private:
     bool checked_ = false;
     TLeftRight alignment_ = lrRightJustify;
 };
 
-/// A framed box with a caption that groups controls; its children sit inside the frame.
+/// A framed box with a caption that groups controls; its children sit inside the frame. Alt + the
+/// letter after `&` in the caption moves the focus to its first child.
 class TGroupBox : public TCustomControl {
     FW_CLASS(TGroupBox, TCustomControl)
 public:

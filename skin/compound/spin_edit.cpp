@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
@@ -565,8 +567,17 @@ int TsSpinEdit::Value() const {
 }
 
 void TsSpinEdit::SetValue(int V) {
-    if (Loading(this)) return;
+    // Read from a description, the limits may come later: the value is shown once loading ends.
+    if (Loading(this)) {
+        loadedValue_ = V;
+        return;
+    }
     SetText(fw::IntToStr(CheckValue(V)));
+}
+
+void TsSpinEdit::Loaded() {
+    TsBaseSpinEdit::Loaded();
+    if (const std::optional<int> v = std::exchange(loadedValue_, std::nullopt)) SetValue(*v);
 }
 
 int TsSpinEdit::CheckValue(int V) const {
@@ -644,9 +655,16 @@ void TsDecimalSpinEdit::SetTextQuietly(const std::string& Text) {
 void TsDecimalSpinEdit::SetValue(double V) {
     if (maxValue_ > minValue_) V = std::clamp(V, minValue_, maxValue_);
     value_ = V;
+    if (Loading(this)) valueLoaded_ = true;
     if (textChanging_) return;
     SetTextQuietly(fw::FloatToStrF(CheckValue(value_), fw::ffFixed, 18, decimalPlaces_));
     if (!Loading(this)) OnChange(this);
+}
+
+void TsDecimalSpinEdit::Loaded() {
+    TsBaseSpinEdit::Loaded();
+    // The limits read after the value apply to it too.
+    if (std::exchange(valueLoaded_, false)) SetValue(value_);
 }
 
 void TsDecimalSpinEdit::FormatText() {
@@ -765,7 +783,10 @@ void TsTimePicker::SetValue(fw::TDateTime V) {
     hour_ = h;
     min_ = m;
     second_ = s;
-    if (!Loading(this)) SetText(ValueText());
+    if (Loading(this))
+        valueLoaded_ = true;
+    else
+        SetText(ValueText());
 }
 
 fw::TDateTime TsTimePicker::Value() const {
@@ -1017,6 +1038,7 @@ void TsTimePicker::MouseUp(fw::TMouseButton Button, fw::TShiftState Shift, int X
 
 void TsTimePicker::Loaded() {
     TsBaseSpinEdit::Loaded();
+    if (std::exchange(valueLoaded_, false)) SetText(ValueText());
     if (WholeTextSelected())
         pos_ = TextLength() + 1;
     else

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "framework/vcl/extctrls.h"
 #include "skin/controls/skinned_edit.h"
@@ -258,6 +259,9 @@ public:
     /// The spin edit's message path: the wheel steps the value, and leaving the field puts it within
     /// the limits.
     void WndProc(fw::TMessage& Message) override;
+    /// Called after a form description set the properties: a Value read with them is shown, within
+    /// the limits read with it.
+    void Loaded() override;
 
     static void Publish(fw::TPublisher<TsSpinEdit>& p);
 
@@ -265,6 +269,7 @@ private:
     int minValue_ = 0;
     int maxValue_ = 0;
     int increment_ = 1;
+    std::optional<int> loadedValue_;  // a Value read from a description, shown once loading ends
 };
 
 /// A skinned edit for a decimal number between MinValue and MaxValue, stepped by Increment and shown
@@ -318,6 +323,9 @@ public:
     /// The spin edit's message path: the wheel steps the value, and leaving the field puts it within
     /// the limits.
     void WndProc(fw::TMessage& Message) override;
+    /// Called after a form description set the properties: a Value read with them is kept within the
+    /// limits read with it.
+    void Loaded() override;
 
     static void Publish(fw::TPublisher<TsDecimalSpinEdit>& p);
 
@@ -338,6 +346,7 @@ private:
     bool useSystemDecSeparator_ = true;
     bool valueChanging_ = false;
     bool textChanging_ = false;
+    bool valueLoaded_ = false;  // a Value was read from a description
 };
 
 /// The part of a time a time picker's arrows step: hours, minutes or seconds.
@@ -388,7 +397,8 @@ public:
     bool IsValidChar(char& Key) override;
     /// The picker's message path; leaving the field puts a negative time right.
     void WndProc(fw::TMessage& Message) override;
-    /// Called after a form description set the properties: shows the time in its format.
+    /// Called after a form description set the properties: shows the time read with them (a Value,
+    /// Date or Time) in its format.
     void Loaded() override;
 
     static void Publish(fw::TPublisher<TsTimePicker>& p);
@@ -421,6 +431,7 @@ private:
     int second_ = 0;
     int pos_ = 1;
     int hourModulus_ = 24;
+    bool valueLoaded_ = false;  // a time was read from a description
 };
 
 // Makes the spin editors known to form descriptions.

@@ -195,6 +195,13 @@ public:
     void AdjustHostSize() override { this->AdjustSize(); }
 
 protected:
+    // Alt + the caption's accelerator focuses a read-only control without changing its state.
+    void AccelPressed() override {
+        if (ReadOnly())
+            this->SetFocus();
+        else
+            Base::AccelPressed();
+    }
     // The properties published ahead of a control's own ones, and those published after them.
     template <class Self>
     static void PublishLook(fw::TPublisher<Self>& p);

@@ -372,6 +372,13 @@ void TsCustomComboBoxEx::WndProc(fw::TMessage& m) {
 }
 
 bool TsCustomComboBoxEx::SkinnedMessage(fw::TMessage& m) {
+    // The box focused by Tab or by the program hands the focus on to its inner combo box: the box
+    // keeps its focused look (it loses it when the framework tells it that it was left).
+    if (m.Msg == win::WM_KILLFOCUS && m.WParam != 0 && HandleAllocated() &&
+        win::IsChild(Handle(), reinterpret_cast<win::HWND>(m.WParam))) {
+        fw::TCustomComboBoxEx::WndProc(m);
+        return true;
+    }
     switch (m.Msg) {
         case win::WM_SETFOCUS:
         case fw::CM_ENTER:

@@ -1,7 +1,7 @@
 // The skinned combo boxes' hot and focused looks by injected input on the diagnostic skin: the
 // whole box turns hot with the mouse over any part of it (the text part, an inner window of its own,
 // as well as the button) and cold again outside it, and a click into the text gives it the focused
-// look, which stays when the mouse leaves.
+// look, which stays when the mouse leaves; so do Tab, SetFocus and ActiveControl.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -96,6 +96,44 @@ TEST_P(ComboStatesTest, HotOverEveryPartAndFocusedAfterAClickIntoTheText) {
     Process();
     EXPECT_FALSE(skin->HasFocus);
     EXPECT_EQ(Frame().state, 0);
+}
+
+TEST_P(ComboStatesTest, FocusedLookByTabSetFocusAndActiveControl) {
+    // An edit before the box in the tab order, and one after it to take the focus away again.
+    auto* before = new TsEdit(form);
+    before->SetBounds(60, 10, 100, 22);
+    before->SetParent(form);
+    box = GetParam().make(form, &skin);
+    auto* after = new TsEdit(form);
+    after->SetBounds(60, 120, 100, 22);
+    after->SetParent(form);
+    Process();
+    ASSERT_TRUE(skin->Skinned());
+    const struct {
+        const char* how;
+        std::function<void()> focus;
+    } ways[] = {
+        {"Tab",
+         [&] {
+             before->SetFocus();
+             Process();
+             PressKey(win::VK_TAB);
+         }},
+        {"SetFocus", [&] { box->SetFocus(); }},
+        {"ActiveControl", [&] { form->SetActiveControl(box); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        after->SetFocus();
+        Process();
+        ASSERT_EQ(Frame().state, 0);
+        way.focus();
+        Process();
+        EXPECT_EQ(form->ActiveControl(), box);
+        EXPECT_TRUE(skin->HasFocus);
+        EXPECT_EQ(Frame().section, Section());
+        EXPECT_EQ(Frame().state, 1) << "focused look";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, ComboStatesTest,

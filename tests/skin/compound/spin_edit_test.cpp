@@ -1,15 +1,19 @@
 // The spin editors on the diagnostic skin: the arrows' repeat timing on the test clock, typed keys
 // each editor takes or refuses (with the beep), limits applied on leaving, decimal formatting and
-// the time picker's stepping and digit checks.
+// the time picker's stepping and digit checks, and every numeric edit's value read from a form
+// description.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/compound/spin_edit.h"
+#include "skin/controls/num_edit.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "tests/skin/controls/diagnostic_form_fixture.h"
@@ -347,6 +351,59 @@ TEST_F(SpinEditTest, TimePickerChecksEachDigitAgainstItsPart) {
     e->SelectAll();
     Type("0915");
     EXPECT_EQ(e->Text(), "09:15:56");
+}
+
+// A value written in a form description takes effect once loading ends, within the limits read
+// with it (whatever their order); a Text in the description still works.
+TEST_F(SpinEditTest, FormDescriptionValuesTakeEffectOnceLoaded) {
+    RegisterSpinEdits();
+    RegisterNumEdits();
+    using Read = std::function<double(fw::TComponent*)>;
+    const Read spinValue = [](fw::TComponent* c) { return static_cast<TsSpinEdit*>(c)->Value(); };
+    const Read decimalValue = [](fw::TComponent* c) { return static_cast<TsDecimalSpinEdit*>(c)->Value(); };
+    const Read timeValue = [](fw::TComponent* c) { return static_cast<TsTimePicker*>(c)->Value(); };
+    const Read numValue = [](fw::TComponent* c) { return static_cast<TsCustomNumEdit*>(c)->Value(); };
+    struct Case {
+        const char* name;
+        const char* cls;
+        const char* properties;
+        Read read;
+        double expected;
+        const char* text;
+    } cases[] = {
+        {"spin value", "TsSpinEdit", "Value = 42\n", spinValue, 42, "42"},
+        {"spin value within later limits", "TsSpinEdit", "Value = 80\nMinValue = 1\nMaxValue = 50\n",
+         spinValue, 50, "50"},
+        {"spin text", "TsSpinEdit", "Text = '7'\n", spinValue, 7, "7"},
+        {"decimal value", "TsDecimalSpinEdit", "Value = 2.5\nDecimalPlaces = 2\n", decimalValue, 2.5, "2.50"},
+        {"decimal value within later limits", "TsDecimalSpinEdit",
+         "Value = 9.5\nMinValue = 1\nMaxValue = 5\nDecimalPlaces = 1\n", decimalValue, 5, "5.0"},
+        {"time value", "TsTimePicker", "Value = 0.5\n", timeValue, 0.5, "12:00:00"},
+        {"calculator edit value", "TsCalcEdit", "Value = 3.25\n", numValue, 3.25, nullptr},
+        {"calculator edit value within later limits", "TsCalcEdit", "Value = 30\nMaxValue = 20\n", numValue,
+         20, nullptr},
+        {"currency edit value", "TsCurrencyEdit", "Value = 12.5\n", numValue, 12.5, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string properties;
+        for (std::string rest = c.properties; !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            properties += "    " + rest.substr(0, end + 1);
+            rest.erase(0, end + 1);
+        }
+        const std::string text = std::string("object Form1: TForm\n  object Edit1: ") + c.cls +
+                                 "\n    Left = 8\n    Top = 8\n    Width = 90\n    Height = 22\n" +
+                                 properties + "  end\nend\n";
+        fw::TForm loaded(nullptr);
+        fw::ReadComponentFromText(&loaded, text, "values.form");
+        fw::TComponent* edit = loaded.FindComponent("Edit1");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_DOUBLE_EQ(c.read(edit), c.expected);
+        if (c.text != nullptr) {
+            EXPECT_EQ(static_cast<fw::TControl*>(edit)->Text(), c.text);
+        }
+    }
 }
 
 }  // namespace
