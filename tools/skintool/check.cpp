@@ -234,6 +234,17 @@ private:
         return best;
     }
 
+    // The key a section reads (GLOBALINFO its own keys as well) that a name most likely
+    // misspells, or empty.
+    static std::string NearestKey(const std::string& name, bool global) {
+        std::string best;
+        std::size_t bestDistance = 3;
+        for (const KeyInfo& k : kSectionKeys) Nearer(name, k.Name, best, bestDistance);
+        if (global)
+            for (const KeyInfo& k : kGlobalKeys) Nearer(name, k.Name, best, bestDistance);
+        return best;
+    }
+
     // Takes `known` as the best guess when `name` is nearer to it than to the best so far.
     static void Nearer(const std::string& name, std::string_view known, std::string& best,
                        std::size_t& bestDistance) {
@@ -459,6 +470,9 @@ private:
         if (k == nullptr) {
             if (IsGlobalKey(l.Key))
                 Say(l.Number, l.Section, l.Key, "a key of GLOBALINFO only; ignored here");
+            else if (const std::string meant = Room() ? NearestKey(Upper(l.Key), global) : std::string();
+                     !meant.empty())
+                Say(l.Number, l.Section, l.Key, "unknown key (a misspelt " + meant + "?); ignored");
             else
                 Say(l.Number, l.Section, l.Key, "unknown key; ignored");
             return;

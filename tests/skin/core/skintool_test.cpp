@@ -481,7 +481,7 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
          "[MYPANEL]\nPARENTCLASS=PANEL\nCOLOUR=1\nCOLOR=#336699\nSTATES=four\nSHOWFOCUS=yes\nCOLOR=1\n"
          "stray line\n",
          2,
-         {{3, "section [MYPANEL] key COLOUR: unknown key; ignored"},
+         {{3, "section [MYPANEL] key COLOUR: unknown key (a misspelt COLOR?); ignored"},
           {4,
            "section [MYPANEL] key COLOR: \"#336699\" is not a colour (expected an integer 0x00BBGGRR, "
            "written $BBGGRR or decimal, not #RRGGBB); the default $FFFFFF is taken"},
@@ -489,6 +489,16 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
           {6, "section [MYPANEL] key SHOWFOCUS: \"yes\" is not 1, TRUE, 0 or FALSE; it is taken as false"},
           {7, "section [MYPANEL] key COLOR: given again; the first value is used"},
           {8, "section [MYPANEL]: \"stray line\" is not KEY=VALUE; the line is ignored"}}},
+        // A key near one the section reads is named with it; GLOBALINFO reads its own keys too.
+        {"misspelt keys",
+         "[MYPANEL]\nPARENTCLASS=PANEL\nFONTCOLOUR=0\nshowfocus=1\nNOTHINGNEAR=1\nAUTHR=me\n"
+         "[GLOBALINFO]\nAUTHR=me\n",
+         2,
+         {{3, "section [MYPANEL] key FONTCOLOUR: unknown key (a misspelt FONTCOLOR?); ignored"},
+          {4, "section [MYPANEL] key showfocus: unknown key (a misspelt SHOWFOCUS?); ignored"},
+          {5, "section [MYPANEL] key NOTHINGNEAR: unknown key; ignored"},
+          {6, "section [MYPANEL] key AUTHR: unknown key; ignored"},
+          {8, "section [GLOBALINFO] key AUTHR: unknown key (a misspelt AUTHOR?); ignored"}}},
         {"images",
          "[MYIMG]\nPARENTCLASS=FORM\n"
          "BORDERSMASK=^  90,  10, 120,  40,   0,   0,   0,   0,3,1,0,0\n"
