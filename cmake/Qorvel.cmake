@@ -37,6 +37,8 @@ if(PROJECT_IS_TOP_LEVEL AND NOT (QORVEL_SANITIZE OR QORVEL_TSAN OR QORVEL_FUZZ))
     check_linker_flag(CXX "-fuse-ld=lld" QORVEL_LINKER_LLD)
     if(QORVEL_LINKER_LLD)
       add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-fuse-ld=lld>)
+      # A program's own linker flags are checked against the linker that links it.
+      set(QORVEL_PROGRAM_LINKER -fuse-ld=lld)
     endif()
   endif()
   check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" QORVEL_LINKER_COMPRESSES_DEBUG)

@@ -10,8 +10,10 @@
 //   ring     - the same, the last inheriting from the first;
 //   name     - one unknown section with a very long name;
 //   keys     - one section with very many keys.
+// Beside them, the time a description with more sections than a skin may hold takes to be refused.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -59,14 +61,19 @@ void CheckAndLoad(const qorvel::test::TempFolder& dir, const std::string& name) 
     benchmark::DoNotOptimize(notices.size());
 }
 
-void Growth(benchmark::State& state, const char* what, const std::string& small, const std::string& large) {
-    qorvel::test::TempFolder dir("hostile-growth");
-    dir.Write("Small/Options.dat", small);
-    dir.Write("Large/Options.dat", large);
+// The library's notices and message boxes are dropped.
+void Quiet() {
     skin::SetSkinNoticeHandler([](int, const std::string&) {});
     skin::SetMessageDlgHandler([](const std::string&, skin::TMsgDlgType, skin::TMsgDlgButtons, int) {
         return static_cast<int>(skin::mrOk);
     });
+}
+
+void Growth(benchmark::State& state, const char* what, const std::string& small, const std::string& large) {
+    qorvel::test::TempFolder dir("hostile-growth");
+    dir.Write("Small/Options.dat", small);
+    dir.Write("Large/Options.dat", large);
+    Quiet();
     bench::CompareOptions o;
     o.Rounds = 11;
     o.CallsPerBlock = 1;
@@ -106,6 +113,27 @@ void BM_ManyKeys(benchmark::State& state) {
     Growth(state, "one section of 75,000 / 300,000 keys", Keys(75000), Keys(300000));
 }
 BENCHMARK(BM_ManyKeys)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A description of 400,000 empty sections (3.9 MB, within the size a description may have) holds
+// more sections than a skin may: the check and the load refuse it, each at once. Five runs, the
+// median with the least and the largest time. Goal: well under a second.
+void BM_TooManySections(benchmark::State& state) {
+    qorvel::test::TempFolder dir("hostile-sections");
+    std::string d = "[GLOBALINFO]\nVERSION=7\n";
+    for (int i = 0; i < 400000; ++i) d += "[S" + std::to_string(i) + "]\n";
+    dir.Write("Many/Options.dat", d);
+    Quiet();
+    for (auto _ : state) CheckAndLoad(dir, "Many");
+}
+BENCHMARK(BM_TooManySections)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("max",
+                        [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 }  // namespace
 

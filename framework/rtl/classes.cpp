@@ -73,12 +73,11 @@ TComponent::~TComponent() {
     Destroying();
     TellWatchesFreed();
     // Tell everyone who asked; each removal takes the link out of both lists.
-    while (!freeNotifies_.empty()) {
-        TComponent* c = freeNotifies_.back();
-        freeNotifies_.pop_back();
+    while (!freeNotifies_.Empty()) {
+        TComponent* c = freeNotifies_.PopBack();
         auto& back = c->freeNotifies_;
-        EraseFromBack(back, this);
-        if (back.empty()) c->state_ &= ~static_cast<unsigned>(csFreeNotification);
+        back.Erase(this);
+        if (back.Empty()) c->state_ &= ~static_cast<unsigned>(csFreeNotification);
         c->Notification(this, opRemove);
     }
     DestroyComponents();
@@ -235,11 +234,8 @@ void TComponent::Destroying() {
 
 void TComponent::FreeNotification(TComponent* component) {
     if (!component || component == this) return;
-    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end())
-        freeNotifies_.push_back(component);
-    if (std::find(component->freeNotifies_.begin(), component->freeNotifies_.end(), this) ==
-        component->freeNotifies_.end())
-        component->freeNotifies_.push_back(this);
+    freeNotifies_.Add(component);
+    component->freeNotifies_.Add(this);
     state_ |= csFreeNotification;
 }
 
@@ -249,8 +245,8 @@ void TComponent::RemoveFreeNotification(TComponent* component) {
 }
 
 void TComponent::RemoveNotification(TComponent* component) {
-    EraseFromBack(freeNotifies_, component);  // a link is made once (FreeNotification)
-    if (freeNotifies_.empty()) state_ &= ~static_cast<unsigned>(csFreeNotification);
+    freeNotifies_.Erase(component);
+    if (freeNotifies_.Empty()) state_ &= ~static_cast<unsigned>(csFreeNotification);
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/rtl/link_list.h"
 #include "framework/rtl/object.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
@@ -276,7 +277,8 @@ private:
     /// Owned components that listen for insertions, or own one that does.
     std::vector<TComponent*> insertListeners_;
     bool listensForInserts_ = false;
-    std::vector<TComponent*> freeNotifies_;
+    /// The components linked with this one for free notification (FreeNotification), both ways.
+    TLinkList<TComponent> freeNotifies_;
     /// The watches on this component (framework/rtl/free_watch.h), newest first: told at its
     /// freeing without a free notification's two lists.
     friend class TFreeWatch;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
@@ -130,6 +131,7 @@ void TsCalendGrid::DrawCell(int ACol, int ARow, const win::RECT& ARect, fw::TGri
     c->Brush()->SetStyle(fw::bsClear);
 
     const bool weekColumn = cal->ShowWeeks() && ACol == 0;
+    fw::TColor weekendCell = kNoColor;  // the colour under a weekend date, where it could be read
     const fw::TDateTime date = (ARow > 0 && !weekColumn) ? cal->CellDate(ACol, ARow) : 0;
     const bool today =
         !weekColumn && cal->ShowCurrentDate() && ARow > 0 && date != 0 && date == CalendarToday();
@@ -148,13 +150,21 @@ void TsCalendGrid::DrawCell(int ACol, int ARow, const win::RECT& ARect, fw::TGri
         c->Font()->SetStyle({fw::fsBold});
     } else if (cal->IsWeekend(ACol, ARow)) {
         // The weekend colour keeps its meaning and stays legible over what the cell shows (pure red
-        // reaches 4:1 at best, over white); 5:1 against the cell's middle leaves room for a gradient
-        // and for the text's smoothing.
+        // reaches 4:1 at best, over white): it is chosen for a contrast against the cell's middle,
+        // which KeepWeekendLegible raises where the painted date falls short.
         const win::COLORREF under =
             win::GetPixel(c->Handle(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        c->Font()->SetColor(under == win::CLR_INVALID
-                                ? cal->WeekendColor()
-                                : LegibleOver(cal->WeekendColor(), static_cast<fw::TColor>(under), 5.0));
+        if (under == win::CLR_INVALID) {
+            c->Font()->SetColor(cal->WeekendColor());
+        } else {
+            weekendCell = static_cast<fw::TColor>(under);
+            if (weekendCell != weekendUnder_ || cal->WeekendColor() != weekendColour_) {
+                weekendUnder_ = weekendCell;
+                weekendColour_ = cal->WeekendColor();
+                weekendTarget_ = 5.0;
+            }
+            c->Font()->SetColor(LegibleOver(cal->WeekendColor(), weekendCell, weekendTarget_));
+        }
     } else if (weekColumn) {
         if (ARow == 0) {
             c->Font()->SetName("Small Fonts");
@@ -206,12 +216,64 @@ void TsCalendGrid::DrawCell(int ACol, int ARow, const win::RECT& ARect, fw::TGri
 
     const int th = c->TextHeight(text), tw = c->TextWidth(text);
     const int x = r.left + (r.right - r.left - tw) / 2, y = r.top + (r.bottom - r.top - th) / 2;
+    // A weekend date in its own colour, on the cell alone (not selected, not recoloured by a
+    // handler), is measured as painted.
+    const bool measure = weekendCell != kNoColor && !text.empty() && !(State & fw::gdSelected) &&
+                         c->Brush()->Style() == fw::bsClear &&
+                         c->Font()->Color() == LegibleOver(cal->WeekendColor(), weekendCell, weekendTarget_);
+    std::vector<win::COLORREF> cell;
+    if (measure) {
+        cell.reserve(static_cast<std::size_t>(std::max(0, (r.right - r.left) * (r.bottom - r.top))));
+        for (int py = r.top; py < r.bottom; ++py)
+            for (int px = r.left; px < r.right; ++px) cell.push_back(win::GetPixel(c->Handle(), px, py));
+    }
     c->TextRect(r, x, y, text);
+    if (measure) KeepWeekendLegible(r, x, y, text, cell);
     c->Pen()->SetStyle(fw::psSolid);
     if ((State & fw::gdSelected) && Focused() && c->Brush()->Style() == fw::bsSolid) {
         win::RECT f = r;
         win::InflateRect(&f, 1, 1);
         win::DrawFocusRect(c->Handle(), &f);
+    }
+}
+
+namespace {
+
+// The contrast of the strongest pixel the text changed in R against what the cell showed there
+// before (`cell`, row by row).
+double StrongestInk(win::HDC DC, const win::RECT& R, const std::vector<win::COLORREF>& cell) {
+    double best = 1;
+    std::size_t i = 0;
+    for (int y = R.top; y < R.bottom; ++y)
+        for (int x = R.left; x < R.right; ++x, ++i) {
+            const win::COLORREF now = win::GetPixel(DC, x, y);
+            if (now == cell[i] || now == win::CLR_INVALID || cell[i] == win::CLR_INVALID) continue;
+            best =
+                std::max(best, ContrastRatio(static_cast<fw::TColor>(now), static_cast<fw::TColor>(cell[i])));
+        }
+    return best;
+}
+
+}  // namespace
+
+// Thin smoothed glyphs lose part of their colour's contrast on the screen: the weekend date just
+// painted is read back, and while its strongest pixel stays below 4.5:1 against the cell the colour
+// is chosen for a higher contrast (up to black or white) and the cell painted again. The raised
+// contrast is kept for the dates painted after it.
+void TsCalendGrid::KeepWeekendLegible(const win::RECT& R, int X, int Y, const std::string& Text,
+                                      const std::vector<win::COLORREF>& Cell) {
+    fw::TCanvas* c = Canvas();
+    constexpr double kWanted = 4.6;  // 4.5:1 and a little room
+    for (double target : {7.0, 10.0, 21.0}) {
+        if (StrongestInk(c->Handle(), R, Cell) >= kWanted) return;
+        if (target <= weekendTarget_) continue;
+        weekendTarget_ = target;
+        const fw::TColor colour = LegibleOver(calendar_->WeekendColor(), weekendUnder_, target);
+        std::size_t i = 0;
+        for (int y = R.top; y < R.bottom; ++y)
+            for (int x = R.left; x < R.right; ++x, ++i) win::SetPixelV(c->Handle(), x, y, Cell[i]);
+        c->Font()->SetColor(colour);
+        c->TextRect(R, X, Y, Text);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/vcl/grids.h"
 #include "framework/vcl/menus.h"
@@ -94,8 +95,16 @@ private:
     void ShowAll();
     void GridKeyDown(win::WORD& Key, fw::TShiftState Shift) { fw::TDrawGrid::KeyDown(Key, Shift); }
 
+    void KeepWeekendLegible(const win::RECT& R, int X, int Y, const std::string& Text,
+                            const std::vector<win::COLORREF>& Cell);
+
     TsMonthCalendar* calendar_;
     bool inPopupClick_ = false;
+    // The contrast the weekend colour is chosen for over the cell colour `weekendUnder_`: raised
+    // while a painted weekend date's strongest pixel falls short, so that every date shows alike.
+    double weekendTarget_ = 5.0;
+    fw::TColor weekendUnder_ = 0;
+    fw::TColor weekendColour_ = 0;
 };
 
 /// A month calendar painted from the skin: a title with the month and year and buttons that change

@@ -619,6 +619,8 @@ void UnpackSkinFile(const std::string& fileName, const std::string& destDir) {
             seen.Add(name);
             budget.Add(size);
             if (IsOptionsName(name)) {
+                // Refused as every reader of the skin refuses it, before anything is inflated.
+                if (size > kMaxSkinDescriptionBytes) RaiseDescriptionTooLarge(std::string());
                 // The description is checked before it is written: it may name only the skin's files.
                 fw::TMemoryStream description;
                 InflateEntry(file.get(), size, &description);

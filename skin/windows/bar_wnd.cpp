@@ -95,7 +95,8 @@ void TmvStatusBarWnd::InternalDrawPanel(int Index, const win::RECT& R) {
         skin->GetMaskIndex(SkinData->SectionIndex, SkinData->SkinSection(), "STATUSPANELMASK");
     if (skin->IsValidImgIndex(panelMask)) {
         const win::RECT box = Index < 0 ? win::RECT{0, 0, cache->Width(), cache->Height()} : R;
-        DrawSkinRect(cache, box, true, EmptyCI, *skin->MaskAt(panelMask), 0, false, m);
+        // The panel's transparent corner pixels keep the bar's background under them.
+        DrawSkinRect(cache, box, true, MakeCacheInfo(cache), *skin->MaskAt(panelMask), 0, true, m);
     } else if (Index >= 0 && Index < PartsCount() - 1) {
         const int di = skin->GetSkinIndex("DIVIDER");
         const int dm = skin->GetMaskIndex(di, "DIVIDER", "BORDERSMASK");

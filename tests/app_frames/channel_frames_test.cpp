@@ -5,6 +5,7 @@
 #include "app/frames_channel.h"
 #include "app/frames_common.h"
 #include "framework/rtl/sysutils.h"
+#include "platform/controls/combobox.h"
 #include "platform/sys/ui_texts.h"
 #include "tests/app_frames/frames_test_support.h"
 
@@ -72,6 +73,51 @@ TEST_F(ChannelFramesTest, StatusListsHoldTheirTablesAndShowStoredCodes) {
     }
     EXPECT_EQ(f->Values[app::pvVapourPressure].Status->Items()->Get(3), "Нет градуировки(0х08)");
     EXPECT_EQ(f->ComboBox15->Items()->Get(2), "Нет поплавка(0х08)");
+}
+
+// Every status text of the probe frame shows whole in its closed list: the ink of the text inside
+// the list's text area is the ink of the same text in a list wide enough for any of them, with the
+// same font.
+TEST_F(ChannelFramesTest, StatusListsShowEveryTextWhole) {
+    NewChannel(0);
+    auto* f = Show<app::TFramePPP>();
+    f->Fill(0);
+    auto* wide = new fw::TComboBox(host_);
+    wide->SetParent(host_);
+    wide->SetStyle(fw::csDropDownList);
+    wide->SetBounds(0, 700, 600, 21);
+    // The pixels of the text area that differ from its background (its colour at the right end).
+    auto ink = [](fw::TComboBox* list) {
+        win::COMBOBOXINFO info;
+        EXPECT_TRUE(win::GetComboBoxInfo(list->Handle(), &info));
+        win::UpdateWindow(list->Handle());
+        qorvel::test::Pump();
+        const qorvel::test::Image shot = qorvel::test::CaptureWindow(list->Handle());
+        const win::POINT o = win::GetClientOffset(list->Handle());
+        const win::RECT r{o.x + info.rcItem.left, o.y + info.rcItem.top, o.x + info.rcItem.right,
+                          o.y + info.rcItem.bottom};
+        const win::COLORREF back = shot.At(r.right - 2, (r.top + r.bottom) / 2);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += shot.At(x, y) != back ? 1 : 0;
+        return n;
+    };
+    std::vector<fw::TComboBox*> lists{f->ComboBox15};
+    for (const app::TPPPRow& row : f->Values) lists.push_back(row.Status);
+    for (fw::TComboBox* list : lists) {
+        wide->Font()->Assign(list->Font());
+        wide->Items()->Assign(list->Items());
+        for (int i = 0; i < list->Items()->Count(); ++i) {
+            const std::string text = list->Items()->Get(i);
+            list->SetItemIndex(i);
+            wide->SetItemIndex(i);
+            const int shown = ink(list), whole = ink(wide);
+            EXPECT_EQ(shown, whole) << list->Name() << " \"" << text << "\"";
+            if (!text.empty()) {
+                EXPECT_GT(whole, 20) << list->Name() << " \"" << text << "\"";
+            }
+        }
+    }
 }
 
 TEST_F(ChannelFramesTest, ApplyWritesTheFrameBackAndTheEmptyItemKeepsTheCode) {

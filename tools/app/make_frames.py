@@ -252,8 +252,11 @@ def status_list(f, name, items, left, top, key=None, width=150, **extra):
 def frame_ppp():
     f = Form()
     f.begin("FramePPP", "TFramePPP", Left=0, Top=0, Width=800, Height=600)
-    # The fields of the channel rows line up with those of "Основные параметры" below them.
+    # The fields of the channel rows line up with those of "Основные параметры" below them. The
+    # number fields are as wide as their longest text (8 characters) needs, so that the status
+    # lists beside them show their longest texts whole ("Нет градуировки(0х08)").
     COL = 8 + 150
+    W = 60
     label(f, "Label1", "НАСТРОЙКА КАНАЛА  ", 8, 4)
     label(f, "Label2", "Номер канала", 8, 28)
     label(f, "Label3", "0", 140, 28)
@@ -261,19 +264,22 @@ def frame_ppp():
     f.leaf("CheckBox2", "TCheckBox", Left=140, Top=48, Width=200, Height=17, Caption="Физическое подключение",
            Visible=False)
     label(f, "Label4", "Длина ППП, мм", 8, 76)
-    edit_spin(f, "Edit1", "UpDown1", COL, 72, key="Edit6KeyPress", spin="UpDown1ChangingEx", OnChange=I("Edit1Change"))
+    edit_spin(f, "Edit1", "UpDown1", COL, 72, key="Edit6KeyPress", spin="UpDown1ChangingEx", width=W,
+              OnChange=I("Edit1Change"))
     label(f, "Label5", "Число ДТ", 8, 102)
     edit_spin(f, "Edit2", "UpDown2", COL, 98, key="Edit2KeyPress", associate=True, mn=0, mx=21, click="UpDown2Click",
+              width=W,
               **count_hint(21))
     label(f, "Label6", "Число ДП", 8, 128)
     edit_spin(f, "Edit3", "UpDown3", COL, 124, key="Edit3KeyPress", associate=True, mn=0, mx=5, click="UpDown3Click",
+              width=W,
               **count_hint(5))
     label(f, "Label7", "Тип нефтепродукта", 8, 154)
     status_list(f, "ComboBox1", PRODUCTS, COL, 150, key="ComboBox1KeyPress")
     label(f, "Label8", "Заводской номер ППП", 8, 180)
-    f.leaf("Edit4", "TEdit", Left=COL, Top=176, Width=80, Height=21, MaxLength=5)
+    f.leaf("Edit4", "TEdit", Left=COL, Top=176, Width=W + 16, Height=21, MaxLength=5)
     label(f, "Label9", "Версия ПО", 8, 206)
-    edit_spin(f, "Edit5", "UpDown4", COL, 202, key="Edit5KeyPress", associate=True, mn=0, mx=255)
+    edit_spin(f, "Edit5", "UpDown4", COL, 202, key="Edit5KeyPress", associate=True, mn=0, mx=255, width=W)
 
     # (caption, edit, updown, list, items + empty?, filter, spin)
     main_rows = [
@@ -291,9 +297,10 @@ def frame_ppp():
         top = 20 + 26 * i
         label(f, f"Label{n}", cap, 8, top + 4)
         n += 1
-        edit_spin(f, e, u, 150, top, key=key, spin=f"{u}ChangingEx")
+        edit_spin(f, e, u, 150, top, key=key, spin=f"{u}ChangingEx", width=W)
         extra = {"OnKeyDown": I("ComboBox3KeyDown")} if c == "ComboBox3" else {}
-        status_list(f, c, items, 252, top, key="ComboBox1KeyPress", width=120, **extra)
+        # Each list takes the room from its spin button to the group's edge.
+        status_list(f, c, items, 150 + W + 22, top, key="ComboBox1KeyPress", width=372 - (150 + W + 22), **extra)
     f.end()
 
     extra_rows = [
@@ -315,9 +322,9 @@ def frame_ppp():
         label(f, f"Label{n}", cap, 8, top + 4)
         n += 1
         if e:
-            edit_spin(f, e, u, 160, top, key=key, spin=f"{u}ChangingEx")
+            edit_spin(f, e, u, 150, top, key=key, spin=f"{u}ChangingEx", width=W)
         if c:
-            status_list(f, c, items, 262, top, key="ComboBox1KeyPress", width=126)
+            status_list(f, c, items, 150 + W + 22, top, key="ComboBox1KeyPress", width=388 - (150 + W + 22))
     f.end()
 
     f.begin("GroupBox3", "TGroupBox", Left=396, Top=300, Width=300, Height=120, Caption="Градуировочные таблицы",

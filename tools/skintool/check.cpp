@@ -16,6 +16,7 @@
 #include "framework/rtl/sysutils.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/core_state.h"
+#include "skin/core/loading_context.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
@@ -133,7 +134,9 @@ public:
     // One notice per mistake: what a mistake brings about (the keys of a section the library never
     // reads, the pieces of a master bitmap the skin lacks) is counted in the mistake's own notice.
     void Run() {
-        Parse(files_.Description());
+        // A description with more sections than a skin may hold is refused by the loader whatever
+        // else it holds: that is its one notice, told before any section is looked at.
+        if (!Parse(files_.Description())) return Finish();
         Master();
         for (const Line& l : lines_) {
             if (l.Key.empty() || ignored_.count(l.Section) != 0) continue;
@@ -203,7 +206,12 @@ public:
             else
                 Say(sectionLine_["GLOBALINFO"], "GLOBALINFO", "MASTERBITMAP", "not given; " + pieces);
         }
-        // In the order of the file's lines.
+        Finish();
+    }
+
+private:
+    // The notices kept, in the order of the file's lines, and the count of the others.
+    void Finish() {
         std::stable_sort(said_.begin(), said_.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [line, text] : said_) out_.push_back(std::move(text));
@@ -213,7 +221,6 @@ public:
                            std::to_string(kMaxNotices) + " it finds)");
     }
 
-private:
     static std::string Count(std::size_t n, const char* one, const char* many) {
         return std::to_string(n) + " " + (n == 1 ? std::string(one) + " is" : std::string(many) + " are");
     }
@@ -223,28 +230,42 @@ private:
     static std::string NearestSection(const std::string& name) {
         std::string best;
         std::size_t bestDistance = 3;
-        for (const SectionInfo& s : kSections) {
-            const std::string known(s.Name);
-            const std::size_t n = name.size(), k = known.size();
-            // Every letter added or dropped counts: a name whose length differs by the distance
-            // sought or more is never near, whatever its length (the table stays small).
-            if ((n > k ? n - k : k - n) >= bestDistance) continue;
-            std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(k + 1));
-            for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
-            for (std::size_t j = 0; j <= k; ++j) d[0][j] = j;
-            for (std::size_t i = 1; i <= n; ++i)
-                for (std::size_t j = 1; j <= k; ++j) {
-                    const std::size_t change = name[i - 1] == known[j - 1] ? 0 : 1;
-                    d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
-                    if (i > 1 && j > 1 && name[i - 1] == known[j - 2] && name[i - 2] == known[j - 1])
-                        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-                }
-            if (d[n][k] < bestDistance && d[n][k] * 3 < k) {
-                bestDistance = d[n][k];
-                best = known;
-            }
-        }
+        for (const SectionInfo& s : kSections) Nearer(name, s.Name, best, bestDistance);
         return best;
+    }
+
+    // The key a section reads (GLOBALINFO its own keys as well) that a name most likely
+    // misspells, or empty.
+    static std::string NearestKey(const std::string& name, bool global) {
+        std::string best;
+        std::size_t bestDistance = 3;
+        for (const KeyInfo& k : kSectionKeys) Nearer(name, k.Name, best, bestDistance);
+        if (global)
+            for (const KeyInfo& k : kGlobalKeys) Nearer(name, k.Name, best, bestDistance);
+        return best;
+    }
+
+    // Takes `known` as the best guess when `name` is nearer to it than to the best so far.
+    static void Nearer(const std::string& name, std::string_view known, std::string& best,
+                       std::size_t& bestDistance) {
+        const std::size_t n = name.size(), k = known.size();
+        // Every letter added or dropped counts: a name whose length differs by the distance
+        // sought or more is never near, whatever its length (the table stays small).
+        if ((n > k ? n - k : k - n) >= bestDistance) return;
+        std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(k + 1));
+        for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
+        for (std::size_t j = 0; j <= k; ++j) d[0][j] = j;
+        for (std::size_t i = 1; i <= n; ++i)
+            for (std::size_t j = 1; j <= k; ++j) {
+                const std::size_t change = name[i - 1] == known[j - 1] ? 0 : 1;
+                d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+                if (i > 1 && j > 1 && name[i - 1] == known[j - 2] && name[i - 2] == known[j - 1])
+                    d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        if (d[n][k] < bestDistance && d[n][k] * 3 < k) {
+            bestDistance = d[n][k];
+            best = std::string(known);
+        }
     }
 
     // A mistake that stops the skin from loading.
@@ -270,7 +291,9 @@ private:
         return true;
     }
 
-    void Parse(const std::string& text) {
+    // False when the description holds more sections than a skin may (told at the first one
+    // beyond); the rest of it is not read.
+    bool Parse(const std::string& text) {
         static const std::string kNone;
         std::string section;
         const std::string* sectionName = &kNone;  // the section's name as sectionLine_ keeps it
@@ -288,6 +311,13 @@ private:
                 section = Trim(s.substr(1, s.size() - 2));
                 inSection = true;
                 const auto [at, added] = sectionLine_.emplace(section, number);
+                if (added && sectionLine_.size() > static_cast<std::size_t>(skin::loading::kMaxSkinIndex)) {
+                    Fatal(number, section, "",
+                          "one section more than a skin may hold (" +
+                              std::to_string(skin::loading::kMaxSkinIndex) +
+                              " sections); the skin does not load");
+                    return false;
+                }
                 if (added && !KnownSection(section)) unknownSections_.emplace(section, number);
                 sectionName = &at->first;
                 lines_.push_back({number, *sectionName, kNone, kNone});
@@ -324,6 +354,7 @@ private:
             if (ignored_.count(*in) == 0) Say(at, *in, *key, what);
         for (const auto& [in, count] : laterDropped_)
             if (ignored_.count(*in) == 0) dropped_ += count;
+        return true;
     }
 
     // A notice of a line whose section may turn out to be one the library never reads.
@@ -439,6 +470,9 @@ private:
         if (k == nullptr) {
             if (IsGlobalKey(l.Key))
                 Say(l.Number, l.Section, l.Key, "a key of GLOBALINFO only; ignored here");
+            else if (const std::string meant = Room() ? NearestKey(Upper(l.Key), global) : std::string();
+                     !meant.empty())
+                Say(l.Number, l.Section, l.Key, "unknown key (a misspelt " + meant + "?); ignored");
             else
                 Say(l.Number, l.Section, l.Key, "unknown key; ignored");
             return;

@@ -76,7 +76,11 @@ void AddEveryFamily(Placer& p) {
     auto* check = p.Add<fw::TCheckBox>(12, top + 30, 90, 20);
     check->SetCaption("Enabled");
     check->SetChecked(true);
-    p.Add<fw::TButton>(104, top + 28, 70, 26)->SetCaption("OK");
+    auto* ok = p.Add<fw::TButton>(104, top + 28, 70, 26);
+    ok->SetCaption("OK");
+    // The focus starts on the button: an edit that took it would show its text selected, in the
+    // selection's colours instead of its own.
+    form->SetActiveControl(ok);
     p.Add<skin::TsGauge>(186, top + 30, 110, 20)->SetProgress(60);
     // More lines than fit: the list shows a vertical scroll bar; the second line is selected.
     auto* list = p.Add<fw::TListBox>(306, top, 150, 78);

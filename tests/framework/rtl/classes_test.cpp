@@ -267,6 +267,61 @@ TEST(Component, FreeNotificationCanBeRemovedAndIsMutual) {
     EXPECT_EQ(log, (std::vector<std::string>{"free Z", "X -Z"}));
 }
 
+// Many components linked to one: the one freed tells the others newest link first, skips the
+// links taken back, and copes with a handler that frees another linked component on the way; a
+// component freed first takes its link out of the shared one's list. Run with a few links and with
+// more than a list searches one by one; the sanitizer build checks that no freed one is touched.
+TEST(Component, FreeNotificationWithManyLinksKeepsOrderAndRemovals) {
+    struct TSpoke : TComponent {
+        std::vector<std::string>* log;
+        TComponent* hub = nullptr;
+        TComponent* victim = nullptr;  // freed by this one when it hears of the hub's freeing
+        TSpoke(std::vector<std::string>* l, const std::string& name) : TComponent(nullptr), log(l) {
+            SetName(name);
+        }
+        void Notification(TComponent* c, TOperation op) override {
+            TComponent::Notification(c, op);
+            if (op != opRemove) return;
+            log->push_back(Name() + " -" + c->Name());
+            if (c == hub && victim != nullptr) delete std::exchange(victim, nullptr);
+        }
+    };
+    for (const int n : {5, 41, 300}) {
+        SCOPED_TRACE(n);
+        std::vector<std::string> log;
+        auto* hub = new TSpoke(&log, "Hub");
+        std::vector<TSpoke*> spokes;
+        for (int i = 0; i < n; ++i) {
+            spokes.push_back(new TSpoke(&log, "S" + std::to_string(i)));
+            spokes.back()->hub = hub;
+            spokes.back()->FreeNotification(hub);
+            hub->FreeNotification(spokes.back());  // a second link is the same link
+        }
+        // Every third link taken back, from both ends; the first spoke freed by itself; the last
+        // one, told first, frees the second.
+        for (int i = 0; i < n; i += 3)
+            (i % 2 == 0 ? hub->RemoveFreeNotification(spokes[static_cast<std::size_t>(i)])
+                        : spokes[static_cast<std::size_t>(i)]->RemoveFreeNotification(hub));
+        delete spokes[1];
+        spokes[1] = nullptr;
+        EXPECT_EQ(log, (std::vector<std::string>{"Hub -S1"}));
+        spokes.back()->victim = spokes[2];
+        std::vector<std::string> expected;
+        for (int i = n - 1; i >= 0; --i) {
+            if (i % 3 == 0 || i == 1 || i == 2) continue;
+            expected.push_back("S" + std::to_string(i) + " -Hub");
+        }
+        spokes[2] = nullptr;
+        log.clear();
+        delete hub;
+        EXPECT_EQ(log, expected);
+        // No spoke keeps a link: freeing them tells no one.
+        log.clear();
+        for (TSpoke* s : spokes) delete s;
+        EXPECT_TRUE(log.empty()) << log.front();
+    }
+}
+
 // Watches on one component: each learns that it was freed, whether made on the stack, on the heap
 // or by a handler while the component was being freed, and whichever of them went first; a watch
 // that is gone before the component is never touched again (the sanitizer build checks it).

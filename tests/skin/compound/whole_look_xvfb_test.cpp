@@ -232,70 +232,84 @@ TEST_F(WholeLookOnScreen, StatusBarPanelsHaveNoDarkCornerSpecks) {
     });
 }
 
-// The weekend dates of a calendar reach a contrast of 4.5:1 over what they are written on: the
-// strongest pixel that changes when the weekends are taken away, against the calendar's commonest
-// colour. `show` shows the calendar with the weekends marked or not and answers it.
-double WeekendContrast(const std::function<skin::TsMonthCalendar*(bool)>& show) {
-    auto shot = [&](bool weekends, win::RECT* area) {
-        skin::TsMonthCalendar* calendar = show(weekends);
-        const win::POINT o = calendar->ClientToScreen(win::POINT{0, 0});
-        *area = win::RECT{o.x, o.y, o.x + calendar->Width(), o.y + calendar->Height()};
-        EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(*area));
-        return qorvel::test::CaptureScreen();
-    };
-    win::RECT area{}, again{};
-    const Image with = shot(true, &area);
-    const Image without = shot(false, &again);
-    EXPECT_EQ(area.left, again.left);
-    EXPECT_EQ(area.top, again.top);
-    std::map<win::COLORREF, int> count;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) ++count[with.At(x, y)];
-    const win::COLORREF back = std::max_element(count.begin(), count.end(), [](auto& a, auto& b) {
-                                   return a.second < b.second;
-                               })->first;
-    double best = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            if (with.At(x, y) != without.At(x, y))
-                best = std::max(best, skin::ContrastRatio(static_cast<fw::TColor>(with.At(x, y)),
-                                                          static_cast<fw::TColor>(back)));
-    return best;
+// The weekend dates of a calendar reach a contrast of 4.5:1 over the cell they are written on, as
+// they show on the screen: each date's strongest pixel against its cell's commonest colour, the
+// least of them over every weekend date shown. `show` shows the calendar and answers it.
+double WeekendContrast(const std::function<skin::TsMonthCalendar*()>& show) {
+    skin::TsMonthCalendar* calendar = show();
+    skin::TsCalendGrid* grid = calendar->Grid();
+    const win::POINT o = grid->ClientToScreen(win::POINT{0, 0});
+    const win::RECT area{o.x, o.y, o.x + grid->Width(), o.y + grid->Height()};
+    EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(area));
+    const Image shot = qorvel::test::CaptureScreen();
+    double least = 21;
+    int dates = 0;
+    for (int row = 1; row < grid->RowCount(); ++row)
+        for (int col = 0; col < grid->ColCount(); ++col) {
+            if (!calendar->IsWeekend(col, row) || calendar->GetCellText(col, row).empty()) continue;
+            const win::RECT cell = grid->CellRect(col, row);
+            const win::RECT r{o.x + cell.left, o.y + cell.top, o.x + cell.right, o.y + cell.bottom};
+            std::map<win::COLORREF, int> count;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) ++count[shot.At(x, y)];
+            const win::COLORREF back = std::max_element(count.begin(), count.end(), [](auto& a, auto& b) {
+                                           return a.second < b.second;
+                                       })->first;
+            double best = 1;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    best = std::max(best, skin::ContrastRatio(static_cast<fw::TColor>(shot.At(x, y)),
+                                                              static_cast<fw::TColor>(back)));
+            least = std::min(least, best);
+            ++dates;
+        }
+    EXPECT_GE(dates, 4) << "weekend dates shown";
+    return least;
 }
 
 TEST_F(WholeLookOnScreen, WeekendDatesAreLegibleOnTheFormAndInTheDatePopup) {
-    ForEachLook([&](fw::TForm* form) {
-        auto* calendar = new skin::TsMonthCalendar(form);
-        calendar->SetParent(form);
+    // Every shipped skin (the Diagnostic skin's colours are its codes, far from a designer's) and
+    // no skin.
+    for (const char* look : {"Daylight", "Nightfall", "Diagnostic", ""}) {
+        SCOPED_TRACE(*look != 0 ? look : "no skin");
+        std::unique_ptr<skin::TsSkinManager> sm;
+        if (*look != 0) {
+            sm = diag::LoadDiagnostic(look);
+            ASSERT_TRUE(sm->Active());
+        }
+        auto form = std::make_unique<fw::TForm>(fw::Application);
+        form->SetBorderStyle(fw::bsSizeable);
+        form->SetCaption("Weekends");
+        form->SetBounds(40, 30, 520, 420);
+        form->HandleNeeded();
+        new skin::TsSkinProvider(form.get());
+        auto* calendar = new skin::TsMonthCalendar(form.get());
+        calendar->SetParent(form.get());
         calendar->SetBounds(10, 10, 190, 150);
         calendar->SetShowCurrentDate(false);
         calendar->SetCalendarDate(fw::EncodeDate(2026, 3, 12));
-        auto* date = new skin::TsDateEdit(form);
-        date->SetParent(form);
+        // The example's calendar, on a smaller place.
+        auto* small = new skin::TsMonthCalendar(form.get());
+        small->SetParent(form.get());
+        small->SetBounds(10, 180, 178, 139);
+        small->SetShowCurrentDate(false);
+        small->SetCalendarDate(fw::EncodeDate(2026, 3, 12));
+        auto* date = new skin::TsDateEdit(form.get());
+        date->SetParent(form.get());
         date->SetBounds(220, 10, 120, 22);
         date->SetDate(fw::EncodeDate(2026, 3, 12));
-        ShowAndWait(form);
-        const skin::TDaysOfWeek weekends = calendar->Weekends();
-        EXPECT_GE(WeekendContrast([&](bool marked) {
-                      calendar->SetWeekends(marked ? weekends : 0);
-                      calendar->Repaint();
-                      return calendar;
-                  }),
-                  4.5)
-            << "on the form";
-        // The popup shows its picture when it opens: it is opened with the weekends and without.
-        EXPECT_GE(WeekendContrast([&](bool marked) {
-                      if (date->Popup() != nullptr && date->Popup()->Showing()) date->PopupWindowClose();
-                      date->SetWeekends(marked ? weekends : 0);
-                      date->PopupWindowShow();
-                      EXPECT_NE(date->Popup(), nullptr);
-                      EXPECT_TRUE(qorvel::x11test::PumpUntil([&] { return date->Popup()->Showing(); }));
-                      return date->Popup()->Calendar();
-                  }),
-                  4.5)
-            << "in the popup";
+        ShowAndWait(form.get());
+        EXPECT_GE(WeekendContrast([&] { return calendar; }), 4.5) << "on the form";
+        EXPECT_GE(WeekendContrast([&] { return small; }), 4.5) << "on the form, smaller";
+        date->PopupWindowShow();
+        ASSERT_NE(date->Popup(), nullptr);
+        EXPECT_TRUE(qorvel::x11test::PumpUntil([&] { return date->Popup()->Showing(); }));
+        EXPECT_GE(WeekendContrast([&] { return date->Popup()->Calendar(); }), 4.5) << "in the popup";
         date->PopupWindowClose();
-    });
+        form.reset();
+        sm.reset();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
+    }
 }
 
 }  // namespace

@@ -103,6 +103,39 @@ TEST(SkinToolLarge, LongChainsRingsNamesAndSectionsAreCheckedAndLoaded) {
     EXPECT_EQ(check.out.find("the chain loops"), check.out.rfind("the chain loops"));
 }
 
+// A description within its size that holds more sections than a skin may (400,000 empty ones) is
+// refused by every command at the first section beyond, as the loader refuses it, before anything
+// else is looked at; one with as many sections as a skin may hold is checked as usual.
+TEST(SkinToolLarge, MoreSectionsThanASkinMayHoldAreRefusedAtOnce) {
+    TempFolder tmp("skintool-sections");
+    auto sections = [](int n) {
+        std::string d = "[GLOBALINFO]\nVERSION=7\n";
+        for (int i = 0; i < n; ++i) d += "[S" + std::to_string(i) + "]\n";
+        return d;
+    };
+    const std::string many = sections(400000);
+    ASSERT_LT(many.size(), static_cast<std::size_t>(skin::kMaxSkinDescriptionBytes));
+    tmp.Write("Many/Options.dat", many);
+    // GLOBALINFO is the first section: S32766 is section 32,768, on line 32,769.
+    const std::string notice = tmp / "Many" +
+                               "/Options.dat:32769: section [S32766]: one section more than a skin may hold "
+                               "(32767 sections); the skin does not load\n";
+    const Runs r = RunAll(tmp / "Many", tmp);
+    EXPECT_EQ(r.check.code, 1);
+    EXPECT_EQ(r.check.out, notice);
+    EXPECT_EQ(r.check.err, "");
+    for (const ToolRun* run : {&r.info, &r.render}) {
+        EXPECT_EQ(run->code, 1);
+        EXPECT_EQ(run->err.find(notice), 0u) << run->err.substr(0, 2000);
+    }
+    EXPECT_TRUE(ReadAll(tmp / "out.png").empty());
+    tmp.Write("Full/Options.dat", sections(32766));
+    const ToolRun full = Sh(Q(kSkinTool) + " check " + Q(tmp / "Full"), tmp);
+    EXPECT_EQ(full.code, 2) << full.err;
+    EXPECT_EQ(full.out.find("more than a skin may hold"), std::string::npos);
+    EXPECT_NE(full.out.find("section [S0]: unknown section"), std::string::npos);
+}
+
 // A description larger than a description may be is refused before it is read or inflated, by
 // every command and the same in a folder and a packed file; packing refuses it too.
 TEST(SkinToolLarge, DescriptionsBeyondTheirLimitAreRefused) {

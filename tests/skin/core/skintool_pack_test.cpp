@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "skin/core/skin_pack.h"
 #include "skin/core/zlib_stream.h"
 #include "tests/skin/core/skin_files.h"
 #include "tests/support/temp_folder.h"
@@ -91,6 +92,12 @@ TEST(SkinToolPack, AFailedUnpackLeavesTheTargetAsItWas) {
          "Options.dat, [GLOBALINFO] MASTERBITMAP: image \"../../secret.bmp\" leaves the skin's folder "
          "through "
          "\"..\"; the skin is not unpacked"},
+        {"a description over the bound every reader keeps",
+         Packed({Entry("a.png", "new a"),
+                 Entry("Options.dat",
+                       "[GLOBALINFO]\n;" +
+                           std::string(static_cast<std::size_t>(skin::kMaxSkinDescriptionBytes), 'x'))}),
+         "entry \"Options.dat\": larger than 4 MB, more than a skin description may hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -254,6 +254,54 @@ TEST(SkinTool, RenderShowsEveryFamilyPaintedByItsSection) {
     }
 }
 
+// What a skin author looks for on the sample form: the edit shows its text in the edit's own text
+// colour, not selected (the selection's section paints the list's selected line alone, right of
+// the edit), and the status panel's corners show what lies under their transparent pixels, never
+// black.
+TEST(SkinTool, RenderShowsTheEditsOwnTextAndWholeStatusPanelCorners) {
+    TempFolder tmp("skintool");
+    const std::string png = tmp / "sample.png";
+    const ToolRun r = Sh(Q(kSkinTool) + " render " + Q(kSkins + "/Diagnostic.tsz") + " " + Q(png) +
+                             " --width 480 --height 320",
+                         tmp);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto colours = PngColours(png, tmp);
+    Spot selection{0, 480, 320, -1, -1}, panel{0, 480, 320, -1, -1};
+    auto join = [](Spot& box, const Spot& s) {
+        box.count += s.count;
+        box.left = std::min(box.left, s.left);
+        box.top = std::min(box.top, s.top);
+        box.right = std::max(box.right, s.right);
+        box.bottom = std::max(box.bottom, s.bottom);
+    };
+    for (const auto& [rgb, spot] : colours) {
+        if (std::get<0>(rgb) == 13) join(selection, spot);
+        if (std::get<0>(rgb) == 33 && std::get<2>(rgb) == 11) join(panel, spot);  // STATUSPANELMASK
+    }
+    // The edit (at 58 in the client area) and the list (at 306): EDIT's font colour (state 0, piece
+    // 11) starts at the edit, the selection at the list.
+    const auto editText = colours.find({23, 11, 0});
+    ASSERT_NE(editText, colours.end());
+    EXPECT_LT(editText->second.left, 200);
+    ASSERT_GT(selection.count, 0);
+    EXPECT_GT(selection.left, 290);
+    ASSERT_GT(panel.count, 100);
+    const std::vector<std::string> corners =
+        PngPixels(png,
+                  {std::to_string(panel.left) + "," + std::to_string(panel.top),
+                   std::to_string(panel.right) + "," + std::to_string(panel.top),
+                   std::to_string(panel.left) + "," + std::to_string(panel.bottom),
+                   std::to_string(panel.right) + "," + std::to_string(panel.bottom)},
+                  tmp);
+    ASSERT_EQ(corners.size(), 5u);
+    // What lies under them shows: the bar's own pixels, or the form's (section 2) where the bar's
+    // corners are transparent too.
+    for (std::size_t i = 1; i < corners.size(); ++i) {
+        EXPECT_NE(corners[i], "0 0 0 255") << "corner " << i;
+        EXPECT_TRUE(corners[i].rfind("33 ", 0) == 0 || corners[i].rfind("2 ", 0) == 0) << corners[i];
+    }
+}
+
 // A piece reaching out of the master bitmap is skipped, as the check says: the form is painted
 // without it, and the master bitmap's key colour never shows.
 TEST(SkinTool, RenderSkipsAPieceOutsideTheMasterBitmap) {
@@ -481,7 +529,7 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
          "[MYPANEL]\nPARENTCLASS=PANEL\nCOLOUR=1\nCOLOR=#336699\nSTATES=four\nSHOWFOCUS=yes\nCOLOR=1\n"
          "stray line\n",
          2,
-         {{3, "section [MYPANEL] key COLOUR: unknown key; ignored"},
+         {{3, "section [MYPANEL] key COLOUR: unknown key (a misspelt COLOR?); ignored"},
           {4,
            "section [MYPANEL] key COLOR: \"#336699\" is not a colour (expected an integer 0x00BBGGRR, "
            "written $BBGGRR or decimal, not #RRGGBB); the default $FFFFFF is taken"},
@@ -489,6 +537,16 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
           {6, "section [MYPANEL] key SHOWFOCUS: \"yes\" is not 1, TRUE, 0 or FALSE; it is taken as false"},
           {7, "section [MYPANEL] key COLOR: given again; the first value is used"},
           {8, "section [MYPANEL]: \"stray line\" is not KEY=VALUE; the line is ignored"}}},
+        // A key near one the section reads is named with it; GLOBALINFO reads its own keys too.
+        {"misspelt keys",
+         "[MYPANEL]\nPARENTCLASS=PANEL\nFONTCOLOUR=0\nshowfocus=1\nNOTHINGNEAR=1\nAUTHR=me\n"
+         "[GLOBALINFO]\nAUTHR=me\n",
+         2,
+         {{3, "section [MYPANEL] key FONTCOLOUR: unknown key (a misspelt FONTCOLOR?); ignored"},
+          {4, "section [MYPANEL] key showfocus: unknown key (a misspelt SHOWFOCUS?); ignored"},
+          {5, "section [MYPANEL] key NOTHINGNEAR: unknown key; ignored"},
+          {6, "section [MYPANEL] key AUTHR: unknown key; ignored"},
+          {8, "section [GLOBALINFO] key AUTHR: unknown key (a misspelt AUTHOR?); ignored"}}},
         {"images",
          "[MYIMG]\nPARENTCLASS=FORM\n"
          "BORDERSMASK=^  90,  10, 120,  40,   0,   0,   0,   0,3,1,0,0\n"
