@@ -326,7 +326,9 @@ void ClearGlows() {
 
 void GlowsFollow(win::HWND Moved) {
     if (Moved == nullptr) return;
-    for (const std::unique_ptr<TmvGlowEffect>& g : GlowList()) {
+    // By index: moving a window sends messages, and whatever answers them may show or clear glows.
+    for (std::size_t i = 0; i < GlowList().size(); ++i) {
+        TmvGlowEffect* g = GlowList()[i].get();
         if (g == nullptr || g->GlowWindow == nullptr || g->Over == nullptr || !win::IsWindow(g->Over))
             continue;
         if (g->Over != Moved && win::GetAncestor(g->Over, win::GA_ROOT) != Moved) continue;
