@@ -205,8 +205,9 @@ RECT CaptionButtonRect(const Wnd* w, LRESULT which);
 
 // ---- Painting ---------------------------------------------------------------------------------------------
 void InvalidateWindowArea(Wnd* w, const Region& windowArea, UINT flags);  // RDW_ flags, window coordinates
+// zChanged: w changed its place among its siblings.
 void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreenRect, bool sizeChanged, bool frameChanged,
-                             bool redraw, bool shown);
+                             bool redraw, bool shown, bool zChanged = false);
 void EnsureSurface(Wnd* top);
 void ReleaseSurface(Wnd* w);
 void ForgetWindowDCs(HWND h);

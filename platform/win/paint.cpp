@@ -698,7 +698,7 @@ void ForgetWindowDCs(HWND h) {
 // After a move, resize, show, hide or z-order change: what became uncovered in the parent (or on
 // the screen) is invalidated, and the window itself as the class styles ask.
 void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreen, bool sizeChanged, bool frameChanged, bool redraw,
-                             bool shown) {
+                             bool shown, bool zChanged) {
     RECT newScreen = WindowRectScreen(w);
     bool visible = IsVisibleChain(w);
     Wnd* parent = ParentOf(w);
@@ -720,6 +720,21 @@ void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreen, bool sizeChanged, bo
         if (visible) old.Subtract(now);
         InvalidateWindowArea(parent, old, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         // Siblings below that were uncovered repaint through the parent's invalidation above.
+        if (visible && zChanged) {
+            // A new place among the siblings uncovers nothing of the parent, but where the window
+            // and a sibling overlap the one now above shows: that part of both paints again.
+            Region overlap;
+            for (HWND h : SiblingsOf(w)) {
+                Wnd* s = Find(h);
+                if (!s || s == w || !(s->style & WS_VISIBLE)) continue;
+                Region shared(RectOffset(WindowRectScreen(s), -po.x, -po.y));
+                shared.Intersect(now);
+                overlap.Union(shared);
+            }
+            if (!overlap.Empty())
+                InvalidateWindowArea(parent, overlap,
+                                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        }
     }
     if (!visible || !redraw) return;
     bool moved = newScreen.left != oldScreen.left || newScreen.top != oldScreen.top;

@@ -393,7 +393,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (wasVisible || nowVisible || zChanged)
             OnWindowGeometryChanged(w, oldScreen, sizeChanged || !clientSizeSame,
                                     (flags & SWP_FRAMECHANGED) != 0, !(flags & SWP_NOREDRAW),
-                                    (flags & SWP_SHOWWINDOW) != 0);
+                                    (flags & SWP_SHOWWINDOW) != 0, zChanged);
     } else if (!w->parent) {
         MarkScreenDirty(oldScreen);
         MarkScreenDirty(WindowRectScreen(w));

@@ -19,6 +19,7 @@
 #include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_anim.h"
+#include "skin/forms/glow.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
@@ -32,7 +33,9 @@ void SnapEdge(int& Value, int Edge, int Size, int Buffer) {
 
 void FormMessagesImpl::Move() {
     P.KillAnimations();
-    static_cast<void>(PassOn());  // nothing follows
+    if (!PassOn()) return;
+    // Glows of the form's controls and title buttons stay where they lie on the form.
+    if (F != nullptr && F->HandleAllocated()) GlowsFollow(F->Handle());
 }
 
 void FormMessagesImpl::WindowPosChanging() {

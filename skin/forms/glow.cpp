@@ -272,6 +272,12 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
     } else {
         shownPicture_ = pictureSerial;
     }
+    Over = Wnd;
+    if (Wnd != nullptr) {
+        win::RECT at{};
+        win::GetWindowRect(Wnd, &at);
+        OverAt = win::POINT{at.left, at.top};
+    }
     // Placed and shown in one step.
     win::SetWindowPos(glow, insertAfter, R1.left + m + dl - ml, R1.top + m + dt - mt, 0, 0,
                       win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER |
@@ -316,6 +322,27 @@ void ClearGlows() {
     std::vector<std::unique_ptr<TmvGlowEffect>> glows;
     glows.swap(GlowList());
     glows.clear();
+}
+
+void GlowsFollow(win::HWND Moved) {
+    if (Moved == nullptr) return;
+    // By index: moving a window sends messages, and whatever answers them may show or clear glows.
+    for (std::size_t i = 0; i < GlowList().size(); ++i) {
+        TmvGlowEffect* g = GlowList()[i].get();
+        if (g == nullptr || g->GlowWindow == nullptr || g->Over == nullptr || !win::IsWindow(g->Over))
+            continue;
+        if (g->Over != Moved && win::GetAncestor(g->Over, win::GA_ROOT) != Moved) continue;
+        win::RECT at{};
+        win::GetWindowRect(g->Over, &at);
+        const int dx = at.left - g->OverAt.x, dy = at.top - g->OverAt.y;
+        if (dx == 0 && dy == 0) continue;
+        g->OverAt = win::POINT{at.left, at.top};
+        win::HWND glow = g->GlowWindow->Handle();
+        win::RECT r{};
+        win::GetWindowRect(glow, &r);
+        win::SetWindowPos(glow, nullptr, r.left + dx, r.top + dy, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER);
+    }
 }
 
 void FreeSpareGlows() {

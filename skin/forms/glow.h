@@ -55,6 +55,8 @@ public:
     std::unique_ptr<fw::TBitmap>
         GlowImage;  ///< The glow's picture while it is made; owned, kept for later glows once shown.
     fw::TWndMethod SavedGlowProc;  ///< The window's own WindowProc, called for what the glow does not answer.
+    win::HWND Over = nullptr;      ///< The window the glow lies above (null: none); not owned.
+    win::POINT OverAt{0, 0};       ///< Over's top-left corner on the screen where the glow was placed.
 
 private:
     void NewWndProc(fw::TMessage& Message);
@@ -75,6 +77,9 @@ int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSe
 void HideGlow(int Index);
 /// Frees every glow and empties the list.
 void ClearGlows();
+/// Moves every shown glow lying above Moved or a window inside it by as far as that window moved on
+/// the screen since the glow was placed (a form the program moved takes its glows along).
+void GlowsFollow(win::HWND Moved);
 /// Frees what is kept for later glows: the hidden windows of glows gone and their pictures (at the
 /// library's end or reset; ClearGlows leaves them, so that the next glow is shown at once).
 void FreeSpareGlows();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "platform/controls/imagelist.h"
 #include "platform/controls/statusbar.h"
 #include "platform/controls/toolbar.h"
@@ -502,6 +503,10 @@ void TmvToolBarVCLWnd::OurAdvancedCustomDraw(fw::TToolBar* Sender, const win::RE
     win::BitBlt(Sender->Canvas()->Handle(), ARect.left, ARect.top, ARect.right - ARect.left,
                 ARect.bottom - ARect.top, cache->Canvas()->Handle(), off.x + ARect.left, off.y + ARect.top,
                 win::SRCCOPY);
+    // The edges around the client area show the cache just made.
+    const win::RECT C = DisplayRect();
+    if (C.left != 0 || C.top != 0 || C.right != cache->Width() || C.bottom != cache->Height())
+        win::SendMessage(WndHandle, win::WM_NCPAINT, 0, 0);
 }
 
 void TmvToolBarVCLWnd::OurAdvancedCustomDrawButton(fw::TToolBar* Sender, fw::TToolButton* Button,
@@ -608,6 +613,71 @@ void TmvToolBarVCLWnd::RepaintButton(int Index) {
     win::InvalidateRect(WndHandle, &r, win::FALSE);
 }
 
+win::RECT TmvToolBarVCLWnd::DisplayRect() const {
+    win::RECT c{};
+    win::GetClientRect(WndHandle, &c);
+    win::RECT w{};
+    win::GetWindowRect(WndHandle, &w);
+    if (c.right == w.right - w.left && c.bottom == w.bottom - w.top) return c;
+    const win::POINT off = win::GetClientOffset(WndHandle);
+    win::OffsetRect(&c, off.x, off.y);
+    return c;
+}
+
+void TmvToolBarVCLWnd::CopyBands(win::HDC DC, const win::RECT& C) {
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
+    if (cache == nullptr || DC == nullptr) return;
+    win::HDC src = cache->Canvas()->Handle();
+    const int w = cache->Width(), h = cache->Height();
+    win::BitBlt(DC, 0, 0, w, C.top, src, 0, 0, win::SRCCOPY);
+    win::BitBlt(DC, 0, C.top, C.left, C.bottom - C.top, src, 0, C.top, win::SRCCOPY);
+    win::BitBlt(DC, C.right, C.top, w - C.right, C.bottom - C.top, src, C.right, C.top, win::SRCCOPY);
+    win::BitBlt(DC, 0, C.bottom, w, h - C.bottom, src, 0, C.bottom, win::SRCCOPY);
+}
+
+void TmvToolBarVCLWnd::WMNCPaint(win::HDC DC) {
+    const win::RECT C = DisplayRect();
+    win::RECT w{};
+    win::GetWindowRect(WndHandle, &w);
+    if (C.left == 0 && C.top == 0 && C.right == w.right - w.left && C.bottom == w.bottom - w.top) return;
+    if (SkinData->CacheBitmap == nullptr || SkinData->BackgroundStale ||
+        SkinData->CacheBitmap->Width() != w.right - w.left ||
+        SkinData->CacheBitmap->Height() != w.bottom - w.top)
+        PrepareCache();
+    const bool own = DC == nullptr;
+    win::HDC dc = own ? win::GetWindowDC(WndHandle) : DC;
+    if (dc == nullptr) return;
+    const int saved = win::SaveDC(dc);
+    win::ExcludeClipRect(dc, C.left, C.top, C.right, C.bottom);
+    CopyBands(dc, C);
+    win::RestoreDC(dc, saved);
+    if (own) win::ReleaseDC(WndHandle, dc);
+}
+
+void TmvToolBarVCLWnd::Print(win::HDC DC) {
+    if (DC == nullptr) return;
+    if (SkinData->CacheBitmap == nullptr || SkinData->BackgroundStale) PrepareCache();
+    const win::RECT C = DisplayRect();
+    CopyBands(DC, C);
+    const int saved = win::SaveDC(DC);
+    const auto restore = fw::OnScopeExit([&] { win::RestoreDC(DC, saved); });
+    win::OffsetWindowOrgEx(DC, -C.left, -C.top, nullptr);
+    win::IntersectClipRect(DC, 0, 0, C.right - C.left, C.bottom - C.top);
+    win::SendMessage(WndHandle, win::WM_PAINT, reinterpret_cast<win::WPARAM>(DC), 0);
+}
+
+void TmvToolBarVCLWnd::DropDownNotified(const win::NMHDR* Header) {
+    const auto* nm = reinterpret_cast<const win::NMTOOLBAR*>(Header);
+    const int index = static_cast<int>(
+        win::SendMessage(WndHandle, win::TB_COMMANDTOINDEX, static_cast<win::WPARAM>(nm->iItem), 0));
+    win::TBBUTTON btn{};
+    if (index < 0 || win::SendMessage(WndHandle, win::TB_GETBUTTON, static_cast<win::WPARAM>(index),
+                                      reinterpret_cast<win::LPARAM>(&btn)) == 0)
+        return;
+    DroppedButton = reinterpret_cast<fw::TToolButton*>(btn.dwData);
+    if (DroppedButton != nullptr) RepaintButton(DroppedButton->Index());
+}
+
 int TmvToolBarVCLWnd::IndexByMouse(win::POINT P) const {
     if (HostToolBar == nullptr) return -1;
     for (int i = 0; i < HostToolBar->ButtonCount(); ++i) {
@@ -632,9 +702,38 @@ bool TmvToolBarVCLWnd::mvWndProc(fw::TMessage& Message) {
         }
         if (cmd == SKC_REFRESH) DroppedButton = nullptr;
     }
-    if (skinned && Message.Msg == win::WM_ERASEBKGND) {
-        Message.Result = 1;
+    if (Message.Msg == SM_MORVANTCMD && SkinCommandOf(Message.WParam) == SKC_GETBGINFO) {
+        if (auto* info = reinterpret_cast<TmvBGInfo*>(Message.LParam)) {
+            InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
+            InitBGInfo(SkinData, *info, 0, nullptr);
+            const win::RECT C = DisplayRect();
+            info->Offset.x += C.left;
+            info->Offset.y += C.top;
+        }
         return !Detached();
+    }
+    if (Message.Msg == fw::CN_NOTIFY && Message.LParam != 0) {
+        const auto* hdr = reinterpret_cast<const win::NMHDR*>(Message.LParam);
+        if (skinned && hdr->code == win::TBN_DELETINGBUTTON && HotIndex >= HostToolBar->ButtonCount())
+            HotIndex = -1;
+        if (hdr->code == win::TBN_DROPDOWN) DropDownNotified(hdr);
+    }
+    if (skinned) {
+        switch (Message.Msg) {
+            case win::WM_ERASEBKGND:
+                Message.Result = 1;
+                return !Detached();
+            case win::WM_NCPAINT:
+                // The bar's edges come from the cache: the framework's etched lines never show.
+                if (!CoreState().InAnimationProcess) WMNCPaint(nullptr);
+                Message.Result = 0;
+                return !Detached();
+            case win::WM_PRINT:
+                Print(reinterpret_cast<win::HDC>(Message.WParam));
+                return !Detached();
+            default:
+                break;
+        }
     }
     const win::UINT msg = Message.Msg;
     const win::LPARAM lParam = Message.LParam;
@@ -642,6 +741,12 @@ bool TmvToolBarVCLWnd::mvWndProc(fw::TMessage& Message) {
     if (!TmvMainWnd::mvWndProc(Message)) return false;
     if (Detached() || !win::IsWindow(wnd) || !SkinData->Skinned()) return !Detached();
     if (msg == win::WM_SIZE) win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE);
+    if (msg == fw::CN_DROPDOWNCLOSED && DroppedButton != nullptr) {
+        fw::TToolButton* closed = DroppedButton;
+        HotIndex = -1;
+        DroppedButton = nullptr;
+        RepaintButton(closed->Index());
+    }
     if ((msg == win::WM_MOUSEMOVE || msg == win::WM_MOUSELEAVE) && !HostToolBar->Flat()) {
         const int i = msg == win::WM_MOUSELEAVE
                           ? -1

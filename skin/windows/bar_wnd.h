@@ -81,6 +81,11 @@ public:
     void RepaintButton(int Index);
     /// The index of the button under P (client coordinates), -1 over no button.
     int IndexByMouse(win::POINT P) const;
+    /// Paints the bands around the client area (the bar's edges) onto DC from the cache image, the
+    /// client area left alone.
+    void WMNCPaint(win::HDC DC);
+    /// The client rectangle in window coordinates (as the client rectangle when it is the whole bar).
+    win::RECT DisplayRect() const;
 
     fw::TToolBar* HostToolBar = nullptr;  ///< The framework tool bar handled; not owned.
     /// The button whose drop-down menu is open, painted pressed until it closes; not owned.
@@ -89,6 +94,12 @@ public:
 
 private:
     void InstallEvents();
+    // Copies the four bands of the cache image around C (window coordinates) onto DC.
+    void CopyBands(win::HDC DC, const win::RECT& C);
+    // The whole bar, edges and client area, printed into DC.
+    void Print(win::HDC DC);
+    // The button the notification names becomes the one whose menu is open.
+    void DropDownNotified(const win::NMHDR* Header);
 };
 
 /// The handler of a status bar known by its handle: the bar, its panels, dividers and texts painted from the

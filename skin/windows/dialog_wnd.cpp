@@ -101,6 +101,7 @@ TmvDialogWnd::~TmvDialogWnd() {
     ClearGlows();
     CoverWindow.reset();
     if (DialogBrush != nullptr) win::DeleteObject(DialogBrush);
+    for (const auto& b : FieldBrushes) win::DeleteObject(b.second);
     // The border object reads the title buttons while it goes: before they go.
     ExBorder.reset();
 }

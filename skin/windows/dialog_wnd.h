@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/colors.h"
@@ -250,6 +251,9 @@ private:
     void NCRButtonUp(fw::TMessage& Message);
     bool Command(fw::TMessage& Message);
     void CtlColorDlg(fw::TMessage& Message);
+    // An edit's or list box's colours, for a skinned field: its section's background and font
+    // colours, as the same control shows them on a skinned form. False for another child.
+    bool CtlColorField(fw::TMessage& Message);
     void ControlsCreated(fw::TMessage& Message);
     void ControlsChanged(fw::TMessage& Message);
     // After the inherited handling of Msg (Wnd: the dialog as it was when the message came).
@@ -269,6 +273,8 @@ private:
     bool ParamsRead = false;
     win::HBRUSH DialogBrush = nullptr;  // the answer to WM_CTLCOLORDLG, owned
     fw::TColor DialogBrushColour = 0;
+    // The answers to WM_CTLCOLOREDIT and WM_CTLCOLORLISTBOX, one brush per colour; owned.
+    std::vector<std::pair<fw::TColor, win::HBRUSH>> FieldBrushes;
 };
 
 /// The dialog's region: the transparent corner runs of the frame (collected by FillArOR) cut out

@@ -293,6 +293,9 @@ bool TmvDialogWnd::Route(fw::TMessage& Message) {
         case win::WM_CTLCOLORDLG:
             CtlColorDlg(Message);
             return true;
+        case win::WM_CTLCOLOREDIT:
+        case win::WM_CTLCOLORLISTBOX:
+            return CtlColorField(Message);
         case win::WM_MOUSEMOVE:
             if (win::IsWindowEnabled(WndHandle) && DefaultManager != nullptr)
                 LookOf(DefaultManager)->SetActiveControl(nullptr);
@@ -515,6 +518,29 @@ void TmvDialogWnd::CtlColorDlg(fw::TMessage& Message) {
         DialogBrushColour = colour;
     }
     Message.Result = reinterpret_cast<win::LRESULT>(DialogBrush);
+}
+
+bool TmvDialogWnd::CtlColorField(fw::TMessage& Message) {
+    auto child = reinterpret_cast<win::HWND>(Message.LParam);
+    auto dc = reinterpret_cast<win::HDC>(Message.WParam);
+    if (child == nullptr || dc == nullptr || win::GetParent(child) != WndHandle) return false;
+    auto* field = static_cast<TmvMainWnd*>(win::GetProp(child, kHandlerProp));
+    if (field == nullptr || field->Detached() || field->SkinData == nullptr || !field->SkinData->Skinned())
+        return false;
+    TsSkinArrays* skin = SkinOf(field->SkinData->GetSkinManager());
+    if (skin == nullptr || !skin->IsValidSkinIndex(field->SkinData->SectionIndex)) return false;
+    const TsGeneralData* section = skin->SectionAt(field->SkinData->SectionIndex);
+    const fw::TColor back = fw::ColorToRGB(GetBGColor(field->SkinData, 0, child));
+    win::SetTextColor(dc, fw::ColorToRGB(static_cast<fw::TColor>(section->FontColor.Color)));
+    win::SetBkColor(dc, back);
+    auto kept = std::find_if(FieldBrushes.begin(), FieldBrushes.end(),
+                             [&](const auto& b) { return b.first == back; });
+    if (kept == FieldBrushes.end()) {
+        FieldBrushes.emplace_back(back, win::CreateSolidBrush(back));
+        kept = FieldBrushes.end() - 1;
+    }
+    Message.Result = reinterpret_cast<win::LRESULT>(kept->second);
+    return true;
 }
 
 void TmvDialogWnd::ControlsCreated(fw::TMessage& Message) {

@@ -55,9 +55,12 @@ void TmvEditWnd::Attach(bool Repaint) {
     SkinParamsSet = false;
     InDialog = FormsState().mvDlgMode;
     InitializeMVScrolls(this, WndHandle, Repaint);
+    // The control paints its whole client area itself, over no erased background; given back with
+    // the skin. Not a list view, nor a container that erases its body in its own (skin's) colour.
     fw::TControl* host = SkinData->HostControl;
-    if (host != nullptr && !host->Is<fw::TCustomListView>())
-        host->SetControlStyle(host->ControlStyle() | fw::csOpaque);
+    if (host != nullptr && !host->Is<fw::TCustomListView>() &&
+        (host->ControlStyle() & fw::csAcceptsControls) == 0)
+        MakeHostOpaque();
 }
 
 // ---- Colours ----------------------------------------------------------------------------------------------

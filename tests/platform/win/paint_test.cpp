@@ -335,6 +335,51 @@ TEST_F(Paint, ShrinkingWindowWithARegionUncoversWhatItLeaves) {
     EXPECT_EQ(t::ClientPixel(top, 30, 30), kBlue);
 }
 
+// A new place among overlapping siblings without a move: where they overlap, the window now above
+// shows, and the whole parent looks as a full repaint of it would.
+struct OrderCase {
+    const char* name;
+    bool moveLower;    // the lower (red) sibling is moved, else the upper (blue) one
+    int after;         // 0: to the top, 1: to the bottom, 2: behind the other sibling
+    COLORREF overlap;  // what the overlap shows afterwards
+};
+
+TEST_F(Paint, NewPlaceAmongSiblingsRepaintsTheOverlap) {
+    const OrderCase cases[] = {
+        {"lower raised", true, 0, kRed},
+        {"upper sent to the bottom", false, 1, kRed},
+        {"upper put behind the lower", false, 2, kRed},
+        {"lower sent to the bottom, where it is", true, 1, kBlue},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND top = Solid(nullptr, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 160, kGrey);
+        HWND lower = Solid(top, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 20, 20, 80, 80, kRed);
+        HWND upper = Solid(top, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 60, 60, 80, 80, kBlue);
+        t::Pump();
+        ASSERT_EQ(t::ClientPixel(top, 80, 80), kBlue);
+        HWND moved = c.moveLower ? lower : upper;
+        HWND other = c.moveLower ? upper : lower;
+        const HWND after[] = {HWND_TOP, HWND_BOTTOM, other};
+        SetWindowPos(moved, after[c.after], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        t::Pump();
+        EXPECT_EQ(t::ClientPixel(top, 80, 80), c.overlap);
+        EXPECT_EQ(t::ClientPixel(top, 30, 30), kRed);
+        EXPECT_EQ(t::ClientPixel(top, 130, 130), kBlue);
+        std::vector<COLORREF> shown;
+        for (int y = 0; y < 160; y += 4)
+            for (int x = 0; x < 200; x += 4) shown.push_back(t::ClientPixel(top, x, y));
+        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        t::Pump();
+        int differ = 0;
+        std::size_t i = 0;
+        for (int y = 0; y < 160; y += 4)
+            for (int x = 0; x < 200; x += 4) differ += shown[i++] != t::ClientPixel(top, x, y) ? 1 : 0;
+        EXPECT_EQ(differ, 0) << "probes differ from a full repaint";
+        DestroyWindow(top);
+    }
+}
+
 // The same region again still repaints a window's frame (only the frame).
 TEST_F(Paint, SameWindowRegionAgainRepaintsOnlyTheFrame) {
     HWND top = CreateWindowEx(0, "PaintWnd", "A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,

@@ -433,6 +433,46 @@ TEST_F(ListDragTest, OwnDragObjectFromOnStartDrag) {
     EXPECT_TRUE(rows.Dropped());
 }
 
+// A list given a new parent shows at once what a full repaint of the form shows: its rows, the
+// header and the scroll bar, skinned or, with the skin off, as the platform draws them.
+TEST_F(ListViewTest, NewParentShowsWhatAFullRepaintShows) {
+    list->Items()->BeginUpdate();
+    for (int i = 0; i < 40; ++i) list->Items()->Add()->SetCaption("more " + std::to_string(i));
+    list->Items()->EndUpdate();
+    auto* panel = new fw::TPanel(form);
+    panel->SetBounds(150, 40, 330, 220);
+    panel->SetParent(form);
+    Process();
+    for (const bool skinned : {true, false}) {
+        SCOPED_TRACE(skinned ? "skinned" : "skin off");
+        if (!skinned) {
+            manager->SetActive(false);
+            Process();
+        }
+        for (fw::TWinControl* parent :
+             {static_cast<fw::TWinControl*>(panel), static_cast<fw::TWinControl*>(form)}) {
+            list->SetParent(parent);
+            list->SetBounds(10, 10, 300, 200);
+            Process();
+            const Image shown = CaptureWindow(form->Handle());
+            win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN |
+                                  win::RDW_UPDATENOW);
+            Process();
+            const Image repainted = CaptureWindow(form->Handle());
+            ASSERT_EQ(shown.pixels.size(), repainted.pixels.size());
+            int differ = 0;
+            for (std::size_t i = 0; i < shown.pixels.size(); ++i)
+                differ += shown.pixels[i] != repainted.pixels[i] ? 1 : 0;
+            EXPECT_EQ(differ, 0) << (parent == panel ? "on the panel" : "back on the form");
+            if (skinned && parent == panel) {
+                EXPECT_EQ(kColHeader, HeaderAt(HeaderItem(0).left + 1, 10).section);
+                EXPECT_TRUE(list->ScrollHandler() != nullptr && list->ScrollHandler()->VertBar->Visible);
+            }
+        }
+    }
+}
+
 TEST_F(ListViewTest, SelectItemIgnoresIndexesOutOfRange) {
     for (int index : {-1, 3}) {
         list->SelectItem(index);

@@ -16,6 +16,7 @@
 #include "skin/core/skin_arrays.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/glow.h"
+#include "skin/forms/skin_provider.h"
 #include "tests/skin/controls/diagnostic_form_fixture.h"
 
 namespace qorvel::test {
@@ -204,6 +205,31 @@ TEST_F(ButtonGlowTest, NoGlowStaysWhenTheButtonOrTheSkinChanges) {
         delete other;
         Process();
     }
+}
+
+// A form the program moves, with the pointer still over its button, takes the button's glow along:
+// the glow surrounds the button where it lies now, not where it lay.
+TEST_F(ButtonGlowTest, GlowFollowsAFormTheProgramMoves) {
+    new TsSkinProvider(form);
+    Process();
+    TsButton* button = Add(20, 20);
+    Hover(button);
+    std::vector<win::RECT> glows = ShownGlowWindows();
+    ASSERT_EQ(glows.size(), 1u);
+    const win::RECT before = glows[0];
+    ASSERT_TRUE(Surrounds(before, ScreenRect(button)));
+    struct Move {
+        int dx, dy;
+    };
+    for (const Move& m : {Move{17, 9}, Move{-30, -4}}) {
+        form->SetBounds(form->Left() + m.dx, form->Top() + m.dy, form->Width(), form->Height());
+        Process();
+        glows = ShownGlowWindows();
+        ASSERT_EQ(glows.size(), 1u);
+        EXPECT_TRUE(Surrounds(glows[0], ScreenRect(button)));
+    }
+    EXPECT_EQ(glows[0].left - before.left, 17 - 30);
+    EXPECT_EQ(glows[0].top - before.top, 9 - 4);
 }
 
 }  // namespace

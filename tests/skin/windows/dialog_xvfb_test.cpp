@@ -18,6 +18,7 @@
 #include "platform/x11/presenter_x11.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/messages.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/windows/dialog_wnd.h"
@@ -25,6 +26,7 @@
 #include "skin/windows/skin_hook.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/win_support.h"
 #include "tests/support/x11_fixture.h"
 
@@ -183,13 +185,43 @@ TEST_F(DialogOnScreen, FileDialogIsSkinnedChildByChild) {
                     EXPECT_GE(best, 4.5) << "label " << id << " is not legible";
                 }
             }
+            // The fields and lists show their section's body colour inside their frames, as the same
+            // controls on a skinned form do: the lists and the name field the edit's, the type list
+            // the combo box's.
+            struct Field {
+                int id;
+                const char* section;
+                int code;  // the section's number in the diagnostic skin
+            };
+            for (const Field& f :
+                 {Field{fw::fdiFolderList, "EDIT", 23}, Field{fw::fdiFileList, "EDIT", 23},
+                  Field{fw::fdiFileName, "EDIT", 23}, Field{fw::fdiFilterList, "COMBOBOX", 24}}) {
+                SCOPED_TRACE(f.section);
+                win::RECT r{};
+                win::GetWindowRect(win::GetDlgItem(dlg, f.id), &r);
+                const int w = r.right - r.left, h = r.bottom - r.top;
+                // Clear of the rows (the folder and file lists hold one entry each), the text and the
+                // combo box's button.
+                const bool list = f.id == fw::fdiFolderList || f.id == fw::fdiFileList;
+                const std::uint32_t body = at(f.id, w * 3 / 5, list ? h - 8 : h / 2);
+                const TsGeneralData* s = SkinOf(manager_.get())->SectionAt(manager_->GetSkinIndex(f.section));
+                ASSERT_NE(s, nullptr);
+                const win::COLORREF c = fw::ColorToRGB(static_cast<fw::TColor>(s->Color));
+                const std::uint32_t want = static_cast<std::uint32_t>(win::GetRValue(c)) << 16 |
+                                           static_cast<std::uint32_t>(win::GetGValue(c)) << 8 |
+                                           win::GetBValue(c);
+                EXPECT_EQ(body, want) << "item " << f.id;
+                if (std::string(skinName) == "Diagnostic") {
+                    EXPECT_EQ(static_cast<int>(body >> 16), f.code);
+                }
+            }
             if (std::string(skinName) == "Diagnostic") {
                 auto section = [&](int id, int x, int y) { return static_cast<int>(at(id, x, y) >> 16); };
                 EXPECT_EQ(section(0, 4, 242), 7);  // DIALOG
                 for (int id : {win::IDOK, win::IDCANCEL})
                     EXPECT_EQ(section(id, 2, 2), 16) << "item " << id;  // BUTTON
-                // Fields and lists are framed in the skin's border colour (GLOBALINFO) round a
-                // window-coloured field, as the skin asks for the children of system dialogs.
+                // Fields and lists are framed in the skin's border colour (GLOBALINFO), as the skin
+                // asks for the children of system dialogs.
                 for (int id : {int{fw::fdiFolderList}, int{fw::fdiFileList}, int{fw::fdiFileName},
                                int{fw::fdiFilterList}})
                     EXPECT_EQ(section(id, 0, middle(id)), 1) << "item " << id;
@@ -198,7 +230,11 @@ TEST_F(DialogOnScreen, FileDialogIsSkinnedChildByChild) {
             }
             win::EndDialog(dlg, win::IDCANCEL);
         });
+        qorvel::test::TempFolder folder("file-dialog");
+        folder.Write("sub/kept.txt", "x");
+        folder.Write("one.txt", "x");
         fw::TOpenDialog open(nullptr);
+        open.SetInitialDir(folder.Root());
         open.SetFilter("Text files (*.txt)|*.txt|All files (*.*)|*.*");
         EXPECT_FALSE(open.Execute());
         EXPECT_TRUE(checked);

@@ -18,6 +18,7 @@
 #include "platform/controls/listview.h"
 #include "platform/controls/treeview.h"
 #include "skin/core/common_data.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/forms_state.h"
 #include "skin/forms/skin_provider.h"
@@ -483,6 +484,58 @@ TEST_F(ListTreeGridTest, AdapterAttachesTheHandlerOfEachCategory) {
     }
     EXPECT_EQ(grid->FixedColor(), fw::clBtnFace);
     delete provider;
+}
+
+// A plain scroll box named in the edit list shows the edit section's body colour, as one named in
+// the panel list shows its panel section's; with the skin off it shows its own colour again, and
+// with the skin back the skin's.
+TEST_F(ListTreeGridTest, ScrollBoxNamedInAListTakesItsSectionsBody) {
+    constexpr win::COLORREF kOwn = 0x00563412;
+    for (const int kind : {tpEdit, tpPanel}) {
+        SCOPED_TRACE(kind == tpEdit ? "edit list" : "panel list");
+        manager.reset();
+        manager = diag::LoadDiagnostic();
+        auto form = std::make_unique<fw::TForm>(fw::Application);
+        form->SetBounds(40, 40, 400, 300);
+        auto* box = new fw::TScrollBox(form.get());
+        box->SetParent(form.get());
+        box->SetBounds(10, 10, 200, 150);
+        box->SetColor(static_cast<fw::TColor>(kOwn));
+        form->Show();
+        Pump();
+        for (auto& l : manager->ThirdPartyLists) l->Clear();
+        manager->ThirdPartyLists[static_cast<std::size_t>(kind)]->SetText("TScrollBox");
+        auto* provider = new TsSkinProvider(form.get());
+        provider->AdapterCreate();
+        Pump();
+        TmvCtrlAdapter* a = provider->CtrlAdapter.get();
+        ASSERT_NE(a, nullptr);
+        const int i = a->IndexOf(box);
+        ASSERT_GE(i, 0);
+        TmvMainWnd* h = a->GetItem(i)->WndHandler;
+        ASSERT_NE(h, nullptr);
+        const TsGeneralData* section =
+            SkinOf(manager.get())->SectionAt(manager->GetSkinIndex(h->SkinData->SkinSection()));
+        ASSERT_NE(section, nullptr);
+        if (kind == tpEdit) {
+            EXPECT_EQ(Decode(static_cast<win::COLORREF>(section->Color)), Diag(kEdit, 0, 0, 0));
+        }
+        auto body = [&] {
+            win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN);
+            Pump();
+            return ClientPixel(box->Handle(), 100, 75);
+        };
+        EXPECT_EQ(body(), static_cast<win::COLORREF>(section->Color));
+        manager->SetActive(false);
+        Pump();
+        EXPECT_EQ(body(), kOwn);
+        manager->SetActive(true);
+        Pump();
+        EXPECT_EQ(body(), static_cast<win::COLORREF>(section->Color));
+        form.reset();
+        Pump();
+    }
 }
 
 }  // namespace

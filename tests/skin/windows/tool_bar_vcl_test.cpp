@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,16 @@ namespace {
 
 using namespace skin;
 
+// A drop-down menu that reports what the bar shows while it is open instead of opening.
+class ProbeMenu : public fw::TPopupMenu {
+public:
+    using fw::TPopupMenu::TPopupMenu;
+    void Popup(int, int) override {
+        if (whileOpen) whileOpen();
+    }
+    std::function<void()> whileOpen;
+};
+
 class ToolBarVCLHandlerTest : public WindowSkinTest {
 protected:
     void SetUp() override {
@@ -31,7 +42,7 @@ protected:
         bar->SetParent(form.get());
         bar->SetShowCaptions(true);
         bar->SetButtonWidth(70);
-        menu = new fw::TPopupMenu(form.get());
+        menu = new ProbeMenu(form.get());
         for (const char* name : {"Open", "Save", "More"}) {
             auto* b = new fw::TToolButton(form.get());
             b->SetParent(bar);
@@ -76,7 +87,7 @@ protected:
 
     std::unique_ptr<fw::TForm> form;
     fw::TToolBar* bar = nullptr;
-    fw::TPopupMenu* menu = nullptr;
+    ProbeMenu* menu = nullptr;
     std::unique_ptr<TsCommonData> data;
     TmvToolBarVCLWnd* handler = nullptr;
 };
@@ -202,6 +213,142 @@ TEST_F(ToolBarVCLHandlerTest, ImagesSitAboveTheCaption) {
     bar->SetImages(nullptr);
 }
 
+constexpr int kToolBar = 29;
+
+// The bar's edges, on whichever sides they lie, come from the bar's section: the framework's
+// etched lines never show, neither on the screen nor in a print of the bar, which shows the bar
+// as the screen does.
+TEST_F(ToolBarVCLHandlerTest, EdgesComeFromTheBarSection) {
+    struct Case {
+        const char* name;
+        fw::TEdgeBorders sides;
+    };
+    const Case cases[] = {
+        {"top", 1u << fw::ebTop},
+        {"left and bottom", (1u << fw::ebLeft) | (1u << fw::ebBottom)},
+        {"all four", 15u},
+    };
+    Attach();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->SetEdgeBorders(c.sides);
+        Redraw();
+        win::RECT w{};
+        win::GetWindowRect(bar->Handle(), &w);
+        const int width = w.right - w.left, height = w.bottom - w.top;
+        const win::POINT off = Offset();
+        win::RECT client{};
+        win::GetClientRect(bar->Handle(), &client);
+        win::OffsetRect(&client, off.x, off.y);
+        const win::RECT whole{0, 0, width, height};
+        ASSERT_FALSE(win::EqualRect(&client, &whole));
+        int edge = 0, wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                if (win::PtInRect(&client, win::POINT{x, y})) continue;
+                // The corner pixels of the section's frame let the form show through.
+                if ((x == 0 || x == width - 1) && (y == 0 || y == height - 1)) continue;
+                ++edge;
+                if (At(bar->Handle(), x, y).section != kToolBar) ++wrong;
+            }
+        EXPECT_GT(edge, 0);
+        EXPECT_EQ(wrong, 0) << "of " << edge << " edge pixels";
+        fw::TBitmap print;
+        print.SetPixelFormat(fw::pf32bit);
+        print.SetSize(width, height);
+        win::SendMessage(bar->Handle(), win::WM_PRINT,
+                         reinterpret_cast<win::WPARAM>(print.Canvas()->Handle()),
+                         win::PRF_NONCLIENT | win::PRF_CLIENT | win::PRF_CHILDREN);
+        int differ = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                differ += win::GetPixel(print.Canvas()->Handle(), x, y) != WindowPixel(bar->Handle(), x, y);
+        EXPECT_EQ(differ, 0) << "pixels of the print differ from the screen";
+    }
+}
+
+// In every shipped skin the edge rows above the bar show what the same rows of a bar without edges
+// show (the bar's section painted over the whole bar), not the framework's etched line.
+TEST_F(ToolBarVCLHandlerTest, EdgeRowsMatchABarWithoutEdgesInEverySkin) {
+    for (const char* name : {"Daylight", "Nightfall", "Diagnostic"}) {
+        SCOPED_TRACE(name);
+        TmvMainWnd::DestroyHandler(handler);
+        handler = nullptr;
+        data.reset();
+        manager.reset();
+        manager = diag::LoadDiagnostic(name);
+        ASSERT_TRUE(manager->Active());
+        data = std::make_unique<TsCommonData>(bar, true);
+        Attach();
+        const int from = Button(2)->Left() + Button(2)->Width() + 4;
+        auto rows = [&] {
+            std::vector<win::COLORREF> r;
+            win::RECT w{};
+            win::GetWindowRect(bar->Handle(), &w);
+            for (int y = 0; y < 2; ++y)
+                for (int x = from; x < w.right - w.left; ++x) r.push_back(WindowPixel(bar->Handle(), x, y));
+            return r;
+        };
+        bar->SetEdgeBorders(0);
+        Redraw();
+        ASSERT_EQ(Offset().y, 0);
+        const std::vector<win::COLORREF> plain = rows();
+        bar->SetEdgeBorders(1u << fw::ebTop);
+        Redraw();
+        ASSERT_EQ(Offset().y, 2);
+        const std::vector<win::COLORREF> edged = rows();
+        ASSERT_EQ(edged.size(), plain.size());
+        int differ = 0;
+        for (std::size_t i = 0; i < plain.size(); ++i) differ += edged[i] != plain[i] ? 1 : 0;
+        EXPECT_EQ(differ, 0) << "of " << plain.size() << " pixels of the edge rows";
+    }
+}
+
+// A background asked of the bar is the bar's cache taken at the client area's corner.
+TEST_F(ToolBarVCLHandlerTest, BackgroundIsGivenFromTheClientCorner) {
+    bar->SetEdgeBorders((1u << fw::ebLeft) | (1u << fw::ebTop));
+    Attach();
+    TmvBGInfo info;
+    win::SendMessage(bar->Handle(), SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_GETBGINFO),
+                     reinterpret_cast<win::LPARAM>(&info));
+    ASSERT_EQ(info.AnswerKind, btCache);
+    ASSERT_NE(info.Bmp, nullptr);
+    EXPECT_EQ(info.Offset.x, Offset().x);
+    EXPECT_EQ(info.Offset.y, Offset().y);
+    EXPECT_GT(Offset().x, 0);
+}
+
+// While a drop-down button's menu is open the button is the dropped one and its arrow part looks
+// pressed; once the menu closes it is forgotten and looks normal again.
+TEST_F(ToolBarVCLHandlerTest, DroppedButtonIsKnownWhileItsMenuIsOpen) {
+    Attach();
+    fw::TToolButton* b = Button(2);
+    const int arrow = win::GetSystemMetrics(win::SM_CXVSCROLL) - 2;
+    auto arrowPart = [&] {
+        return At(bar->Handle(), ClientX(b->Left() + b->Width() - arrow + 1),
+                  ClientY(b->Top() + b->Height() / 2));
+    };
+    fw::TToolButton* dropped = nullptr;
+    DiagPixel whileOpen;
+    menu->whileOpen = [&] {
+        dropped = handler->DroppedButton;
+        Pump();
+        whileOpen = arrowPart();
+    };
+    // The arrow part is clicked where it lies on the screen.
+    win::POINT p{b->Left() + b->Width() - arrow / 2, b->Top() + b->Height() / 2};
+    win::ClientToScreen(bar->Handle(), &p);
+    Click(p);
+    Pump();
+    EXPECT_EQ(dropped, b);
+    EXPECT_EQ(whileOpen.section, kToolButton);
+    EXPECT_EQ(whileOpen.state, 2);
+    EXPECT_EQ(handler->DroppedButton, nullptr);
+    MoveMouse(win::POINT{5, 5});
+    Redraw();
+    EXPECT_EQ(arrowPart().state, 0);
+}
+
 // A disabled button is mixed with the bar's background: its section number lies strictly between
 // the face's and the bar's.
 TEST_F(ToolBarVCLHandlerTest, DisabledButtonIsDimmed) {
@@ -213,8 +360,8 @@ TEST_F(ToolBarVCLHandlerTest, DisabledButtonIsDimmed) {
     Redraw();
     const DiagPixel dim = Edge(0);
     EXPECT_GT(dim.section, kToolButton);
-    EXPECT_LT(dim.section, 29);  // TOOLBAR
-    EXPECT_EQ(Edge(1), face);    // the others are untouched
+    EXPECT_LT(dim.section, kToolBar);
+    EXPECT_EQ(Edge(1), face);  // the others are untouched
 }
 
 }  // namespace
