@@ -106,7 +106,9 @@ protected:
         OnScreenTest::TearDown();
     }
 
-    static win::POINT Inside(TControl* c) { return c->ClientToScreen(win::POINT{c->Width() / 2, c->Height() / 2}); }
+    static win::POINT Inside(TControl* c) {
+        return c->ClientToScreen(win::POINT{c->Width() / 2, c->Height() / 2});
+    }
 
     std::unique_ptr<MenuWatchForm> form_;
     Clicks* clicks_ = nullptr;
@@ -157,11 +159,14 @@ TEST_P(QuickClicks, TheClickAfterAMenuClosedWithEscapeIsNotLost) {
         popped = RunToolAlone(Xdotool(words));
     };
     ASSERT_TRUE(RunToolAlone(Xdotool(ClickAt(form_->ClientToScreen(win::POINT{300, 200}), "3"))));
-    ASSERT_TRUE(PumpUntilAsProgram([&] { return box_->Checked() != was; })) << "the click after the context menu";
+    ASSERT_TRUE(PumpUntilAsProgram([&] { return box_->Checked() != was; }))
+        << "the click after the context menu";
     EXPECT_TRUE(popped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, QuickClicks, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Openbox" : "BareDisplay"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Openbox" : "BareDisplay";
+                         });
 
 }  // namespace
