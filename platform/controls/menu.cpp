@@ -157,6 +157,9 @@ struct Tracker {
     HMENU selMenu = nullptr;  // the selection last told to the owner (WM_MENUSELECT)
     int selIndex = -1;
     bool byKeyboard = false;  // the bar was entered from the keyboard: its items show their mnemonics
+    // A press that ended the loop with no menu open (the bar alone selected, after Escape closed
+    // its menu, or after Alt): the window under the pointer gets it once the loop is over.
+    bool returnPress = false;
 };
 
 Tracker*& Current() {
@@ -545,7 +548,12 @@ void HandleMouse(Tracker& t, UINT msg, POINT pt) {
             return;
         }
     }
-    if (down) t.done = true;  // a click outside cancels
+    // A click outside cancels. With a menu open that is all it does; with none open the bar alone
+    // looks selected, the menu looks closed, and the click goes on to where it was made.
+    if (down) {
+        t.done = true;
+        t.returnPress = t.levels.empty();
+    }
 }
 
 // An owner-drawn item has no text of its own: for a letter that no item's text has, the owner
@@ -764,6 +772,7 @@ UINT RunLoop(Tracker& t) {
     if (t.owner) SendMessage(t.owner, WM_ENTERMENULOOP, 0, 0);
     NotifySelection(t, false);
     bool idleTold = false;
+    MSG returned{};
     while (!t.done) {
         if (t.barWnd && !IsWindow(t.barWnd)) break;
         if (t.owner && !IsWindow(t.owner)) break;
@@ -784,6 +793,7 @@ UINT RunLoop(Tracker& t) {
         idleTold = false;
         if (IsMouseMsg(m.message)) {
             HandleMouse(t, m.message, m.pt);
+            if (t.returnPress) returned = m;
             NotifySelection(t, true);
             continue;
         }
@@ -816,6 +826,7 @@ UINT RunLoop(Tracker& t) {
     int barSel = t.barSel;
     t.barSel = -1;
     if (t.barWnd && IsWindow(t.barWnd) && barSel >= 0) RepaintBar(t);
+    if (t.returnPress) loop::ReturnMousePress(returned);
     return t.chosen ? t.result : 0;
 }
 

@@ -710,6 +710,45 @@ void TypeText(const std::string& text) {
     WakeGuiQueue();
 }
 
+}  // namespace presenter
+
+namespace loop {
+
+void ReturnMousePress(const MSG& press) {
+    RawInput e;
+    e.kind = RawKind::Button;
+    e.pt = press.pt;
+    e.down = true;
+    switch (press.message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+            e.button = presenter::MouseButton::Left;
+            break;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCRBUTTONDBLCLK:
+            e.button = presenter::MouseButton::Right;
+            break;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+        case WM_NCMBUTTONDOWN:
+        case WM_NCMBUTTONDBLCLK:
+            e.button = presenter::MouseButton::Middle;
+            break;
+        default:
+            return;
+    }
+    S().raw.push_front(e);
+    WakeGuiQueue();
+}
+
+}  // namespace loop
+
+namespace presenter {
+
 std::size_t PendingInput() {
     return S().raw.size() + S().cooked.size();
 }

@@ -637,6 +637,10 @@ public:
     InputLoopScope(const InputLoopScope&) = delete;
     InputLoopScope& operator=(const InputLoopScope&) = delete;
 };
+// Gives a mouse press that a modal loop took out of the queue and does not use (the click that ends
+// a menu mode with no menu open) back to the input, ahead of all that waits there: it is read again
+// once the loop has let the capture go, for the window under the pointer.
+void ReturnMousePress(const MSG& press);
 // Extra file descriptors that every message wait of the calling thread watches (GetMessage,
 // WaitMessage, the modal loops, MsgWaitForFileDescriptors). When `fd` becomes readable (or reports
 // an error or hang-up) the wait calls `onReadable` on that thread and then looks at the queue again,

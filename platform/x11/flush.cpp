@@ -3,7 +3,9 @@
 // XFlush writes the requests and then always tries to read from the socket, a read that finds
 // nothing nearly every time and costs a system call: once a frame of an animation. The library
 // under Xlib looks at the socket before it writes and reads what has come only then; a flush here
-// reads further (to hand those events to Xlib's queue) only when that happened.
+// reads further (to hand those events to Xlib's queue) only when that happened, or when the library
+// took something in earlier, after Xlib's queue last had everything (writing a large image, or
+// waiting for a reply): nothing in the socket would tell of those events any more.
 //
 // This file stands alone (Xlib's internal header defines macros the others must not see), also in
 // unity builds.
@@ -16,13 +18,19 @@
 
 namespace win::x11::detail {
 
-void FlushRequests(_XDisplay* dpy) {
-    xcb_connection_t* c = XGetXCBConnection(dpy);
-    const std::uint64_t readBefore = xcb_total_read(c);
+std::uint64_t BytesRead(_XDisplay* dpy) {
+    return xcb_total_read(XGetXCBConnection(dpy));
+}
+
+void FlushRequests(_XDisplay* dpy, std::uint64_t handedOver) {
     LockDisplay(dpy);
     _XSend(dpy, nullptr, 0);
     UnlockDisplay(dpy);
-    if (xcb_total_read(c) != readBefore) XEventsQueued(dpy, QueuedAfterReading);
+    if (BytesRead(dpy) != handedOver) XEventsQueued(dpy, QueuedAfterReading);
+}
+
+void FlushRequests(_XDisplay* dpy) {
+    FlushRequests(dpy, BytesRead(dpy));
 }
 
 }  // namespace win::x11::detail

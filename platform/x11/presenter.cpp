@@ -49,18 +49,21 @@ int Height(const RECT& r) {
 // Xlib reads from the socket while it sends and while it waits for a reply, and keeps what it read
 // where a poll of the socket cannot see it; it hands it over when asked for events. Asking costs
 // system calls even when nothing came, so the presenter asks only when something could be there:
-// after its own requests or replies, or when the socket is readable.
+// after its own requests or replies, when the connection read anything (a press and its release
+// that came while a window's picture went out wait there, and nothing else would wake the loop
+// for them), or when the socket is readable.
 void NoteQuiet() {
     State& g = G();
     g.quiet = true;
     g.quietNext = NextRequest(g.dpy);
     g.quietRead = XLastKnownRequestProcessed(g.dpy);
+    g.quietBytes = BytesRead(g.dpy);
 }
 
 bool StillQuiet() {
     State& g = G();
     return g.quiet && NextRequest(g.dpy) == g.quietNext && XLastKnownRequestProcessed(g.dpy) == g.quietRead &&
-           XEventsQueued(g.dpy, QueuedAlready) == 0;
+           BytesRead(g.dpy) == g.quietBytes && XEventsQueued(g.dpy, QueuedAlready) == 0;
 }
 
 bool SocketReadable() {
@@ -277,7 +280,7 @@ void Sync() {
     // Sends what was asked for and takes in what the server sent meanwhile; nothing to do when no
     // request was made since the connection was last quiet.
     if (!StillQuiet()) {
-        FlushRequests(g.dpy);
+        FlushRequests(g.dpy, g.quietBytes);
         NoteQuiet();
     }
 }

@@ -153,6 +153,8 @@ struct State {
     // these request numbers (see StillQuiet).
     bool quiet = false;
     unsigned long quietNext = 0, quietRead = 0;
+    // The bytes the connection had read then, every one handed to Xlib's queue (BytesRead).
+    std::uint64_t quietBytes = 0;
     // A wait is about to look at the socket, or one just did and found nothing, while the connection
     // was quiet: the next look for events may leave the socket to the wait (see ProcessEvents).
     bool waitLooks = false;
@@ -205,7 +207,7 @@ bool FetchClipboard(std::string* out);
 void AnswerSelectionRequest(const XSelectionRequestEvent& req);
 
 // The connection's state: NoteQuiet() once everything is sent and every event read has been
-// handed over (Xlib's queue may hold some); StillQuiet() while no request was made, no reply read
+// handed over (Xlib's queue may hold some); StillQuiet() while no request was made, nothing read
 // and no event queued since, when anything new from the server can only be waiting in the socket.
 void NoteQuiet();
 bool StillQuiet();

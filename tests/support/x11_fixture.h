@@ -286,6 +286,42 @@ inline pid_t StartProgram(const std::vector<std::string>& argv) {
     return pid > 0 ? pid : 0;
 }
 
+// Runs an X tool to its end while the program serves nothing: all it sends (a press and its
+// release, a key and then a click) is at the server before the program reads any of it, and the
+// program then reads it in one batch, as it does a quick click on a busy machine. False when the
+// tool did not start or failed.
+inline bool RunToolAlone(const std::vector<std::string>& argv) {
+    const pid_t pid = StartProgram(argv);
+    if (pid == 0) return false;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// One round of the program's own message loop: one message dispatched, or else a wait for the next
+// (bounded), in which the presenter sends the screen and reads the server just as it does for the
+// program. (PumpOnce reads the server itself every round, which would hide a fault in that order.)
+inline void ProgramLoopOnce() {
+    win::MSG m;
+    if (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) {
+        if (m.message == win::WM_QUIT) {
+            win::PostQuitMessage(static_cast<int>(m.wParam));
+            return;
+        }
+        win::TranslateMessage(&m);
+        win::DispatchMessage(&m);
+        return;
+    }
+    win::MsgWaitForFileDescriptors(0, nullptr, 50, win::QS_ALLINPUT, 0);
+}
+
+// Runs the program's own loop (ProgramLoopOnce) until `done` holds.
+inline bool PumpUntilAsProgram(const std::function<bool()>& done,
+                               int timeoutMs = static_cast<int>(qorvel::test::kPumpDeadline.count())) {
+    return qorvel::test::PumpUntil(
+        done, [] { ProgramLoopOnce(); }, std::chrono::milliseconds(timeoutMs));
+}
+
 // Xvfb on a free display chosen by the server itself (-displayfd), ended by its pid.
 class Xvfb {
 public:

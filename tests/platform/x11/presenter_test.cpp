@@ -1174,6 +1174,48 @@ TEST_F(PresenterTest, EventsAfterAnEmptyWaitReachALoopThatOnlySyncs) {
     EXPECT_EQ(g_rec.closes, 1);
 }
 
+// Events the library under Xlib took in before a flush, while it wrote a large request, are in
+// Xlib's queue after the flush when it is told how much had been read when the queue last had
+// everything: the socket is empty by then.
+TEST_F(PresenterTest, EventsTakenInBeforeAFlushAreInTheQueueAfterIt) {
+    ::Display* mine = XOpenDisplay(nullptr);
+    ASSERT_NE(mine, nullptr);
+    ::Display* o = Other().dpy();
+    constexpr int kSide = 400;
+    const Window target = XCreateSimpleWindow(mine, DefaultRootWindow(mine), 0, 0, kSide, kSide, 0, 0, 0);
+    XSync(mine, False);
+    const std::uint64_t handedOver = x11::detail::BytesRead(mine);
+    const Atom note = XInternAtom(o, "QORVEL_FLUSH_NOTE", False);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = target;
+    e.xclient.message_type = note;
+    e.xclient.format = 32;
+    XSendEvent(o, target, False, NoEventMask, &e);
+    XSync(o, False);
+    auto pollIn = [&](int timeoutMs) {
+        pollfd p{ConnectionNumber(mine), POLLIN, 0};
+        return ::poll(&p, 1, timeoutMs) > 0;
+    };
+    ASSERT_TRUE(qorvel::test::PumpUntil([&] { return pollIn(0); }, [&] { pollIn(50); }));
+    // A picture larger than Xlib's buffer is written at once, and the library reads what has come.
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kSide) * kSide, 0x2080C0u);
+    XImage* image = XCreateImage(mine, DefaultVisual(mine, DefaultScreen(mine)), 24, ZPixmap, 0,
+                                 reinterpret_cast<char*>(pixels.data()), kSide, kSide, 32, kSide * 4);
+    ASSERT_NE(image, nullptr);
+    GC gc = XCreateGC(mine, target, 0, nullptr);
+    XPutImage(mine, target, gc, image, 0, 0, 0, 0, kSide, kSide);
+    image->data = nullptr;
+    XDestroyImage(image);
+    ASSERT_NE(x11::detail::BytesRead(mine), handedOver) << "the write read nothing";
+    ASSERT_FALSE(pollIn(0));
+    x11::detail::FlushRequests(mine, handedOver);
+    EXPECT_EQ(XEventsQueued(mine, QueuedAlready), 1);
+    XFreeGC(mine, gc);
+    XDestroyWindow(mine, target);
+    XCloseDisplay(mine);
+}
+
 // The presenter's flush sends the requests without Xlib's read after the write. Events the
 // library under Xlib took in while it wrote (it reads what has come before it writes) are in Xlib's
 // queue afterwards: nothing else would look for them there, as the socket is empty by then.
