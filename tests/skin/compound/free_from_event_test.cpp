@@ -30,7 +30,7 @@
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/skin/library_state_test.h"
 
-namespace qorvel::test {
+namespace qorvel::test::free_from_event {
 namespace {
 
 using namespace skin;
@@ -271,4 +271,4 @@ TEST_F(SkinLibraryTest, HoveredButtonSurvivesTheSkinSwitchedOff) {
 }
 
 }  // namespace
-}  // namespace qorvel::test
+}  // namespace qorvel::test::free_from_event
