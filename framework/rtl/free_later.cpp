@@ -28,11 +28,29 @@ thread_local std::vector<Retired>* t_retired = nullptr;
 thread_local int t_eventDepth = 0;
 int (*g_dispatchDepth)() = nullptr;
 
-// Never freed: a component still retired at the end of a run stays reachable, not lost.
+// A thread's hold list goes with the thread (a worker that raised an event has one too). Made on
+// the heap and dropped at the thread's end, so that an event raised later in the GUI thread's exit
+// finds a list again rather than a destroyed one.
+struct ThreadHolds {
+    ThreadHolds() = default;
+    ThreadHolds(const ThreadHolds&) = delete;
+    ThreadHolds& operator=(const ThreadHolds&) = delete;
+    ~ThreadHolds() {
+        delete t_holds;
+        t_holds = nullptr;
+    }
+};
+thread_local ThreadHolds t_holdsOwner;
+
 std::vector<Hold>& Holds() {
-    if (t_holds == nullptr) t_holds = new std::vector<Hold>;
+    if (t_holds == nullptr) {
+        static_cast<void>(&t_holdsOwner);  // its end frees the list
+        t_holds = new std::vector<Hold>;
+    }
     return *t_holds;
 }
+
+// Never freed: a component still retired at the end of a run stays reachable, not lost.
 
 std::vector<Retired>& RetiredList() {
     if (t_retired == nullptr) t_retired = new std::vector<Retired>;
