@@ -90,7 +90,8 @@ public:
     fw::TStatusBar* StatusBar = nullptr;
 
 private:
-    static fw::TMenuItem* AddItem(fw::TMenu* menu, fw::TMenuItem* to, const char* caption, fw::TShortCut key) {
+    static fw::TMenuItem* AddItem(fw::TMenu* menu, fw::TMenuItem* to, const char* caption,
+                                  fw::TShortCut key) {
         auto* item = new fw::TMenuItem(menu);
         item->SetCaption(caption);
         item->SetShortCut(key);

@@ -27,16 +27,17 @@ using qorvel::x11test::RunToolAlone;
 // xdotool's quick click (press and release, no time between them) in the middle of a control.
 bool QuickClick(fw::TControl* c) {
     const win::POINT p = c->ClientToScreen(win::POINT{c->Width() / 2, c->Height() / 2});
-    return RunToolAlone({"xdotool", "mousemove", std::to_string(p.x), std::to_string(p.y), "mousedown", "1",
-                         "mouseup", "1"});
+    return RunToolAlone(
+        {"xdotool", "mousemove", std::to_string(p.x), std::to_string(p.y), "mousedown", "1", "mouseup", "1"});
 }
 
 class FrameQuickClicks : public qorvel::x11test::OnScreenTest, public ::testing::WithParamInterface<bool> {
 protected:
     FrameQuickClicks()
-        : OnScreenTest(GetParam()
-                           ? qorvel::x11test::ScreenOptions().Size(1400, 900).Tools({"xdotool"}).WithWindowManager()
-                           : qorvel::x11test::ScreenOptions().Size(1400, 900).Tools({"xdotool"})) {}
+        : OnScreenTest(
+              GetParam()
+                  ? qorvel::x11test::ScreenOptions().Size(1400, 900).Tools({"xdotool"}).WithWindowManager()
+                  : qorvel::x11test::ScreenOptions().Size(1400, 900).Tools({"xdotool"})) {}
     void SetUp() override {
         OnScreenTest::SetUp();
         if (SetUpStopped()) return;
@@ -91,10 +92,12 @@ TEST_P(FrameQuickClicks, ChannelApplyAfterTickingConnectedIsNeverLost) {
         SCOPED_TRACE("round " + std::to_string(round));
         const bool was = ppp->CheckBox1->Checked();
         ASSERT_TRUE(QuickClick(ppp->CheckBox1));
-        ASSERT_TRUE(PumpUntilAsProgram([&] { return ppp->CheckBox1->Checked() != was; })) << "the tick was lost";
+        ASSERT_TRUE(PumpUntilAsProgram([&] { return ppp->CheckBox1->Checked() != was; }))
+            << "the tick was lost";
         ASSERT_TRUE(QuickClick(form_->BitBtn1));
-        ASSERT_TRUE(PumpUntilAsProgram([&] { return (app::ChannelAt(app::CurrentIndex)->Connected != 0) != was; }))
-            << "the Apply was lost";
+        ASSERT_TRUE(PumpUntilAsProgram([&] {
+            return (app::ChannelAt(app::CurrentIndex)->Connected != 0) != was;
+        })) << "the Apply was lost";
         // The Apply rebuilds the channel's subtree; the frame shown is asked for again.
         ppp = dynamic_cast<app::TFramePPP*>(form_->CurrentFrame());
         ASSERT_NE(ppp, nullptr);
@@ -109,13 +112,17 @@ TEST_P(FrameQuickClicks, SystemApplyAfterACheckBoxIsNeverLost) {
         SCOPED_TRACE("round " + std::to_string(round));
         const bool was = syst->CheckBox1->Checked();
         ASSERT_TRUE(QuickClick(syst->CheckBox1));
-        ASSERT_TRUE(PumpUntilAsProgram([&] { return syst->CheckBox1->Checked() != was; })) << "the tick was lost";
+        ASSERT_TRUE(PumpUntilAsProgram([&] { return syst->CheckBox1->Checked() != was; }))
+            << "the tick was lost";
         ASSERT_TRUE(QuickClick(syst->BitBtn1));
-        ASSERT_TRUE(PumpUntilAsProgram([&] { return (app::KeyboardActive != 0) != was; })) << "the Apply was lost";
+        ASSERT_TRUE(PumpUntilAsProgram([&] { return (app::KeyboardActive != 0) != was; }))
+            << "the Apply was lost";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, FrameQuickClicks, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Openbox" : "BareDisplay"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Openbox" : "BareDisplay";
+                         });
 
 }  // namespace

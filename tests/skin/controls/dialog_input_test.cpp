@@ -94,7 +94,9 @@ TEST_F(SkinnedDialogInput, SkinnedButtonsEndShowModalWithTheirResult) {
                     cancel->SetCancel(true);
                 }
                 d->SetActiveControl(edit);
-                const auto at = [](fw::TButton* b) { return [b] { return ClientPoint(b->Handle(), 10, 10); }; };
+                const auto at = [](fw::TButton* b) {
+                    return [b] { return ClientPoint(b->Handle(), 10, 10); };
+                };
                 fw::TModalResult r = fw::mrNone;
                 switch (c.how) {
                     case ClickOk:
@@ -150,7 +152,6 @@ protected:
         Process();
     }
 
-
 public:  // read by the cases' checks
     fw::TWinControl* Active() const { return form->ActiveControl(); }
     Counter applied, helped;
@@ -199,9 +200,11 @@ TEST_F(SkinnedAccelerators, AltLetterActsOnTheControlWithThatCaption) {
              EXPECT_EQ(t.size->ItemIndex(), 1);
          }},
     };
-    for (fw::TWinControl* start : {static_cast<fw::TWinControl*>(edit), static_cast<fw::TWinControl*>(combo)}) {
+    for (fw::TWinControl* start :
+         {static_cast<fw::TWinControl*>(edit), static_cast<fw::TWinControl*>(combo)}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (start == edit ? ", from a skinned edit" : ", from a skinned combo"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (start == edit ? ", from a skinned edit" : ", from a skinned combo"));
             applied.clicks = helped.clicks = 0;
             wrap->SetChecked(false);
             imperial->SetChecked(true);

@@ -156,7 +156,8 @@ protected:
         win::MapWindowPoints(nullptr, main_->Handle(), reinterpret_cast<win::POINT*>(&client), 2);
         EXPECT_TRUE(client.left == room.left && client.top == room.top && client.right == room.right &&
                     client.bottom == room.bottom)
-            << "client " << client.top << ".." << client.bottom << ", room " << room.top << ".." << room.bottom;
+            << "client " << client.top << ".." << client.bottom << ", room " << room.top << ".."
+            << room.bottom;
         win::RECT visible;
         win::GetClientRect(main_->ClientHandle(), &visible);
         for (int i = 0; i < main_->MDIChildCount(); ++i) {
@@ -206,7 +207,8 @@ TEST_P(MdiProgramOnScreen, KeysReachTheChildsControlsAndTheMainMenu) {
     fw::TWinControl* e3 = EditOf(child, 3);
     ASSERT_TRUE(e1 && e2 && e3);
     ClickAt(e1->Handle(), 10, 10);
-    ASSERT_TRUE(PumpUntil([&] { return win::GetFocus() == e1->Handle(); })) << "the click did not focus the edit";
+    ASSERT_TRUE(PumpUntil([&] { return win::GetFocus() == e1->Handle(); }))
+        << "the click did not focus the edit";
     Keys("Tab");
     EXPECT_TRUE(PumpUntil([&] { return win::GetFocus() == e2->Handle(); })) << "Tab stayed";
     Keys("Tab");
@@ -221,7 +223,9 @@ TEST_P(MdiProgramOnScreen, KeysReachTheChildsControlsAndTheMainMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Skins, MdiProgramOnScreen,
                          ::testing::Values(ProgramCase{"Plain", false}, ProgramCase{"Skinned", true}),
-                         [](const ::testing::TestParamInfo<ProgramCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<ProgramCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // The MDI program that docs/controls.md shows is the example's code: every line of its code blocks
 // stands in examples/mdi_program.h, which the tests above compile and run.
@@ -237,7 +241,8 @@ TEST(MdiProgramDocs, EveryCodeLineOfTheSectionIsInTheExample) {
         return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
     };
     std::set<std::string> example;
-    for (const std::string& line : read(QORVEL_SOURCE_DIR "/examples/mdi_program.h")) example.insert(trim(line));
+    for (const std::string& line : read(QORVEL_SOURCE_DIR "/examples/mdi_program.h"))
+        example.insert(trim(line));
     const std::vector<std::string> docs = read(QORVEL_SOURCE_DIR "/docs/controls.md");
     bool inSection = false;
     int code = 0;
