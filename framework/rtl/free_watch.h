@@ -71,6 +71,7 @@ template <class Call>
 /// at once with "freed during its own dispatch: use Free()".
 class TDispatchHold {
 public:
+    /// Holds `component` until the end of the scope; `mustLive`: the frame uses it afterwards.
     explicit TDispatchHold(TComponent* component, bool mustLive = false);
     ~TDispatchHold();
     TDispatchHold(const TDispatchHold&) = delete;

@@ -17,9 +17,12 @@ namespace fw {
 template <typename T>
 class TLinkList {
 public:
+    /// True when the list holds no pointer.
     bool Empty() const { return live_ == 0; }
+    /// How many pointers the list holds.
     std::size_t Size() const { return live_; }
 
+    /// True when item is in the list.
     bool Contains(const T* item) const {
         if (index_) return index_->count(item) != 0;
         for (auto it = items_.rbegin(); it != items_.rend(); ++it)
