@@ -251,17 +251,45 @@ BENCHMARK(BM_InactiveFrameOnX)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// One side of the row above alone, again and again, for profiling: the skin's index, then 0 for
+// the skinned form and 1 for the unskinned one.
+void BM_InactiveFrameOnXAlone(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start(kSkins[state.range(0)])) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    win::SetActiveWindow(screen.Other()->Handle());
+    Settle(screen.Other());
+    const bool skinned = state.range(1) == 0;
+    for (auto _ : state) {
+        if (skinned) screen.Provider()->SkinData()->BackgroundStale = true;
+        RepaintWhole(skinned ? screen.Skinned() : screen.Plain());
+    }
+}
+BENCHMARK(BM_InactiveFrameOnXAlone)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"skin", "unskinned"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2000);
+
 // ---- As a user makes the changes --------------------------------------------------------------
 // A gesture is a run of small steps, one every kStepMs (a pointer's events come about that often),
 // with the program's loop running in between as it runs for a user: the fades a step starts make
 // their frames on their timers there. What counts is the program's work until the server has it:
-// each step from its input until the form stands repainted on the server, and every wake of the
-// loop between steps (a fade's frame, say) from the wake until the server has handled what it sent.
-// The waits count on neither side. A gesture ends when no fade runs any more. Printed per gesture:
-// each side's busy time per step and the median ratio with its spread.
+// each step from its input until the form stands repainted on the server (one round trip that
+// waits until the server has handled every request so far, the frames' of the wait before it
+// too), and every wake of the loop between steps (a fade's frame, say) from the wake until its
+// requests are sent, as the program's loop sends them. The waits count on neither side; a frame
+// is not charged a round trip of its own, as the program does not wait for one (the latency a
+// round trip per frame adds is the title-button fade benchmark's second line). A gesture ends when no fade
+// runs any more. Printed per gesture: each side's busy time per step and the median ratio with its spread.
 constexpr int kStepMs = 8;
 
-// The busy time of the loop's wakes until `due` (the waits themselves not counted).
+int gWakes = 0;
+double gWakeMs = 0, gStepMs = 0;
+// The busy time of the loop's wakes until `due` (the waits themselves not counted); for profiling,
+// the wakes and their time are counted in gWakes and gWakeMs, the steps' time in gStepMs.
 double BusyUntil(Clock::time_point due) {
     double busy = 0;
     for (;;) {
@@ -273,8 +301,9 @@ double BusyUntil(Clock::time_point due) {
         const auto t0 = Clock::now();
         win::loop::PumpPending();
         win::x11::Sync();
-        win::x11::RoundTrip();
         busy += MsSince(t0);
+        ++gWakes;
+        gWakeMs += MsSince(t0);
     }
 }
 
@@ -289,6 +318,7 @@ double Paced(int steps, fw::TForm* form, Step&& step) {
         step(i);
         Settle(form);
         busy += MsSince(t0);
+        gStepMs += MsSince(t0);
         busy += BusyUntil(next);
         if (Clock::now() > next) next = Clock::now();
     }
@@ -420,6 +450,32 @@ BENCHMARK(BM_AsAUserMakesThem)
     ->ArgName("skin")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// One side of a gesture of the row above alone, again and again, for profiling: the skin's index,
+// the gesture's, and 0 for the skinned form or 1 for the unskinned one.
+void BM_AsAUserMakesThemAlone(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start(kSkins[state.range(0)])) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    const Gesture& g = kGestures[state.range(1)];
+    fw::TForm* form = state.range(2) == 0 ? screen.Skinned() : screen.Plain();
+    const int wakes0 = gWakes;
+    const double wakeMs0 = gWakeMs, stepMs0 = gStepMs;
+    double perStep = 0;
+    for (auto _ : state) perStep += Paced(g.Steps, form, [&](int i) { g.Make(form, i); });
+    state.counters["busy_ms_per_step"] = perStep / static_cast<double>(state.iterations());
+    const double steps = static_cast<double>(state.iterations()) * g.Steps;
+    state.counters["wakes_per_step"] = (gWakes - wakes0) / steps;
+    state.counters["wake_ms"] = (gWakeMs - wakeMs0) / std::max(1, gWakes - wakes0);
+    state.counters["step_ms"] = (gStepMs - stepMs0) / steps;
+}
+BENCHMARK(BM_AsAUserMakesThemAlone)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgNames({"skin", "gesture", "unskinned"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The unskinned form's body painted in another colour and back: two repaints of the whole client
 // area with its controls, each pushed to the server.
