@@ -271,7 +271,7 @@ BENCHMARK(BM_InactiveFrameOnXAlone)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->ArgNames({"skin", "unskinned"})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2000);
+    ->Iterations(500);
 
 // ---- As a user makes the changes --------------------------------------------------------------
 // A gesture is a run of small steps, one every kStepMs (a pointer's events come about that often),
@@ -475,7 +475,7 @@ BENCHMARK(BM_AsAUserMakesThemAlone)
     ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4}, {0, 1}})
     ->ArgNames({"skin", "gesture", "unskinned"})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(5);
 
 // The unskinned form's body painted in another colour and back: two repaints of the whole client
 // area with its controls, each pushed to the server.
