@@ -12,6 +12,14 @@
 // (two shared-memory puts, each waited for). Each against the unskinned activation change, and
 // the skinned activation change against the first.
 //
+// BM_InactiveFrameOnX: the whole inactive form (frame rebuilt, client and controls) repainted until
+// it stands on the server, skinned against unskinned, in every skin the program ships.
+//
+// BM_AsAUserMakesThem: the changes as a user makes them, in small steps paced as a pointer's
+// events come, the fades on: the caption typed and taken back, the corner dragged in and out, the
+// form dragged, the pointer moved over the title buttons and over the body's controls; the busy
+// time per step until the server has the pixels, skinned against unskinned, in every skin.
+//
 // BM_SkinChangeAnimatedLargeForm: the skin of the shown sample form changed back and forth between
 // two skins with the change's 100 ms animation on; the wall time until the form stands repainted,
 // median and range.
@@ -20,13 +28,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/vcl/forms.h"
+#include "platform/win/presenter.h"
 #include "platform/win/winuser.h"
+#include "skin/core/core_state.h"
 #include "skin/core/effects.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -81,6 +93,7 @@ public:
         if (!manager_->Active()) return Fail("the skin did not load");
         skintool::SampleForm sample = skintool::MakeSampleForm(kWidth, kHeight, "Skinned form", kControls);
         skinned_.reset(sample.Form);
+        provider_ = sample.Provider;
         skinned_->SetBounds(20, 20, kWidth, kHeight);
         skinned_->Show();
         other_.reset(new fw::TForm(fw::Application));
@@ -109,6 +122,7 @@ public:
     fw::TForm* Skinned() { return skinned_.get(); }
     fw::TForm* Plain() { return plain_.get(); }
     fw::TForm* Other() { return other_.get(); }
+    skin::TsSkinProvider* Provider() { return provider_; }
 
 private:
     bool Fail(const char* why) {
@@ -119,6 +133,7 @@ private:
     qorvel::x11test::Xvfb xvfb_;
     std::unique_ptr<skin::TsSkinManager> manager_;
     std::unique_ptr<fw::TForm> plain_, skinned_, other_;
+    skin::TsSkinProvider* provider_ = nullptr;  // the skinned form's, owned by it
     std::string error_;
 };
 
@@ -152,7 +167,8 @@ constexpr Change kChanges[] = {
     {"resize", NewSize},
 };
 
-const char* const kSkins[] = {"Daylight", "Diagnostic"};
+// Every skin the program ships; the rows of activation and changes take the first two.
+const char* const kSkins[] = {"Daylight", "Diagnostic", "Nightfall"};
 
 void BM_FrameChangeSkinnedAgainstUnskinned(benchmark::State& state) {
     const char* skinName = kSkins[state.range(0)];
@@ -192,6 +208,274 @@ BENCHMARK(BM_FrameChangeSkinnedAgainstUnskinned)
     ->ArgName("diagnostic")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The whole frame and client of the inactive form painted anew (the skinned frame's picture rebuilt
+// each time), until the form stands repainted on the server: the skinned form against the same form
+// unskinned, both inactive (the small form holds the activation), in turn, by the wall clock.
+void RepaintWhole(fw::TForm* form) {
+    win::RedrawWindow(
+        form->Handle(), nullptr, nullptr,
+        win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+    Settle(form);
+}
+
+void BM_InactiveFrameOnX(benchmark::State& state) {
+    const char* skinName = kSkins[state.range(0)];
+    Screen screen;
+    if (!screen.Start(skinName)) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    win::SetActiveWindow(screen.Other()->Handle());
+    Settle(screen.Other());
+    if (win::GetActiveWindow() != screen.Other()->Handle()) {
+        state.SkipWithError("the small form did not take the activation");
+        return;
+    }
+    for (auto _ : state) {
+        const bench::Comparison c = bench::Compare(
+            [&] {
+                screen.Provider()->SkinData()->BackgroundStale = true;
+                RepaintWhole(screen.Skinned());
+            },
+            [&] { RepaintWhole(screen.Plain()); }, bench::CompareOptions{15, 2, 2});
+        const std::string what = std::string("inactive form repainted on X, 1341x733, frame rebuilt, ") +
+                                 skinName + " skin against unskinned";
+        bench::Print(what.c_str(), "skinned", "unskinned", c, "(goal: at most 1.5)");
+        bench::Publish(state, c, "skinned", "unskinned", "skinned_over_unskinned");
+    }
+}
+BENCHMARK(BM_InactiveFrameOnX)
+    ->DenseRange(0, 2)
+    ->ArgName("skin")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// One side of the row above alone, again and again, for profiling: the skin's index, then 0 for
+// the skinned form and 1 for the unskinned one.
+void BM_InactiveFrameOnXAlone(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start(kSkins[state.range(0)])) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    win::SetActiveWindow(screen.Other()->Handle());
+    Settle(screen.Other());
+    const bool skinned = state.range(1) == 0;
+    for (auto _ : state) {
+        if (skinned) screen.Provider()->SkinData()->BackgroundStale = true;
+        RepaintWhole(skinned ? screen.Skinned() : screen.Plain());
+    }
+}
+BENCHMARK(BM_InactiveFrameOnXAlone)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"skin", "unskinned"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(500);
+
+// ---- As a user makes the changes --------------------------------------------------------------
+// A gesture is a run of small steps, one every kStepMs (a pointer's events come about that often),
+// with the program's loop running in between as it runs for a user: the fades a step starts make
+// their frames on their timers there. What counts is the program's work until the server has it:
+// each step from its input until the form stands repainted on the server (one round trip that
+// waits until the server has handled every request so far, the frames' of the wait before it
+// too), and every wake of the loop between steps (a fade's frame, say) from the wake until its
+// requests are sent, as the program's loop sends them. The waits count on neither side; a frame
+// is not charged a round trip of its own, as the program does not wait for one (the latency a
+// round trip per frame adds is the title-button fade benchmark's second line). A gesture ends when no fade
+// runs any more. Printed per gesture: each side's busy time per step and the median ratio with its spread.
+constexpr int kStepMs = 8;
+
+int gWakes = 0;
+double gWakeMs = 0, gStepMs = 0;
+// The busy time of the loop's wakes until `due` (the waits themselves not counted); for profiling,
+// the wakes and their time are counted in gWakes and gWakeMs, the steps' time in gStepMs.
+double BusyUntil(Clock::time_point due) {
+    double busy = 0;
+    for (;;) {
+        const auto now = Clock::now();
+        if (now >= due) return busy;
+        const int left = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
+        win::x11::WaitForEvents(left);
+        if (Clock::now() >= due) return busy;  // nothing woke the loop before the next step
+        const auto t0 = Clock::now();
+        win::loop::PumpPending();
+        win::x11::Sync();
+        busy += MsSince(t0);
+        ++gWakes;
+        gWakeMs += MsSince(t0);
+    }
+}
+
+// Runs the steps of a gesture paced; its busy time per step in milliseconds.
+template <class Step>
+double Paced(int steps, fw::TForm* form, Step&& step) {
+    double busy = 0;
+    auto next = Clock::now();
+    for (int i = 0; i < steps; ++i) {
+        next += std::chrono::milliseconds(kStepMs);
+        const auto t0 = Clock::now();
+        step(i);
+        Settle(form);
+        busy += MsSince(t0);
+        gStepMs += MsSince(t0);
+        busy += BusyUntil(next);
+        if (Clock::now() > next) next = Clock::now();
+    }
+    // The fades the last steps started run to their end, paced as before.
+    for (int i = 0; i < 1000 && skin::CoreState().mvAnimCount != 0; ++i) {
+        next += std::chrono::milliseconds(kStepMs);
+        busy += BusyUntil(next);
+        if (Clock::now() > next) next = Clock::now();
+    }
+    const auto t0 = Clock::now();
+    Settle(form);
+    busy += MsSince(t0);
+    return busy / steps;
+}
+
+// A point of the form's window, in screen coordinates.
+win::POINT At(fw::TForm* form, int x, int y) {
+    win::RECT r{};
+    win::GetWindowRect(form->Handle(), &r);
+    return win::POINT{r.left + x, r.top + y};
+}
+
+// The pointer's path: from (x0, y0) to (x1, y1) of the form's window in steps of `by` pixels, then
+// off the form (onto the desktop below it).
+int PointerPath(fw::TForm* form, int x0, int y0, int x1, int y1, int by, int step) {
+    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / by;
+    win::POINT p{};
+    if (step < steps)
+        p = At(form, x0 + (x1 - x0) * step / steps, y0 + (y1 - y0) * step / steps);
+    else
+        p = At(form, x1, form->Height() + 20);
+    win::presenter::MouseMove(p);
+    return steps + 1;
+}
+
+// The height in the form's window where its close button is, found by asking the window.
+int TitleButtonsY(fw::TForm* form) {
+    const win::POINT right = At(form, form->Width() - 24, 0);
+    for (int y = 0; y < 80; ++y) {
+        const win::LRESULT hit =
+            win::SendMessage(form->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(right.x, right.y + y));
+        if (hit == win::HTCLOSE || hit == win::HTMAXBUTTON || hit == win::HTMINBUTTON) return y;
+    }
+    return 12;
+}
+
+struct Gesture {
+    const char* Name;
+    int Steps;
+    // Step i of the gesture on the form.
+    void (*Make)(fw::TForm* form, int i);
+};
+
+// The caption typed in, a letter a step, then taken back letter by letter.
+void TypeCaption(fw::TForm* form, int i) {
+    static const std::string kTyped = "Channel 12 - slave 80 - 9600 baud";
+    const int n = static_cast<int>(kTyped.size());
+    const int shown = i < n ? i + 1 : 2 * n - i - 1;
+    form->SetCaption(kTyped.substr(0, static_cast<std::size_t>(shown)));
+}
+
+// The bottom right corner dragged in by 4 pixels a step, then out again.
+void DragCorner(fw::TForm* form, int i) {
+    const int d = i < 15 ? -4 : 4;
+    form->SetBounds(form->Left(), form->Top(), form->Width() + d, form->Height() + d);
+}
+
+// The form dragged by 4 pixels a step, away from the other measured form and back.
+void DragForm(fw::TForm* form, int i) {
+    const int away = form->Left() < kWidth ? -4 : 4;
+    win::RECT r{};
+    win::GetWindowRect(form->Handle(), &r);
+    win::SetWindowPos(form->Handle(), nullptr, r.left + (i < 5 ? away : -away), r.top, 0, 0,
+                      win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+}
+
+// The pointer moved along the title bar over the title buttons, and off the form.
+void HoverTitle(fw::TForm* form, int i) {
+    static std::map<win::HWND, int> heights;  // found once per form, before its first timed step
+    const auto [at, added] = heights.try_emplace(form->Handle(), 0);
+    if (added) at->second = TitleButtonsY(form);
+    const int y = at->second;
+    PointerPath(form, form->Width() - 200, y, form->Width() - 4, y, 4, i);
+}
+
+// The pointer moved across the first row of buttons and edits of the body, and off the form.
+void HoverControls(fw::TForm* form, int i) {
+    win::POINT origin{0, 0};
+    win::ClientToScreen(form->Handle(), &origin);
+    const win::POINT corner = At(form, 0, 0);
+    const int cx = origin.x - corner.x, cy = origin.y - corner.y;
+    PointerPath(form, cx, cy + 213, cx + 340, cy + 213, 4, i);
+}
+
+const Gesture kGestures[] = {
+    {"caption typed", 66, TypeCaption},
+    {"corner dragged", 30, DragCorner},
+    {"form dragged", 10, DragForm},
+    {"hover over title buttons", 50, HoverTitle},
+    {"hover over controls", 86, HoverControls},
+};
+
+void BM_AsAUserMakesThem(benchmark::State& state) {
+    const char* skinName = kSkins[state.range(0)];
+    Screen screen;
+    if (!screen.Start(skinName)) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        for (const Gesture& g : kGestures) {
+            auto side = [&](fw::TForm* form) {
+                return Paced(g.Steps, form, [&](int i) { g.Make(form, i); });
+            };
+            const bench::Comparison c =
+                bench::CompareReported([&] { return side(screen.Skinned()); },
+                                       [&] { return side(screen.Plain()); }, bench::CompareOptions{9, 1, 1});
+            const std::string what = std::string(g.Name) + " as a user makes it (steps of " +
+                                     std::to_string(kStepMs) + " ms, fades on) on X, 1341x733 form, " +
+                                     skinName + " skin against unskinned, per step";
+            bench::Print(what.c_str(), "skinned", "unskinned", c, "(goal: at most 1.5)");
+            bench::Publish(state, c, std::string(g.Name) + " skinned", std::string(g.Name) + " unskinned",
+                           g.Name);
+        }
+    }
+}
+BENCHMARK(BM_AsAUserMakesThem)
+    ->DenseRange(0, 2)
+    ->ArgName("skin")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// One side of a gesture of the row above alone, again and again, for profiling: the skin's index,
+// the gesture's, and 0 for the skinned form or 1 for the unskinned one.
+void BM_AsAUserMakesThemAlone(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start(kSkins[state.range(0)])) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    const Gesture& g = kGestures[state.range(1)];
+    fw::TForm* form = state.range(2) == 0 ? screen.Skinned() : screen.Plain();
+    const int wakes0 = gWakes;
+    const double wakeMs0 = gWakeMs, stepMs0 = gStepMs;
+    double perStep = 0;
+    for (auto _ : state) perStep += Paced(g.Steps, form, [&](int i) { g.Make(form, i); });
+    state.counters["busy_ms_per_step"] = perStep / static_cast<double>(state.iterations());
+    const double steps = static_cast<double>(state.iterations()) * g.Steps;
+    state.counters["wakes_per_step"] = (gWakes - wakes0) / steps;
+    state.counters["wake_ms"] = (gWakeMs - wakeMs0) / std::max(1, gWakes - wakes0);
+    state.counters["step_ms"] = (gStepMs - stepMs0) / steps;
+}
+BENCHMARK(BM_AsAUserMakesThemAlone)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgNames({"skin", "gesture", "unskinned"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The unskinned form's body painted in another colour and back: two repaints of the whole client
 // area with its controls, each pushed to the server.

@@ -66,15 +66,18 @@ TDescriptionIndex::TDescriptionIndex(fw::TMemIniFile& ini) {
     Place(pending);
 }
 
-TDescriptionIndex::TDescriptionIndex(std::string_view text) {
+TDescriptionIndex::TDescriptionIndex(std::string_view text, int maxSections) {
     // Read by the INI reader's own scanner, so that the index holds what the case-sensitive
     // reader given the same text holds.
     std::vector<TPendingLine> pending;
     pending.reserve(text.size() / 16);  // about a line's length in a description
     int current = -1;
+    bool full = false;  // the section beyond maxSections is held: the rest is not read
     fw::ScanIniText(text, [&](const fw::TIniLine& line) {
+        if (full) return;
         if (line.Kind == fw::TIniLine::TKind::Section) {
             current = sectionNames_.Add(line.Name);
+            full = maxSections >= 0 && sectionNames_.Count() > maxSections;
             if (current == static_cast<int>(sections_.size())) sections_.emplace_back();
         } else if (line.Kind == fw::TIniLine::TKind::Value && current >= 0) {
             Count(pending, current, line.Name, line.Value);

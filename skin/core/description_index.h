@@ -32,8 +32,11 @@ public:
     /// Builds the index of ini's sections and keys.
     explicit TDescriptionIndex(fw::TMemIniFile& ini);
     /// Builds the index of a description's text (decoded) as a case-sensitive INI reader given
-    /// the same text would hold it, without making the reader.
-    explicit TDescriptionIndex(std::string_view text);
+    /// the same text would hold it, without making the reader. With maxSections, for a reader that
+    /// refuses a description of more sections: the index stops at the section after the first
+    /// maxSections (SectionCount() is then maxSections + 1, and nothing after that section's name
+    /// is read), so that a description of far more sections costs no more than one just over.
+    explicit TDescriptionIndex(std::string_view text, int maxSections = -1);
 
     /// The number of sections.
     int SectionCount() const { return static_cast<int>(sections_.size()); }

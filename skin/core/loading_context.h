@@ -35,6 +35,10 @@ int GlobalInteger(const char* key, int def);
 /// A GLOBALINFO value as a number with a fraction ('.' whatever the locale); def when absent.
 double GlobalFloat(const char* key, double def);
 
+/// Why a description of more than kMaxSkinIndex sections does not load, naming the first section
+/// beyond (only when the description has one).
+std::string TooManySections(const TDescriptionIndex& text);
+
 /// Where a value of the description stands, for error messages ("Options.dat, [section] key").
 std::string ValuePlace(const std::string& section, const std::string& key);
 

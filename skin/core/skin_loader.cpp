@@ -789,6 +789,11 @@ std::string ValuePlace(const std::string& section, const std::string& key) {
     return "Options.dat, [" + EscapeName(section) + "] " + EscapeName(key);
 }
 
+std::string TooManySections(const TDescriptionIndex& text) {
+    return "Options.dat, [" + EscapeName(text.SectionName(kMaxSkinIndex)) + "]: a skin holds at most " +
+           std::to_string(kMaxSkinIndex) + " sections";
+}
+
 }  // namespace loading
 
 fw::TMemIniFile* CurrentSkinFile() {
@@ -965,8 +970,12 @@ void DescriptionFromStream(fw::TStream* stream) {
     stream->SetPosition(0);
     load.SkinFile.reset();
     load.Work.Source = fw::DecodeText(stream->ReadAllRemaining());
-    load.Work.Text = std::make_unique<TDescriptionIndex>(load.Work.Source);
+    // A description of more sections than a skin may hold is refused at once, and is indexed
+    // only as far as the first section beyond (however many follow).
+    load.Work.Text = std::make_unique<TDescriptionIndex>(load.Work.Source, loading::kMaxSkinIndex);
     load.Work.TextOf = nullptr;
+    if (load.Work.Text->SectionCount() > loading::kMaxSkinIndex)
+        throw fw::Exception(loading::TooManySections(*load.Work.Text));
 }
 
 }  // namespace

@@ -466,10 +466,7 @@ void TsSkinManager::LoadAllGeneralData() {
 
         Sections.clear();
         const TDescriptionIndex& text = loading::DescriptionText();
-        if (text.SectionCount() > loading::kMaxSkinIndex)
-            throw fw::Exception("Options.dat, [" + EscapeName(text.SectionName(loading::kMaxSkinIndex)) +
-                                "]: a skin holds at most " + std::to_string(loading::kMaxSkinIndex) +
-                                " sections");
+        if (text.SectionCount() > loading::kMaxSkinIndex) throw fw::Exception(loading::TooManySections(text));
         TInheritReader rd(text);
         std::size_t gradientBytes = 0;
         Sections.reserve(static_cast<std::size_t>(text.SectionCount()));

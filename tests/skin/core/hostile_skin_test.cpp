@@ -163,6 +163,14 @@ TEST_F(HostileSkinTest, MoreImagesOrSectionsThanIndexesCanHoldAreRefused) {
     for (int i = 0; i <= 32767; ++i) sections << "[X" << i << "]\n";
     LoadFolder(sections.str());
     EXPECT_EQ(OnlyNotice(), "Options.dat, [X32767]: a skin holds at most 32767 sections");
+
+    // Far more sections, the skin's GLOBALINFO after them: refused the same way, for what lies
+    // beyond the bound is not read.
+    notices_.clear();
+    for (int i = 32768; i < 100000; ++i) sections << "[X" << i << "]\n";
+    sections << "[GLOBALINFO]\nVERSION=7\n";
+    LoadFolder(sections.str());
+    EXPECT_EQ(OnlyNotice(), "Options.dat, [X32767]: a skin holds at most 32767 sections");
 }
 
 // A PNG whose header claims 0xFFFFFFFF x 0xFFFFFFFF is skipped before any size is multiplied.

@@ -237,6 +237,37 @@ TEST(DescriptionIndex, TextIsReadAsTheIniReaderReadsIt) {
     }
 }
 
+// Bounded for a reader that refuses more sections: the sections up to the first beyond the bound
+// are held as the unbounded index holds them (a name given again counts once), the one beyond by
+// its name only, and nothing after it.
+TEST(DescriptionIndex, BoundedIndexStopsAtTheFirstSectionBeyond) {
+    const std::string text = "[A]\nk=1\n[B]\nk=2\n[A]\nj=3\n[C]\nk=4\n[D]\nk=5\n[A]\nm=6\n";
+    const TDescriptionIndex whole{std::string_view(text)};
+    struct Case {
+        int Max;
+        int Sections;
+        std::vector<std::string> KeysOfA;
+    };
+    const Case cases[] = {
+        {1, 2, {"k"}},           {2, 3, {"k", "j"}},       {3, 4, {"k", "j"}},
+        {4, 4, {"k", "j", "m"}}, {-1, 4, {"k", "j", "m"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Max);
+        const TDescriptionIndex bounded(text, c.Max);
+        ASSERT_EQ(bounded.SectionCount(), c.Sections);
+        EXPECT_TRUE(std::ranges::equal(bounded.Keys(0), c.KeysOfA));
+        const bool cut = c.Max >= 0 && c.Sections > c.Max;
+        for (int i = 1; i < c.Sections; ++i) {
+            EXPECT_EQ(bounded.SectionName(i), whole.SectionName(i));
+            if (cut && i == c.Sections - 1)
+                EXPECT_TRUE(bounded.Keys(i).empty());
+            else
+                EXPECT_TRUE(std::ranges::equal(bounded.Keys(i), whole.Keys(i)));
+        }
+    }
+}
+
 TEST_F(SkinDescriptionTest, StatesAndGradientsShapeTheHotState) {
     Load(
         "[GLOBALINFO]\nVERSION=7\n"
