@@ -270,10 +270,8 @@ void Reconcile() {
             // what it lay over before has nothing to send.
             for (const RECT& d : blendChanged) {
                 RECT c, changed;
-                if (IntersectRect(&c, &d, &all) && ChangedPart(xw, v, c, &changed)) {
-                    CopyArea(xw, v, changed);
+                if (IntersectRect(&c, &d, &all) && TakeChangedPart(xw, v, c, &changed))
                     areas.push_back(changed);
-                }
             }
             copied = areas.size();
         } else if (ownChanged) {
@@ -281,10 +279,9 @@ void Reconcile() {
                 RECT local{d.left - v.screenRect.left, d.top - v.screenRect.top, d.right - v.screenRect.left,
                            d.bottom - v.screenRect.top};
                 RECT c, changed;
-                if (IntersectRect(&c, &local, &all) && ChangedPart(xw, v, c, &changed)) {
-                    CopyArea(xw, v, changed);  // later dirty rectangles compare against it
+                // (Later dirty rectangles compare against the pixels taken into the image.)
+                if (IntersectRect(&c, &local, &all) && TakeChangedPart(xw, v, c, &changed))
                     areas.push_back(changed);
-                }
             }
             copied = areas.size();
         }
