@@ -182,7 +182,9 @@ bool MakeImage(XWin* xw, int w, int h);
 // True when an image's pixels are laid out as the platform's (32-bit 0xAARRGGBB in host order).
 bool NativeLayout(const XImage* img);
 void CopyArea(XWin* xw, const presenter::TopLevelView& v, const RECT& r);
-bool ChangedPart(XWin* xw, const presenter::TopLevelView& v, const RECT& r, RECT* out);
+// The part of an area whose pixels differ from those in the image, copied into the image (false:
+// nothing differs).
+bool TakeChangedPart(XWin* xw, const presenter::TopLevelView& v, const RECT& r, RECT* out);
 
 // Window properties
 bool IsPopupStyle(DWORD style, DWORD exStyle);

@@ -255,6 +255,8 @@ void Reconcile() {
         if (v.clickThrough != xw->clickThrough) ApplyClickThrough(xw, v.clickThrough);
         // Contents: the changed areas of this window, and what the server asked to have repainted.
         std::vector<RECT> areas;
+        // The leading areas whose pixels are in the image already (copied as they were found).
+        std::size_t copied = 0;
         // (The image is as large as the window, at least one pixel.)
         const int imageWidth = xw->image ? xw->image->width : std::max(1, Width(v.screenRect));
         const int imageHeight = xw->image ? xw->image->height : std::max(1, Height(v.screenRect));
@@ -268,21 +270,20 @@ void Reconcile() {
             // what it lay over before has nothing to send.
             for (const RECT& d : blendChanged) {
                 RECT c, changed;
-                if (IntersectRect(&c, &d, &all) && ChangedPart(xw, v, c, &changed)) {
-                    CopyArea(xw, v, changed);
+                if (IntersectRect(&c, &d, &all) && TakeChangedPart(xw, v, c, &changed))
                     areas.push_back(changed);
-                }
             }
+            copied = areas.size();
         } else if (ownChanged) {
             for (const RECT& d : dirty) {
                 RECT local{d.left - v.screenRect.left, d.top - v.screenRect.top, d.right - v.screenRect.left,
                            d.bottom - v.screenRect.top};
                 RECT c, changed;
-                if (IntersectRect(&c, &local, &all) && ChangedPart(xw, v, c, &changed)) {
-                    CopyArea(xw, v, changed);  // later dirty rectangles compare against it
+                // (Later dirty rectangles compare against the pixels taken into the image.)
+                if (IntersectRect(&c, &local, &all) && TakeChangedPart(xw, v, c, &changed))
                     areas.push_back(changed);
-                }
             }
+            copied = areas.size();
         }
         // The image holds the window's own pixels as they are now where the server shows them;
         // what lies off the screen or under other programs' windows comes with its exposure,
@@ -319,14 +320,19 @@ void Reconcile() {
             if (!fresh) areas.push_back(all);
         }
         const bool put = xw->viewable || (xw->mapped && !xw->iconified);
+        // Each area's pixels go into the image once: the changed parts found above are there
+        // already (a new image holds none).
+        auto copyRest = [&] {
+            for (std::size_t i = imageLater ? 0 : copied; i < areas.size(); ++i) CopyArea(xw, v, areas[i]);
+        };
         if (put && !xw->sentOnce && !areas.empty() && PutPixels(xw, v, areas)) {
             // The image holds what was sent, for the comparisons of later changes.
             XFlush(g.dpy);
             if (imageLater && !MakeImage(xw, Width(v.screenRect), Height(v.screenRect))) continue;
-            for (const RECT& r : areas) CopyArea(xw, v, r);
+            copyRest();
         } else {
             if (imageLater && !MakeImage(xw, Width(v.screenRect), Height(v.screenRect))) continue;
-            for (const RECT& r : areas) CopyArea(xw, v, r);
+            copyRest();
             if (put)
                 for (const RECT& r : areas) PutArea(xw, r, &usedShm);
         }

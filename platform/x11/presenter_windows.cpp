@@ -230,11 +230,13 @@ void CopyArea(XWin* xw, const presenter::TopLevelView& v, const RECT& r) {
         }
 }
 
-// The part of an area (window coordinates) whose pixels differ from what was last sent; false when
-// nothing changed. The platform may report more than it changed; only real changes go out.
-bool ChangedPart(XWin* xw, const presenter::TopLevelView& v, const RECT& r, RECT* out) {
+// The part of an area (window coordinates) whose pixels differ from what was last sent, copied
+// into the image on the way; false when nothing changed. The platform may report more than it
+// changed; only real changes go out.
+bool TakeChangedPart(XWin* xw, const presenter::TopLevelView& v, const RECT& r, RECT* out) {
     XImage* img = xw->image;
     if (!NativeLayout(img)) {
+        CopyArea(xw, v, r);
         *out = r;
         return true;
     }
@@ -244,13 +246,15 @@ bool ChangedPart(XWin* xw, const presenter::TopLevelView& v, const RECT& r, RECT
         const std::uint32_t* src = v.pixels +
                                    static_cast<std::size_t>(y) * static_cast<std::size_t>(v.stride) +
                                    static_cast<std::size_t>(r.left);
-        const auto* dst = reinterpret_cast<const std::uint32_t*>(
+        auto* dst = reinterpret_cast<std::uint32_t*>(
             img->data + static_cast<std::size_t>(y) * static_cast<std::size_t>(img->bytes_per_line) +
             static_cast<std::size_t>(r.left) * 4);
         if (std::memcmp(src, dst, width * 4) == 0) continue;
         std::size_t first = 0, last = width;
         while (first < width && src[first] == dst[first]) ++first;
         while (last > first && src[last - 1] == dst[last - 1]) --last;
+        // The rest of the row is the same in the image already.
+        std::memcpy(dst + first, src + first, (last - first) * 4);
         minX = std::min<LONG>(minX, r.left + static_cast<LONG>(first));
         maxX = std::max<LONG>(maxX, r.left + static_cast<LONG>(last));
         minY = std::min(minY, y);

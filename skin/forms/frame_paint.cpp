@@ -833,22 +833,7 @@ bool TsSkinProvider::MV_WMNCPaint() {
         return true;
     if (!MenusReady && UpdateMenu()) MenusReady = true;
     const win::HWND wnd = HostForm->Handle();
-    if (!ShowingRegion && RegionDirty) {
-        if (HaveBorder(this) || HasSizingFrame(wnd) || Iconic()) {
-            FillArOR(this);
-            RegionDirty = false;
-            if ((HostForm->FormState() & fw::FormStateBit(fw::fsShowing)) == 0 ||
-                HostForm->Position() == fw::poDefault || HostForm->WindowState() == fw::wsMaximized) {
-                UpdateRgn(this, !CoreState().InAnimationProcess);
-                // A repaint asked for by the new region follows; paint now as well, so that a
-                // window whose region did not change is painted all the same.
-            } else {
-                UpdateRgn(this, false);
-            }
-        } else {
-            win::SetWindowRgn(wnd, nullptr, false);
-        }
-    }
+    UpdateRegionIfDirty();
     skinData_->SetUpdating(false);
     if (skinData_->CacheBitmap != nullptr && skinData_->CacheBitmap->Width() == 0)
         skinData_->BackgroundStale = true;
@@ -899,8 +884,33 @@ bool TsSkinProvider::MV_WMNCPaint() {
     }
     win::RestoreDC(dc, saved);
     win::ReleaseDC(wnd, dc);
-    if (alive) ShowingRegion = false;
+    if (alive) {
+        ShowingRegion = false;
+        // A frame image rebuilt by this paint has its region now, not one frame paint later (the
+        // window keeps its region where the shape stayed as it was).
+        UpdateRegionIfDirty();
+    }
     return alive;
+}
+
+void TsSkinProvider::UpdateRegionIfDirty() {
+    if (ShowingRegion || !RegionDirty) return;
+    const win::HWND wnd = HostForm->Handle();
+    if (HaveBorder(this) || HasSizingFrame(wnd) || Iconic()) {
+        FillArOR(this);
+        RegionDirty = false;
+        if ((HostForm->FormState() & fw::FormStateBit(fw::fsShowing)) == 0 ||
+            HostForm->Position() == fw::poDefault || HostForm->WindowState() == fw::wsMaximized) {
+            UpdateRgn(this, !CoreState().InAnimationProcess);
+            // A repaint asked for by a new region follows; the frame paint that asked for the
+            // region paints now as well, so that a window whose region did not change is painted
+            // all the same.
+        } else {
+            UpdateRgn(this, false);
+        }
+    } else {
+        win::SetWindowRgn(wnd, nullptr, false);
+    }
 }
 
 void UpdateSkinCaption(TsSkinProvider* Provider) {
@@ -1055,7 +1065,16 @@ void UpdateRgn(TsSkinProvider* Provider, bool Repaint) {
     // The window now has the region of the current frame image: marking it dirty again would make
     // the repaint that the new region causes set a region again, without end.
     Provider->RegionDirty = false;
-    win::SetWindowRgn(wnd, rgn, Repaint);
+    // A frame rebuilt in another state (an activation change) or with a new caption keeps its
+    // shape: the window keeps its region, and no repaint of the frame is asked for, which would
+    // paint the frame and the client area once more after the paint under way.
+    const win::HRGN had = win::CreateRectRgn(0, 0, 0, 0);
+    const bool same = win::GetWindowRgn(wnd, had) != win::ERROR && win::EqualRgn(had, rgn) != 0;
+    win::DeleteObject(had);
+    if (same)
+        win::DeleteObject(rgn);
+    else
+        win::SetWindowRgn(wnd, rgn, Repaint);
     Provider->ShowingRegion = false;
 }
 

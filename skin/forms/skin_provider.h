@@ -548,6 +548,9 @@ private:
     void PaintFrameShadow(const FrameLayout& L, const TCacheInfo& CI, int CaptHeight, bool NcArea);
     bool PaintFormHandlerIntoFrame();
     win::RECT KeptBodyRect(const FrameLayout& L);
+    // The window's region made again from the frame when RegionDirty says it may have changed
+    // (frame paints, before and after the frame image is rebuilt).
+    void UpdateRegionIfDirty();
 
     // The frame image's body as the last rebuild left it: the form's texture tiled over Area with
     // the tile of stamp Tile, and Over laid on it by the border, untouched since while the image's

@@ -376,6 +376,14 @@ void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::T
     const scan::RowsToRead s(Src);
     const scan::Rows d(Dst);
     const bool keeps = Keep.left < Keep.right && Keep.top < Keep.bottom;
+    // On a row through Keep only the pieces reaching left of it (the first ones) and those reaching
+    // right of it (the last ones) have pixels to copy: a strip of narrow pieces has thousands.
+    std::size_t leftEnd = 0, rightBegin = columns.size();
+    if (keeps) {
+        while (leftEnd < columns.size() && columns[leftEnd].x < Keep.left) ++leftEnd;
+        while (rightBegin > 0 && columns[rightBegin - 1].x + columns[rightBegin - 1].n > Keep.right)
+            --rightBegin;
+    }
     for (const Band& band : bands) {
         const std::ptrdiff_t maskStep = static_cast<std::ptrdiff_t>(band.mask.maskOffset) * s.step;
         for (int row = band.mask.first; row < band.mask.last; ++row) {
@@ -390,16 +398,16 @@ void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::T
                 continue;
             }
             // A row through Keep: each piece's columns left and right of it.
-            for (const Column& c : columns) {
-                auto part = [&](int from, int to) {
-                    if (from >= to) return;
-                    const std::ptrdiff_t o = std::ptrdiff_t{from - c.x} * 4;
-                    const std::uint8_t* sp = sRow + c.sOffset + o;
-                    copy(sp, sp + maskStep, dRow + c.dOffset + o, to - from, from, y);
-                };
-                part(c.x, std::min<int>(c.x + c.n, Keep.left));
-                part(std::max<int>(c.x, Keep.right), c.x + c.n);
-            }
+            auto part = [&](const Column& c, int from, int to) {
+                if (from >= to) return;
+                const std::ptrdiff_t o = std::ptrdiff_t{from - c.x} * 4;
+                const std::uint8_t* sp = sRow + c.sOffset + o;
+                copy(sp, sp + maskStep, dRow + c.dOffset + o, to - from, from, y);
+            };
+            for (std::size_t i = 0; i < leftEnd; ++i)
+                part(columns[i], columns[i].x, std::min<int>(columns[i].x + columns[i].n, Keep.left));
+            for (std::size_t i = rightBegin; i < columns.size(); ++i)
+                part(columns[i], std::max<int>(columns[i].x, Keep.right), columns[i].x + columns[i].n);
         }
     }
 }

@@ -350,12 +350,20 @@ TEST_F(ProviderTest, UpdatingAndRefresh) {
     Send(f, SKC_REFRESH, reinterpret_cast<win::LPARAM>(&other));
     EXPECT_EQ(f->Color(), fw::clRed);
     EXPECT_TRUE(sd->UpdatingFlag);
+    // The region is made again from the frame (here at once, by the frame's repaint): a region
+    // the window was given meanwhile does not survive the refresh.
     p->RegionDirty = false;
+    win::SetWindowRgn(f->Handle(), win::CreateRectRgn(0, 0, 1, 1), win::FALSE);
     p->MenuLineCount = 2;
     Send(f, SKC_REFRESH, reinterpret_cast<win::LPARAM>(manager));
     EXPECT_EQ(f->Color(), manager->GetGlobalColor());
     EXPECT_FALSE(sd->UpdatingFlag);
-    EXPECT_TRUE(p->RegionDirty);
+    win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+    win::RECT box{};
+    if (win::GetWindowRgn(f->Handle(), rgn) != win::ERROR) win::GetRgnBox(rgn, &box);
+    win::DeleteObject(rgn);
+    EXPECT_TRUE(p->RegionDirty || (box.right == f->Width() && box.bottom == f->Height()))
+        << box.right << "x" << box.bottom;
     EXPECT_EQ(p->MenuLineCount, -1);
 
     // A new skin of another manager is ignored; of the own one the title section is looked up.
