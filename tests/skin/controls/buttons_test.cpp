@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -485,6 +486,45 @@ TEST_F(SkinnedButtonTest, CornersCutAwayShowWhatLiesBeneath) {
     EXPECT_EQ(formAt(20 + 59, 120 + 29), diag::kForm);
     EXPECT_EQ(formAt(20, 120), diag::kForm);
     EXPECT_EQ(At(shrinking, 30, 15).section, kButtonSection);
+}
+
+// Whether the parent alone shows under a button follows its siblings as they come, move, are
+// sized, hide, show and go, and the button's own moves: the answer kept between two buttons'
+// paints must not outlive the layout it was found for. Each row changes one thing and asks again.
+TEST_F(SkinnedButtonTest, ParentAloneFollowsTheSiblingsAndTheButton) {
+    auto* b = Add<TsButton>(20, 20);
+    auto* other = Add<TsButton>(200, 20);
+    fw::TLabel* label = nullptr;
+    auto alone = [&] { return b->Core().ShowsParentAlone(GetParentCache(b->SkinData())); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool alone;
+    } steps[] = {
+        {"a sibling away from it", [] {}, true},
+        {"the sibling moved over it", [&] { other->SetBounds(60, 30, kButtonW, kButtonH); }, false},
+        {"the sibling hidden", [&] { other->SetVisible(false); }, true},
+        {"the sibling shown", [&] { other->SetVisible(true); }, false},
+        {"the sibling sized off it", [&] { other->SetBounds(60 + kButtonW - 40, 30, 10, 10); }, true},
+        {"the button moved onto the sibling", [&] { b->SetBounds(90, 20, kButtonW, kButtonH); }, false},
+        {"the button moved away", [&] { b->SetBounds(20, 150, kButtonW, kButtonH); }, true},
+        {"a label added over it",
+         [&] {
+             label = new fw::TLabel(form);
+             label->SetBounds(30, 160, 40, 10);
+             label->SetParent(form);
+         },
+         false},
+        {"the label taken off the form", [&] { label->SetParent(nullptr); }, true},
+        {"the label put back", [&] { label->SetParent(form); }, false},
+        {"the label freed", [&] { delete label; }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(alone(), step.alone) << step.what;
+        // Asked twice with nothing changed between: the same answer.
+        EXPECT_EQ(alone(), step.alone) << step.what << ", asked again";
+    }
 }
 
 // A form shown for the first time paints itself and then each of its controls once: the buttons'
