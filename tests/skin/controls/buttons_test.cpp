@@ -459,6 +459,43 @@ TEST_F(SkinnedButtonTest, WindowRegionLeavesOutTheMasksTransparentCorners) {
     win::DeleteObject(rgn);
 }
 
+// The region cut from the mask is kept for the next button of the same size and state: buttons of
+// two sizes painted in turn, and one sized after its first paint, each get the corners of their own
+// size, pressed and released.
+TEST_F(SkinnedButtonTest, RegionsOfEachSizeCutTheirOwnCorners) {
+    auto corners = [](fw::TWinControl* c) {
+        win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+        std::string shape;
+        if (win::GetWindowRgn(c->Handle(), rgn) != win::ERROR) {
+            const int w = c->Width(), h = c->Height();
+            const win::POINT points[] = {{0, 0},     {w - 1, 0}, {0, h - 1},     {w - 1, h - 1}, {1, 0},
+                                         {w - 2, 0}, {0, 1},     {w - 1, h - 2}, {w / 2, h / 2}};
+            for (const win::POINT& p : points) shape += win::PtInRegion(rgn, p.x, p.y) ? '1' : '0';
+        }
+        win::DeleteObject(rgn);
+        return shape;
+    };
+    const std::string kCut = "000011111";  // the four corners out, their neighbours and the middle in
+    auto* a = Add<TsButton>(20, 20);
+    auto* b = Add<TsButton>(20, 80, 60, 30);
+    auto* c = Add<TsButton>(20, 140);
+    EXPECT_EQ(corners(a), kCut);
+    EXPECT_EQ(corners(b), kCut);
+    EXPECT_EQ(corners(c), kCut);
+    // Sized after its first paint.
+    c->SetBounds(20, 140, 70, 26);
+    Process();
+    EXPECT_EQ(corners(c), kCut) << "sized";
+    // Pressed and released.
+    c->SetDown(true);
+    Process();
+    EXPECT_EQ(corners(c), kCut) << "pressed";
+    c->SetDown(false);
+    Process();
+    EXPECT_EQ(corners(c), kCut) << "released";
+    EXPECT_EQ(corners(a), kCut);
+}
+
 // The corners the region cuts away show what lies beneath the button: the form alone, a panel
 // under a corner, and the form again where a button that shrank no longer reaches.
 TEST_F(SkinnedButtonTest, CornersCutAwayShowWhatLiesBeneath) {
