@@ -140,12 +140,25 @@ void Populate(fw::TForm* form, const Kinds& k, int controls, std::string_view mi
     }
 }
 
+// The two sides run in turn (bench::CompareReported), published as counters and printed with the
+// goal of at most 2 times.
+void CompareSkinnedAgainstPlain(benchmark::State& state, const std::function<double()>& skinned,
+                                const std::function<double()>& plain, const bench::CompareOptions& rounds,
+                                const char* what) {
+    bench::Comparison c;
+    for (auto _ : state) c = bench::CompareReported(skinned, plain, rounds);
+    bench::Publish(state, c, "skinned", "plain", "skinned_over_plain");
+    bench::Print(what, "skinned", "plain", c, "(goal: at most 2)");
+}
+
 class Screen {
 public:
-    bool Start() {
+    // Starts the screen; false (the benchmark marked skipped, with the reason) when it cannot.
+    bool Start(benchmark::State& state) {
         error_ = bench::StartSkinnedScreen(xvfb_, 1280, 1024, false, manager_);
-        if (!error_.empty()) return false;
-        return true;
+        if (error_.empty()) return true;
+        state.SkipWithError(error_.c_str());
+        return false;
     }
     ~Screen() {
         manager_.reset();
@@ -155,7 +168,6 @@ public:
         win::x11::StopPresenter();
         xvfb_.Stop();
     }
-    const std::string& Error() const { return error_; }
     skin::TsSkinManager& Manager() { return *manager_; }
 
     // A form of 200 controls, not shown yet: skinned (with a provider) or plain (kept from the skin).
@@ -174,6 +186,13 @@ public:
     }
 
     static void Settle(fw::TForm* form) { bench::SettleOnServer(form->Handle()); }
+
+    // Frees a side's form and waits until its window is off the server, so that no later timed
+    // block (of either side) is charged with its removal.
+    static void Discard(std::unique_ptr<fw::TForm>& form) {
+        form.reset();
+        bench::DrainToServer();
+    }
 
     // The loop until no control fades any more, then until everything is done (Settle).
     static void SettleFades(fw::TForm* form) {
@@ -201,26 +220,19 @@ private:
 
 void BM_ShowSkinnedAgainstPlain(benchmark::State& state) {
     Screen screen;
-    if (!screen.Start()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
+    if (!screen.Start(state)) return;
     // Each call makes its form, times its show and frees it; only the show counts. The freed form's
     // window is taken off the server before the next call, so that no show is charged with the
     // removal of the form before it (of either side).
     auto side = [](bool skinned) {
         std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned));
         const double ms = Screen::ShowMs(form.get());
-        form.reset();
-        bench::DrainToServer();
+        Screen::Discard(form);
         return ms;
     };
-    bench::Comparison c;
-    for (auto _ : state)
-        c = bench::CompareReported([&] { return side(true); }, [&] { return side(false); }, {11, 2, 2});
-    bench::Publish(state, c, "skinned", "plain", "skinned_over_plain");
-    bench::Print("showing a form of 200 controls, skinned against plain", "skinned", "plain", c,
-                 "(goal: at most 2)");
+    CompareSkinnedAgainstPlain(
+        state, [&] { return side(true); }, [&] { return side(false); }, {11, 2, 2},
+        "showing a form of 200 controls, skinned against plain");
 }
 BENCHMARK(BM_ShowSkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -229,25 +241,18 @@ BENCHMARK(BM_ShowSkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations
 // the dense grid's labels one cell high, and two cells high (over the control below each).
 void Show800SkinnedAgainstPlain(benchmark::State& state, const Grid& grid, const char* what) {
     Screen screen;
-    if (!screen.Start()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
+    if (!screen.Start(state)) return;
     auto side = [&](bool skinned) {
         const auto t0 = Clock::now();
         std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned, 800, kFormMix, grid));
         form->Show();
         Screen::Settle(form.get());
         const double ms = MsSince(t0);
-        form.reset();
-        bench::DrainToServer();
+        Screen::Discard(form);
         return ms;
     };
-    bench::Comparison c;
-    for (auto _ : state)
-        c = bench::CompareReported([&] { return side(true); }, [&] { return side(false); }, {9, 1, 2});
-    bench::Publish(state, c, "skinned", "plain", "skinned_over_plain");
-    bench::Print(what, "skinned", "plain", c, "(goal: at most 2)");
+    CompareSkinnedAgainstPlain(
+        state, [&] { return side(true); }, [&] { return side(false); }, {9, 1, 2}, what);
 }
 
 void BM_Show800SkinnedAgainstPlain(benchmark::State& state) {
@@ -268,10 +273,7 @@ BENCHMARK(BM_Show800OverlappingLabelsSkinnedAgainstPlain)->Unit(benchmark::kMill
 // form is made and shown anew, untimed, before its repaint.
 void BM_FirstRepaint800SkinnedAgainstPlain(benchmark::State& state) {
     Screen screen;
-    if (!screen.Start()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
+    if (!screen.Start(state)) return;
     auto side = [&](bool skinned) {
         std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned, 800, kFormMix, kDenseGrid));
         form->Show();
@@ -281,33 +283,25 @@ void BM_FirstRepaint800SkinnedAgainstPlain(benchmark::State& state) {
                           win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN);
         Screen::Settle(form.get());
         const double ms = MsSince(t0);
-        form.reset();
-        bench::DrainToServer();
+        Screen::Discard(form);
         return ms;
     };
-    bench::Comparison c;
-    for (auto _ : state)
-        c = bench::CompareReported([&] { return side(true); }, [&] { return side(false); }, {9, 1, 2});
-    bench::Publish(state, c, "skinned", "plain", "skinned_over_plain");
-    bench::Print("the first full repaint of a shown form of 800 controls, skinned against plain", "skinned",
-                 "plain", c, "(goal: at most 2)");
+    CompareSkinnedAgainstPlain(
+        state, [&] { return side(true); }, [&] { return side(false); }, {9, 1, 2},
+        "the first full repaint of a shown form of 800 controls, skinned against plain");
 }
 BENCHMARK(BM_FirstRepaint800SkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The skinned side alone, for profiling.
 void BM_Show800Skinned(benchmark::State& state) {
     Screen screen;
-    if (!screen.Start()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
+    if (!screen.Start(state)) return;
     for (auto _ : state) {
         std::unique_ptr<fw::TForm> form(Screen::NewForm(true, 800, kFormMix, kDenseGrid));
         form->Show();
         Screen::Settle(form.get());
         state.PauseTiming();
-        form.reset();
-        bench::DrainToServer();
+        Screen::Discard(form);
         state.ResumeTiming();
     }
 }
@@ -316,18 +310,14 @@ BENCHMARK(BM_Show800Skinned)->Unit(benchmark::kMillisecond)->Iterations(10);
 // The skinned side alone, for profiling.
 void BM_ShowSkinned(benchmark::State& state) {
     Screen screen;
-    if (!screen.Start()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
+    if (!screen.Start(state)) return;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<fw::TForm> form(Screen::NewForm(true));
         state.ResumeTiming();
         Screen::ShowMs(form.get());
         state.PauseTiming();
-        form.reset();
-        bench::DrainToServer();
+        Screen::Discard(form);
         state.ResumeTiming();
     }
 }
@@ -354,10 +344,7 @@ struct Change {
 
 void BM_SkinChangeAnimated(benchmark::State& state) {
     Screen screen;
-    if (!screen.Start()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
+    if (!screen.Start(state)) return;
     skin::TmvSkinChanging* anim = screen.Manager().AnimEffects()->SkinChanging.get();
     anim->Active = true;
     anim->Time = 100;
@@ -387,10 +374,7 @@ BENCHMARK(BM_SkinChangeAnimated)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_SkinChangeAgainstLoadAndRepaint(benchmark::State& state) {
     Screen screen;
-    if (!screen.Start()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
+    if (!screen.Start(state)) return;
     screen.Manager().AnimEffects()->SkinChanging->Active = false;
     std::unique_ptr<fw::TForm> form(Screen::NewForm(true));
     Screen::ShowMs(form.get());
@@ -440,10 +424,7 @@ double HeapPerControl(bool skinned, double* wholeForm, std::string_view mix = kF
 
 void BM_ControlMemorySkinnedAgainstPlain(benchmark::State& state) {
     Screen screen;
-    if (!screen.Start()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
+    if (!screen.Start(state)) return;
     // Warm-up: the first forms of each side make what every later form shares.
     HeapPerControl(true, nullptr);
     HeapPerControl(false, nullptr);
@@ -493,10 +474,7 @@ double HoverAcross(fw::TForm* form) {
 
 void BM_HoverSkinnedAgainstPlain(benchmark::State& state) {
     Screen screen;
-    if (!screen.Start()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
+    if (!screen.Start(state)) return;
     std::unique_ptr<fw::TForm> skinned(Screen::NewForm(true)), plain(Screen::NewForm(false));
     plain->SetLeft(skinned->Left() + 20);
     Screen::ShowMs(skinned.get());
@@ -511,23 +489,16 @@ void BM_HoverSkinnedAgainstPlain(benchmark::State& state) {
         Screen::SettleFades(form);
         return HoverAcross(form);
     };
-    bench::Comparison c;
-    for (auto _ : state)
-        c = bench::CompareReported([&] { return side(skinned.get()); }, [&] { return side(plain.get()); },
-                                   {9, 2, 2});
-    bench::Publish(state, c, "skinned", "plain", "skinned_over_plain");
-    bench::Print("hover across a form of 200 controls, skinned against plain", "skinned", "plain", c,
-                 "(goal: at most 2)");
+    CompareSkinnedAgainstPlain(
+        state, [&] { return side(skinned.get()); }, [&] { return side(plain.get()); }, {9, 2, 2},
+        "hover across a form of 200 controls, skinned against plain");
 }
 BENCHMARK(BM_HoverSkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One side alone, for profiling: the sweep across the shown form, again and again.
 void HoverAlone(benchmark::State& state, bool skinned) {
     Screen screen;
-    if (!screen.Start()) {
-        state.SkipWithError(screen.Error().c_str());
-        return;
-    }
+    if (!screen.Start(state)) return;
     std::unique_ptr<fw::TForm> form(Screen::NewForm(skinned));
     Screen::ShowMs(form.get());
     HoverAcross(form.get());

@@ -774,6 +774,7 @@ void TCustomUpDown::Bind() {
             top_ = tl.y;
             width_ = r.right - r.left;
             height_ = r.bottom - r.top;
+            parent_->ChildLayoutChanged();
         }
         RECT br;
         GetWindowRect(buddy, &br);

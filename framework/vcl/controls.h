@@ -971,6 +971,11 @@ public:
 
     /// The number of child controls.
     int ControlCount() const { return static_cast<int>(controls_.size()); }
+    /// Changes whenever a child control is added or removed, moves, is sized, or is shown or hidden;
+    /// one counter serves every control, so no two states of any control's children share a value.
+    std::uint64_t ChildLayoutStamp() const { return childLayoutStamp_; }
+    /// Notes that the children's places or visibility changed (ChildLayoutStamp).
+    void ChildLayoutChanged();
     /// The child control at index, in z-order (bottom first).
     TControl* Controls(int index) const;
     /// The number of windowed children.
@@ -1184,6 +1189,7 @@ protected:
     void SetZOrderPosition(int position);
 
     std::vector<TControl*> controls_;  ///< z-order, bottom first
+    std::uint64_t childLayoutStamp_;   ///< See ChildLayoutStamp.
     /// The windowed children in tab order.
     std::vector<TWinControl*> tabList_;
     /// The window, or null before it is created.

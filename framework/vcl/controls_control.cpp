@@ -370,6 +370,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
+    if (parent_) parent_->ChildLayoutChanged();
     BoundsChanged(moved, sized);
 }
 
@@ -485,6 +486,7 @@ void TControl::SetVisible(bool value) {
     if (visible_ == value) return;
     VisibleChanging();
     visible_ = value;
+    if (parent_) parent_->ChildLayoutChanged();
     Perform(CM_VISIBLECHANGED, value ? 1 : 0, 0);
     RequestAlign();
 }

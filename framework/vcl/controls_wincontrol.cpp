@@ -50,8 +50,22 @@ bool IsKeyMessage(UINT m) {
 
 // ---- TWinControl -----------------------------------------------------------------------------------------
 
-TWinControl::TWinControl(TComponent* owner) : TControl(owner), brush_(std::make_unique<TBrush>()) {
+namespace {
+
+std::uint64_t NextLayoutStamp() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+}  // namespace
+
+TWinControl::TWinControl(TComponent* owner)
+    : TControl(owner), childLayoutStamp_(NextLayoutStamp()), brush_(std::make_unique<TBrush>()) {
     brush_->SetColor(color_);
+}
+
+void TWinControl::ChildLayoutChanged() {
+    childLayoutStamp_ = NextLayoutStamp();
 }
 
 TWinControl* TWinControl::CreateParented(HWND parentWindow) {
@@ -364,6 +378,7 @@ void TWinControl::UpdateBounds() {
         r = RECT{a.x, a.y, b.x, b.y};
     }
     bool sized = r.right - r.left != width_ || r.bottom - r.top != height_;
+    if (parent_ && (sized || r.left != left_ || r.top != top_)) parent_->ChildLayoutChanged();
     left_ = r.left;
     top_ = r.top;
     width_ = r.right - r.left;
@@ -380,6 +395,7 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
+    if (parent_) parent_->ChildLayoutChanged();
     if (handle_ && !IsIconic(handle_)) {
         SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
         // The window may have refused part of it (minimum sizes, constraints of the platform).
@@ -458,6 +474,7 @@ int TWinControl::WinControlCount() const {
 void TWinControl::InsertControl(TControl* control) {
     control->parent_ = this;
     controls_.push_back(control);
+    ChildLayoutChanged();
     if (auto* w = dynamic_cast<TWinControl*>(control)) tabList_.push_back(w);
     if (!HasState(csReading) && !control->HasState(csReading)) {
         control->Perform(CM_PARENTCOLORCHANGED, 0, 0);
@@ -491,6 +508,7 @@ void TWinControl::RemoveControl(TControl* control) {
     fw::EraseFromBack(tabList_, control);
     fw::EraseFromBack(controls_, control);
     control->parent_ = nullptr;
+    ChildLayoutChanged();
     if (!HasState(csDestroying)) {
         Realign();
         Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 0);

@@ -45,8 +45,10 @@ void THintWindow::ActivateHint(const RECT& rect, const std::string& hint) {
     top_ = rect.top;
     width_ = rect.right - rect.left;
     height_ = rect.bottom - rect.top;
+    if (parent_) parent_->ChildLayoutChanged();
     SetWindowPos(h, HWND_TOPMOST, rect.left, rect.top, width_, height_, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     visible_ = true;
+    if (parent_) parent_->ChildLayoutChanged();
     Invalidate();
 }
 

@@ -240,6 +240,10 @@ bool TakeChangedPart(XWin* xw, const presenter::TopLevelView& v, const RECT& r, 
         *out = r;
         return true;
     }
+    // A window of the screen's own depth shows no alpha, and its pixels are not cut by it: a pixel
+    // whose alpha alone changed (painted once by a routine that leaves alpha 0, once copied from an
+    // opaque 32-bit picture) looks the same on the screen.
+    const std::uint32_t shown = xw->argb || v.perPixelAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
     LONG minX = r.right, maxX = r.left, minY = r.bottom, maxY = r.top;
     std::size_t width = static_cast<std::size_t>(r.right - r.left);
     for (LONG y = r.top; y < r.bottom; ++y) {
@@ -251,10 +255,11 @@ bool TakeChangedPart(XWin* xw, const presenter::TopLevelView& v, const RECT& r, 
             static_cast<std::size_t>(r.left) * 4);
         if (std::memcmp(src, dst, width * 4) == 0) continue;
         std::size_t first = 0, last = width;
-        while (first < width && src[first] == dst[first]) ++first;
-        while (last > first && src[last - 1] == dst[last - 1]) --last;
-        // The rest of the row is the same in the image already.
-        std::memcpy(dst + first, src + first, (last - first) * 4);
+        while (first < width && ((src[first] ^ dst[first]) & shown) == 0) ++first;
+        while (last > first && ((src[last - 1] ^ dst[last - 1]) & shown) == 0) --last;
+        // The row goes into the image whole, so that an alpha-only change is not compared again.
+        std::memcpy(dst, src, width * 4);
+        if (first == width) continue;
         minX = std::min<LONG>(minX, r.left + static_cast<LONG>(first));
         maxX = std::max<LONG>(maxX, r.left + static_cast<LONG>(last));
         minY = std::min(minY, y);

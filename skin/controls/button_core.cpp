@@ -34,6 +34,45 @@ const TsGeneralData* SectionOf(const TsCommonData* data) {
     return m->SectionAt(data->SectionIndex);
 }
 
+// The visible children of Parent that overlap another visible child of it, sorted by address. Found
+// by one sweep over the children in the order of their left edges, and kept until the parent's
+// children move, are sized, come, go, show or hide: the buttons of a form ask one after another,
+// and each asking with a walk over all its siblings made a form's repaint quadratic.
+const std::vector<const fw::TControl*>& OverlappingChildren(const fw::TWinControl* Parent) {
+    TsOverlapCache& kept = ControlsState().Overlaps;
+    if (kept.Parent == Parent && kept.Stamp == Parent->ChildLayoutStamp()) return kept.Controls;
+    struct Placed {
+        win::RECT R;
+        const fw::TControl* C;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(static_cast<std::size_t>(Parent->ControlCount()));
+    for (int i = 0; i < Parent->ControlCount(); ++i) {
+        const fw::TControl* c = Parent->Controls(i);
+        if (c->Visible()) placed.push_back(Placed{c->BoundsRect(), c});
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.R.left < b.R.left; });
+    std::vector<const fw::TControl*> found;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        // Those further on start at or right of this one's left edge: only those starting left of
+        // its right edge can overlap it.
+        for (std::size_t j = i + 1; j < placed.size() && placed[j].R.left < placed[i].R.right; ++j) {
+            win::RECT both{};
+            if (win::IntersectRect(&both, &placed[i].R, &placed[j].R)) {
+                found.push_back(placed[i].C);
+                found.push_back(placed[j].C);
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    kept.Parent = Parent;
+    kept.Stamp = Parent->ChildLayoutStamp();
+    kept.Controls = std::move(found);
+    return kept.Controls;
+}
+
 }  // namespace
 
 bool NativeFirst(win::UINT Msg) {
@@ -551,6 +590,12 @@ bool TsButtonCore::ShowsParentAlone(const TCacheInfo& ParentCI) const {
     if (!ParentCI.Ready && (ParentCI.FallbackColor == sFuchsia || !GetBoolMsg(parent, SKC_ISSKINNED)))
         return false;
     // Nothing else of the parent's lies there.
+    if (Host->Visible()) {
+        const std::vector<const fw::TControl*>& overlapping = OverlappingChildren(parent);
+        return !std::binary_search(overlapping.begin(), overlapping.end(),
+                                   static_cast<const fw::TControl*>(Host));
+    }
+    // A hidden button (printed, say) is not among the visible children.
     const win::RECT own = Host->BoundsRect();
     for (int i = 0; i < parent->ControlCount(); ++i) {
         fw::TControl* c = parent->Controls(i);

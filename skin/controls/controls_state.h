@@ -5,9 +5,26 @@
 // the start counts are loaded by the units' start-up and freed by their shutdown; they stay there.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "skin/core/state_slot.h"
 
+namespace fw {
+class TControl;
+class TWinControl;
+}  // namespace fw
+
 namespace skin {
+
+/// The children of one parent that overlap another visible child of it, as they were at one of the
+/// parent's ChildLayoutStamp values (TsButtonCore::ShowsParentAlone). The pointers are only
+/// compared, never followed.
+struct TsOverlapCache {
+    const fw::TWinControl* Parent = nullptr;    ///< Whose children; null: nothing kept.
+    std::uint64_t Stamp = 0;                    ///< The parent's ChildLayoutStamp then.
+    std::vector<const fw::TControl*> Controls;  ///< The overlapping children, sorted by address.
+};
 
 /// The controls folder's share of the library's mutable state (see the file's head).
 struct TsControlsState {
@@ -21,6 +38,8 @@ struct TsControlsState {
     /// that a Default button losing its role repaints.
     bool ButtonFocusGuard = false;
     bool BitBtnFocusGuard = false;  ///< The same for the bitmap buttons.
+    /// Which children of the parent last asked about overlap one another.
+    TsOverlapCache Overlaps;
 };
 
 /// The controls state of the library's record; before the record is first made, a default one of

@@ -13,6 +13,7 @@
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/cache_paint.h"
 #include "skin/graphics/fills.h"
+#include "skin/graphics/graphics_state.h"
 #include "skin/graphics/mask_paint.h"
 #include "skin/graphics/scanline.h"
 
@@ -170,10 +171,61 @@ void PaintRgnBorder(fw::TBitmap* Bitmap, win::HRGN Region, bool Filling, const T
     const int cw = std::max(w - wl - wr, 0), ch = std::max(h - wt - wb, 0);
     const int sx = md.R.left + state * w, sy = md.R.top;
     const bool stretch = (md.DrawMode & dmStretch) != 0 && md.MaskType != 1;
+    // A whole rectangle cut by the same mask at the same size and state gives the same region: one
+    // kept from such a cut is copied rather than cut again run by run (a form's buttons of one size
+    // share it). Only the corners cut, so the key holds, with the places, which pixels of the
+    // corners' source are the key colour. The pixels are painted all the same.
+    win::RECT box{};
+    const bool wholeRect = Region != nullptr && win::GetRgnBox(Region, &box) == win::SIMPLEREGION;
+    std::vector<TsCutRegion>& cuts = GraphicsState().CutRegions;
+    std::vector<int> key;
+    TsCutRegion* kept = nullptr;
+    if (wholeRect) {
+        key = {md.R.left, md.R.top, md.R.right,    md.R.bottom, md.WL,       md.WT,
+               md.WR,     md.WB,    md.ImageCount, md.MaskType, md.DrawMode, state,
+               W,         H,        box.left,      box.top,     box.right,   box.bottom};
+        const win::RECT corners[4] = {{sx, sy, sx + wl, sy + wt},
+                                      {sx, sy + h - wb, sx + wl, sy + h},
+                                      {sx + w - wr, sy + h - wb, sx + w, sy + h},
+                                      {sx + w - wr, sy, sx + w, sy + wt}};
+        for (const win::RECT& c : corners)
+            for (int y = std::max<int>(c.top, 0); y < std::min<int>(c.bottom, src->Height()); ++y) {
+                const auto* row = static_cast<const std::uint8_t*>(src->ScanLineToRead(y));
+                for (int x = std::max<int>(c.left, 0); x < std::min<int>(c.right, src->Width()); ++x)
+                    if (scan::Value(row + static_cast<std::ptrdiff_t>(x) * 4) == scan::kKeyPixel) {
+                        key.push_back(x);
+                        key.push_back(y);
+                    }
+            }
+        for (TsCutRegion& c : cuts)
+            if (c.Source == src && c.Key == key) kept = &c;
+    }
+    win::HRGN cutInto = kept != nullptr ? nullptr : Region;
     auto piece = [&](int dx1, int dy1, int dx2, int dy2, int sx1, int sy1, int sx2, int sy2, bool cut) {
         if (dx2 < dx1 || dy2 < dy1 || sx2 < sx1 || sy2 < sy1) return;
-        CopyMask(dx1, dy1, dx2, dy2, sx1, sy1, sx2, sy2, Bitmap, Region, md, cut);
+        CopyMask(dx1, dy1, dx2, dy2, sx1, sy1, sx2, sy2, Bitmap, cutInto, md, cut);
     };
+    // After the pieces: the region kept, or the one cut now kept.
+    struct Keep {
+        fw::TBitmap* src;
+        win::HRGN region;
+        bool wholeRect;
+        TsCutRegion* kept;
+        std::vector<TsCutRegion>& cuts;
+        std::vector<int>& key;
+        ~Keep() {
+            if (!wholeRect) return;
+            if (kept != nullptr) {
+                win::CombineRgn(region, static_cast<win::HRGN>(kept->Region.get()), nullptr, win::RGN_COPY);
+                return;
+            }
+            constexpr std::size_t kKept = 8;
+            if (cuts.size() >= kKept) cuts.erase(cuts.begin());
+            win::HRGN copy = win::CreateRectRgn(0, 0, 0, 0);
+            win::CombineRgn(copy, region, nullptr, win::RGN_COPY);
+            cuts.push_back(TsCutRegion{src, std::move(key), std::unique_ptr<void, TsRegionDeleter>(copy)});
+        }
+    } keep{src, Region, wholeRect, kept, cuts, key};
     // Edges and centre: stretched, or tiled in whole pieces and one shortened piece.
     auto area = [&](int x0, int y0, int x1, int y1, int psx, int psy, int pw, int ph) {
         if (x1 <= x0 || y1 <= y0 || pw <= 0 || ph <= 0) return;

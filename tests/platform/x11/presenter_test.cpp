@@ -37,6 +37,8 @@ struct Record {
     COLORREF fill = kClientColor;
     RECT patch{};  // painted in `patchColor` when not empty
     COLORREF patchColor = 0;
+    // The patch copied from an opaque 32-bit picture (alpha 255) rather than filled (alpha 0).
+    bool patchOpaque = false;
 };
 Record g_rec;
 // Runs on a right button's release in the test window (a context menu), when set.
@@ -67,7 +69,29 @@ LRESULT TestProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             HBRUSH b = CreateSolidBrush(g_rec.fill);
             FillRect(dc, &rc, b);
             DeleteObject(b);
-            if (!IsRectEmpty(&g_rec.patch)) {
+            if (!IsRectEmpty(&g_rec.patch) && g_rec.patchOpaque) {
+                const RECT& p = g_rec.patch;
+                const int w = p.right - p.left, ph = p.bottom - p.top;
+                BITMAPINFO bi{};
+                bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+                bi.bmiHeader.biWidth = w;
+                bi.bmiHeader.biHeight = -ph;
+                bi.bmiHeader.biPlanes = 1;
+                bi.bmiHeader.biBitCount = 32;
+                void* bits = nullptr;
+                HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+                const std::uint32_t px = 0xFF000000u |
+                                         static_cast<std::uint32_t>(GetRValue(g_rec.patchColor)) << 16 |
+                                         static_cast<std::uint32_t>(GetGValue(g_rec.patchColor)) << 8 |
+                                         GetBValue(g_rec.patchColor);
+                std::fill_n(static_cast<std::uint32_t*>(bits), static_cast<std::size_t>(w) * ph, px);
+                HDC mem = CreateCompatibleDC(dc);
+                HGDIOBJ old = SelectObject(mem, bmp);
+                BitBlt(dc, p.left, p.top, w, ph, mem, 0, 0, SRCCOPY);
+                SelectObject(mem, old);
+                DeleteDC(mem);
+                DeleteObject(bmp);
+            } else if (!IsRectEmpty(&g_rec.patch)) {
                 HBRUSH pb = CreateSolidBrush(g_rec.patchColor);
                 FillRect(dc, &g_rec.patch, pb);
                 DeleteObject(pb);
@@ -400,6 +424,31 @@ TEST_F(PresenterTest, RepaintSendsOnlyTheChangedArea) {
     XSync(Other().dpy(), False);
     ASSERT_TRUE(
         PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(10 + 160, 10 + 110) == kClientPixel; }));
+}
+
+// A repaint that changes only the alpha byte of pixels sends nothing (a window of the screen's
+// depth shows no alpha); a change of colour there afterwards is sent.
+TEST_F(PresenterTest, RepaintChangingOnlyAlphaSendsNothing) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Alpha", WS_POPUP | WS_VISIBLE, RECT{10, 10, 210, 160});
+    Window id = Shown(h);
+    ASSERT_NE(id, 0u);
+    // Another client scribbles red where the program repaints its own colour, opaque this time.
+    ScribbleRed(id, RECT{5, 5, 45, 35});
+    g_rec.patch = RECT{5, 5, 45, 35};
+    g_rec.patchColor = kClientColor;
+    g_rec.patchOpaque = true;
+    InvalidateRect(h, &g_rec.patch, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return GetUpdateRect(h, nullptr, FALSE) == 0; }));
+    x11::Sync();
+    x11::RoundTrip();
+    Screenshot shot;
+    ASSERT_TRUE(TakeScreenshot(&shot));
+    EXPECT_EQ(shot.At(10 + 20, 10 + 20), 0xFF0000u) << "pixels whose alpha alone changed were sent again";
+    // The image kept the old alpha: a real change of the same pixels still goes out.
+    g_rec.patchColor = RGB(0, 0xFF, 0);
+    InvalidateRect(h, &g_rec.patch, FALSE);
+    EXPECT_TRUE(PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(10 + 20, 10 + 20) == 0x00FF00u; }));
 }
 
 // A window procedure that keeps its text itself and never lets the platform store it.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -458,6 +459,43 @@ TEST_F(SkinnedButtonTest, WindowRegionLeavesOutTheMasksTransparentCorners) {
     win::DeleteObject(rgn);
 }
 
+// The region cut from the mask is kept for the next button of the same size and state: buttons of
+// two sizes painted in turn, and one sized after its first paint, each get the corners of their own
+// size, pressed and released.
+TEST_F(SkinnedButtonTest, RegionsOfEachSizeCutTheirOwnCorners) {
+    auto corners = [](fw::TWinControl* c) {
+        win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+        std::string shape;
+        if (win::GetWindowRgn(c->Handle(), rgn) != win::ERROR) {
+            const int w = c->Width(), h = c->Height();
+            const win::POINT points[] = {{0, 0},     {w - 1, 0}, {0, h - 1},     {w - 1, h - 1}, {1, 0},
+                                         {w - 2, 0}, {0, 1},     {w - 1, h - 2}, {w / 2, h / 2}};
+            for (const win::POINT& p : points) shape += win::PtInRegion(rgn, p.x, p.y) ? '1' : '0';
+        }
+        win::DeleteObject(rgn);
+        return shape;
+    };
+    const std::string kCut = "000011111";  // the four corners out, their neighbours and the middle in
+    auto* a = Add<TsButton>(20, 20);
+    auto* b = Add<TsButton>(20, 80, 60, 30);
+    auto* c = Add<TsButton>(20, 140);
+    EXPECT_EQ(corners(a), kCut);
+    EXPECT_EQ(corners(b), kCut);
+    EXPECT_EQ(corners(c), kCut);
+    // Sized after its first paint.
+    c->SetBounds(20, 140, 70, 26);
+    Process();
+    EXPECT_EQ(corners(c), kCut) << "sized";
+    // Pressed and released.
+    c->SetDown(true);
+    Process();
+    EXPECT_EQ(corners(c), kCut) << "pressed";
+    c->SetDown(false);
+    Process();
+    EXPECT_EQ(corners(c), kCut) << "released";
+    EXPECT_EQ(corners(a), kCut);
+}
+
 // The corners the region cuts away show what lies beneath the button: the form alone, a panel
 // under a corner, and the form again where a button that shrank no longer reaches.
 TEST_F(SkinnedButtonTest, CornersCutAwayShowWhatLiesBeneath) {
@@ -485,6 +523,45 @@ TEST_F(SkinnedButtonTest, CornersCutAwayShowWhatLiesBeneath) {
     EXPECT_EQ(formAt(20 + 59, 120 + 29), diag::kForm);
     EXPECT_EQ(formAt(20, 120), diag::kForm);
     EXPECT_EQ(At(shrinking, 30, 15).section, kButtonSection);
+}
+
+// Whether the parent alone shows under a button follows its siblings as they come, move, are
+// sized, hide, show and go, and the button's own moves: the answer kept between two buttons'
+// paints must not outlive the layout it was found for. Each row changes one thing and asks again.
+TEST_F(SkinnedButtonTest, ParentAloneFollowsTheSiblingsAndTheButton) {
+    auto* b = Add<TsButton>(20, 20);
+    auto* other = Add<TsButton>(200, 20);
+    fw::TLabel* label = nullptr;
+    auto alone = [&] { return b->Core().ShowsParentAlone(GetParentCache(b->SkinData())); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool alone;
+    } steps[] = {
+        {"a sibling away from it", [] {}, true},
+        {"the sibling moved over it", [&] { other->SetBounds(60, 30, kButtonW, kButtonH); }, false},
+        {"the sibling hidden", [&] { other->SetVisible(false); }, true},
+        {"the sibling shown", [&] { other->SetVisible(true); }, false},
+        {"the sibling sized off it", [&] { other->SetBounds(60 + kButtonW - 40, 30, 10, 10); }, true},
+        {"the button moved onto the sibling", [&] { b->SetBounds(90, 20, kButtonW, kButtonH); }, false},
+        {"the button moved away", [&] { b->SetBounds(20, 150, kButtonW, kButtonH); }, true},
+        {"a label added over it",
+         [&] {
+             label = new fw::TLabel(form);
+             label->SetBounds(30, 160, 40, 10);
+             label->SetParent(form);
+         },
+         false},
+        {"the label taken off the form", [&] { label->SetParent(nullptr); }, true},
+        {"the label put back", [&] { label->SetParent(form); }, false},
+        {"the label freed", [&] { delete label; }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(alone(), step.alone) << step.what;
+        // Asked twice with nothing changed between: the same answer.
+        EXPECT_EQ(alone(), step.alone) << step.what << ", asked again";
+    }
 }
 
 // A form shown for the first time paints itself and then each of its controls once: the buttons'
