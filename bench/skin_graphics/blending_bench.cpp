@@ -70,6 +70,18 @@ void BM_CopyByMaskTiled(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyByMaskTiled)->Arg(5)->Arg(57);
 
+// The same texture of narrow pieces behind a kept middle, as a frame's centre is behind its client
+// area: only an 8-pixel border around the kept part is copied.
+void BM_CopyByMaskTiledAroundKept(benchmark::State& state) {
+    auto dst = Filled(1), image = Filled(2);
+    const win::RECT piece{3, 1, 8, 30}, keep{8, 8, kSide - 8, kSide - 8};
+    for (auto _ : state)
+        skin::CopyByMaskTiled(kAll, piece, dst.get(), image.get(), skin::EmptyCI, false, win::RECT{0, 0, 64, 64},
+                              keep);
+    state.SetItemsProcessed(state.iterations() * (kSide * kSide - (kSide - 16) * (kSide - 16)));
+}
+BENCHMARK(BM_CopyByMaskTiledAroundKept);
+
 void BM_BlendTransRectangle(benchmark::State& state) {
     auto dst = Filled(1), src = Filled(2);
     for (auto _ : state)

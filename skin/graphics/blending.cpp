@@ -376,6 +376,13 @@ void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::T
     const scan::RowsToRead s(Src);
     const scan::Rows d(Dst);
     const bool keeps = Keep.left < Keep.right && Keep.top < Keep.bottom;
+    // A row through Keep visits only the pieces that reach left of it and those that reach right of
+    // it: a texture of small pieces behind a kept client area would otherwise walk every piece of
+    // every row to copy nothing.
+    const auto leftEnd = std::partition_point(columns.begin(), columns.end(),
+                                              [&](const Column& c) { return c.x < Keep.left; });
+    const auto rightBegin = std::partition_point(columns.begin(), columns.end(),
+                                                 [&](const Column& c) { return c.x + c.n <= Keep.right; });
     for (const Band& band : bands) {
         const std::ptrdiff_t maskStep = static_cast<std::ptrdiff_t>(band.mask.maskOffset) * s.step;
         for (int row = band.mask.first; row < band.mask.last; ++row) {
@@ -390,16 +397,14 @@ void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::T
                 continue;
             }
             // A row through Keep: each piece's columns left and right of it.
-            for (const Column& c : columns) {
-                auto part = [&](int from, int to) {
-                    if (from >= to) return;
-                    const std::ptrdiff_t o = std::ptrdiff_t{from - c.x} * 4;
-                    const std::uint8_t* sp = sRow + c.sOffset + o;
-                    copy(sp, sp + maskStep, dRow + c.dOffset + o, to - from, from, y);
-                };
-                part(c.x, std::min<int>(c.x + c.n, Keep.left));
-                part(std::max<int>(c.x, Keep.right), c.x + c.n);
-            }
+            auto part = [&](const Column& c, int from, int to) {
+                if (from >= to) return;
+                const std::ptrdiff_t o = std::ptrdiff_t{from - c.x} * 4;
+                const std::uint8_t* sp = sRow + c.sOffset + o;
+                copy(sp, sp + maskStep, dRow + c.dOffset + o, to - from, from, y);
+            };
+            for (auto c = columns.begin(); c != leftEnd; ++c) part(*c, c->x, std::min<int>(c->x + c->n, Keep.left));
+            for (auto c = rightBegin; c != columns.end(); ++c) part(*c, std::max<int>(c->x, Keep.right), c->x + c->n);
         }
     }
 }
