@@ -67,34 +67,6 @@ inline void GreyTint(const std::uint8_t* s, fw::TColor tint, int v[3]) {
     for (int c = 0; c < 3; ++c) v[c] = std::min(255, (g * tintBGR[c] + 127) / 255);
 }
 
-// Copies the pixels of a row from `col` on that lie under a black mask and are not the key: their
-// colour bytes with the alpha (alphaSet | destination & alphaKept). Stops at the first other pixel
-// and gives its column (w at the row's end).
-[[gnu::always_inline]] inline int CopyBlackMaskRun(const std::uint8_t* s, const std::uint8_t* m,
-                                                   std::uint8_t* d, int col, int w, std::uint32_t alphaSet,
-                                                   std::uint32_t alphaKept) {
-#if defined(__SSE2__)
-    // Four at a time while all four are such pixels.
-    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), key = _mm_set1_epi32(static_cast<int>(kKeyPixel));
-    const __m128i set = _mm_set1_epi32(static_cast<int>(alphaSet)),
-                  kept = _mm_set1_epi32(static_cast<int>(alphaKept));
-    for (; col + 4 <= w; col += 4) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + col * 4));
-        const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + col * 4));
-        const __m128i black = _mm_cmpeq_epi32(_mm_and_si128(mv, rgb), _mm_setzero_si128());
-        const __m128i copied = _mm_andnot_si128(_mm_cmpeq_epi32(sv, key), black);
-        if (_mm_movemask_epi8(copied) != 0xFFFF) break;
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + col * 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + col * 4),
-                         _mm_or_si128(_mm_or_si128(_mm_and_si128(sv, rgb), set), _mm_and_si128(dv, kept)));
-    }
-#endif
-    for (; col < w && (Value(m + col * 4) & 0xFFFFFFu) == 0 && Value(s + col * 4) != kKeyPixel; ++col)
-        scan::Store(d + col * 4,
-                    (Value(s + col * 4) & 0xFFFFFFu) | alphaSet | (Value(d + col * 4) & alphaKept));
-    return col;
-}
-
 // One axis of a copy: n pixels from source position s to destination position d.
 struct Span {
     int d, s, n;
@@ -167,13 +139,55 @@ public:
     // own set-up.
     [[gnu::always_inline]] void operator()(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d,
                                            int w, int x, int y) const {
-        for (int col = 0; col < w;) {
-            const int end = CopyBlackMaskRun(s, m, d, col, w, alphaSet_, alphaKept_);
-            if (end == w) return;
-            const std::uint8_t* sp = s + end * 4;
-            const std::uint8_t* mp = m + end * 4;
-            std::uint8_t* dp = d + end * 4;
-            col = end + 1;
+        int col = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time. Per colour channel mix (s, d, m) = (s * (256 - m) + d * m) shr 8,
+        // whose two products sum to at most 255 * 256: exact in 16-bit lanes. A block under a wholly
+        // black mask is the source's colour bytes without the products. Keys keep the destination;
+        // a block with a key whose pixel is then written goes pixel by pixel.
+        const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), key = _mm_set1_epi32(static_cast<int>(kKeyPixel));
+        const __m128i set = _mm_set1_epi32(static_cast<int>(alphaSet_)),
+                      kept = _mm_set1_epi32(static_cast<int>(alphaKept_));
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+        for (; col + 4 <= w; col += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + col * 4));
+            const __m128i mv = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + col * 4)), rgb);
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + col * 4));
+            const __m128i isKey = _mm_cmpeq_epi32(sv, key);
+            if (updateTrans_ && _mm_movemask_epi8(isKey) != 0) {
+                if (!Pixels(s, m, d, col, col + 4, x, y)) return;
+                continue;
+            }
+            __m128i colour = sv;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(mv, zero)) != 0xFFFF) {
+                const __m128i mLo = _mm_unpacklo_epi8(mv, zero), mHi = _mm_unpackhi_epi8(mv, zero);
+                const __m128i lo = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), _mm_sub_epi16(full, mLo)),
+                                  _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), mLo)),
+                    8);
+                const __m128i hi = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), _mm_sub_epi16(full, mHi)),
+                                  _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), mHi)),
+                    8);
+                colour = _mm_packus_epi16(lo, hi);
+            }
+            const __m128i result =
+                _mm_or_si128(_mm_and_si128(colour, rgb), _mm_or_si128(set, _mm_and_si128(dv, kept)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + col * 4),
+                             _mm_or_si128(_mm_and_si128(isKey, dv), _mm_andnot_si128(isKey, result)));
+        }
+#endif
+        Pixels(s, m, d, col, w, x, y);
+    }
+
+private:
+    // The pixels [from, to) of the segment one by one; false when a key ended the segment.
+    [[gnu::always_inline]] bool Pixels(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d, int from,
+                                       int to, int x, int y) const {
+        for (int col = from; col < to; ++col) {
+            const std::uint8_t* sp = s + col * 4;
+            const std::uint8_t* mp = m + col * 4;
+            std::uint8_t* dp = d + col * 4;
             if (Value(sp) == kKeyPixel) {
                 if (!updateTrans_) continue;
                 if (!ready_) {
@@ -181,8 +195,8 @@ public:
                     continue;
                 }
                 if (!useBackground_) continue;
-                const int bx = backgroundX_ + x + end, by = backgroundY_ + y;
-                if (by < 0 || bx >= background_.Width()) return;
+                const int bx = backgroundX_ + x + col, by = backgroundY_ + y;
+                if (by < 0 || bx >= background_.Width()) return false;
                 if (by >= background_.Height() || bx < 0) continue;
                 const std::uint8_t* b = background_.PixelAddress(bx, by);
                 dp[0] = b[0], dp[1] = b[1], dp[2] = b[2], dp[3] = 255;
@@ -191,9 +205,9 @@ public:
             for (int c = 0; c < 3; ++c) dp[c] = MixByte(sp[c], dp[c], mp[c]);
             if (ready_) dp[3] = 255;
         }
+        return true;
     }
 
-private:
     const TmvFast32& background_;
     bool ready_, updateTrans_, useBackground_;
     int backgroundX_, backgroundY_;
