@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -180,6 +181,10 @@ public:
         Pixels(s, m, d, col, w, x, y);
     }
 
+    // Whether a key can end a segment early (keys taken from the background): only then does a
+    // pixel's result depend on where its segment starts.
+    bool EndsSegments() const { return useBackground_; }
+
 private:
     // The pixels [from, to) of the segment one by one; false when a key ended the segment.
     [[gnu::always_inline]] bool Pixels(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d, int from,
@@ -352,6 +357,24 @@ void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap*
     }
 }
 
+namespace {
+
+// Pieces narrower than this are laid out side by side before a tiled copy; wider ones are copied
+// where they lie. The layout keeps every source row of the piece up to this many pixels of source
+// and as many of mask, and lays out each row again beyond it.
+constexpr int kNarrowPiece = 64;
+constexpr std::int64_t kLaidOutPixels = std::int64_t{1} << 18;
+
+// Whether each piece's destination columns start where the previous piece's end.
+template <class Columns>
+bool Adjoining(const Columns& columns) {
+    for (std::size_t i = 1; i < columns.size(); ++i)
+        if (columns[i - 1].x + columns[i - 1].n != columns[i].x) return false;
+    return true;
+}
+
+}  // namespace
+
 void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::TBitmap* Dst, fw::TBitmap* Src,
                      const TCacheInfo& CI, bool UpdateTrans, const win::RECT& MaskRect,
                      const win::RECT& Keep) {
@@ -397,6 +420,43 @@ void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::T
                                               [&](const Column& c) { return c.x < Keep.left; });
     const auto rightBegin = std::partition_point(columns.begin(), columns.end(),
                                                  [&](const Column& c) { return c.x + c.n <= Keep.right; });
+    if (pw < kNarrowPiece && columns.size() > 1 && !copy.EndsSegments() && Adjoining(columns)) {
+        // Narrow pieces side by side, and no pixel's result depends on where its segment starts: each
+        // source row is laid out once as the whole row of pieces, with its mask row, and every band's
+        // row is copied as one segment rather than one short segment per piece.
+        const int left = columns.front().x, width = columns.back().x + columns.back().n - left;
+        const int slots = std::int64_t{ph} * width <= kLaidOutPixels ? ph : 1;
+        const auto laid = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t(2) * slots * width);
+        std::vector<int> rowOf(static_cast<std::size_t>(slots), -1), maskOf(static_cast<std::size_t>(slots), -1);
+        auto layOut = [&](std::uint32_t* out, const std::uint8_t* from) {
+            for (const Column& c : columns) std::memcpy(out + (c.x - left), from + c.sOffset, std::size_t(c.n) * 4);
+        };
+        for (const Band& band : bands)
+            for (int row = band.mask.first; row < band.mask.last; ++row) {
+                const int y = band.rows.d + row, sy = band.rows.s + row;
+                const auto slot = static_cast<std::size_t>((sy - PieceRect.top) % slots);
+                std::uint32_t* sLaid = laid.get() + slot * 2 * width;
+                std::uint32_t* mLaid = sLaid + width;
+                if (rowOf[slot] != sy) layOut(sLaid, s.Row(sy)), rowOf[slot] = sy, maskOf[slot] = -1;
+                if (maskOf[slot] != band.mask.maskOffset)
+                    layOut(mLaid, s.Row(sy + band.mask.maskOffset)), maskOf[slot] = band.mask.maskOffset;
+                const auto* sp = reinterpret_cast<const std::uint8_t*>(sLaid);
+                const auto* mp = reinterpret_cast<const std::uint8_t*>(mLaid);
+                std::uint8_t* dRow = d.Row(y);
+                auto part = [&](int from, int to) {
+                    if (from >= to) return;
+                    const std::ptrdiff_t o = std::ptrdiff_t{from - left} * 4;
+                    copy(sp + o, mp + o, dRow + std::ptrdiff_t{from} * 4, to - from, from, y);
+                };
+                if (!keeps || y < Keep.top || y >= Keep.bottom) {
+                    part(left, left + width);
+                } else {
+                    part(left, std::min<int>(left + width, Keep.left));
+                    part(std::max<int>(left, Keep.right), left + width);
+                }
+            }
+        return;
+    }
     for (const Band& band : bands) {
         const std::ptrdiff_t maskStep = static_cast<std::ptrdiff_t>(band.mask.maskOffset) * s.step;
         for (int row = band.mask.first; row < band.mask.last; ++row) {

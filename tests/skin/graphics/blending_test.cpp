@@ -647,6 +647,8 @@ TEST(BlendingMaskCopy, TiledCopyMatchesThePlainReference) {
         {"the middle kept", 80, 20, {0, 0, 80, 20}, {2, 1, 19, 7}, image, {7, 3, 61, 15}},
         {"kept part past the strip", 50, 12, {5, 2, 45, 12}, {0, 0, 33, 5}, image, {-5, 4, 30, 40}},
         {"destination one pixel", 1, 1, {0, 0, 5, 5}, {0, 0, 48, 10}, image, {}},
+        {"rows too long to keep every source row laid out", 27000, 23, {0, 0, 27000, 23}, {9, 0, 14, 10}, image,
+         {}},
     };
     auto cache = Noise(70, 30, 0xBAC6);
     TCacheInfo fallback;
