@@ -45,6 +45,43 @@ void BM_CopyByMask(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyByMask);
 
+// A skin image's piece tiled over the whole bitmap through the mask in the image's lower half, as a
+// frame's edges and centre are: a 64 x 64 image whose mask is mostly black, with white and partial
+// runs. The argument is the piece's width (narrow edge pieces against a wide texture).
+void BM_CopyByMaskTiled(benchmark::State& state) {
+    const int pieceW = static_cast<int>(state.range(0));
+    auto dst = Filled(1), src = Filled(2);
+    std::unique_ptr<fw::TBitmap> image(skin::CreateBmp32(64, 64));
+    for (int y = 0; y < 64; ++y) {
+        auto* line = static_cast<std::uint8_t*>(image->ScanLine(y));
+        const auto* from = static_cast<const std::uint8_t*>(src->ScanLine(y));
+        for (int x = 0; x < 64; ++x) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, from + 4 * x, 4);
+            if (y >= 32) v = (x + y) % 16 < 10 ? 0u : (x + y) % 16 < 13 ? 0x00FFFFFFu : v & 0x00FFFFFFu;
+            std::memcpy(line + 4 * x, &v, 4);
+        }
+    }
+    const win::RECT piece{3, 1, 3 + pieceW, 30};
+    for (auto _ : state)
+        skin::CopyByMaskTiled(kAll, piece, dst.get(), image.get(), skin::EmptyCI, false,
+                              win::RECT{0, 0, 64, 64});
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_CopyByMaskTiled)->Arg(5)->Arg(57);
+
+// The same texture of narrow pieces behind a kept middle, as a frame's centre is behind its client
+// area: only an 8-pixel border around the kept part is copied.
+void BM_CopyByMaskTiledAroundKept(benchmark::State& state) {
+    auto dst = Filled(1), image = Filled(2);
+    const win::RECT piece{3, 1, 8, 30}, keep{8, 8, kSide - 8, kSide - 8};
+    for (auto _ : state)
+        skin::CopyByMaskTiled(kAll, piece, dst.get(), image.get(), skin::EmptyCI, false, win::RECT{0, 0, 64, 64},
+                              keep);
+    state.SetItemsProcessed(state.iterations() * (kSide * kSide - (kSide - 16) * (kSide - 16)));
+}
+BENCHMARK(BM_CopyByMaskTiledAroundKept);
+
 void BM_BlendTransRectangle(benchmark::State& state) {
     auto dst = Filled(1), src = Filled(2);
     for (auto _ : state)

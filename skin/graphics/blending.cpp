@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -65,34 +66,6 @@ inline void GreyTint(const std::uint8_t* s, fw::TColor tint, int v[3]) {
     const int tintBGR[3] = {static_cast<int>((tint >> 16) & 0xFF), static_cast<int>((tint >> 8) & 0xFF),
                             static_cast<int>(tint & 0xFF)};
     for (int c = 0; c < 3; ++c) v[c] = std::min(255, (g * tintBGR[c] + 127) / 255);
-}
-
-// Copies the pixels of a row from `col` on that lie under a black mask and are not the key: their
-// colour bytes with the alpha (alphaSet | destination & alphaKept). Stops at the first other pixel
-// and gives its column (w at the row's end).
-[[gnu::always_inline]] inline int CopyBlackMaskRun(const std::uint8_t* s, const std::uint8_t* m,
-                                                   std::uint8_t* d, int col, int w, std::uint32_t alphaSet,
-                                                   std::uint32_t alphaKept) {
-#if defined(__SSE2__)
-    // Four at a time while all four are such pixels.
-    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), key = _mm_set1_epi32(static_cast<int>(kKeyPixel));
-    const __m128i set = _mm_set1_epi32(static_cast<int>(alphaSet)),
-                  kept = _mm_set1_epi32(static_cast<int>(alphaKept));
-    for (; col + 4 <= w; col += 4) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + col * 4));
-        const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + col * 4));
-        const __m128i black = _mm_cmpeq_epi32(_mm_and_si128(mv, rgb), _mm_setzero_si128());
-        const __m128i copied = _mm_andnot_si128(_mm_cmpeq_epi32(sv, key), black);
-        if (_mm_movemask_epi8(copied) != 0xFFFF) break;
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + col * 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + col * 4),
-                         _mm_or_si128(_mm_or_si128(_mm_and_si128(sv, rgb), set), _mm_and_si128(dv, kept)));
-    }
-#endif
-    for (; col < w && (Value(m + col * 4) & 0xFFFFFFu) == 0 && Value(s + col * 4) != kKeyPixel; ++col)
-        scan::Store(d + col * 4,
-                    (Value(s + col * 4) & 0xFFFFFFu) | alphaSet | (Value(d + col * 4) & alphaKept));
-    return col;
 }
 
 // One axis of a copy: n pixels from source position s to destination position d.
@@ -167,13 +140,59 @@ public:
     // own set-up.
     [[gnu::always_inline]] void operator()(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d,
                                            int w, int x, int y) const {
-        for (int col = 0; col < w;) {
-            const int end = CopyBlackMaskRun(s, m, d, col, w, alphaSet_, alphaKept_);
-            if (end == w) return;
-            const std::uint8_t* sp = s + end * 4;
-            const std::uint8_t* mp = m + end * 4;
-            std::uint8_t* dp = d + end * 4;
-            col = end + 1;
+        int col = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time. Per colour channel mix (s, d, m) = (s * (256 - m) + d * m) shr 8,
+        // whose two products sum to at most 255 * 256: exact in 16-bit lanes. A block under a wholly
+        // black mask is the source's colour bytes without the products. Keys keep the destination;
+        // a block with a key whose pixel is then written goes pixel by pixel.
+        const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), key = _mm_set1_epi32(static_cast<int>(kKeyPixel));
+        const __m128i set = _mm_set1_epi32(static_cast<int>(alphaSet_)),
+                      kept = _mm_set1_epi32(static_cast<int>(alphaKept_));
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+        for (; col + 4 <= w; col += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + col * 4));
+            const __m128i mv = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + col * 4)), rgb);
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + col * 4));
+            const __m128i isKey = _mm_cmpeq_epi32(sv, key);
+            if (updateTrans_ && _mm_movemask_epi8(isKey) != 0) {
+                if (!Pixels(s, m, d, col, col + 4, x, y)) return;
+                continue;
+            }
+            __m128i colour = sv;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(mv, zero)) != 0xFFFF) {
+                const __m128i mLo = _mm_unpacklo_epi8(mv, zero), mHi = _mm_unpackhi_epi8(mv, zero);
+                const __m128i lo = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), _mm_sub_epi16(full, mLo)),
+                                  _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), mLo)),
+                    8);
+                const __m128i hi = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), _mm_sub_epi16(full, mHi)),
+                                  _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), mHi)),
+                    8);
+                colour = _mm_packus_epi16(lo, hi);
+            }
+            const __m128i result =
+                _mm_or_si128(_mm_and_si128(colour, rgb), _mm_or_si128(set, _mm_and_si128(dv, kept)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + col * 4),
+                             _mm_or_si128(_mm_and_si128(isKey, dv), _mm_andnot_si128(isKey, result)));
+        }
+#endif
+        Pixels(s, m, d, col, w, x, y);
+    }
+
+    // Whether a key can end a segment early (keys taken from the background): only then does a
+    // pixel's result depend on where its segment starts.
+    bool EndsSegments() const { return useBackground_; }
+
+private:
+    // The pixels [from, to) of the segment one by one; false when a key ended the segment.
+    [[gnu::always_inline]] bool Pixels(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d, int from,
+                                       int to, int x, int y) const {
+        for (int col = from; col < to; ++col) {
+            const std::uint8_t* sp = s + col * 4;
+            const std::uint8_t* mp = m + col * 4;
+            std::uint8_t* dp = d + col * 4;
             if (Value(sp) == kKeyPixel) {
                 if (!updateTrans_) continue;
                 if (!ready_) {
@@ -181,8 +200,8 @@ public:
                     continue;
                 }
                 if (!useBackground_) continue;
-                const int bx = backgroundX_ + x + end, by = backgroundY_ + y;
-                if (by < 0 || bx >= background_.Width()) return;
+                const int bx = backgroundX_ + x + col, by = backgroundY_ + y;
+                if (by < 0 || bx >= background_.Width()) return false;
                 if (by >= background_.Height() || bx < 0) continue;
                 const std::uint8_t* b = background_.PixelAddress(bx, by);
                 dp[0] = b[0], dp[1] = b[1], dp[2] = b[2], dp[3] = 255;
@@ -191,9 +210,9 @@ public:
             for (int c = 0; c < 3; ++c) dp[c] = MixByte(sp[c], dp[c], mp[c]);
             if (ready_) dp[3] = 255;
         }
+        return true;
     }
 
-private:
     const TmvFast32& background_;
     bool ready_, updateTrans_, useBackground_;
     int backgroundX_, backgroundY_;
@@ -338,6 +357,24 @@ void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap*
     }
 }
 
+namespace {
+
+// Pieces narrower than this are laid out side by side before a tiled copy; wider ones are copied
+// where they lie. The layout keeps every source row of the piece up to this many pixels of source
+// and as many of mask, and lays out each row again beyond it.
+constexpr int kNarrowPiece = 64;
+constexpr std::int64_t kLaidOutPixels = std::int64_t{1} << 18;
+
+// Whether each piece's destination columns start where the previous piece's end.
+template <class Columns>
+bool Adjoining(const Columns& columns) {
+    for (std::size_t i = 1; i < columns.size(); ++i)
+        if (columns[i - 1].x + columns[i - 1].n != columns[i].x) return false;
+    return true;
+}
+
+}  // namespace
+
 void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::TBitmap* Dst, fw::TBitmap* Src,
                      const TCacheInfo& CI, bool UpdateTrans, const win::RECT& MaskRect,
                      const win::RECT& Keep) {
@@ -376,13 +413,49 @@ void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::T
     const scan::RowsToRead s(Src);
     const scan::Rows d(Dst);
     const bool keeps = Keep.left < Keep.right && Keep.top < Keep.bottom;
-    // On a row through Keep only the pieces reaching left of it (the first ones) and those reaching
-    // right of it (the last ones) have pixels to copy: a strip of narrow pieces has thousands.
-    std::size_t leftEnd = 0, rightBegin = columns.size();
-    if (keeps) {
-        while (leftEnd < columns.size() && columns[leftEnd].x < Keep.left) ++leftEnd;
-        while (rightBegin > 0 && columns[rightBegin - 1].x + columns[rightBegin - 1].n > Keep.right)
-            --rightBegin;
+    // A row through Keep visits only the pieces that reach left of it and those that reach right of
+    // it: a texture of small pieces behind a kept client area would otherwise walk every piece of
+    // every row to copy nothing.
+    const auto leftEnd = std::partition_point(columns.begin(), columns.end(),
+                                              [&](const Column& c) { return c.x < Keep.left; });
+    const auto rightBegin = std::partition_point(columns.begin(), columns.end(),
+                                                 [&](const Column& c) { return c.x + c.n <= Keep.right; });
+    if (pw < kNarrowPiece && columns.size() > 1 && !copy.EndsSegments() && Adjoining(columns)) {
+        // Narrow pieces side by side, and no pixel's result depends on where its segment starts: each
+        // source row is laid out once as the whole row of pieces, with its mask row, and every band's
+        // row is copied as one segment rather than one short segment per piece.
+        const int left = columns.front().x, width = columns.back().x + columns.back().n - left;
+        const int slots = std::int64_t{ph} * width <= kLaidOutPixels ? ph : 1;
+        const auto laid = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t(2) * slots * width);
+        std::vector<int> rowOf(static_cast<std::size_t>(slots), -1), maskOf(static_cast<std::size_t>(slots), -1);
+        auto layOut = [&](std::uint32_t* out, const std::uint8_t* from) {
+            for (const Column& c : columns) std::memcpy(out + (c.x - left), from + c.sOffset, std::size_t(c.n) * 4);
+        };
+        for (const Band& band : bands)
+            for (int row = band.mask.first; row < band.mask.last; ++row) {
+                const int y = band.rows.d + row, sy = band.rows.s + row;
+                const auto slot = static_cast<std::size_t>((sy - PieceRect.top) % slots);
+                std::uint32_t* sLaid = laid.get() + slot * 2 * width;
+                std::uint32_t* mLaid = sLaid + width;
+                if (rowOf[slot] != sy) layOut(sLaid, s.Row(sy)), rowOf[slot] = sy, maskOf[slot] = -1;
+                if (maskOf[slot] != band.mask.maskOffset)
+                    layOut(mLaid, s.Row(sy + band.mask.maskOffset)), maskOf[slot] = band.mask.maskOffset;
+                const auto* sp = reinterpret_cast<const std::uint8_t*>(sLaid);
+                const auto* mp = reinterpret_cast<const std::uint8_t*>(mLaid);
+                std::uint8_t* dRow = d.Row(y);
+                auto part = [&](int from, int to) {
+                    if (from >= to) return;
+                    const std::ptrdiff_t o = std::ptrdiff_t{from - left} * 4;
+                    copy(sp + o, mp + o, dRow + std::ptrdiff_t{from} * 4, to - from, from, y);
+                };
+                if (!keeps || y < Keep.top || y >= Keep.bottom) {
+                    part(left, left + width);
+                } else {
+                    part(left, std::min<int>(left + width, Keep.left));
+                    part(std::max<int>(left, Keep.right), left + width);
+                }
+            }
+        return;
     }
     for (const Band& band : bands) {
         const std::ptrdiff_t maskStep = static_cast<std::ptrdiff_t>(band.mask.maskOffset) * s.step;
@@ -404,10 +477,8 @@ void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::T
                 const std::uint8_t* sp = sRow + c.sOffset + o;
                 copy(sp, sp + maskStep, dRow + c.dOffset + o, to - from, from, y);
             };
-            for (std::size_t i = 0; i < leftEnd; ++i)
-                part(columns[i], columns[i].x, std::min<int>(columns[i].x + columns[i].n, Keep.left));
-            for (std::size_t i = rightBegin; i < columns.size(); ++i)
-                part(columns[i], std::max<int>(columns[i].x, Keep.right), columns[i].x + columns[i].n);
+            for (auto c = columns.begin(); c != leftEnd; ++c) part(*c, c->x, std::min<int>(c->x + c->n, Keep.left));
+            for (auto c = rightBegin; c != columns.end(); ++c) part(*c, std::max<int>(c->x, Keep.right), c->x + c->n);
         }
     }
 }

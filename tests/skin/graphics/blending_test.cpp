@@ -523,6 +523,159 @@ TEST(BlendingMaskCopy, TiledStripMatchesThePieceByPieceCopy) {
         }
 }
 
+// ---- Tiled mask copy against a plain reference ----
+
+namespace qorvel::test::blending_tiled {
+
+// One piece's row part [from, to) of destination row y, source pixels from column sx0 (at from) on
+// source row sy, mask on row sy + maskOffset: the rules of the mask copy written out pixel by pixel.
+void ReferenceSegment(fw::TBitmap* dst, fw::TBitmap* src, const TCacheInfo& ci, bool updateTrans, int from,
+                      int to, int y, int sx0, int sy, int maskOffset) {
+    for (int x = from; x < to; ++x) {
+        const int sx = sx0 + (x - from);
+        const std::uint32_t s = Get(src, sx, sy), m = Get(src, sx, sy + maskOffset), d = Get(dst, x, y);
+        if (s == kKey) {
+            if (!updateTrans) continue;
+            if (!ci.Ready) {
+                Set(dst, x, y, SwapColor(ci.FallbackColor));
+                continue;
+            }
+            const int bx = ci.X + x, by = ci.Y + y;
+            if (by < 0 || bx >= ci.Bmp->Width()) return;  // the rest of the piece's row is left
+            if (by >= ci.Bmp->Height() || bx < 0) continue;
+            Set(dst, x, y, 0xFF000000u | (Get(ci.Bmp, bx, by) & 0xFFFFFFu));
+            continue;
+        }
+        std::uint32_t out = ci.Ready ? 0xFF000000u : (d & 0xFF000000u);
+        for (int shift : {0, 8, 16}) {
+            const int sc = static_cast<int>(Channel(s, shift)), dc = static_cast<int>(Channel(d, shift));
+            const int mc = static_cast<int>(Channel(m, shift));
+            out |= static_cast<std::uint32_t>(((dc - sc) * mc + sc * 256) >> 8) << shift;
+        }
+        Set(dst, x, y, out);
+    }
+}
+
+// The strip as pieces laid from its top-left corner, each clipped to both bitmaps on its own, its
+// mask rows found from its clipped height, the part inside Keep left.
+void ReferenceTiled(const win::RECT& strip, const win::RECT& piece, fw::TBitmap* dst, fw::TBitmap* src,
+                    const TCacheInfo& ci, bool updateTrans, const win::RECT& image, const win::RECT& keep) {
+    const int pw = piece.right - piece.left, ph = piece.bottom - piece.top;
+    if (pw <= 0 || ph <= 0) return;
+    for (int py = strip.top; py < strip.bottom; py += ph)
+        for (int px = strip.left; px < strip.right; px += pw) {
+            int dx = px, dy = py, sx = piece.left, sy = piece.top;
+            int w = std::min(pw, strip.right - px), h = std::min(ph, strip.bottom - py);
+            if (dx < 0) sx -= dx, w += dx, dx = 0;
+            if (sx < 0) dx -= sx, w += sx, sx = 0;
+            if (dy < 0) sy -= dy, h += dy, dy = 0;
+            if (sy < 0) dy -= sy, h += sy, sy = 0;
+            w = std::min({w, dst->Width() - dx, src->Width() - sx});
+            h = std::min({h, dst->Height() - dy, src->Height() - sy});
+            if (w <= 0 || h <= 0) continue;
+            const int maskOffset = std::min<int>((image.bottom - image.top) / 2, src->Height() - sy - h);
+            for (int r = 0; r < h; ++r) {
+                const int y = dy + r, maskRow = sy + r + maskOffset;
+                if (maskRow < 0 || maskRow >= src->Height()) continue;
+                if (y >= keep.top && y < keep.bottom && keep.left < keep.right) {
+                    const int leftEnd = std::min<int>(dx + w, keep.left), rightStart = std::max<int>(dx, keep.right);
+                    if (dx < leftEnd)
+                        ReferenceSegment(dst, src, ci, updateTrans, dx, leftEnd, y, sx, sy + r, maskOffset);
+                    if (rightStart < dx + w)
+                        ReferenceSegment(dst, src, ci, updateTrans, rightStart, dx + w, y, sx + rightStart - dx,
+                                         sy + r, maskOffset);
+                } else {
+                    ReferenceSegment(dst, src, ci, updateTrans, dx, dx + w, y, sx, sy + r, maskOffset);
+                }
+            }
+        }
+}
+
+// A 48 x 20 skin image: rows 0..9 the picture, rows 10..19 its mask. The mask has long runs of
+// black (the source), white (nearly the destination) and partial values, single pixels of each in
+// between, channels of their own value, and every run starting at another column on every row; the
+// picture has opaque, half and fully transparent pixels and keys, including keys under a black mask.
+std::unique_ptr<fw::TBitmap> SkinImage() {
+    constexpr int kW = 48, kRows = 10;
+    auto src = Noise(kW, 2 * kRows, 0x7A11ED);
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const std::uint32_t alpha = (x + y) % 3 == 0 ? 0xFF000000u : (x + y) % 3 == 1 ? 0x80000000u : 0u;
+            const bool key = (x * 5 + y * 3) % 17 == 0;
+            Set(src.get(), x, y, key ? kKey : (Get(src.get(), x, y) & 0xFFFFFFu) | alpha);
+            const int run = ((x + 3 * y) / 9) % 4;  // runs of 9 pixels, shifted by 3 columns per row
+            std::uint32_t mask = 0;
+            if (x % 11 == 7)
+                mask = 0x00FF0080u;  // a lone pixel of mixed channels
+            else if (run == 1)
+                mask = 0x00FFFFFFu;
+            else if (run == 2)
+                mask = 0x00406080u + static_cast<std::uint32_t>(x * 0x010203);
+            else if (run == 3)
+                mask = static_cast<std::uint32_t>(x * 37 + y) & 0x00FFFFFFu;  // any value
+            // Mask alpha bytes of every kind: only the colour channels weigh.
+            mask |= static_cast<std::uint32_t>((x * 29) & 0xFF) << 24;
+            Set(src.get(), x, y + kRows, mask);
+        }
+    return src;
+}
+
+}  // namespace qorvel::test::blending_tiled
+
+// The tiled copy gives, pixel for pixel, what the rules give written out one pixel at a time.
+TEST(BlendingMaskCopy, TiledCopyMatchesThePlainReference) {
+    namespace ref = qorvel::test::blending_tiled;
+    auto src = ref::SkinImage();
+    const win::RECT image{0, 0, 48, 20};
+    const win::RECT tallImage{0, 0, 48, 28};  // mask offset limited by the image's bottom
+    struct Case {
+        const char* what;
+        int dstW, dstH;
+        win::RECT strip, piece, image, keep;
+    };
+    const Case cases[] = {
+        {"one piece as wide as a row", 64, 12, {0, 0, 48, 10}, {0, 0, 48, 10}, image, {}},
+        {"wide piece, not dividing the strip", 100, 24, {3, 1, 97, 23}, {5, 2, 44, 9}, image, {}},
+        {"narrow pieces of every short width", 70, 9, {0, 0, 70, 9}, {13, 1, 16, 8}, image, {}},
+        {"pieces one pixel wide", 40, 6, {2, 0, 39, 6}, {20, 3, 21, 7}, image, {}},
+        {"pieces of five columns past the destination's right", 41, 10, {6, 2, 90, 9}, {1, 0, 6, 4}, image, {}},
+        {"strip starting above and left of the destination", 50, 14, {-9, -7, 44, 12}, {4, 1, 21, 8}, image, {}},
+        {"strip reaching past the bottom right corner", 33, 15, {10, 8, 60, 40}, {7, 3, 24, 10}, image, {}},
+        {"piece past the image's left and top", 60, 12, {0, 0, 60, 12}, {-4, -3, 17, 6}, image, {}},
+        {"piece past the image's right edge", 60, 12, {2, 1, 58, 11}, {40, 0, 60, 7}, image, {}},
+        {"shortened last band reading lower mask rows", 40, 17, {0, 0, 40, 17}, {3, 2, 38, 8}, tallImage, {}},
+        {"the middle kept", 80, 20, {0, 0, 80, 20}, {2, 1, 19, 7}, image, {7, 3, 61, 15}},
+        {"kept part past the strip", 50, 12, {5, 2, 45, 12}, {0, 0, 33, 5}, image, {-5, 4, 30, 40}},
+        {"destination one pixel", 1, 1, {0, 0, 5, 5}, {0, 0, 48, 10}, image, {}},
+        {"rows too long to keep every source row laid out", 27000, 23, {0, 0, 27000, 23}, {9, 0, 14, 10}, image,
+         {}},
+    };
+    auto cache = Noise(70, 30, 0xBAC6);
+    TCacheInfo fallback;
+    fallback.FallbackColor = 0x00332211;
+    const struct {
+        const char* what;
+        TCacheInfo ci;
+        bool updateTrans;
+    } modes[] = {
+        {"without a background", EmptyCI, false},
+        {"keys given the fallback colour", fallback, true},
+        {"over a ready background, keys left", MakeCacheInfo(cache.get(), 2, 1), false},
+        {"keys from a background ending inside the strip", MakeCacheInfo(cache.get(), 25, -2), true},
+    };
+    for (const Case& c : cases)
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << mode.what);
+            auto want = Noise(c.dstW, c.dstH, 0xD5), got = Noise(c.dstW, c.dstH, 0xD5);
+            ref::ReferenceTiled(c.strip, c.piece, want.get(), src.get(), mode.ci, mode.updateTrans, c.image,
+                                c.keep);
+            CopyByMaskTiled(c.strip, c.piece, got.get(), src.get(), mode.ci, mode.updateTrans, c.image, c.keep);
+            for (int y = 0; y < c.dstH; ++y)
+                for (int x = 0; x < c.dstW; ++x)
+                    ASSERT_EQ(Get(got.get(), x, y), Get(want.get(), x, y)) << "pixel " << x << "," << y;
+        }
+}
+
 // ---- Keyed copies ----
 
 TEST(BlendingKeyed, TransBitmapsWriteOpaqueAndClip) {
