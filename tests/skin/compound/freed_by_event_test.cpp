@@ -64,7 +64,7 @@
 #include "tests/skin/compound/free_rows.h"
 #include "tests/skin/library_state_test.h"
 
-namespace qorvel::test {
+namespace qorvel::test::freed_by_event {
 namespace {
 
 using namespace skin;
@@ -414,4 +414,4 @@ std::string NameOf(const ::testing::TestParamInfo<Row>& row) {
 INSTANTIATE_TEST_SUITE_P(Table, FreedByOwnEvent, ::testing::ValuesIn(Rows()), NameOf);
 
 }  // namespace
-}  // namespace qorvel::test
+}  // namespace qorvel::test::freed_by_event
