@@ -397,7 +397,11 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
     height_ = height;
     if (parent_) parent_->ChildLayoutChanged();
     if (handle_ && !IsIconic(handle_)) {
-        SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        // The move's handlers (the program's WindowProc on WM_SIZE) may delete the control.
+        if (!Survives(this, [&] {
+                SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+            }))
+            return;
         // The window may have refused part of it (minimum sizes, constraints of the platform).
         UpdateBounds();
     }
@@ -919,9 +923,13 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
 }
 
 void TWinControl::PaintHandler(HDC dcFromMessage) {
+    const HWND wnd = handle_;
     HDC dc = dcFromMessage;
     PAINTSTRUCT ps;
-    if (!dc) dc = BeginPaint(handle_, &ps);
+    if (!dc) dc = BeginPaint(wnd, &ps);
+    // The control's OnPaint may delete it: its painting ends there, and only the paint's own
+    // objects are put back.
+    const TFreeWatch watch(this);
     try {
         if (doubleBuffered_ && !dcFromMessage && !(controlState_ & csPaintCopy)) {
             RECT cr = ClientRect();
@@ -930,9 +938,9 @@ void TWinControl::PaintHandler(HDC dcFromMessage) {
                                                  std::max(1L, static_cast<long>(cr.bottom)));
             HGDIOBJ old = SelectObject(mem, bmp);
             Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
-            PaintWindow(mem);
-            PaintControls(mem, nullptr);
-            BitBlt(dc, 0, 0, cr.right, cr.bottom, mem, 0, 0, SRCCOPY);
+            if (!watch.Freed()) PaintWindow(mem);
+            if (!watch.Freed()) PaintControls(mem, nullptr);
+            if (!watch.Freed()) BitBlt(dc, 0, 0, cr.right, cr.bottom, mem, 0, 0, SRCCOPY);
             SelectObject(mem, old);
             DeleteObject(bmp);
             DeleteDC(mem);
@@ -940,13 +948,13 @@ void TWinControl::PaintHandler(HDC dcFromMessage) {
             int level = SaveDC(dc);
             PaintWindow(dc);
             RestoreDC(dc, level);
-            PaintControls(dc, nullptr);
+            if (!watch.Freed()) PaintControls(dc, nullptr);
         }
     } catch (...) {
-        if (!dcFromMessage) EndPaint(handle_, &ps);
+        if (!dcFromMessage) EndPaint(wnd, &ps);
         throw;
     }
-    if (!dcFromMessage) EndPaint(handle_, &ps);
+    if (!dcFromMessage) EndPaint(wnd, &ps);
 }
 
 void TWinControl::PaintTo(HDC dc, int x, int y) {
@@ -1137,10 +1145,13 @@ void TWinControl::Dispatch(TMessage& m) {
                 // Onto a window of its own that the framework did not make (a combo box's edit):
                 // the mouse is still over the control.
                 const HWND under = WindowFromPoint(p);
+                // The leave raises OnMouseLeave, whose handler may delete this control.
+                const TFreeWatch watch(this);
                 if (under != handle_ && OwnsWindowUnder(under))
                     SetMouseControl(this);
                 else if (under != handle_)
                     SetMouseControl(nullptr);
+                if (watch.Freed()) return;
             }
             break;
         case WM_MOUSEWHEEL: {

@@ -260,13 +260,18 @@ void TCustomForm::PaintWindow(HDC dc) {
     canvas_->SetHandle(dc);
     canvas_->Font()->Assign(font_.get());
     canvas_->Brush()->SetColor(color_);
+    // OnPaint may delete the form, and its canvas with it.
+    const TFreeWatch watch(this);
     try {
         Paint();
     } catch (...) {
-        canvas_->SetHandle(nullptr);
-        canvas_->Unlock();
+        if (!watch.Freed()) {
+            canvas_->SetHandle(nullptr);
+            canvas_->Unlock();
+        }
         throw;
     }
+    if (watch.Freed()) return;
     canvas_->SetHandle(nullptr);
     canvas_->Unlock();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/rtl/formstream.h"
+#include "framework/rtl/free_watch.h"
 
 namespace fw {
 
@@ -46,6 +47,10 @@ void TScrollingWinControl::UpdateScrollBars() {
     // still have for a moment when restored, with its controls laid out beside them.
     if (updatingBars_ || !HandleAllocated() || HasState(csLoading) || IsIconic(GetAncestor(handle_, GA_ROOT)))
         return;
+    // Showing a bar resizes the client area: a handler of that resize (the program's WindowProc)
+    // may free the control, which Free leaves to the message loop; a plain delete cannot be
+    // survived in the bars' work, and stops a build with checks at once.
+    const TDispatchHold hold(this, true);
     updatingBars_ = true;
     try {
         CalcAutoRange();
@@ -109,7 +114,7 @@ void TScrollingWinControl::Dispatch(TMessage& m) {
             }
             break;
         case WM_SIZE:
-            TWinControl::Dispatch(m);
+            if (!Survives(this, [&] { TWinControl::Dispatch(m); })) return;
             UpdateScrollBars();
             return;
         case WM_MOUSEWHEEL: {

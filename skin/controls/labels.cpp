@@ -148,8 +148,8 @@ void TsCustomLabel::WndProc(fw::TMessage& m) {
         Invalidate();
         return;
     }
-    // OnMouseEnter and OnMouseLeave may free the label: nothing of it is touched afterwards.
-    if (m.Msg == fw::CM_MOUSEENTER && !fw::Survives(this, [&] { OnMouseEnter(this); })) return;
+    // The framework's handling raises OnMouseEnter and OnMouseLeave, once each; their handlers may
+    // free the label: nothing of it is touched afterwards.
     if (!fw::Survives(this, [&] { fw::TCustomLabel::WndProc(m); })) return;
     if (m.Msg == SM_MORVANTCMD && SkinCommandOf(m.WParam) == SKC_REMOVESKIN && !HasState(fw::csDestroying) &&
         useSkinColor_) {
@@ -162,7 +162,6 @@ void TsCustomLabel::WndProc(fw::TMessage& m) {
         AdjustBounds();
         Invalidate();
     }
-    if (m.Msg == fw::CM_MOUSELEAVE) OnMouseLeave(this);
 }
 
 void TsCustomLabel::Publish(fw::TPublisher<TsCustomLabel>& p) {

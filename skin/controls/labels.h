@@ -22,7 +22,8 @@ class TsCustomLabel : public fw::TCustomLabel {
 public:
     /// Makes the label, owned by `AOwner`, painting in the skin's font colour.
     explicit TsCustomLabel(fw::TComponent* AOwner);
-    /// The label's message path: skin commands repaint it in the new skin's colours; hover fires the events.
+    /// The label's message path: skin commands repaint it in the new skin's colours; the pointer's
+    /// coming and going raises the control's OnMouseEnter and OnMouseLeave, once each.
     void WndProc(fw::TMessage& Message) override;
     /// Paint the caption in the skin's font colour.
     bool UseSkinColor() const { return useSkinColor_; }
@@ -34,11 +35,6 @@ public:
     void SetSkinSection(const std::string& Value);
     /// The font to paint with, its colour taken from the skin.
     virtual fw::TFont* GetCurrentFont();
-    /// Fired when the mouse comes over the label.
-    fw::TNotifyEvent OnMouseEnter;
-    /// Fired when the mouse leaves the label.
-    fw::TNotifyEvent OnMouseLeave;
-
     static void Publish(fw::TPublisher<TsCustomLabel>& p);
 
 protected:

@@ -644,7 +644,10 @@ void TsSkinProvider::PaintFrameShadow(const FrameLayout& L, const TCacheInfo& CI
 
 // The form's own paint handler into the frame image, its origin at the client's corner; the form's
 // canvas is given back whatever the handler does, unless the handler freed the form. False when the
-// handler freed this provider (with the form or alone).
+// handler freed this provider (with the form or alone). The frame's painting above goes on with the
+// provider's image: a handler frees the form or the provider through Free() or Release() (the
+// message loop frees them once the paint is done), and a plain delete of either stops a build with
+// checks at once.
 bool TsSkinProvider::PaintFormHandlerIntoFrame() {
     fw::TCustomForm* form = HostForm;
     fw::TCanvas* canvas = form->Canvas();
@@ -663,7 +666,10 @@ bool TsSkinProvider::PaintFormHandlerIntoFrame() {
         canvas->Unlock();
         canvas->SetHandle(own);
     });
-    form->OnPaint(form);
+    {
+        const fw::TDispatchHold hold(this, true);
+        form->OnPaint(form);
+    }
     return !watch.Freed();
 }
 

@@ -543,6 +543,8 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
     // handled nothing is read, not even the message, unless it is the one kind that needs the
     // provider again.
     const bool moved = Message.Msg == win::WM_WINDOWPOSCHANGED;
+    // The border follows a move unless its handlers (the program's WindowProc) freed the provider.
+    const fw::TFreeWatch watch(moved ? this : nullptr);
     switch (Message.Msg) {
         case win::WM_NCHITTEST: {
             if (DeferredInit) {
@@ -592,19 +594,19 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
                 LoadInit();
             }
             if (FormMessages::Handle(*this, Message)) {
-                if (moved) FollowWithBorder();
+                if (moved && !watch.Freed()) FollowWithBorder();
                 return;
             }
             break;
         default:
             if (FormMessages::Handle(*this, Message)) {
-                if (moved) FollowWithBorder();
+                if (moved && !watch.Freed()) FollowWithBorder();
                 return;
             }
             break;
     }
     CallSaved(Message);
-    if (moved) FollowWithBorder();
+    if (moved && !watch.Freed()) FollowWithBorder();
 }
 
 void TsSkinProvider::FollowWithBorder() {

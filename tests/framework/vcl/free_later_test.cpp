@@ -14,8 +14,8 @@ namespace {
 
 using namespace fw;
 
-// How the handler frees its victim.
-enum class How { Free, Delete };
+// How the handler frees its victim (Release: a form's).
+enum class How { Free, Release, Delete };
 
 // What the handler frees: the control whose event it is, the panel that holds it, its form.
 enum class Victim { Control, Parent, Form };
@@ -32,6 +32,8 @@ struct Freer {
         if (v == nullptr) return;
         if (how == How::Free)
             v->Free();
+        else if (how == How::Release)
+            static_cast<TCustomForm*>(v)->Release();
         else
             delete v;
     }
@@ -41,6 +43,20 @@ template <class... A>
 void Bind(TMethod<void(A...)>& event, Freer& f) {
     event = TMethod<void(A...)>(&f, &Freer::Run<A...>);
 }
+
+// The program's own window procedure, put before the form's: the form's handling first, then the
+// freer on WM_SIZE.
+struct SizeHook {
+    TWndMethod previous;
+    Freer* freer = nullptr;
+    void Proc(TMessage& m) {
+        const win::UINT msg = m.Msg;
+        previous(m);
+        if (msg == win::WM_SIZE) freer->Run(m);
+    }
+};
+
+enum class FreedBy { Paint, WindowProc };
 
 class FreeLaterTest : public VclTest {
 protected:
@@ -75,6 +91,17 @@ protected:
                 return form;
         }
         return nullptr;
+    }
+    // Shows the form, binds the freer to its OnPaint or to the program's WindowProc, and resizes it.
+    void ResizeAFormThatFreesItself(FreedBy by, Freer& freer, SizeHook& hook) {
+        form->Show();
+        Process();
+        if (by == FreedBy::Paint)
+            Bind(form->OnPaint, freer);
+        else
+            form->WindowProc = TWndMethod(&hook, &SizeHook::Proc);
+        form->SetBounds(form->Left(), form->Top(), form->Width() + 40, form->Height() + 30);
+        Process();
     }
     void ShowAndFocusFirst() {
         form->Show();
@@ -125,6 +152,29 @@ TEST_F(FreeLaterTest, TabOutOfAControlWhoseExitFreesIt) {
         if (r.victim != Victim::Form) {
             EXPECT_EQ(win::GetFocus(), second->Handle());
         }
+    }
+}
+
+// A form resized by the program frees itself from its OnPaint, or from the program's WindowProc on
+// WM_SIZE: the resize's frames go on over a live form, which is gone once the loop ran.
+TEST_F(FreeLaterTest, AFormFreedDuringItsResize) {
+    struct Row {
+        FreedBy by;
+        How how;
+    };
+    for (const Row& r :
+         {Row{FreedBy::Paint, How::Free}, Row{FreedBy::Paint, How::Release}, Row{FreedBy::Paint, How::Delete},
+          Row{FreedBy::WindowProc, How::Free}, Row{FreedBy::WindowProc, How::Release}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(r.by)) + "/" + std::to_string(static_cast<int>(r.how)));
+        TearDown();
+        SetUp();
+        formWatch = std::make_unique<TFreeWatch>(form);
+        Freer freer{form, r.how};
+        SizeHook hook{form->WindowProc, &freer};
+        ResizeAFormThatFreesItself(r.by, freer, hook);
+        EXPECT_GE(freer.calls, 1);
+        EXPECT_TRUE(formGone());
+        EXPECT_EQ(RetiredComponentCount(), 0);
     }
 }
 
@@ -220,6 +270,16 @@ TEST_F(FreeLaterTest, DeleteUnderAHoldThatMustLiveStopsADebugBuild) {
             delete first;
         },
         "freed during its own dispatch: use Free\\(\\)");
+}
+
+// The scroll bars' work cannot survive the form deleted by the resize it causes (a bar shown
+// narrows the client area): the program's WindowProc deleting it on WM_SIZE stops the build.
+TEST_F(FreeLaterTest, DeleteFromWindowProcInAResizeStopsADebugBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Freer freer{form, How::Delete};
+    SizeHook hook{form->WindowProc, &freer};
+    EXPECT_DEATH(ResizeAFormThatFreesItself(FreedBy::WindowProc, freer, hook),
+                 "freed during its own dispatch: use Free\\(\\)");
 }
 #endif
 

@@ -1,124 +1,115 @@
-// A program's handler frees, through Free(), the control whose event it is, its form or the form's
-// skin provider, on a skinned form, by the input that raises the event: Tab out of a control, the
-// pointer coming and going, a day clicked, a form's OnPaint during a resize or a caption change.
-// The frames above the event (key handling, inner windows, the provider's form messages) go on over
-// live objects, and the message loop frees the victim afterwards. Every row runs in a process of
-// its own, so that the sanitizer build reports a use of freed memory to the row that made it.
+// A program's handler frees the control whose event it is, its form or the form's skin provider, on
+// a skinned form, by the input that raises the event: Tab out of a control, the pointer coming and
+// going, a day clicked or taken from a popup calendar, "=" typed into a calculator, a column's
+// header clicked, a splitter dragged, a form's OnPaint or the program's own WindowProc during a
+// resize, a caption change, a maximize or an activation change. Freed through Free() (or a form's
+// Release()), the frames above the event go on over live objects and the message loop frees the
+// victim afterwards; freed by a plain delete, the frames survive it, or, where they cannot, a
+// build with its checks stops at once and says how to free it. Every row runs in a process of its
+// own (tests/skin/compound/free_rows.h).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "framework/rtl/free_watch.h"
+#include "framework/rtl/sysutils.h"
+#include "framework/vcl/comboex.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/listview.h"
+#include "framework/vcl/panels.h"
+#include "framework/vcl/splitter.h"
 #include "framework/vcl/stdctrls.h"
-#include "platform/controls/commctrl.h"
-#include "platform/win/presenter.h"
+#include "skin/compound/calc_form.h"
+#include "skin/compound/color_box.h"
+#include "skin/compound/date_edit.h"
+#include "skin/compound/list_view.h"
 #include "skin/compound/month_calendar.h"
+#include "skin/compound/popup_calendar.h"
 #include "skin/controls/check_box.h"
+#include "skin/controls/labels.h"
+#include "skin/controls/num_edit.h"
 #include "skin/controls/skinned_button.h"
 #include "skin/controls/skinned_combo.h"
+#include "skin/controls/skinned_combo_ex.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/controls/speed_button.h"
-#include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
-#include "skin/forms/skin_provider.h"
-#include "tests/skin/graphics/diagnostic_skin.h"
+#include "tests/skin/compound/free_rows.h"
 #include "tests/skin/library_state_test.h"
 
 namespace qorvel::test::free_from_event {
 namespace {
 
 using namespace skin;
-
-enum class Victim { Control, Form, Provider };
-
-// Frees its victim through Free() once, whatever the event's signature.
-struct Freer {
-    fw::TComponent* victim = nullptr;
-    bool ran = false;
-    template <class... A>
-    void Free(A...) {
-        if (victim == nullptr) return;
-        ran = true;
-        std::exchange(victim, nullptr)->Free();
-    }
-};
-
-template <class... A>
-void Bind(fw::TMethod<void(A...)>& event, Freer& f) {
-    event = fw::TMethod<void(A...)>(&f, &Freer::Free<A...>);
-}
-
-void Process() {
-    fw::Application->ProcessMessages();
-    Pump();
-    fw::Application->ProcessMessages();
-}
-
-void Press(win::UINT vk) {
-    win::presenter::Key(vk, true);
-    Process();
-    win::presenter::Key(vk, false);
-    Process();
-}
-
-void MoveTo(fw::TControl* c, int x, int y) {
-    win::presenter::MouseMove(c->ClientToScreen(win::POINT{x, y}));
-    Process();
-}
-
-void ClickAt(fw::TControl* c, int x, int y) {
-    const win::POINT at = c->ClientToScreen(win::POINT{x, y});
-    win::presenter::MouseMove(at);
-    Process();
-    win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, true, at);
-    Process();
-    win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, at);
-    Process();
-}
+using namespace free_rows;
 
 struct Scenario {
     const char* name;
     // Makes the control on the form, at (20, 20).
     std::function<fw::TControl*(fw::TForm*)> make;
     // Binds the event to the freer (the form's events through the form).
-    std::function<void(fw::TForm*, fw::TControl*, Freer&)> bind;
-    // What the user does; `away` is a control of the form far from the control.
-    std::function<void(fw::TForm*, fw::TControl*, fw::TControl* away)> act;
+    std::function<void(Stage&, Freer&)> bind;
+    // What the user does.
+    std::function<void(Stage&)> act;
 };
 
 template <class T>
-T* Place(fw::TForm* form, int w = 120, int h = 26) {
-    auto* c = new T(form);
-    c->SetParent(form);
-    c->SetBounds(20, 20, w, h);
-    return c;
+fw::TControl* Plain(fw::TForm* f) {
+    return Place<T>(f);
 }
 
-void BindExit(fw::TForm*, fw::TControl* c, Freer& f) {
-    Bind(static_cast<fw::TWinControl*>(c)->OnExit, f);
+void BindExit(Stage& s, Freer& f) {
+    Bind(static_cast<fw::TWinControl*>(s.control)->OnExit, f);
 }
-void TabOut(fw::TForm*, fw::TControl* c, fw::TControl*) {
-    static_cast<fw::TWinControl*>(c)->SetFocus();
+void TabOut(Stage& s) {
+    static_cast<fw::TWinControl*>(s.control)->SetFocus();
     Process();
     Press(win::VK_TAB);
 }
-void BindLeave(fw::TForm*, fw::TControl* c, Freer& f) {
-    Bind(c->OnMouseLeave, f);
+void BindEnter(Stage& s, Freer& f) {
+    Bind(s.control->OnMouseEnter, f);
 }
-// The pointer comes from the far control over the control's left part (an edit's text), then goes.
-void PointerInAndOut(fw::TForm*, fw::TControl* c, fw::TControl* away) {
-    MoveTo(away, 5, 5);
-    MoveTo(c, 10, c->Height() / 2);
-    MoveTo(away, 5, 5);
+void BindLeave(Stage& s, Freer& f) {
+    Bind(s.control->OnMouseLeave, f);
 }
-void BindPaint(fw::TForm* f, fw::TControl*, Freer& freer) {
-    Bind(f->OnPaint, freer);
+// The pointer comes from the far button over the control's left part (an edit's text), then goes
+// back (the points are taken first: the event may free the form).
+void PointerInAndOut(Stage& s) {
+    const win::POINT away = s.away->ClientToScreen(win::POINT{5, 5});
+    const win::POINT over = s.control->ClientToScreen(win::POINT{10, s.control->Height() / 2});
+    for (const win::POINT& at : {away, over, away}) {
+        win::presenter::MouseMove(at);
+        Process();
+    }
+}
+// The pointer comes over the control, then leaves the form for the desktop.
+void PointerInAndOffTheForm(Stage& s) {
+    const win::POINT away = s.away->ClientToScreen(win::POINT{5, 5});
+    const win::POINT over = s.control->ClientToScreen(win::POINT{10, s.control->Height() / 2});
+    const win::POINT off = s.form->ClientToScreen(win::POINT{s.form->Width() + 60, 10});
+    for (const win::POINT& at : {away, over, off}) {
+        win::presenter::MouseMove(at);
+        Process();
+    }
+}
+void BindPaint(Stage& s, Freer& freer) {
+    Bind(s.form->OnPaint, freer);
+}
+void Resize(Stage& s) {
+    s.form->SetBounds(s.form->Left(), s.form->Top(), s.form->Width() + 40, s.form->Height() + 30);
+    Process();
+}
+
+fw::TControl* Label(fw::TForm* f) {
+    auto* l = new TsLabel(f);
+    l->SetCaption("Label");
+    l->SetAutoSize(false);
+    l->SetBounds(20, 20, 120, 26);
+    l->SetParent(f);
+    return l;
 }
 
 template <class T>
@@ -129,114 +120,237 @@ fw::TControl* Editable(fw::TForm* f) {
     return c;
 }
 
+template <class T>
+fw::TControl* EditableEx(fw::TForm* f) {
+    auto* c = Place<T>(f);
+    c->SetStyle(fw::csExDropDown);
+    if (c->ItemsEx()->Count() == 0) c->ItemsEx()->AddItem("One", -1, -1, -1, 0, nullptr);
+    return c;
+}
+
+template <class T>
+void BindChange(Stage& s, Freer& f) {
+    Bind(static_cast<T*>(s.control)->OnChange, f);
+}
+
+// A day of the middle row of a calendar's grid, one column off the selected day's.
+void ClickADay(TsMonthCalendar* calendar) {
+    TsCalendGrid* grid = calendar->Grid();
+    const int col = (grid->Col() + 1) % grid->ColCount();
+    const win::RECT r = grid->CellRect(col, 3);
+    ClickAt(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+fw::TControl* DateEdit(fw::TForm* f) {
+    auto* e = Place<TsDateEdit>(f);
+    e->SetDate(fw::EncodeDate(2024, 3, 5));
+    return e;
+}
+// The calendar dropped down by a click on the date edit's button.
+TsPopupCalendar* DropCalendar(Stage& s) {
+    auto* edit = static_cast<TsDateEdit*>(s.control);
+    edit->SetFocus();
+    Process();
+    TsEditButton* b = edit->Button();
+    ClickAt(b, b->Width() / 2, b->Height() / 2);
+    return edit->Popup();
+}
+
+// The program's own window procedure, put before the form's: the form's handling first, then the
+// freer on WM_SIZE.
+struct SizeHook {
+    fw::TWndMethod previous;
+    Freer* freer = nullptr;
+    void Proc(fw::TMessage& m) {
+        const win::UINT msg = m.Msg;
+        previous(m);
+        if (msg == win::WM_SIZE) freer->Run(m);
+    }
+};
+SizeHook g_sizeHook;
+
 std::vector<Scenario> Scenarios() {
     return {
-        {"TsEdit_TabOut", [](fw::TForm* f) { return Place<TsEdit>(f); }, BindExit, TabOut},
-        {"TsButton_TabOut", [](fw::TForm* f) { return Place<TsButton>(f); }, BindExit, TabOut},
-        {"TsCheckBox_TabOut", [](fw::TForm* f) { return Place<TsCheckBox>(f); }, BindExit, TabOut},
+        {"TsEdit_TabOut", Plain<TsEdit>, BindExit, TabOut},
+        {"TsButton_TabOut", Plain<TsButton>, BindExit, TabOut},
+        {"TsCheckBox_TabOut", Plain<TsCheckBox>, BindExit, TabOut},
         {"TsComboBox_TabOut", Editable<TsComboBox>, BindExit, TabOut},
-        {"TEdit_TabOut", [](fw::TForm* f) { return Place<fw::TEdit>(f); }, BindExit, TabOut},
-        {"TsSpeedButton_MouseLeave", [](fw::TForm* f) { return Place<TsSpeedButton>(f); }, BindLeave,
-         PointerInAndOut},
+        {"TEdit_TabOut", Plain<fw::TEdit>, BindExit, TabOut},
+        {"TsSpeedButton_MouseEnter", Plain<TsSpeedButton>, BindEnter, PointerInAndOut},
+        {"TsSpeedButton_MouseLeave", Plain<TsSpeedButton>, BindLeave, PointerInAndOut},
+        {"TsLabel_MouseEnter", Label, BindEnter, PointerInAndOut},
+        {"TsLabel_MouseLeave", Label, BindLeave, PointerInAndOut},
+        {"TsSpeedButton_MouseLeaveOffTheForm", Plain<TsSpeedButton>, BindLeave, PointerInAndOffTheForm},
+        {"TsLabel_MouseLeaveOffTheForm", Label, BindLeave, PointerInAndOffTheForm},
+        {"TsComboBox_MouseEnter", Editable<TsComboBox>, BindEnter, PointerInAndOut},
+        {"TsComboBoxEx_MouseEnter", EditableEx<TsComboBoxEx>, BindEnter, PointerInAndOut},
+        {"TsColorBox_MouseEnter", EditableEx<TsColorBox>, BindEnter, PointerInAndOut},
         {"TsMonthCalendar_DayClick", [](fw::TForm* f) { return Place<TsMonthCalendar>(f, 220, 180); },
-         [](fw::TForm*, fw::TControl* c, Freer& f) { Bind(static_cast<TsMonthCalendar*>(c)->OnChange, f); },
-         [](fw::TForm*, fw::TControl* c, fw::TControl*) {
-             // A day of the middle row of the grid, one column off the selected day's.
-             TsCalendGrid* grid = static_cast<TsMonthCalendar*>(c)->Grid();
-             const int col = (grid->Col() + 1) % grid->ColCount();
-             const win::RECT r = grid->CellRect(col, 3);
-             ClickAt(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+         BindChange<TsMonthCalendar>, [](Stage& s) { ClickADay(static_cast<TsMonthCalendar*>(s.control)); }},
+        {"TsDateEdit_PopupDayClick", DateEdit, BindChange<fw::TCustomEdit>,
+         [](Stage& s) {
+             if (TsPopupCalendar* popup = DropCalendar(s)) ClickADay(popup->Calendar());
          }},
-        {"Form_OnPaint_Resize", [](fw::TForm* f) { return Place<TsButton>(f); }, BindPaint,
-         [](fw::TForm* f, fw::TControl*, fw::TControl*) {
-             f->SetBounds(f->Left(), f->Top(), f->Width() + 40, f->Height() + 30);
+        {"TsDateEdit_PopupEnter", DateEdit, BindChange<fw::TCustomEdit>,
+         [](Stage& s) {
+             if (DropCalendar(s) == nullptr) return;
+             Press(win::VK_RIGHT);
+             Press(win::VK_RETURN);
+         }},
+        {"TsCalcEdit_PopupEquals",
+         [](fw::TForm* f) {
+             auto* e = Place<TsCalcEdit>(f);
+             e->SetValue(7);
+             return e;
+         },
+         BindChange<fw::TCustomEdit>,
+         [](Stage& s) {
+             auto* edit = static_cast<TsCalcEdit*>(s.control);
+             edit->SetFocus();
+             Process();
+             edit->DoClick();
+             Process();
+             for (const char* key : {"+", "2", "="}) {
+                 TypeText(key);
+                 Process();
+             }
+         }},
+        {"TsListView_ColumnClick",
+         [](fw::TForm* f) {
+             auto* c = Place<TsListView>(f, 240, 120);
+             c->SetViewStyle(fw::vsReport);
+             for (const char* caption : {"Name", "Value"}) {
+                 fw::TListColumn* column = c->Columns()->Add();
+                 column->SetCaption(caption);
+                 column->SetWidth(100);
+             }
+             c->Items()->Add()->SetCaption("One");
+             return c;
+         },
+         [](Stage& s, Freer& f) { Bind(static_cast<fw::TCustomListView*>(s.control)->OnColumnClick, f); },
+         [](Stage& s) { ClickAt(s.control, 40, 8); }},
+        {"TSplitter_Moved",
+         [](fw::TForm* f) -> fw::TControl* {
+             auto* panel = new fw::TPanel(f);
+             panel->SetParent(f);
+             panel->SetAlign(fw::alLeft);
+             panel->SetWidth(100);
+             auto* splitter = new fw::TSplitter(f);
+             splitter->SetParent(f);
+             splitter->SetLeft(panel->Width() + 1);
+             splitter->SetAlign(fw::alLeft);
+             return splitter;
+         },
+         [](Stage& s, Freer& f) { Bind(static_cast<fw::TSplitter*>(s.control)->OnMoved, f); },
+         [](Stage& s) {
+             fw::TControl* splitter = s.control;
+             const win::POINT from = splitter->ClientToScreen(win::POINT{1, 100});
+             MoveTo(splitter, 1, 100);
+             win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, true, from);
+             Process();
+             win::presenter::MouseMove(win::POINT{from.x + 30, from.y});
+             Process();
+             win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false,
+                                              win::POINT{from.x + 30, from.y});
              Process();
          }},
-        {"Form_OnPaint_Caption", [](fw::TForm* f) { return Place<TsButton>(f); }, BindPaint,
-         [](fw::TForm* f, fw::TControl*, fw::TControl*) {
-             f->SetCaption("Another caption");
+        {"Form_OnPaint_Resize", Plain<TsButton>, BindPaint, Resize},
+        {"Form_OnPaint_Caption", Plain<TsButton>, BindPaint,
+         [](Stage& s) {
+             s.form->SetCaption("Another caption");
              Process();
          }},
-        {"Form_OnPaint_Maximize", [](fw::TForm* f) { return Place<TsButton>(f); }, BindPaint,
-         [](fw::TForm* f, fw::TControl*, fw::TControl*) {
-             f->SetWindowState(fw::wsMaximized);
+        {"Form_OnPaint_Maximize", Plain<TsButton>, BindPaint,
+         [](Stage& s) {
+             s.form->SetWindowState(fw::wsMaximized);
              Process();
          }},
+        {"Form_OnPaint_Activation", Plain<TsButton>, BindPaint,
+         [](Stage& s) {
+             // Another form takes the activation, then the form takes it back.
+             auto* other = new fw::TForm(nullptr);
+             other->SetBounds(600, 40, 200, 120);
+             other->Show();
+             Process();
+             if (!s.formWatch->Freed()) {
+                 s.form->SetFocus();
+                 Process();
+             }
+             delete other;
+             Process();
+         }},
+        {"Form_WindowProc_Size", Plain<TsButton>,
+         [](Stage& s, Freer& f) {
+             g_sizeHook.previous = s.form->WindowProc;
+             g_sizeHook.freer = &f;
+             s.form->WindowProc = fw::TWndMethod(&g_sizeHook, &SizeHook::Proc);
+         },
+         Resize},
     };
 }
 
 struct Row {
     Scenario scenario;
     Victim victim;
+    How how;
 };
 
 std::string RowName(const Row& r) {
-    static const char* const victims[] = {"Control", "Form", "Provider"};
-    return std::string(r.scenario.name) + "_Frees" + victims[static_cast<int>(r.victim)];
+    std::string name = std::string(r.scenario.name) + "_Frees" + VictimName(r.victim);
+    if (r.how != How::Free) name += std::string("_By") + HowName(r.how);
+    return name;
 }
 
 void PrintTo(const Row& r, std::ostream* os) {
     *os << RowName(r);
 }
 
+// Every victim freed by Free() and by a plain delete, a form by Release() too.
 std::vector<Row> Rows() {
     std::vector<Row> rows;
     for (const Scenario& s : Scenarios())
-        for (Victim v : {Victim::Control, Victim::Form, Victim::Provider}) rows.push_back(Row{s, v});
+        for (How h : {How::Free, How::Release, How::Delete})
+            for (Victim v : {Victim::Control, Victim::Form, Victim::Provider})
+                if (h != How::Release || v == Victim::Form) rows.push_back(Row{s, v, h});
     return rows;
 }
 
-constexpr int kPassed = 0, kEventNotRaised = 3, kNotFreed = 4;
+// The rows whose plain delete no frame can survive: a build with its checks stops them at once.
+const std::set<std::string>& StoppedByDelete() {
+    static const std::set<std::string> rows{
+        // The form's OnPaint raised by the provider's painting of the frame.
+        "Form_OnPaint_Resize_FreesForm_ByDelete",     "Form_OnPaint_Resize_FreesProvider_ByDelete",
+        "Form_OnPaint_Caption_FreesForm_ByDelete",    "Form_OnPaint_Caption_FreesProvider_ByDelete",
+        "Form_OnPaint_Maximize_FreesForm_ByDelete",   "Form_OnPaint_Maximize_FreesProvider_ByDelete",
+        "Form_OnPaint_Activation_FreesForm_ByDelete", "Form_OnPaint_Activation_FreesProvider_ByDelete",
+    };
+    return rows;
+}
 
 [[noreturn]] void RunRow(const Row& r) {
-    MessagesStartup();
-    ThirdPartyStartup();
-    win::InitCommonControls();
-    std::unique_ptr<TsSkinManager> manager = diag::LoadDiagnostic();
-    manager->SetAllowGlowing(false);
-
-    auto* form = new fw::TForm(fw::Application);
-    form->SetBounds(40, 40, 480, 360);
-    auto* provider = new TsSkinProvider(form);
-    auto* away = new fw::TButton(form);
-    away->SetParent(form);
-    away->SetBounds(300, 280, 80, 26);
-    fw::TControl* control = r.scenario.make(form);
-    away->SetTabOrder(1);
-    form->Show();
-    Process();
-
-    const fw::TFreeWatch formWatch(form);
-    Freer freer;
-    freer.victim = r.victim == Victim::Control ? static_cast<fw::TComponent*>(control)
-                   : r.victim == Victim::Form  ? static_cast<fw::TComponent*>(form)
-                                               : provider;
+    Stage stage(r.scenario.make);
+    Freer freer{stage.VictimOf(r.victim), r.how};
     const fw::TFreeWatch victimWatch(freer.victim);
-    r.scenario.bind(form, control, freer);
-    r.scenario.act(form, control, away);
+    r.scenario.bind(stage, freer);
+    r.scenario.act(stage);
     Process();
-    const bool ran = freer.ran;
-    const bool freed = victimWatch.Freed();
-    if (!formWatch.Freed()) {
-        // What is left answers a repaint.
-        win::RedrawWindow(form->Handle(), nullptr, nullptr,
-                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
-                              win::RDW_FRAME);
-        Process();
-        delete form;
-    }
-    Process();
-    manager.reset();
-    ThirdPartyShutdown();
-    MessagesShutdown();
-    std::exit(!ran ? kEventNotRaised : !freed ? kNotFreed : kPassed);
+    stage.End(!freer.ran ? kEventNotRaised : !victimWatch.Freed() ? kNotFreed : kPassed);
 }
 
 class FreeFromOwnEvent : public SkinLibraryTest, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(FreeFromOwnEvent, FreesTheVictimOnceTheEventIsDone) {
+    const Row& r = GetParam();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunRow(GetParam()), ::testing::ExitedWithCode(kPassed), "")
+    if (r.how == How::Delete && StoppedByDelete().contains(RowName(r))) {
+#ifdef NDEBUG
+        GTEST_SKIP() << "a plain delete here stops only a build with its checks";
+#else
+        EXPECT_DEATH(RunRow(r), "freed during its own dispatch: use Free\\(\\)");
+#endif
+        return;
+    }
+    EXPECT_EXIT(RunRow(r), ::testing::ExitedWithCode(kPassed), "")
         << "exit code " << kEventNotRaised << ": the event was never raised; " << kNotFreed
         << ": the victim was not freed";
 }

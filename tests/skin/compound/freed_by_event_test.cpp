@@ -61,13 +61,14 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/skin_provider.h"
-#include "tests/skin/graphics/diagnostic_skin.h"
+#include "tests/skin/compound/free_rows.h"
 #include "tests/skin/library_state_test.h"
 
-namespace qorvel::test {
+namespace qorvel::test::freed_by_event {
 namespace {
 
 using namespace skin;
+using namespace free_rows;
 
 // How the user raises the event.
 enum class Way {
@@ -76,28 +77,6 @@ enum class Way {
     Change,  // the control's own change: typing, an arrow key, a click on an item
     Exit,    // the focus moves on to another control of the form
 };
-
-// What the event frees.
-enum class Victim { Control, Form, Provider };
-
-// The event's handler: frees the victim once, whatever the event's signature.
-struct Freer {
-    fw::TComponent* victim = nullptr;
-    bool ran = false;
-    template <class... A>
-    void Free(A...) {
-        if (victim == nullptr) return;
-        ran = true;
-        fw::TComponent* v = victim;
-        victim = nullptr;
-        delete v;
-    }
-};
-
-template <class... A>
-void Bind(fw::TMethod<void(A...)>& event, Freer& f) {
-    event = fw::TMethod<void(A...)>(&f, &Freer::Free<A...>);
-}
 
 struct Kind {
     const char* name;
@@ -114,46 +93,8 @@ struct Kind {
 };
 
 template <class T>
-T* Place(fw::TForm* form, int w = 120, int h = 26) {
-    auto* c = new T(form);
-    c->SetParent(form);
-    c->SetBounds(20, 20, w, h);
-    return c;
-}
-
-template <class T>
 std::function<void(fw::TControl*, Freer&)> ChangeOf() {
     return [](fw::TControl* c, Freer& f) { Bind(static_cast<T*>(c)->OnChange, f); };
-}
-
-void Process() {
-    fw::Application->ProcessMessages();
-    Pump();
-    fw::Application->ProcessMessages();
-}
-
-void Press(win::UINT vk) {
-    win::presenter::Key(vk, true);
-    Process();
-    win::presenter::Key(vk, false);
-    Process();
-}
-
-void ClickAt(fw::TControl* c, int x, int y) {
-    const win::POINT at = c->ClientToScreen(win::POINT{x, y});
-    win::presenter::MouseMove(at);
-    Process();
-    // The control may be gone after the press already (a press that frees it is not a row, but
-    // nothing of it is read after this point).
-    win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, true, at);
-    Process();
-    win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, at);
-    Process();
-}
-
-void Focus(fw::TControl* c) {
-    if (auto* w = dynamic_cast<fw::TWinControl*>(c)) w->SetFocus();
-    Process();
 }
 
 // A tool bar's own click is its button's.
@@ -394,9 +335,7 @@ struct Row {
 
 std::string RowName(const Row& r) {
     static const char* const ways[] = {"Click", "Space", "Change", "Exit"};
-    static const char* const victims[] = {"Control", "Form", "Provider"};
-    return std::string(r.kind.name) + "_" + ways[static_cast<int>(r.way)] + "_Frees" +
-           victims[static_cast<int>(r.victim)];
+    return std::string(r.kind.name) + "_" + ways[static_cast<int>(r.way)] + "_Frees" + VictimName(r.victim);
 }
 
 // Rows are named in failures, not dumped as bytes.
@@ -412,47 +351,16 @@ std::vector<Row> Rows() {
     return rows;
 }
 
-// Exit codes of a row's process.
-constexpr int kPassed = 0, kEventNotRaised = 3;
-
-// The whole row, in the row's own process: a skinned form on the diagnostic skin with its provider,
-// the control and a button to move the focus to; the event frees the victim; the form is freed
-// after, when it is still there.
+// The whole row, in the row's own process: the control on the skinned stage, with a window handler
+// only where the row names its list; the event deletes the victim.
 [[noreturn]] void RunRow(const Row& r) {
-    MessagesStartup();
-    ThirdPartyStartup();
-    win::InitCommonControls();
-    std::unique_ptr<TsSkinManager> manager = diag::LoadDiagnostic();
-    manager->SetAllowGlowing(false);
-    for (auto& list : manager->ThirdPartyLists) list->Clear();
-    if (r.kind.handlerList >= 0)
-        manager->ThirdPartyLists[static_cast<std::size_t>(r.kind.handlerList)]->SetText(r.kind.name);
-
-    auto* form = new fw::TForm(fw::Application);
-    form->SetBounds(40, 40, 480, 360);
-    auto* provider = new TsSkinProvider(form);
-    auto* other = new fw::TButton(form);
-    other->SetParent(form);
-    other->SetBounds(300, 280, 80, 26);
-    fw::TControl* control = r.kind.make(form);
-    form->Show();
-    Process();
-    if (provider->CtrlAdapter == nullptr) provider->AdapterCreate();
-    Process();
-
-    const fw::TFreeWatch formWatch(form);
-    Freer freer;
-    switch (r.victim) {
-        case Victim::Control:
-            freer.victim = control;
-            break;
-        case Victim::Form:
-            freer.victim = form;
-            break;
-        case Victim::Provider:
-            freer.victim = provider;
-            break;
-    }
+    Stage stage(r.kind.make, [&r](TsSkinManager& manager) {
+        for (auto& list : manager.ThirdPartyLists) list->Clear();
+        if (r.kind.handlerList >= 0)
+            manager.ThirdPartyLists[static_cast<std::size_t>(r.kind.handlerList)]->SetText(r.kind.name);
+    });
+    fw::TControl* control = stage.control;
+    Freer freer{stage.VictimOf(r.victim), How::Delete};
     switch (r.way) {
         case Way::Click:
         case Way::Space:
@@ -483,24 +391,11 @@ constexpr int kPassed = 0, kEventNotRaised = 3;
             break;
         case Way::Exit:
             Focus(control);
-            other->SetFocus();
+            stage.away->SetFocus();
             Process();
             break;
     }
-    // A repaint of what is left after the event, and the skin changed once more.
-    if (!formWatch.Freed()) {
-        win::RedrawWindow(form->Handle(), nullptr, nullptr,
-                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
-                              win::RDW_FRAME);
-        Process();
-    }
-    const bool ran = freer.ran;
-    if (!formWatch.Freed()) delete form;
-    Process();
-    manager.reset();
-    ThirdPartyShutdown();
-    MessagesShutdown();
-    std::exit(ran ? kPassed : kEventNotRaised);
+    stage.End(freer.ran ? kPassed : kEventNotRaised);
 }
 
 class FreedByOwnEvent : public SkinLibraryTest, public ::testing::WithParamInterface<Row> {};
@@ -519,4 +414,4 @@ std::string NameOf(const ::testing::TestParamInfo<Row>& row) {
 INSTANTIATE_TEST_SUITE_P(Table, FreedByOwnEvent, ::testing::ValuesIn(Rows()), NameOf);
 
 }  // namespace
-}  // namespace qorvel::test
+}  // namespace qorvel::test::freed_by_event

@@ -10,6 +10,7 @@
 
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/formstream.h"
+#include "framework/rtl/typinfo.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/gdi/gdi.h"
@@ -68,6 +69,54 @@ TEST_F(SkinnedLabelTest, WebLabelClickHandsItsAddressToTheLauncher) {
     EXPECT_FALSE(web->Hovered());
     // The normal font is back, not the hover font's underline.
     EXPECT_FALSE(web->Font()->Style().Contains(fw::fsUnderline));
+}
+
+// The pointer passing over a label and a web label raises one OnMouseEnter and one OnMouseLeave,
+// bound by the program's code or by a form description (the published property): both are the
+// control's own events.
+TEST_F(SkinnedLabelTest, PointerPassingOverALabelEntersAndLeavesOnce) {
+    struct Counter {
+        int enters = 0;
+        int leaves = 0;
+        void Enter(fw::TObject*) { ++enters; }
+        void Leave(fw::TObject*) { ++leaves; }
+    };
+    auto* label = new TsLabel(form);
+    auto* web = new TsWebLabel(form);
+    int y = 20;
+    for (TsLabel* l : {label, static_cast<TsLabel*>(web)}) {
+        l->SetCaption("Label");
+        l->SetAutoSize(false);
+        l->SetBounds(20, y, 80, 16);
+        l->SetParent(form);
+        y += 40;
+    }
+    Process();
+    for (TsLabel* l : {label, static_cast<TsLabel*>(web)})
+        for (const bool described : {false, true}) {
+            SCOPED_TRACE(l->ClassName() + (described ? " bound by its description" : " bound by code"));
+            Counter counter;
+            const fw::TNotifyEvent enter(&counter, &Counter::Enter);
+            const fw::TNotifyEvent leave(&counter, &Counter::Leave);
+            if (described) {
+                fw::SetMethodProp(l, "OnMouseEnter", enter.Raw());
+                fw::SetMethodProp(l, "OnMouseLeave", leave.Raw());
+            } else {
+                l->OnMouseEnter = enter;
+                l->OnMouseLeave = leave;
+            }
+            EXPECT_TRUE(l->OnMouseEnter == enter);
+            MoveMouse(ClientPoint(form->Handle(), 300, 250));
+            MoveMouse(ClientPoint(form->Handle(), l->Left() + 5, l->Top() + 5));
+            MoveMouse(ClientPoint(form->Handle(), l->Left() + 10, l->Top() + 6));
+            EXPECT_EQ(counter.enters, 1);
+            EXPECT_EQ(counter.leaves, 0);
+            MoveMouse(ClientPoint(form->Handle(), 300, 250));
+            EXPECT_EQ(counter.enters, 1);
+            EXPECT_EQ(counter.leaves, 1);
+            l->OnMouseEnter = nullptr;
+            l->OnMouseLeave = nullptr;
+        }
 }
 
 TEST_F(SkinnedLabelTest, StickyLabelKeepsToItsControlAndMovesIt) {
