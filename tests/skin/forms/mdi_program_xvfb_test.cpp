@@ -51,12 +51,16 @@ void PrintTo(const ProgramCase& c, std::ostream* os) {
 struct MenuKeys {
     static inline std::string key;
     static inline bool typed = false;
+    static inline bool dropped = false;  // a drop-down was on screen when the key was pressed
     static void Start(const std::string& name) {
         key = name;
         typed = false;
+        dropped = false;
         win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
             if (!win::InMenuLoop()) return;
             win::KillTimer(nullptr, id);
+            const win::HWND popup = win::FindWindow(win::kPopupMenuClass, nullptr);
+            dropped = popup != nullptr && win::IsWindowVisible(popup);
             typed = RunTool({"xdotool", "key", key}).exitCode == 0;
         });
         win::SetTimer(nullptr, 0, 15000, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
@@ -127,15 +131,12 @@ protected:
         Keys("F5");
         EXPECT_TRUE(PumpUntil([&] { return tiles_.clicks == tiles + 1; })) << "F5 did not reach the menu";
         int expected = children;
-        // The skinned menu line of this program opens no drop-down from Alt with a letter yet;
-        // Alt+letter is checked on the plain program.
-        if (!GetParam().skinned) {
-            MenuKeys::Start("Return");
-            Keys("alt+f");
-            ++expected;
-            EXPECT_TRUE(PumpUntil([&] { return main_->MDIChildCount() == expected; }))
-                << "Alt+F did not open File" << (MenuKeys::typed ? " (a menu opened)" : "");
-        }
+        MenuKeys::Start("Return");
+        Keys("alt+f");
+        ++expected;
+        EXPECT_TRUE(PumpUntil([&] { return main_->MDIChildCount() == expected; }))
+            << "Alt+F did not open File" << (MenuKeys::typed ? " (a menu loop ran)" : "");
+        EXPECT_TRUE(MenuKeys::dropped) << "no drop-down showed when Enter was pressed";
         Keys("ctrl+n");
         ++expected;
         EXPECT_TRUE(PumpUntil([&] { return main_->MDIChildCount() == expected; }))
