@@ -222,6 +222,30 @@ TEST_P(MdiProgramOnScreen, KeysReachTheChildsControlsAndTheMainMenu) {
     ExpectMenuKeysWork("inside a child");
 }
 
+// A child made by the menu takes the keys in its first edit at once (it was never focused, and
+// its window is what the MDI client activates); so does the next one.
+TEST_P(MdiProgramOnScreen, ANewChildTakesTheKeysInItsFirstEdit) {
+    MakeMain();
+    if (HasFatalFailure()) return;
+    ClickIntoTheEmptyClient();
+    if (HasFatalFailure()) return;
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        Keys("ctrl+n");
+        ASSERT_TRUE(PumpUntil([&] { return main_->MDIChildCount() == n; }));
+        fw::TCustomForm* child = main_->ActiveMDIChild();
+        ASSERT_NE(child, nullptr);
+        fw::TWinControl* first = EditOf(child, 1);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return win::GetFocus() == first->Handle(); }))
+            << "the focus stayed on "
+            << (win::GetFocus() == child->Handle() ? "the child itself" : "another window");
+        EXPECT_EQ(child->ActiveControl(), first);
+        Keys("x");
+        EXPECT_TRUE(PumpUntil([&] { return first->Text() == "x"; })) << "the key went elsewhere";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Skins, MdiProgramOnScreen,
                          ::testing::Values(ProgramCase{"Plain", false}, ProgramCase{"Skinned", true}),
                          [](const ::testing::TestParamInfo<ProgramCase>& p) {
