@@ -60,8 +60,10 @@ protected:
     // Presses `keys` and waits until `control` has the focus.
     void FocusAfter(const std::string& keys, TWinControl* control, const char* what) {
         Keys(keys);
-        EXPECT_TRUE(PumpUntil([&] { return control->HandleAllocated() && win::GetFocus() == control->Handle(); }))
-            << keys << ": " << what;
+        EXPECT_TRUE(PumpUntil([&] {
+            return control->HandleAllocated() && win::GetFocus() == control->Handle();
+        })) << keys
+            << ": " << what;
     }
 
     std::unique_ptr<TForm> form_;
