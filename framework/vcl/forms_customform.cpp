@@ -869,6 +869,11 @@ void TCustomForm::Dispatch(TMessage& m) {
             if (Application) SendMessage(Application->Handle(), WM_ACTIVATEAPP, m.WParam, m.LParam);
             break;
         case WM_MDIACTIVATE:
+            // A child made active gives the focus to its active control (the platform focuses the
+            // child's window next): one never focused yet has its first tab stop chosen for it.
+            if (formStyle_ == fsMDIChild && reinterpret_cast<HWND>(m.LParam) == handle_ && !activeControl_ &&
+                !HasState(csDestroying))
+                activeControl_ = FindNextControl(nullptr, true, true, false);
             // The active child's menu joins the MDI form's bar by group.
             if (formStyle_ == fsMDIChild && Application && Application->MainForm() &&
                 Application->MainForm()->formStyle_ == fsMDIForm) {

@@ -719,8 +719,14 @@ bool HandleMenuMessage(TMessage& m) {
             const auto menu = reinterpret_cast<HMENU>(m.LParam);
             const unsigned letter = LOWORD(static_cast<DWORD>(m.WParam));
             for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-                if (!(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_OWNERDRAW)) continue;
-                const ULONG_PTR data = GetMenuItemData(menu, i);
+                // The item's type, not GetMenuState: that keeps only the low flags of an item
+                // with a drop-down (a bar's File, Window), owner drawing not among them.
+                MENUITEMINFO info;
+                info.fMask = MIIM_FTYPE | MIIM_DATA;
+                if (!GetMenuItemInfo(menu, static_cast<UINT>(i), TRUE, &info) ||
+                    !(info.fType & MFT_OWNERDRAW))
+                    continue;
+                const ULONG_PTR data = info.dwItemData;
                 for (auto& [id, item] : Commands()) {
                     if (reinterpret_cast<ULONG_PTR>(item) != data) continue;
                     if (item->Visible() && IsAccel(letter, item->Caption())) {

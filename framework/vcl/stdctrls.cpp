@@ -311,6 +311,9 @@ void TCustomCheckBox::Publish(TPublisher<TCustomCheckBox>& p) {
 TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
     SetBounds(left_, top_, 113, 17);
     color_ = clBtnFace;
+    // Of a group of radio buttons only the checked one is a tab stop (SetChecked keeps it so):
+    // Tab enters the group at its choice, the arrow keys move inside it.
+    tabStop_ = false;
 }
 
 void TRadioButton::CreateParams(TCreateParams& p) {
@@ -327,7 +330,7 @@ void TRadioButton::CreateWnd() {
 void TRadioButton::SetChecked(bool value) {
     if (checked_ == value) return;
     checked_ = value;
-    tabStop_ = value;
+    SetTabStop(value);
     if (HandleAllocated()) SendMessage(Handle(), BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
     if (!value) return;
     if (parent_) {

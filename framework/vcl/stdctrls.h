@@ -219,7 +219,8 @@ public:
     explicit TRadioButton(TComponent* owner);
     /// True when the button is checked.
     bool Checked() const { return checked_; }
-    /// Checking unchecks the other radio buttons of the same parent and runs OnClick.
+    /// Checking unchecks the other radio buttons of the same parent and runs OnClick; only a
+    /// checked radio button is a tab stop.
     void SetChecked(bool value);
     /// The side of the button the caption is on.
     TLeftRight Alignment() const { return alignment_; }

@@ -314,6 +314,33 @@ TEST_F(MenuTest, MnemonicsWorkInAnOwnerDrawnMenu) {
     EXPECT_EQ(clicks.log, (std::vector<std::string>{"File", "Exit"}));
 }
 
+// The owner answers WM_MENUCHAR for owner-drawn items by their captions: on the bar too, where
+// the items carry drop-downs (File with three items, Window with two) or act directly (Help).
+TEST_F(MenuTest, TheOwnerNamesOwnerDrawnBarItemsByTheirLetters) {
+    TMenuItem* window = AddItem(menu->Items(), "&Window", "Window");
+    AddItem(window, "&Cascade", "Cascade");
+    AddItem(window, "&Tile", "Tile");
+    menu->SetOwnerDraw(true);
+    win::HMENU bar = menu->Handle();
+    Process();
+    win::MENUITEMINFO info;
+    info.fMask = win::MIIM_FTYPE;
+    ASSERT_TRUE(win::GetMenuItemInfo(bar, 0, win::TRUE, &info));
+    ASSERT_NE(info.fType & win::MFT_OWNERDRAW, 0u) << "the bar's File is drawn by its owner";
+    struct Case {
+        unsigned letter;
+        win::LRESULT want;
+    };
+    for (const Case& c :
+         {Case{'f', win::MAKELRESULT(0, win::MNC_EXECUTE)}, Case{'h', win::MAKELRESULT(1, win::MNC_EXECUTE)},
+          Case{'w', win::MAKELRESULT(2, win::MNC_EXECUTE)}, Case{'q', 0}}) {
+        SCOPED_TRACE(static_cast<char>(c.letter));
+        EXPECT_EQ(
+            win::SendMessage(form->Handle(), win::WM_MENUCHAR, c.letter, reinterpret_cast<win::LPARAM>(bar)),
+            c.want);
+    }
+}
+
 TEST_F(MenuTest, ShortcutsRunTheirItems) {
     pad->SetFocus();
     Process();

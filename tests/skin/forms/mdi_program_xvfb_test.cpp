@@ -51,12 +51,16 @@ void PrintTo(const ProgramCase& c, std::ostream* os) {
 struct MenuKeys {
     static inline std::string key;
     static inline bool typed = false;
+    static inline bool dropped = false;  // a drop-down was on screen when the key was pressed
     static void Start(const std::string& name) {
         key = name;
         typed = false;
+        dropped = false;
         win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
             if (!win::InMenuLoop()) return;
             win::KillTimer(nullptr, id);
+            const win::HWND popup = win::FindWindow(win::kPopupMenuClass, nullptr);
+            dropped = popup != nullptr && win::IsWindowVisible(popup);
             typed = RunTool({"xdotool", "key", key}).exitCode == 0;
         });
         win::SetTimer(nullptr, 0, 15000, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
@@ -127,15 +131,12 @@ protected:
         Keys("F5");
         EXPECT_TRUE(PumpUntil([&] { return tiles_.clicks == tiles + 1; })) << "F5 did not reach the menu";
         int expected = children;
-        // The skinned menu line of this program opens no drop-down from Alt with a letter yet;
-        // Alt+letter is checked on the plain program.
-        if (!GetParam().skinned) {
-            MenuKeys::Start("Return");
-            Keys("alt+f");
-            ++expected;
-            EXPECT_TRUE(PumpUntil([&] { return main_->MDIChildCount() == expected; }))
-                << "Alt+F did not open File" << (MenuKeys::typed ? " (a menu opened)" : "");
-        }
+        MenuKeys::Start("Return");
+        Keys("alt+f");
+        ++expected;
+        EXPECT_TRUE(PumpUntil([&] { return main_->MDIChildCount() == expected; }))
+            << "Alt+F did not open File" << (MenuKeys::typed ? " (a menu loop ran)" : "");
+        EXPECT_TRUE(MenuKeys::dropped) << "no drop-down showed when Enter was pressed";
         Keys("ctrl+n");
         ++expected;
         EXPECT_TRUE(PumpUntil([&] { return main_->MDIChildCount() == expected; }))
@@ -219,6 +220,30 @@ TEST_P(MdiProgramOnScreen, KeysReachTheChildsControlsAndTheMainMenu) {
 
     // The main form's menu from inside the child's edit.
     ExpectMenuKeysWork("inside a child");
+}
+
+// A child made by the menu takes the keys in its first edit at once (it was never focused, and
+// its window is what the MDI client activates); so does the next one.
+TEST_P(MdiProgramOnScreen, ANewChildTakesTheKeysInItsFirstEdit) {
+    MakeMain();
+    if (HasFatalFailure()) return;
+    ClickIntoTheEmptyClient();
+    if (HasFatalFailure()) return;
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        Keys("ctrl+n");
+        ASSERT_TRUE(PumpUntil([&] { return main_->MDIChildCount() == n; }));
+        fw::TCustomForm* child = main_->ActiveMDIChild();
+        ASSERT_NE(child, nullptr);
+        fw::TWinControl* first = EditOf(child, 1);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return win::GetFocus() == first->Handle(); }))
+            << "the focus stayed on "
+            << (win::GetFocus() == child->Handle() ? "the child itself" : "another window");
+        EXPECT_EQ(child->ActiveControl(), first);
+        Keys("x");
+        EXPECT_TRUE(PumpUntil([&] { return first->Text() == "x"; })) << "the key went elsewhere";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, MdiProgramOnScreen,

@@ -16,7 +16,6 @@
 #include "skin/forms/forms_state.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/library.h"
-#include "tests/support/idle_script.h"
 #include "tests/support/x11_fixture.h"
 
 namespace {
@@ -45,7 +44,8 @@ std::string FirstDifference(const Pixels& a, const Pixels& b, const win::RECT& a
 
 class SkinRefreshOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
-    SkinRefreshOnScreen() : OnScreenTest(qorvel::x11test::ScreenOptions().Size(900, 700)) {}
+    SkinRefreshOnScreen()
+        : OnScreenTest(qorvel::x11test::ScreenOptions().Size(900, 700).Tools({"xdotool"})) {}
     void SetUp() override {
         OnScreenTest::SetUp();
         if (SetUpStopped()) return;
@@ -213,36 +213,63 @@ TEST_F(SkinRefreshOnScreen, SkinOffAndOnAgainLooksAsStartedSkinned) {
     }
 }
 
-TEST_F(SkinRefreshOnScreen, WindowMenuOpensWithTheChildren) {
-    Manager("Daylight", false);
-    ShowMdi();
-    fw::TMenuItem* windowMenu = form_->WindowMenu();
-    ASSERT_NE(windowMenu, nullptr);
-    // Opened twice: the list is made anew, not added to.
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        qorvel::test::Script script;
-        bool opened = false;
-        std::vector<std::string> items;
-        std::vector<bool> checked;
-        const win::HMENU handle = windowMenu->Handle();
-        script.Then([&] {
-            if (win::FindWindow(win::kPopupMenuClass, nullptr) == nullptr) return;
+// What the Window menu held when it showed on screen, read while its menu loop runs, after which
+// the loop is ended.
+struct WindowMenuSeen {
+    static inline fw::TMenuItem* menu = nullptr;
+    static inline bool opened = false;
+    static inline std::vector<std::string> items;
+    static inline std::vector<bool> checked;
+    static void Watch(fw::TMenuItem* windowMenu) {
+        menu = windowMenu;
+        opened = false;
+        items.clear();
+        checked.clear();
+        win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+            const win::HWND popup = win::FindWindow(win::kPopupMenuClass, nullptr);
+            if (!win::InMenuLoop() || popup == nullptr || !win::IsWindowVisible(popup)) return;
+            win::KillTimer(nullptr, id);
             opened = true;
+            const win::HMENU handle = menu->Handle();
             for (int i = 0; i < win::GetMenuItemCount(handle); ++i) {
                 auto* item = reinterpret_cast<fw::TMenuItem*>(win::GetMenuItemData(handle, i));
                 items.push_back(item != nullptr ? item->Caption() : win::GetMenuText(handle, i));
                 checked.push_back((win::GetMenuState(handle, static_cast<win::UINT>(i), win::MF_BYPOSITION) &
                                    win::MF_CHECKED) != 0);
             }
-            win::presenter::Key(win::VK_ESCAPE, true);
-            win::presenter::Key(win::VK_ESCAPE, false);
+            win::EndMenu();
         });
-        win::TrackPopupMenu(handle, 0, 300, 200, 0, form_->Handle(), nullptr);
-        ASSERT_TRUE(opened) << "the Window menu did not open";
-        EXPECT_FALSE(script.overran);
-        EXPECT_EQ(items, (std::vector<std::string>{"&Cascade", "&Tile", "-", "Channel 1", "Channel 2"}));
-        EXPECT_EQ(checked, (std::vector<bool>{false, false, false, false, true}));
+    }
+};
+
+TEST_F(SkinRefreshOnScreen, WindowMenuOpensWithTheChildren) {
+    Manager("Daylight", false);
+    ShowMdi();
+    fw::TMenuItem* windowMenu = form_->WindowMenu();
+    ASSERT_NE(windowMenu, nullptr);
+    ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(form_->Handle()));
+    // The skinned menu line lays its items where the bar's layout places them: a click on
+    // "Window" there opens it, as a user opens it.
+    win::RECT item{};
+    ASSERT_TRUE(win::GetMenuItemRect(form_->Handle(), form_->Menu()->Handle(), 1, &item));
+    ASSERT_GT(item.right - item.left, 20);
+    // Opened twice: the list is made anew, not added to. The second click lands apart from the
+    // first, so that it is not the second half of a double click.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const win::POINT at{round == 0 ? item.left + 5 : item.right - 5, (item.top + item.bottom) / 2};
+        ASSERT_EQ(win::SendMessage(form_->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(at.x, at.y)),
+                  win::HTMENU);
+        WindowMenuSeen::Watch(windowMenu);
+        ASSERT_EQ(qorvel::x11test::RunTool(
+                      {"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"})
+                      .exitCode,
+                  0);
+        ASSERT_TRUE(PumpUntil([] { return WindowMenuSeen::opened; })) << "the Window menu did not open";
+        ASSERT_TRUE(PumpUntil([] { return !win::InMenuLoop(); }));
+        EXPECT_EQ(WindowMenuSeen::items,
+                  (std::vector<std::string>{"&Cascade", "&Tile", "-", "Channel 1", "Channel 2"}));
+        EXPECT_EQ(WindowMenuSeen::checked, (std::vector<bool>{false, false, false, false, true}));
     }
 }
 
