@@ -317,9 +317,16 @@ static void HandleEvent(XEvent& ev, FocusBatch& focus) {
             HandleButton(xw, ev.xbutton);
             break;
         case MotionNotify: {
+            // Only the latest position of a run of motions matters. The run ends at the first
+            // other event: a press and release between two motions (a quick click) keep their
+            // place, and the motion after them still comes after them.
             XEvent next;
-            // Only the latest position of a run of motions matters.
-            while (XCheckTypedWindowEvent(g.dpy, xw->id, MotionNotify, &next)) ev = next;
+            while (XEventsQueued(g.dpy, QueuedAlready) > 0) {
+                XPeekEvent(g.dpy, &next);
+                if (next.type != MotionNotify || next.xmotion.window != xw->id) break;
+                XNextEvent(g.dpy, &next);
+                ev = next;
+            }
             g.lastTime = ev.xmotion.time;
             presenter::MouseMove(ScreenPoint(ev.xmotion.x_root, ev.xmotion.y_root));
             break;

@@ -188,9 +188,13 @@ void TsPanel::SkinnedWndProc(fw::TMessage& Message) {
     if (Message.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOfMessage(Message)) {
             case SKC_GETUPDATING:
+                // Without a picture the panel has not painted yet, and its children wait for it;
+                // a picture freed after painting is made again for whoever asks for it.
                 Message.Result =
-                    (data->GetUpdating() || data->CacheBitmap == nullptr || data->CacheBitmap->Empty()) ? 1
-                                                                                                        : 0;
+                    (data->GetUpdating() ||
+                     ((data->CacheBitmap == nullptr || data->CacheBitmap->Empty()) && !data->CacheReleased))
+                        ? 1
+                        : 0;
                 return;
             default:
                 CommonMessage(Message, data);

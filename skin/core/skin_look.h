@@ -18,8 +18,13 @@ namespace skin {
 /// holds one (as its base); it is never made or freed on its own.
 class TsSkinLook : public TsSkinArrays {
 public:
-    /// Whether the skin is applied (the manager's Active property; the manager sets it).
-    bool Active() const { return active_; }
+    /// Whether a skin is applied: the manager is switched on (its Active property, SetActive) and
+    /// holds a skin's sections. False for a manager that was never given a skin name, whose skin was
+    /// found nowhere, and for one switched off: then nothing is skinned by it.
+    bool Active() const { return active_ && !Sections.empty(); }
+    /// The Active property as set (SetActive; true by default): whether the manager applies a
+    /// skin once it has one. Active() tells whether it applies one now.
+    bool ActiveSetting() const { return active_; }
     /// Whether the manager, as a component, is in the state `flag` (being designed, loaded or
     /// destroyed): what its HasState answers.
     bool ManagerHasState(fw::TComponentStateFlag flag) const;
@@ -56,7 +61,7 @@ protected:
     TsSkinLook();
     ~TsSkinLook();
 
-    // Whether the skin is applied; the manager keeps it.
+    // The Active property as set; the manager keeps it.
     bool active_ = true;
     // The images' state number; the manager renews it.
     std::uint64_t skinVersion_ = 0;

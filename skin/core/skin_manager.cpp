@@ -588,7 +588,7 @@ void TsSkinManager::Publish(fw::TPublisher<TsSkinManager>& p) {
     p.Bool("SkinnedPopups", &TsSkinManager::SkinnedPopups, &TsSkinManager::SetSkinnedPopups).SetDefault(1);
     p.Object<TmvAnimEffects>("AnimEffects", &TsSkinManager::AnimEffects);
     p.Bool("IsDefault", &TsSkinManager::IsDefault, &TsSkinManager::SetIsDefault).SetDefault(1);
-    p.Bool("Active", &TsSkinManager::Active, &TsSkinManager::SetActive).SetDefault(1);
+    p.Bool("Active", &TsSkinManager::ActiveSetting, &TsSkinManager::SetActive).SetDefault(1);
     p.Object<fw::TStringList>("CommonSections", &TsSkinManager::CommonSections,
                               [](TsSkinManager* m, fw::TStringList* v) { m->SetCommonSections(v); });
     p.Int("Saturation", &TsSkinManager::Saturation, &TsSkinManager::SetSaturation).SetDefault(0);

@@ -121,8 +121,9 @@ public:
     bool IsDefault() const;
     void SetIsDefault(bool value);
     ///@}
-    /// Applies the skin or not (Active). Setting it false gives every window its platform look and keeps
-    /// the skin's name; setting it true again loads the named skin.
+    /// Switches the skin off or on (the Active property; ActiveSetting reads it, Active tells whether a
+    /// skin is applied now). Setting it false gives every window its platform look and keeps the skin's
+    /// name; setting it true again loads the named skin (nothing is skinned until a name is given).
     void SetActive(bool value);
     /// Description text (sections in the skin's own format) added to every skin loaded: a section the
     /// skin lacks is taken from here, so a program can give its own controls a section in any skin.

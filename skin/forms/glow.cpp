@@ -133,6 +133,77 @@ int GlowMaskOf(TsSkinManager* Manager, const std::string& Section, const std::st
     return found->Index;
 }
 
+// The top-level windows that shown glows lie above (or above a window inside them), each watched
+// for moves while a glow lies there: a glow follows its form whoever moves the form, also a form
+// without a provider, which nothing else of the library hears of. The watch takes over the
+// window's procedure, passes every message on first and gives the procedure back (or, when another
+// took it over since, steps aside as a pass-through) once no glow lies above the window.
+struct GlowMoveWatch {
+    win::HWND Root = nullptr;
+    win::WNDPROC Proc;
+    win::WNDPROC Previous;
+};
+
+std::vector<GlowMoveWatch>& GlowMoveWatches() {
+    static auto* watches = new std::vector<GlowMoveWatch>;
+    return *watches;
+}
+
+win::HWND GlowRootOf(win::HWND Wnd) {
+    const win::HWND root = win::GetAncestor(Wnd, win::GA_ROOT);
+    return root != nullptr ? root : Wnd;
+}
+
+void EndGlowMoveWatch(std::size_t Index, bool GiveBack) {
+    const GlowMoveWatch w = GlowMoveWatches()[Index];
+    GlowMoveWatches().erase(GlowMoveWatches().begin() + static_cast<std::ptrdiff_t>(Index));
+    if (GiveBack && win::IsWindow(w.Root) && win::GetWindowProc(w.Root) == w.Proc)
+        win::SetWindowProc(w.Root, w.Previous);
+    win::RetireWndProc(w.Proc, w.Previous);
+}
+
+win::LRESULT GlowMoveWatchProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) {
+    auto& watches = GlowMoveWatches();
+    const auto it =
+        std::find_if(watches.begin(), watches.end(), [&](const GlowMoveWatch& w) { return w.Root == Wnd; });
+    const win::WNDPROC previous = it != watches.end() ? it->Previous : win::WNDPROC(nullptr);
+    const win::LRESULT result = previous ? win::CallWindowProc(previous, Wnd, Msg, WParam, LParam)
+                                         : win::DefWindowProc(Wnd, Msg, WParam, LParam);
+    if ((Msg == win::WM_MOVE || Msg == win::WM_WINDOWPOSCHANGED) && win::IsWindow(Wnd)) GlowsFollow(Wnd);
+    if (Msg == win::WM_NCDESTROY) {
+        const auto gone = std::find_if(watches.begin(), watches.end(),
+                                       [&](const GlowMoveWatch& w) { return w.Root == Wnd; });
+        if (gone != watches.end()) EndGlowMoveWatch(static_cast<std::size_t>(gone - watches.begin()), false);
+    }
+    return result;
+}
+
+void WatchGlowRoot(win::HWND Wnd) {
+    if (Wnd == nullptr || !win::IsWindow(Wnd)) return;
+    const win::HWND root = GlowRootOf(Wnd);
+    auto& watches = GlowMoveWatches();
+    if (std::any_of(watches.begin(), watches.end(), [&](const GlowMoveWatch& w) { return w.Root == root; }))
+        return;
+    GlowMoveWatch w;
+    w.Root = root;
+    w.Previous = win::GetWindowProc(root);
+    w.Proc = win::MakeWndProc(&GlowMoveWatchProc);
+    watches.push_back(w);
+    win::SetWindowProc(root, w.Proc);
+}
+
+// Ends the watches of the windows no shown glow lies above any more.
+void EndIdleGlowMoveWatches() {
+    for (std::size_t i = GlowMoveWatches().size(); i-- > 0;) {
+        const win::HWND root = GlowMoveWatches()[i].Root;
+        const bool used = std::any_of(GlowList().begin(), GlowList().end(), [&](const auto& g) {
+            return g != nullptr && g->GlowWindow != nullptr && g->Over != nullptr && win::IsWindow(g->Over) &&
+                   GlowRootOf(g->Over) == root;
+        });
+        if (!used) EndGlowMoveWatch(i, true);
+    }
+}
+
 }  // namespace
 
 TmvGlowEffect::~TmvGlowEffect() {
@@ -277,6 +348,7 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
         win::RECT at{};
         win::GetWindowRect(Wnd, &at);
         OverAt = win::POINT{at.left, at.top};
+        WatchGlowRoot(Wnd);
     }
     // Placed and shown in one step.
     win::SetWindowPos(glow, insertAfter, R1.left + m + dl - ml, R1.top + m + dt - mt, 0, 0,
@@ -315,6 +387,7 @@ int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSe
 void HideGlow(int Index) {
     if (Index < 0 || Index >= static_cast<int>(GlowList().size())) return;
     GlowList()[static_cast<std::size_t>(Index)].reset();
+    EndIdleGlowMoveWatches();
 }
 
 void ClearGlows() {
@@ -322,6 +395,7 @@ void ClearGlows() {
     std::vector<std::unique_ptr<TmvGlowEffect>> glows;
     glows.swap(GlowList());
     glows.clear();
+    EndIdleGlowMoveWatches();
 }
 
 void GlowsFollow(win::HWND Moved) {

@@ -199,7 +199,10 @@ TsSkinProvider::~TsSkinProvider() {
 }
 
 void TsSkinProvider::AfterConstruction() {
-    if (!Inert && !DeferredInit && Manager() != nullptr && Manager()->Active() && !Designing()) PrepareForm();
+    // Prepared while the manager is switched on, also before a skin is named: the frame keeps the
+    // system menu until a skin reaches the form.
+    if (!Inert && !DeferredInit && Manager() != nullptr && Manager()->ActiveSetting() && !Designing())
+        PrepareForm();
 }
 
 void TsSkinProvider::Loaded() {

@@ -631,40 +631,58 @@ TEST_F(PresenterTest, ComposeSequenceReachesAWindowMadeBeforeTheInputMethod) {
 }
 
 // Input that piles up while the program is busy keeps its order: the moves of a run are merged, but
-// a move after a press stays after it.
-TEST_F(PresenterTest, MovesAfterAPressStayAfterItWhenInputPilesUp) {
+// a move after a press stays after it, and a quick click between two moves (press and release with
+// no move between them) keeps its place: neither button is lost and the pointer ends where it went.
+TEST_F(PresenterTest, InputThatPilesUpKeepsItsOrder) {
     ASSERT_TRUE(Start());
     HWND h = Create("Busy", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 400, 300});
     ASSERT_NE(Shown(h), 0u);
     POINT origin{0, 0};
     ClientToScreen(h, &origin);
-    auto at = [&](int x, int y) {
-        return std::vector<std::string>{std::to_string(origin.x + x), std::to_string(origin.y + y)};
+    struct Case {
+        const char* name;
+        // xdotool commands; "mousemove" takes client coordinates.
+        std::vector<std::string> gesture;
+        // What the window sees, a run of equal moves counted once.
+        std::vector<std::string> seen;
     };
-    std::vector<std::string> argv = {"xdotool", "mousemove"};
-    for (const std::string& v : at(20, 20)) argv.push_back(v);
-    argv.insert(argv.end(), {"mousedown", "1", "mousemove"});
-    for (const std::string& v : at(60, 40)) argv.push_back(v);
-    argv.push_back("mousemove");
-    for (const std::string& v : at(90, 50)) argv.push_back(v);
-    argv.insert(argv.end(), {"mouseup", "1"});
-    // The whole gesture reaches the server while the program serves nothing.
-    const pid_t tool = StartProgram(argv);
-    ASSERT_GT(tool, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(tool, &status, 0), tool);
-    g_rec.pointer.clear();
-    ASSERT_TRUE(PumpUntil([] { return !g_rec.pointer.empty() && g_rec.pointer.back().rfind("up", 0) == 0; }));
-    std::vector<std::string> got = g_rec.pointer;
-    // The moves before the press may be merged; the press lands where it was made, the moves after it
-    // and then the release follow.
-    auto down = std::find(got.begin(), got.end(), "down 20,20");
-    ASSERT_NE(down, got.end()) << ::testing::PrintToString(got);
-    for (auto it = got.begin(); it != down; ++it)
-        EXPECT_EQ(*it, "move 20,20") << ::testing::PrintToString(got);
-    EXPECT_EQ(std::vector<std::string>(down + 1, got.end()),
-              (std::vector<std::string>{"move 90,50", "up 90,50"}))
-        << ::testing::PrintToString(got);
+    const Case cases[] = {
+        {"drag",
+         {"mousemove", "20", "20", "mousedown", "1", "mousemove", "60", "40", "mousemove", "90", "50",
+          "mouseup", "1"},
+         {"move 20,20", "down 20,20", "move 90,50", "up 90,50"}},
+        {"quick click between moves",
+         {"mousemove", "30", "30", "click", "1", "mousemove", "120", "70"},
+         {"move 30,30", "down 30,30", "up 30,30", "move 120,70"}},
+        {"two quick clicks",
+         {"mousemove", "40", "40", "click", "1", "mousemove", "80", "60", "click", "1", "mousemove", "150",
+          "90"},
+         {"move 40,40", "down 40,40", "up 40,40", "move 80,60", "down 80,60", "up 80,60", "move 150,90"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv = {"xdotool"};
+        for (std::size_t i = 0; i < c.gesture.size(); ++i) {
+            argv.push_back(c.gesture[i]);
+            if (c.gesture[i] != "mousemove") continue;
+            argv.push_back(std::to_string(origin.x + std::stoi(c.gesture[i + 1])));
+            argv.push_back(std::to_string(origin.y + std::stoi(c.gesture[i + 2])));
+            i += 2;
+        }
+        g_rec.pointer.clear();
+        // The whole gesture reaches the server while the program serves nothing.
+        const pid_t tool = StartProgram(argv);
+        ASSERT_GT(tool, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+        const std::string last = c.seen.back();
+        ASSERT_TRUE(PumpUntil([&] { return !g_rec.pointer.empty() && g_rec.pointer.back() == last; }))
+            << ::testing::PrintToString(g_rec.pointer);
+        std::vector<std::string> got;
+        for (const std::string& p : g_rec.pointer)
+            if (got.empty() || p != got.back() || p.rfind("move", 0) != 0) got.push_back(p);
+        EXPECT_EQ(got, c.seen) << ::testing::PrintToString(g_rec.pointer);
+    }
 }
 
 // The window manager's close request is the close button: WM_CLOSE, and a disabled window stays.

@@ -208,28 +208,40 @@ TEST_F(ButtonGlowTest, NoGlowStaysWhenTheButtonOrTheSkinChanges) {
 }
 
 // A form the program moves, with the pointer still over its button, takes the button's glow along:
-// the glow surrounds the button where it lies now, not where it lay.
+// the glow surrounds the button where it lies now, not where it lay; with a skin provider and
+// without one (nothing else of the library hears of such a form's moves).
 TEST_F(ButtonGlowTest, GlowFollowsAFormTheProgramMoves) {
-    new TsSkinProvider(form);
-    Process();
-    TsButton* button = Add(20, 20);
-    Hover(button);
-    std::vector<win::RECT> glows = ShownGlowWindows();
-    ASSERT_EQ(glows.size(), 1u);
-    const win::RECT before = glows[0];
-    ASSERT_TRUE(Surrounds(before, ScreenRect(button)));
-    struct Move {
-        int dx, dy;
-    };
-    for (const Move& m : {Move{17, 9}, Move{-30, -4}}) {
-        form->SetBounds(form->Left() + m.dx, form->Top() + m.dy, form->Width(), form->Height());
+    for (const bool provided : {true, false}) {
+        SCOPED_TRACE(provided ? "with a provider" : "without a provider");
+        auto* provider = provided ? new TsSkinProvider(form) : nullptr;
         Process();
-        glows = ShownGlowWindows();
+        TsButton* button = Add(20, 20);
+        const win::WNDPROC own = win::GetWindowProc(form->Handle());
+        Hover(button);
+        std::vector<win::RECT> glows = ShownGlowWindows();
         ASSERT_EQ(glows.size(), 1u);
-        EXPECT_TRUE(Surrounds(glows[0], ScreenRect(button)));
+        const win::RECT before = glows[0];
+        ASSERT_TRUE(Surrounds(before, ScreenRect(button)));
+        struct Move {
+            int dx, dy;
+        };
+        for (const Move& m : {Move{17, 9}, Move{-30, -4}}) {
+            form->SetBounds(form->Left() + m.dx, form->Top() + m.dy, form->Width(), form->Height());
+            Process();
+            glows = ShownGlowWindows();
+            ASSERT_EQ(glows.size(), 1u);
+            EXPECT_TRUE(Surrounds(glows[0], ScreenRect(button)));
+        }
+        EXPECT_EQ(glows[0].left - before.left, 17 - 30);
+        EXPECT_EQ(glows[0].top - before.top, 9 - 4);
+        // Once the glow is gone, the form's procedure is its own again.
+        Away();
+        EXPECT_TRUE(ShownGlowWindows().empty());
+        EXPECT_TRUE(win::GetWindowProc(form->Handle()) == own);
+        delete button;
+        delete provider;
+        Process();
     }
-    EXPECT_EQ(glows[0].left - before.left, 17 - 30);
-    EXPECT_EQ(glows[0].top - before.top, 9 - 4);
 }
 
 }  // namespace

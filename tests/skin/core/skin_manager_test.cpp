@@ -20,6 +20,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
+#include "framework/rtl/typinfo.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/core/colour_maths.h"
@@ -250,6 +251,33 @@ TEST_F(SkinManagerTest, NoSkinAnywhereDeactivates) {
     sm_->SetActive(true);
     EXPECT_EQ(Author(), "later");
     EXPECT_TRUE(sm_->SkinGlobals()->SkinActive);
+}
+
+// Active() tells whether the manager applies a skin; the Active property is its switch, which a
+// form description keeps. A manager that was never given a skin name applies none.
+TEST_F(SkinManagerTest, ActiveTellsWhetherASkinIsApplied) {
+    dir_.Write("Blue/Options.dat", "[GLOBALINFO]\nVERSION=7\n");
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        bool active, setting;
+    };
+    const Step steps[] = {
+        {"never named", [] {}, false, true},
+        {"named", [&] { sm_->SetSkinName("Blue"); }, true, true},
+        {"switched off", [&] { sm_->SetActive(false); }, false, false},
+        {"switched on", [&] { sm_->SetActive(true); }, true, true},
+        {"named a skin found nowhere", [&] { sm_->SetSkinName("NoSuch"); }, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        EXPECT_EQ(sm_->Active(), step.active);
+        EXPECT_EQ(sm_->SkinGlobals()->SkinActive, step.active);
+        EXPECT_EQ(sm_->ActiveSetting(), step.setting);
+        EXPECT_EQ(fw::GetOrdProp(sm_.get(), "Active"), step.setting ? 1 : 0);
+        EXPECT_EQ(sm_->SkinInfo() != "N/A", step.active);
+    }
 }
 
 TEST_F(SkinManagerTest, VersionNotices) {
