@@ -114,36 +114,43 @@ const std::vector<Binder>& AllBinders() {
     using win::POINT;
     using win::RECT;
     using win::WORD;
-    static const std::vector<Binder> binders = Binders<
-        void(), void(TObject*), void(TObject*, bool&), void(TObject*, char&), void(TObject*, WORD&, TShiftState),
-        void(TObject*, TMouseButton, TShiftState, int, int), void(TObject*, TShiftState, int, int),
-        void(TObject*, TShiftState, int, POINT, bool&), void(TObject*, POINT, bool&),
-        void(TObject*, TObject*, int, int), void(TObject*, TObject*, int, int, TDragState, bool&),
-        void(TObject*, TDragObject*&), void(TObject*, TDragDockObject*&), void(TObject*, TDragDockObject*, int, int),
-        void(TObject*, TDragDockObject*, int, int, TDragState, bool&), void(TObject*, TControl*, TWinControl*, bool&),
-        void(TObject*, int&, int&, bool&), void(TObject*, int&, bool&), void(TObject*, int, int&),
-        void(TObject*, int, int, bool&), void(TObject*, int, int, const RECT&, TGridDrawState),
-        void(TObject*, TCanvas*, RECT, TOwnerDrawState), void(TObject*, TCanvas*, RECT, bool),
-        void(TObject*, TCanvas*, int&, int&), void(TObject*, TCloseAction&), void(TObject*, TListColumn*),
-        void(TObject*, TListItem*), void(TObject*, TListItem*, TItemChange), void(TObject*, TListItem*, TListItem*, int, int&),
-        void(TObject*, TListItem*, bool&), void(TObject*, TListItem*, bool), void(TObject*, TListItem*, std::string&),
-        void(TObject*, TTreeNode*), void(TObject*, TTreeNode*, bool&), void(TObject*, TUDBtnType),
-        void(TObject*, bool&, short, TUpDownDirection), void(TBasicAction*, bool&),
-        void(TCustomListView*, TListItem*, TCustomDrawState, TCustomDrawStage, bool&),
-        void(TCustomListView*, TListItem*, TCustomDrawState, bool&),
-        void(TCustomListView*, TListItem*, const RECT&, TOwnerDrawState),
-        void(TCustomListView*, TListItem*, int, TCustomDrawState, TCustomDrawStage, bool&),
-        void(TCustomListView*, TListItem*, int, TCustomDrawState, bool&),
-        void(TCustomListView*, const RECT&, TCustomDrawStage, bool&), void(TCustomListView*, const RECT&, bool&),
-        void(TCustomTabControl*, int, const RECT&, bool), void(TStatusBar*, TStatusPanel*, const RECT&),
-        void(TToolBar*, TToolButton*, TCustomDrawState, TCustomDrawStage, TTBCustomDrawFlags&, bool&),
-        void(TToolBar*, const RECT&, TCustomDrawStage, bool&), void(TWinControl*, int, const RECT&, TOwnerDrawState),
-        void(TWinControl*, int, int&), void(skin::TmvAnimEvent), void(TBitmap*), void(TComponent*, bool&, std::string&),
-        void(TComponent*, int, bool&, skin::TmvCloseAction&),
-        void(TMenuItem*, std::string&, std::string&, TBitmap*&, bool&), void(TMessage&),
-        void(TObject*, skin::TmvShellFolder*, bool&), void(TObject*, TBitmap*), void(TObject*, TCanvas*),
-        void(TObject*, TColor, std::string&), void(TObject*, TComboExItems*), void(TObject*, TDateTime&, bool&),
-        void(TObject*, TDateTime, TFont*, TColor&), void(TObject*, std::string&, bool&)>();
+    static const std::vector<Binder> binders =
+        Binders<void(), void(TObject*), void(TObject*, bool&), void(TObject*, char&),
+                void(TObject*, WORD&, TShiftState), void(TObject*, TMouseButton, TShiftState, int, int),
+                void(TObject*, TShiftState, int, int), void(TObject*, TShiftState, int, POINT, bool&),
+                void(TObject*, POINT, bool&), void(TObject*, TObject*, int, int),
+                void(TObject*, TObject*, int, int, TDragState, bool&), void(TObject*, TDragObject*&),
+                void(TObject*, TDragDockObject*&), void(TObject*, TDragDockObject*, int, int),
+                void(TObject*, TDragDockObject*, int, int, TDragState, bool&),
+                void(TObject*, TControl*, TWinControl*, bool&), void(TObject*, int&, int&, bool&),
+                void(TObject*, int&, bool&), void(TObject*, int, int&), void(TObject*, int, int, bool&),
+                void(TObject*, int, int, const RECT&, TGridDrawState),
+                void(TObject*, TCanvas*, RECT, TOwnerDrawState), void(TObject*, TCanvas*, RECT, bool),
+                void(TObject*, TCanvas*, int&, int&), void(TObject*, TCloseAction&),
+                void(TObject*, TListColumn*), void(TObject*, TListItem*),
+                void(TObject*, TListItem*, TItemChange), void(TObject*, TListItem*, TListItem*, int, int&),
+                void(TObject*, TListItem*, bool&), void(TObject*, TListItem*, bool),
+                void(TObject*, TListItem*, std::string&), void(TObject*, TTreeNode*),
+                void(TObject*, TTreeNode*, bool&), void(TObject*, TUDBtnType),
+                void(TObject*, bool&, short, TUpDownDirection), void(TBasicAction*, bool&),
+                void(TCustomListView*, TListItem*, TCustomDrawState, TCustomDrawStage, bool&),
+                void(TCustomListView*, TListItem*, TCustomDrawState, bool&),
+                void(TCustomListView*, TListItem*, const RECT&, TOwnerDrawState),
+                void(TCustomListView*, TListItem*, int, TCustomDrawState, TCustomDrawStage, bool&),
+                void(TCustomListView*, TListItem*, int, TCustomDrawState, bool&),
+                void(TCustomListView*, const RECT&, TCustomDrawStage, bool&),
+                void(TCustomListView*, const RECT&, bool&), void(TCustomTabControl*, int, const RECT&, bool),
+                void(TStatusBar*, TStatusPanel*, const RECT&),
+                void(TToolBar*, TToolButton*, TCustomDrawState, TCustomDrawStage, TTBCustomDrawFlags&, bool&),
+                void(TToolBar*, const RECT&, TCustomDrawStage, bool&),
+                void(TWinControl*, int, const RECT&, TOwnerDrawState), void(TWinControl*, int, int&),
+                void(skin::TmvAnimEvent), void(TBitmap*), void(TComponent*, bool&, std::string&),
+                void(TComponent*, int, bool&, skin::TmvCloseAction&),
+                void(TMenuItem*, std::string&, std::string&, TBitmap*&, bool&), void(TMessage&),
+                void(TObject*, skin::TmvShellFolder*, bool&), void(TObject*, TBitmap*),
+                void(TObject*, TCanvas*), void(TObject*, TColor, std::string&),
+                void(TObject*, TComboExItems*), void(TObject*, TDateTime&, bool&),
+                void(TObject*, TDateTime, TFont*, TColor&), void(TObject*, std::string&, bool&)>();
     return binders;
 }
 
@@ -165,26 +172,293 @@ const std::vector<SkipGroup>& SkipGroups() {
         {"raised while the form is freed: the row's end, not the user's input", {".OnDestroy"}},
         {"docking is not in the script",
          {".OnDockDrop", ".OnDockOver", ".OnStartDock", ".OnEndDock", ".OnUnDock", ".OnGetSiteInfo"}},
-        {"the control takes the press itself (a drop-down, a check, a tab, an item, a button), so no drag begins",
-         {"TComboBox.OnDragDrop", "TComboBox.OnDragOver", "TComboBox.OnEndDrag", "TComboBox.OnStartDrag", "TComboBoxEx.OnDragDrop", "TComboBoxEx.OnDragOver", "TComboBoxEx.OnEndDrag", "TComboBoxEx.OnStartDrag", "TForm.OnDragDrop", "TForm.OnDragOver", "TForm.OnEndDrag", "TForm.OnStartDrag", "TListView.OnDragDrop", "TListView.OnDragOver", "TListView.OnEndDrag", "TListView.OnStartDrag", "TPageControl.OnDragDrop", "TPageControl.OnDragOver", "TPageControl.OnEndDrag", "TPageControl.OnStartDrag", "TPathDialogForm.OnDragDrop", "TPathDialogForm.OnDragOver", "TPathDialogForm.OnEndDrag", "TPathDialogForm.OnStartDrag", "TRadioGroup.OnDragDrop", "TRadioGroup.OnDragOver", "TRadioGroup.OnEndDrag", "TRadioGroup.OnStartDrag", "TTabSheet.OnDragDrop", "TTabSheet.OnDragOver", "TTabSheet.OnEndDrag", "TTabSheet.OnStartDrag", "TToolButton.OnDragDrop", "TToolButton.OnDragOver", "TToolButton.OnEndDrag", "TToolButton.OnStartDrag", "TsBitBtn.OnDragDrop", "TsButton.OnDragDrop", "TsCalcForm.OnDragDrop", "TsCalcForm.OnDragOver", "TsCalcForm.OnEndDrag", "TsCalcForm.OnStartDrag", "TsCheckBox.OnDragDrop", "TsCheckBox.OnDragOver", "TsCheckBox.OnEndDrag", "TsCheckBox.OnStartDrag", "TsColorBox.OnDragDrop", "TsColorBox.OnDragOver", "TsColorBox.OnEndDrag", "TsColorBox.OnStartDrag", "TsColorDialogForm.OnDragDrop", "TsColorDialogForm.OnDragOver", "TsColorDialogForm.OnEndDrag", "TsColorDialogForm.OnStartDrag", "TsComboBox.OnDragDrop", "TsComboBox.OnDragOver", "TsComboBox.OnEndDrag", "TsComboBox.OnStartDrag", "TsComboBoxEx.OnDragDrop", "TsComboBoxEx.OnDragOver", "TsComboBoxEx.OnEndDrag", "TsComboBoxEx.OnStartDrag", "TsCustomColorBox.OnDragDrop", "TsCustomColorBox.OnDragOver", "TsCustomColorBox.OnEndDrag", "TsCustomColorBox.OnStartDrag", "TsDlgShellListView.OnDragDrop", "TsDlgShellListView.OnDragOver", "TsDlgShellListView.OnEndDrag", "TsDlgShellListView.OnStartDrag", "TsListView.OnDragDrop", "TsListView.OnDragOver", "TsListView.OnEndDrag", "TsListView.OnStartDrag", "TsMonthCalendar.OnDragDrop", "TsMonthCalendar.OnDragOver", "TsMonthCalendar.OnEndDrag", "TsMonthCalendar.OnStartDrag", "TsPageControl.OnDragDrop", "TsPageControl.OnDragOver", "TsPageControl.OnEndDrag", "TsPageControl.OnStartDrag", "TsPopupCalendar.OnDragDrop", "TsPopupCalendar.OnDragOver", "TsPopupCalendar.OnEndDrag", "TsPopupCalendar.OnStartDrag", "TsRadioButton.OnDragDrop", "TsRadioButton.OnDragOver", "TsRadioButton.OnEndDrag", "TsRadioButton.OnStartDrag", "TsRadioGroup.OnDragDrop", "TsRadioGroup.OnDragOver", "TsRadioGroup.OnEndDrag", "TsRadioGroup.OnStartDrag", "TsShellComboBox.OnDragDrop", "TsShellComboBox.OnDragOver", "TsShellComboBox.OnEndDrag", "TsShellComboBox.OnStartDrag", "TsShellListView.OnDragDrop", "TsShellListView.OnDragOver", "TsShellListView.OnEndDrag", "TsShellListView.OnStartDrag", "TsSpinButton.OnDragDrop", "TsSpinButton.OnDragOver", "TsTabSheet.OnDragDrop", "TsTabSheet.OnDragOver", "TsTabSheet.OnEndDrag", "TsTabSheet.OnStartDrag"}},
-        {"the wheel reaches the focused window: the control takes no focus (a container), or its inner window does",
-         {"TComboBoxEx.OnMouseWheel", "TDrawGrid.OnMouseWheel", "TPathDialogForm.OnMouseWheel", "TStringGrid.OnMouseWheel", "TTabSheet.OnMouseWheel", "TsCalcForm.OnMouseWheel", "TsColorBox.OnMouseWheel", "TsComboBoxEx.OnMouseWheel", "TsCustomColorBox.OnMouseWheel", "TsDecimalSpinEdit.OnMouseWheel", "TsPopupCalendar.OnMouseWheel", "TsShellComboBox.OnMouseWheel", "TsSpinEdit.OnMouseWheel", "TsTabSheet.OnMouseWheel"}},
-        {"the pointer and the keys reach a window inside the control (its edit or list, a tab, a button part) or its page, not the control",
-         {"TComboBox.OnClick", "TComboBox.OnDblClick", "TComboBox.OnMouseUp", "TComboBoxEx.OnClick", "TComboBoxEx.OnDblClick", "TComboBoxEx.OnKeyDown", "TComboBoxEx.OnKeyPress", "TComboBoxEx.OnKeyUp", "TComboBoxEx.OnMouseDown", "TComboBoxEx.OnMouseMove", "TComboBoxEx.OnMouseUp", "TComboBoxEx.OnSelect", "TForm.OnKeyDown", "TForm.OnKeyPress", "TForm.OnKeyUp", "TPageControl.OnClick", "TPageControl.OnDblClick", "TPathDialogForm.OnContextPopup", "TPathDialogForm.OnDblClick", "TPathDialogForm.OnKeyDown", "TPathDialogForm.OnKeyPress", "TPathDialogForm.OnKeyUp", "TRadioGroup.OnDblClick", "TRadioGroup.OnKeyDown", "TRadioGroup.OnKeyPress", "TRadioGroup.OnKeyUp", "TSplitter.OnClick", "TStatusBar.OnContextPopup", "TStatusBar.OnMouseLeave", "TTabControl.OnClick", "TTabControl.OnContextPopup", "TTabSheet.OnClick", "TTabSheet.OnDblClick", "TTabSheet.OnKeyDown", "TTabSheet.OnKeyPress", "TTabSheet.OnKeyUp", "TToolBar.OnClick", "TToolBar.OnContextPopup", "TToolButton.OnContextPopup", "TToolButton.OnDblClick", "TToolButton.OnMouseDown", "TToolButton.OnMouseEnter", "TToolButton.OnMouseLeave", "TToolButton.OnMouseMove", "TToolButton.OnMouseUp", "TTreeView.OnContextPopup", "TUpDown.OnDblClick", "TsButton.OnDblClick", "TsCalcEdit.OnMouseEnter", "TsCalcForm.OnClick", "TsCalcForm.OnDblClick", "TsCalcForm.OnKeyUp", "TsCalcForm.OnMouseDown", "TsCalcForm.OnMouseEnter", "TsCalcForm.OnMouseLeave", "TsCalcForm.OnMouseMove", "TsCalcForm.OnMouseUp", "TsColorBox.OnClick", "TsColorBox.OnDblClick", "TsColorBox.OnKeyDown", "TsColorBox.OnKeyPress", "TsColorBox.OnKeyUp", "TsColorBox.OnMouseDown", "TsColorBox.OnMouseMove", "TsColorBox.OnMouseUp", "TsComboBox.OnClick", "TsComboBox.OnDblClick", "TsComboBox.OnMouseUp", "TsComboBoxEx.OnClick", "TsComboBoxEx.OnDblClick", "TsComboBoxEx.OnKeyDown", "TsComboBoxEx.OnKeyPress", "TsComboBoxEx.OnKeyUp", "TsComboBoxEx.OnMouseDown", "TsComboBoxEx.OnMouseMove", "TsComboBoxEx.OnMouseUp", "TsComboBoxEx.OnSelect", "TsCurrencyEdit.OnMouseEnter", "TsCustomColorBox.OnClick", "TsCustomColorBox.OnDblClick", "TsCustomColorBox.OnKeyDown", "TsCustomColorBox.OnKeyPress", "TsCustomColorBox.OnKeyUp", "TsCustomColorBox.OnMouseDown", "TsCustomColorBox.OnMouseMove", "TsCustomColorBox.OnMouseUp", "TsDlgShellListView.OnContextPopup", "TsMonthCalendar.OnKeyDown", "TsMonthCalendar.OnKeyPress", "TsMonthCalendar.OnKeyUp", "TsMonthCalendar.OnMouseDown", "TsMonthCalendar.OnMouseEnter", "TsMonthCalendar.OnMouseLeave", "TsMonthCalendar.OnMouseMove", "TsMonthCalendar.OnMouseUp", "TsPageControl.OnClick", "TsPageControl.OnDblClick", "TsPopupCalendar.OnClick", "TsPopupCalendar.OnContextPopup", "TsPopupCalendar.OnDblClick", "TsPopupCalendar.OnKeyDown", "TsPopupCalendar.OnKeyPress", "TsPopupCalendar.OnKeyUp", "TsPopupCalendar.OnMouseDown", "TsPopupCalendar.OnMouseEnter", "TsPopupCalendar.OnMouseLeave", "TsPopupCalendar.OnMouseMove", "TsPopupCalendar.OnMouseUp", "TsRadioGroup.OnDblClick", "TsRadioGroup.OnKeyUp", "TsShellComboBox.OnDblClick", "TsShellComboBox.OnKeyDown", "TsShellComboBox.OnKeyPress", "TsShellComboBox.OnKeyUp", "TsShellComboBox.OnMouseDown", "TsShellComboBox.OnMouseMove", "TsShellComboBox.OnMouseUp", "TsShellTreeView.OnContextPopup", "TsSpinButton.OnClick", "TsSpinButton.OnContextPopup", "TsSpinButton.OnDblClick", "TsSpinButton.OnMouseDown", "TsSpinButton.OnMouseEnter", "TsSpinButton.OnMouseLeave", "TsSpinButton.OnMouseMove", "TsSpinButton.OnMouseUp", "TsStatusBar.OnContextPopup", "TsStatusBar.OnMouseLeave", "TsTabControl.OnClick", "TsTabControl.OnContextPopup", "TsTabSheet.OnClick", "TsTabSheet.OnDblClick", "TsTabSheet.OnKeyDown", "TsTabSheet.OnKeyPress", "TsTabSheet.OnKeyUp", "TsToolBar.OnClick", "TsToolBar.OnContextPopup", "TsTreeView.OnContextPopup", "TsUpDown.OnDblClick"}},
+        {"the control takes the press itself (a drop-down, a check, a tab, an item, a button), so no drag "
+         "begins",
+         {"TComboBox.OnDragDrop",
+          "TComboBox.OnDragOver",
+          "TComboBox.OnEndDrag",
+          "TComboBox.OnStartDrag",
+          "TComboBoxEx.OnDragDrop",
+          "TComboBoxEx.OnDragOver",
+          "TComboBoxEx.OnEndDrag",
+          "TComboBoxEx.OnStartDrag",
+          "TForm.OnDragDrop",
+          "TForm.OnDragOver",
+          "TForm.OnEndDrag",
+          "TForm.OnStartDrag",
+          "TListView.OnDragDrop",
+          "TListView.OnDragOver",
+          "TListView.OnEndDrag",
+          "TListView.OnStartDrag",
+          "TPageControl.OnDragDrop",
+          "TPageControl.OnDragOver",
+          "TPageControl.OnEndDrag",
+          "TPageControl.OnStartDrag",
+          "TPathDialogForm.OnDragDrop",
+          "TPathDialogForm.OnDragOver",
+          "TPathDialogForm.OnEndDrag",
+          "TPathDialogForm.OnStartDrag",
+          "TRadioGroup.OnDragDrop",
+          "TRadioGroup.OnDragOver",
+          "TRadioGroup.OnEndDrag",
+          "TRadioGroup.OnStartDrag",
+          "TTabSheet.OnDragDrop",
+          "TTabSheet.OnDragOver",
+          "TTabSheet.OnEndDrag",
+          "TTabSheet.OnStartDrag",
+          "TToolButton.OnDragDrop",
+          "TToolButton.OnDragOver",
+          "TToolButton.OnEndDrag",
+          "TToolButton.OnStartDrag",
+          "TsBitBtn.OnDragDrop",
+          "TsButton.OnDragDrop",
+          "TsCalcForm.OnDragDrop",
+          "TsCalcForm.OnDragOver",
+          "TsCalcForm.OnEndDrag",
+          "TsCalcForm.OnStartDrag",
+          "TsCheckBox.OnDragDrop",
+          "TsCheckBox.OnDragOver",
+          "TsCheckBox.OnEndDrag",
+          "TsCheckBox.OnStartDrag",
+          "TsColorBox.OnDragDrop",
+          "TsColorBox.OnDragOver",
+          "TsColorBox.OnEndDrag",
+          "TsColorBox.OnStartDrag",
+          "TsColorDialogForm.OnDragDrop",
+          "TsColorDialogForm.OnDragOver",
+          "TsColorDialogForm.OnEndDrag",
+          "TsColorDialogForm.OnStartDrag",
+          "TsComboBox.OnDragDrop",
+          "TsComboBox.OnDragOver",
+          "TsComboBox.OnEndDrag",
+          "TsComboBox.OnStartDrag",
+          "TsComboBoxEx.OnDragDrop",
+          "TsComboBoxEx.OnDragOver",
+          "TsComboBoxEx.OnEndDrag",
+          "TsComboBoxEx.OnStartDrag",
+          "TsCustomColorBox.OnDragDrop",
+          "TsCustomColorBox.OnDragOver",
+          "TsCustomColorBox.OnEndDrag",
+          "TsCustomColorBox.OnStartDrag",
+          "TsDlgShellListView.OnDragDrop",
+          "TsDlgShellListView.OnDragOver",
+          "TsDlgShellListView.OnEndDrag",
+          "TsDlgShellListView.OnStartDrag",
+          "TsListView.OnDragDrop",
+          "TsListView.OnDragOver",
+          "TsListView.OnEndDrag",
+          "TsListView.OnStartDrag",
+          "TsMonthCalendar.OnDragDrop",
+          "TsMonthCalendar.OnDragOver",
+          "TsMonthCalendar.OnEndDrag",
+          "TsMonthCalendar.OnStartDrag",
+          "TsPageControl.OnDragDrop",
+          "TsPageControl.OnDragOver",
+          "TsPageControl.OnEndDrag",
+          "TsPageControl.OnStartDrag",
+          "TsPopupCalendar.OnDragDrop",
+          "TsPopupCalendar.OnDragOver",
+          "TsPopupCalendar.OnEndDrag",
+          "TsPopupCalendar.OnStartDrag",
+          "TsRadioButton.OnDragDrop",
+          "TsRadioButton.OnDragOver",
+          "TsRadioButton.OnEndDrag",
+          "TsRadioButton.OnStartDrag",
+          "TsRadioGroup.OnDragDrop",
+          "TsRadioGroup.OnDragOver",
+          "TsRadioGroup.OnEndDrag",
+          "TsRadioGroup.OnStartDrag",
+          "TsShellComboBox.OnDragDrop",
+          "TsShellComboBox.OnDragOver",
+          "TsShellComboBox.OnEndDrag",
+          "TsShellComboBox.OnStartDrag",
+          "TsShellListView.OnDragDrop",
+          "TsShellListView.OnDragOver",
+          "TsShellListView.OnEndDrag",
+          "TsShellListView.OnStartDrag",
+          "TsSpinButton.OnDragDrop",
+          "TsSpinButton.OnDragOver",
+          "TsTabSheet.OnDragDrop",
+          "TsTabSheet.OnDragOver",
+          "TsTabSheet.OnEndDrag",
+          "TsTabSheet.OnStartDrag"}},
+        {"the wheel reaches the focused window: the control takes no focus (a container), or its inner "
+         "window does",
+         {"TComboBoxEx.OnMouseWheel", "TDrawGrid.OnMouseWheel", "TPathDialogForm.OnMouseWheel",
+          "TStringGrid.OnMouseWheel", "TTabSheet.OnMouseWheel", "TsCalcForm.OnMouseWheel",
+          "TsColorBox.OnMouseWheel", "TsComboBoxEx.OnMouseWheel", "TsCustomColorBox.OnMouseWheel",
+          "TsDecimalSpinEdit.OnMouseWheel", "TsPopupCalendar.OnMouseWheel", "TsShellComboBox.OnMouseWheel",
+          "TsSpinEdit.OnMouseWheel", "TsTabSheet.OnMouseWheel"}},
+        {"the pointer and the keys reach a window inside the control (its edit or list, a tab, a button "
+         "part) or its page, not the control",
+         {"TComboBox.OnClick",
+          "TComboBox.OnDblClick",
+          "TComboBox.OnMouseUp",
+          "TComboBoxEx.OnClick",
+          "TComboBoxEx.OnDblClick",
+          "TComboBoxEx.OnKeyDown",
+          "TComboBoxEx.OnKeyPress",
+          "TComboBoxEx.OnKeyUp",
+          "TComboBoxEx.OnMouseDown",
+          "TComboBoxEx.OnMouseMove",
+          "TComboBoxEx.OnMouseUp",
+          "TComboBoxEx.OnSelect",
+          "TForm.OnKeyDown",
+          "TForm.OnKeyPress",
+          "TForm.OnKeyUp",
+          "TPageControl.OnClick",
+          "TPageControl.OnDblClick",
+          "TPathDialogForm.OnContextPopup",
+          "TPathDialogForm.OnDblClick",
+          "TPathDialogForm.OnKeyDown",
+          "TPathDialogForm.OnKeyPress",
+          "TPathDialogForm.OnKeyUp",
+          "TRadioGroup.OnDblClick",
+          "TRadioGroup.OnKeyDown",
+          "TRadioGroup.OnKeyPress",
+          "TRadioGroup.OnKeyUp",
+          "TSplitter.OnClick",
+          "TStatusBar.OnContextPopup",
+          "TStatusBar.OnMouseLeave",
+          "TTabControl.OnClick",
+          "TTabControl.OnContextPopup",
+          "TTabSheet.OnClick",
+          "TTabSheet.OnDblClick",
+          "TTabSheet.OnKeyDown",
+          "TTabSheet.OnKeyPress",
+          "TTabSheet.OnKeyUp",
+          "TToolBar.OnClick",
+          "TToolBar.OnContextPopup",
+          "TToolButton.OnContextPopup",
+          "TToolButton.OnDblClick",
+          "TToolButton.OnMouseDown",
+          "TToolButton.OnMouseEnter",
+          "TToolButton.OnMouseLeave",
+          "TToolButton.OnMouseMove",
+          "TToolButton.OnMouseUp",
+          "TTreeView.OnContextPopup",
+          "TUpDown.OnDblClick",
+          "TsButton.OnDblClick",
+          "TsCalcEdit.OnMouseEnter",
+          "TsCalcForm.OnClick",
+          "TsCalcForm.OnDblClick",
+          "TsCalcForm.OnKeyUp",
+          "TsCalcForm.OnMouseDown",
+          "TsCalcForm.OnMouseEnter",
+          "TsCalcForm.OnMouseLeave",
+          "TsCalcForm.OnMouseMove",
+          "TsCalcForm.OnMouseUp",
+          "TsColorBox.OnClick",
+          "TsColorBox.OnDblClick",
+          "TsColorBox.OnKeyDown",
+          "TsColorBox.OnKeyPress",
+          "TsColorBox.OnKeyUp",
+          "TsColorBox.OnMouseDown",
+          "TsColorBox.OnMouseMove",
+          "TsColorBox.OnMouseUp",
+          "TsComboBox.OnClick",
+          "TsComboBox.OnDblClick",
+          "TsComboBox.OnMouseUp",
+          "TsComboBoxEx.OnClick",
+          "TsComboBoxEx.OnDblClick",
+          "TsComboBoxEx.OnKeyDown",
+          "TsComboBoxEx.OnKeyPress",
+          "TsComboBoxEx.OnKeyUp",
+          "TsComboBoxEx.OnMouseDown",
+          "TsComboBoxEx.OnMouseMove",
+          "TsComboBoxEx.OnMouseUp",
+          "TsComboBoxEx.OnSelect",
+          "TsCurrencyEdit.OnMouseEnter",
+          "TsCustomColorBox.OnClick",
+          "TsCustomColorBox.OnDblClick",
+          "TsCustomColorBox.OnKeyDown",
+          "TsCustomColorBox.OnKeyPress",
+          "TsCustomColorBox.OnKeyUp",
+          "TsCustomColorBox.OnMouseDown",
+          "TsCustomColorBox.OnMouseMove",
+          "TsCustomColorBox.OnMouseUp",
+          "TsDlgShellListView.OnContextPopup",
+          "TsMonthCalendar.OnKeyDown",
+          "TsMonthCalendar.OnKeyPress",
+          "TsMonthCalendar.OnKeyUp",
+          "TsMonthCalendar.OnMouseDown",
+          "TsMonthCalendar.OnMouseEnter",
+          "TsMonthCalendar.OnMouseLeave",
+          "TsMonthCalendar.OnMouseMove",
+          "TsMonthCalendar.OnMouseUp",
+          "TsPageControl.OnClick",
+          "TsPageControl.OnDblClick",
+          "TsPopupCalendar.OnClick",
+          "TsPopupCalendar.OnContextPopup",
+          "TsPopupCalendar.OnDblClick",
+          "TsPopupCalendar.OnKeyDown",
+          "TsPopupCalendar.OnKeyPress",
+          "TsPopupCalendar.OnKeyUp",
+          "TsPopupCalendar.OnMouseDown",
+          "TsPopupCalendar.OnMouseEnter",
+          "TsPopupCalendar.OnMouseLeave",
+          "TsPopupCalendar.OnMouseMove",
+          "TsPopupCalendar.OnMouseUp",
+          "TsRadioGroup.OnDblClick",
+          "TsRadioGroup.OnKeyUp",
+          "TsShellComboBox.OnDblClick",
+          "TsShellComboBox.OnKeyDown",
+          "TsShellComboBox.OnKeyPress",
+          "TsShellComboBox.OnKeyUp",
+          "TsShellComboBox.OnMouseDown",
+          "TsShellComboBox.OnMouseMove",
+          "TsShellComboBox.OnMouseUp",
+          "TsShellTreeView.OnContextPopup",
+          "TsSpinButton.OnClick",
+          "TsSpinButton.OnContextPopup",
+          "TsSpinButton.OnDblClick",
+          "TsSpinButton.OnMouseDown",
+          "TsSpinButton.OnMouseEnter",
+          "TsSpinButton.OnMouseLeave",
+          "TsSpinButton.OnMouseMove",
+          "TsSpinButton.OnMouseUp",
+          "TsStatusBar.OnContextPopup",
+          "TsStatusBar.OnMouseLeave",
+          "TsTabControl.OnClick",
+          "TsTabControl.OnContextPopup",
+          "TsTabSheet.OnClick",
+          "TsTabSheet.OnDblClick",
+          "TsTabSheet.OnKeyDown",
+          "TsTabSheet.OnKeyPress",
+          "TsTabSheet.OnKeyUp",
+          "TsToolBar.OnClick",
+          "TsToolBar.OnContextPopup",
+          "TsTreeView.OnContextPopup",
+          "TsUpDown.OnDblClick"}},
         {"owner drawing, images and custom colour lists are not set up",
-         {"TComboBox.OnDrawItem", "TComboBox.OnMeasureItem", "TListView.OnDrawItem", "TPageControl.OnDrawTab", "TPageControl.OnGetImageIndex", "TStatusBar.OnDrawPanel", "TTabControl.OnDrawTab", "TTabControl.OnGetImageIndex", "TsColorBox.OnColorName", "TsColorBox.OnGetColors", "TsComboBox.OnDrawItem", "TsComboBox.OnMeasureItem", "TsCustomColorBox.OnColorName", "TsCustomColorBox.OnGetColors", "TsDlgShellListView.OnDrawItem", "TsListView.OnDrawItem", "TsPageControl.OnDrawTab", "TsPageControl.OnGetImageIndex", "TsShellListView.OnDrawItem", "TsStatusBar.OnDrawPanel", "TsTabControl.OnDrawTab", "TsTabControl.OnGetImageIndex"}},
+         {"TComboBox.OnDrawItem",         "TComboBox.OnMeasureItem",      "TListView.OnDrawItem",
+          "TPageControl.OnDrawTab",       "TPageControl.OnGetImageIndex", "TStatusBar.OnDrawPanel",
+          "TTabControl.OnDrawTab",        "TTabControl.OnGetImageIndex",  "TsColorBox.OnColorName",
+          "TsColorBox.OnGetColors",       "TsComboBox.OnDrawItem",        "TsComboBox.OnMeasureItem",
+          "TsCustomColorBox.OnColorName", "TsCustomColorBox.OnGetColors", "TsDlgShellListView.OnDrawItem",
+          "TsListView.OnDrawItem",        "TsPageControl.OnDrawTab",      "TsPageControl.OnGetImageIndex",
+          "TsShellListView.OnDrawItem",   "TsStatusBar.OnDrawPanel",      "TsTabControl.OnDrawTab",
+          "TsTabControl.OnGetImageIndex"}},
         {"no virtual list and no sorting: the list holds its items itself",
-         {"TListView.OnCompare", "TListView.OnData", "TsDlgShellListView.OnCompare", "TsListView.OnCompare", "TsListView.OnData", "TsShellListView.OnCompare"}},
+         {"TListView.OnCompare", "TListView.OnData", "TsDlgShellListView.OnCompare", "TsListView.OnCompare",
+          "TsListView.OnData", "TsShellListView.OnCompare"}},
         {"raised as items go, at the row's end",
          {"TTreeView.OnDeletion", "TsShellTreeView.OnDeletion", "TsTreeView.OnDeletion"}},
         {"a form's own focus changes are its activation (OnActivate, OnDeactivate)",
-         {"TForm.OnEnter", "TForm.OnExit", "TPathDialogForm.OnEnter", "TPathDialogForm.OnExit", "TsCalcForm.OnEnter", "TsCalcForm.OnExit", "TsColorDialogForm.OnEnter", "TsColorDialogForm.OnExit"}},
+         {"TForm.OnEnter", "TForm.OnExit", "TPathDialogForm.OnEnter", "TPathDialogForm.OnExit",
+          "TsCalcForm.OnEnter", "TsCalcForm.OnExit", "TsColorDialogForm.OnEnter",
+          "TsColorDialogForm.OnExit"}},
         {"files dropped from another program are not in the script",
          {"TsDirectoryEdit.OnDropFiles", "TsFilenameEdit.OnDropFiles"}},
         {"the content fits: nothing scrolls",
-         {"TsMemo.OnScrollCaret", "TsMemo.OnVScroll", "TsScrollBox.OnAfterScroll", "TsScrollBox.OnBeforeScroll"}},
+         {"TsMemo.OnScrollCaret", "TsMemo.OnVScroll", "TsScrollBox.OnAfterScroll",
+          "TsScrollBox.OnBeforeScroll"}},
         {"not reached by the script",
-         {"TsCurrencyEdit.OnButtonClick", "TsDlgShellListView.OnAddFolder", "TsPageControl.OnCloseBtnClick", "TsPopupCalendar.OnEnter", "TsPopupCalendar.OnExit", "TsShellTreeView.OnAddFolder", "TsShellTreeView.OnChange", "TsShellTreeView.OnChanging", "TsShellTreeView.OnCollapsed", "TsShellTreeView.OnCollapsing", "TsShellTreeView.OnExpanded", "TsShellTreeView.OnExpanding", "TsTimePicker.OnDownClick", "TsTimePicker.OnUpClick"}},
+         {"TsCurrencyEdit.OnButtonClick", "TsDlgShellListView.OnAddFolder", "TsPageControl.OnCloseBtnClick",
+          "TsPopupCalendar.OnEnter", "TsPopupCalendar.OnExit", "TsShellTreeView.OnAddFolder",
+          "TsShellTreeView.OnChange", "TsShellTreeView.OnChanging", "TsShellTreeView.OnCollapsed",
+          "TsShellTreeView.OnCollapsing", "TsShellTreeView.OnExpanded", "TsShellTreeView.OnExpanding",
+          "TsTimePicker.OnDownClick", "TsTimePicker.OnUpClick"}},
 
     };
     return groups;
@@ -248,9 +522,7 @@ struct Row {
     TFreeWatch* formWatch;
     TestClock* clock;
     win::RECT screen;  // the control's bounds on the screen
-    win::POINT At(int x, int y) const {
-        return win::POINT{screen.left + x, screen.top + y};
-    }
+    win::POINT At(int x, int y) const { return win::POINT{screen.left + x, screen.top + y}; }
     int W() const { return screen.right - screen.left; }
     int H() const { return screen.bottom - screen.top; }
     win::POINT Centre() const { return At(W() / 2, H() / 2); }
@@ -298,7 +570,8 @@ std::vector<std::pair<const char*, Action>> Script() {
          }},
         {"focus",
          [](Row& r) {
-             if (auto* w = dynamic_cast<TWinControl*>(r.control); w != nullptr && w->CanFocus()) w->SetFocus();
+             if (auto* w = dynamic_cast<TWinControl*>(r.control); w != nullptr && w->CanFocus())
+                 w->SetFocus();
              Process();
              if (r.Gone()) return;
              r.away->SetFocus();
@@ -316,10 +589,10 @@ std::vector<std::pair<const char*, Action>> Script() {
          }},
         {"keys",
          [](Row& r) {
-             for (win::UINT vk : {win::UINT{'A'}, win::UINT{'1'}, win::VK_BACK, win::VK_DELETE, win::VK_DOWN,
-                                  win::VK_UP, win::VK_RIGHT, win::VK_LEFT, win::VK_HOME, win::VK_END,
-                                  win::VK_NEXT, win::VK_PRIOR, win::VK_ADD, win::VK_SPACE, win::VK_F2,
-                                  win::VK_RETURN, win::VK_ESCAPE}) {
+             for (win::UINT vk :
+                  {win::UINT{'A'}, win::UINT{'1'}, win::VK_BACK, win::VK_DELETE, win::VK_DOWN, win::VK_UP,
+                   win::VK_RIGHT, win::VK_LEFT, win::VK_HOME, win::VK_END, win::VK_NEXT, win::VK_PRIOR,
+                   win::VK_ADD, win::VK_SPACE, win::VK_F2, win::VK_RETURN, win::VK_ESCAPE}) {
                  Press(vk);
                  if (r.Gone()) return;
              }
@@ -342,7 +615,8 @@ std::vector<std::pair<const char*, Action>> Script() {
          [](Row& r) {
              Click(r.At(r.W() - 8, r.H() / 2));
              if (r.Gone()) return;
-             for (win::UINT vk : {win::UINT{'2'}, win::VK_ADD, win::UINT{'3'}, win::VK_RETURN, win::VK_ESCAPE}) {
+             for (win::UINT vk :
+                  {win::UINT{'2'}, win::VK_ADD, win::UINT{'3'}, win::VK_RETURN, win::VK_ESCAPE}) {
                  Press(vk);
                  if (r.Gone()) return;
              }
@@ -350,7 +624,8 @@ std::vector<std::pair<const char*, Action>> Script() {
         {"column click", [](Row& r) { Click(r.At(20, 8)); }},
         {"wheel",
          [](Row& r) {
-             if (auto* w = dynamic_cast<TWinControl*>(r.control); w != nullptr && w->CanFocus()) w->SetFocus();
+             if (auto* w = dynamic_cast<TWinControl*>(r.control); w != nullptr && w->CanFocus())
+                 w->SetFocus();
              MoveTo(r.Centre());
              win::presenter::MouseWheel(-1, r.Centre());
              Process();
@@ -364,7 +639,8 @@ std::vector<std::pair<const char*, Action>> Script() {
              MoveTo(from);
              win::presenter::MouseButtonEvent(MB::Left, true, from);
              Process();
-             for (int step = 1; step <= 4 && !r.Gone(); ++step) MoveTo(win::POINT{from.x + 10 * step, from.y + 6 * step});
+             for (int step = 1; step <= 4 && !r.Gone(); ++step)
+                 MoveTo(win::POINT{from.x + 10 * step, from.y + 6 * step});
              if (r.Gone()) return;
              win::presenter::MouseButtonEvent(MB::Left, false, win::POINT{from.x + 40, from.y + 24});
              Process();
@@ -424,8 +700,8 @@ std::vector<std::pair<const char*, Action>> Script() {
         {"repaint",
          [](Row& r) {
              win::RedrawWindow(r.form->Handle(), nullptr, nullptr,
-                               win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
-                                   win::RDW_FRAME);
+                               win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN |
+                                   win::RDW_UPDATENOW | win::RDW_FRAME);
              Process();
          }},
         {"hidden and shown",
@@ -444,7 +720,8 @@ std::vector<std::pair<const char*, Action>> Script() {
              r.form->Show();
              Process();
          }},
-        {"form closed", [](Row& r) {
+        {"form closed",
+         [](Row& r) {
              r.form->Close();
              Process();
          }},
@@ -620,7 +897,8 @@ void RunSteps(Row& r, std::size_t from) {
 Row RowOf(const Setup& s, Freer* freer, TFreeWatch* controlWatch, TFreeWatch* formWatch, TestClock& clock) {
     Row r{s.form, s.control, s.away, s.other, freer, controlWatch, formWatch, &clock, {}};
     const win::POINT origin = s.control->ClientToScreen(win::POINT{0, 0});
-    r.screen = win::RECT{origin.x, origin.y, origin.x + s.control->ClientWidth(), origin.y + s.control->ClientHeight()};
+    r.screen = win::RECT{origin.x, origin.y, origin.x + s.control->ClientWidth(),
+                         origin.y + s.control->ClientHeight()};
     return r;
 }
 
@@ -629,9 +907,10 @@ Row RowOf(const Setup& s, Freer* freer, TFreeWatch* controlWatch, TFreeWatch* fo
 [[noreturn]] void RunRow(const Setup& s, PPropInfo event, Victim victim, std::size_t from, TestClock& clock) {
     alarm(60);  // a row that never ends fails as a signal
     Freer freer;
-    freer.victim = victim == Victim::Control                                     ? static_cast<TComponent*>(s.control)
-                   : victim == Victim::FormFree || victim == Victim::FormRelease ? static_cast<TComponent*>(s.form)
-                                                                                 : s.provider;
+    freer.victim = victim == Victim::Control ? static_cast<TComponent*>(s.control)
+                   : victim == Victim::FormFree || victim == Victim::FormRelease
+                       ? static_cast<TComponent*>(s.form)
+                       : s.provider;
     freer.release = victim == Victim::FormRelease;
     const Binder* binder = BinderFor(*event->MethodSignature);
     if (binder == nullptr) _exit(kNoBinder);
@@ -641,8 +920,9 @@ Row RowOf(const Setup& s, Freer* freer, TFreeWatch* controlWatch, TFreeWatch* fo
     SetMethodProp(s.control, event, binder->make(&freer));
     Accepter accepter;
     if (event->Name == "OnDragDrop" && IsPublishedProp(s.control, "OnDragOver"))
-        SetMethodProp(s.control, "OnDragOver",
-                      TMethod<void(TObject*, TObject*, int, int, TDragState, bool&)>(&accepter, &Accepter::Over).Raw());
+        SetMethodProp(
+            s.control, "OnDragOver",
+            TMethod<void(TObject*, TObject*, int, int, TDragState, bool&)>(&accepter, &Accepter::Over).Raw());
     Row r = RowOf(s, &freer, &controlWatch, &formWatch, clock);
     EndLoopsTheScriptOpens(clock);
     RunSteps(r, from);
@@ -773,8 +1053,8 @@ void RunClass(TClass cls, TestClock& clock) {
     std::vector<PPropInfo> events;
     for (PPropInfo event : EventsOf(cls)) {
         if (BinderFor(*event->MethodSignature) == nullptr)
-            std::printf("FAIL %s.%s: no binder for the signature %s\n", cls->Name().c_str(), event->Name.c_str(),
-                        event->MethodSignature->name());
+            std::printf("FAIL %s.%s: no binder for the signature %s\n", cls->Name().c_str(),
+                        event->Name.c_str(), event->MethodSignature->name());
         else
             events.push_back(event);
     }
@@ -792,7 +1072,8 @@ void RunClass(TClass cls, TestClock& clock) {
                 return true;
             }
             if (!Passed(row))
-                std::printf("FAIL %s/%s: %s\n", name.c_str(), kVictimNames[static_cast<int>(v)], Describe(row).c_str());
+                std::printf("FAIL %s/%s: %s\n", name.c_str(), kVictimNames[static_cast<int>(v)],
+                            Describe(row).c_str());
         }
         return true;
     };
@@ -827,12 +1108,14 @@ void RunClass(TClass cls, TestClock& clock) {
     }
     close(fds[1]);
     const auto bytes = static_cast<ssize_t>(again.size() * sizeof(int));
-    if (read(fds[0], again.data(), static_cast<std::size_t>(bytes)) != bytes) std::fill(again.begin(), again.end(), 1);
+    if (read(fds[0], again.data(), static_cast<std::size_t>(bytes)) != bytes)
+        std::fill(again.begin(), again.end(), 1);
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     if (!Passed(status))
-        std::printf("FAIL %s: the script without a handler ended with %s\n", cls->Name().c_str(), Describe(status).c_str());
+        std::printf("FAIL %s: the script without a handler ended with %s\n", cls->Name().c_str(),
+                    Describe(status).c_str());
     // The events the script did not raise when all were bound, and those a row did not raise from
     // where the recording saw them: from the start, as the class was prepared.
     for (std::size_t e = 0; e < events.size(); ++e) {
@@ -866,7 +1149,8 @@ void RunShare(int share, Share& out) {
     for (std::size_t i = static_cast<std::size_t>(share); i < classes.size(); i += kShares) {
         TClass cls = classes[i];
         const int status = Fork([&] { RunClass(cls, clock); });
-        if (!Passed(status)) out.Note("FAIL " + cls->Name() + ": the class's rows ended with " + Describe(status));
+        if (!Passed(status))
+            out.Note("FAIL " + cls->Name() + ": the class's rows ended with " + Describe(status));
     }
     manager.reset();
 }
