@@ -97,6 +97,15 @@ TClass GetClass(const std::string& name) {
     return it == r.byName.end() ? nullptr : it->second;
 }
 
+std::vector<TClass> GetRegisteredClasses() {
+    auto& r = Registry();
+    std::lock_guard lock(r.mutex);
+    std::vector<TClass> classes;
+    classes.reserve(r.byName.size());
+    for (const auto& [name, cls] : r.byName) classes.push_back(cls);
+    return classes;
+}
+
 TClass FindClass(const std::string& name) {
     TClass c = GetClass(name);
     if (!c) throw EClassNotFound(Format("Class %s not found", {name}));

@@ -632,5 +632,9 @@ void RegisterClasses() {
 void UnRegisterClass(TClass cls);
 TClass GetClass(const std::string& name);   ///< null when not registered
 TClass FindClass(const std::string& name);  ///< raises EClassNotFound "Class %s not found"
+/// Every registered class (RegisterClass: the framework's own classes, and those a library's start-up
+/// registers), ordered by name (case-insensitively): what a tool or a test walks to reach every class that
+/// can be created by name.
+std::vector<TClass> GetRegisteredClasses();
 
 }  // namespace fw

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -57,6 +58,19 @@ TEST(ObjectModel, ClassNamesAndInheritance) {
     RegisterClass<TProbeChild>();
     EXPECT_EQ(GetClass("tprobechild"), TProbeChild::StaticClass());
     EXPECT_EQ(GetClass("TNothing"), nullptr);
+    // The list of registered classes holds it, once, and forgets it when it is unregistered.
+    const auto listed = [] {
+        const std::vector<TClass> all = GetRegisteredClasses();
+        EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](TClass a, TClass b) {
+            return UpperCase(a->Name()) < UpperCase(b->Name());
+        }));
+        return std::count(all.begin(), all.end(), TProbeChild::StaticClass());
+    };
+    EXPECT_EQ(listed(), 1);
+    UnRegisterClass(TProbeChild::StaticClass());
+    EXPECT_EQ(listed(), 0);
+    RegisterClass<TProbeChild>();
+    EXPECT_EQ(listed(), 1);
     try {
         FindClass("TNothing");
         ADD_FAILURE();

@@ -1,0 +1,1199 @@
+// Every published event of every registered control class, each freeing through Free() the control,
+// its form (Free() or Release()) or the form's skin provider, raised by one script of what a user
+// does. The rows come from the type information (the registered classes and their published
+// events), so that no class and no event can be left out: an event whose signature has no binder
+// here fails, and so does an event the script never raises unless the skip list below says why.
+//
+// One row is one process, so that the sanitizer build's report of a use of freed memory is the
+// row's failure. A share's process starts the library and loads the diagnostic skin; per class, a
+// process shows the control on a skinned form and runs the script once with every event bound to
+// a handler that frees nothing, which tells at which step each event is first raised. Then it runs
+// the script without a handler and, at each step, forks the rows of the events first raised there:
+// a row binds its handler and goes on with the script until the handler ran. A row whose event is
+// not raised that way runs again from the script's start.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "framework/rtl/free_watch.h"
+#include "framework/rtl/typinfo.h"
+#include "framework/vcl/actnlist.h"
+#include "framework/vcl/bars.h"
+#include "framework/vcl/comboex.h"
+#include "framework/vcl/comctrls.h"
+#include "framework/vcl/forms.h"
+#include "framework/vcl/grids.h"
+#include "framework/vcl/listview.h"
+#include "framework/vcl/menus.h"
+#include "framework/vcl/panels.h"
+#include "framework/vcl/stdctrls.h"
+#include "framework/vcl/tabs.h"
+#include "platform/controls/commctrl.h"
+#include "platform/controls/dialog.h"
+#include "platform/controls/menu.h"
+#include "platform/win/presenter.h"
+#include "platform/win/reset.h"
+#include "skin/compound/page_control.h"
+#include "skin/compound/shell_folder.h"
+#include "skin/core/skin_manager.h"
+#include "skin/forms/animations.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/library.h"
+#include "tests/skin/graphics/diagnostic_skin.h"
+#include "tests/support/win_support.h"
+
+namespace qorvel::test::freed_by_any_event {
+namespace {
+
+using namespace fw;
+
+// The table's shares: every share-th registered control class (each a test case of its own, so
+// that each stays short under the sanitizer).
+constexpr int kShares = 24;
+
+enum class Victim { Control, FormFree, FormRelease, Provider };
+const char* const kVictimNames[] = {"Control", "FormFree", "FormRelease", "Provider"};
+
+// Frees its victim once, through Free() (Release() for FormRelease), whatever the event's signature.
+struct Freer {
+    TComponent* victim = nullptr;
+    bool release = false;
+    bool ran = false;
+    const std::size_t* step = nullptr;  // recording: the script's step now
+    int firstStep = -1;                 // recording: the step at which the event was first raised
+    template <class... A>
+    void Run(A...) {
+        ran = true;
+        if (step != nullptr && firstStep < 0) firstStep = static_cast<int>(*step);
+        TComponent* v = std::exchange(victim, nullptr);
+        if (v == nullptr) return;
+        if (release)
+            static_cast<TCustomForm*>(v)->Release();
+        else
+            v->Free();
+    }
+};
+
+// Takes every drag offered, so that a drop follows (the OnDragDrop rows).
+struct Accepter {
+    void Over(TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; }
+};
+
+// A binder per event signature: the method value that calls the freer.
+struct Binder {
+    const std::type_info* signature;
+    TRawMethod (*make)(Freer*);
+};
+
+template <class Sig>
+struct BinderOf;
+template <class... A>
+struct BinderOf<void(A...)> {
+    static TRawMethod Make(Freer* f) { return TMethod<void(A...)>(f, &Freer::Run<A...>).Raw(); }
+    static Binder Get() { return Binder{&typeid(void(A...)), &Make}; }
+};
+
+template <class... Sig>
+std::vector<Binder> Binders() {
+    return {BinderOf<Sig>::Get()...};
+}
+
+const std::vector<Binder>& AllBinders() {
+    using win::POINT;
+    using win::RECT;
+    using win::WORD;
+    static const std::vector<Binder> binders =
+        Binders<void(), void(TObject*), void(TObject*, bool&), void(TObject*, char&),
+                void(TObject*, WORD&, TShiftState), void(TObject*, TMouseButton, TShiftState, int, int),
+                void(TObject*, TShiftState, int, int), void(TObject*, TShiftState, int, POINT, bool&),
+                void(TObject*, POINT, bool&), void(TObject*, TObject*, int, int),
+                void(TObject*, TObject*, int, int, TDragState, bool&), void(TObject*, TDragObject*&),
+                void(TObject*, TDragDockObject*&), void(TObject*, TDragDockObject*, int, int),
+                void(TObject*, TDragDockObject*, int, int, TDragState, bool&),
+                void(TObject*, TControl*, TWinControl*, bool&), void(TObject*, int&, int&, bool&),
+                void(TObject*, int&, bool&), void(TObject*, int, int&), void(TObject*, int, int, bool&),
+                void(TObject*, int, int, const RECT&, TGridDrawState),
+                void(TObject*, TCanvas*, RECT, TOwnerDrawState), void(TObject*, TCanvas*, RECT, bool),
+                void(TObject*, TCanvas*, int&, int&), void(TObject*, TCloseAction&),
+                void(TObject*, TListColumn*), void(TObject*, TListItem*),
+                void(TObject*, TListItem*, TItemChange), void(TObject*, TListItem*, TListItem*, int, int&),
+                void(TObject*, TListItem*, bool&), void(TObject*, TListItem*, bool),
+                void(TObject*, TListItem*, std::string&), void(TObject*, TTreeNode*),
+                void(TObject*, TTreeNode*, bool&), void(TObject*, TUDBtnType),
+                void(TObject*, bool&, short, TUpDownDirection), void(TBasicAction*, bool&),
+                void(TCustomListView*, TListItem*, TCustomDrawState, TCustomDrawStage, bool&),
+                void(TCustomListView*, TListItem*, TCustomDrawState, bool&),
+                void(TCustomListView*, TListItem*, const RECT&, TOwnerDrawState),
+                void(TCustomListView*, TListItem*, int, TCustomDrawState, TCustomDrawStage, bool&),
+                void(TCustomListView*, TListItem*, int, TCustomDrawState, bool&),
+                void(TCustomListView*, const RECT&, TCustomDrawStage, bool&),
+                void(TCustomListView*, const RECT&, bool&), void(TCustomTabControl*, int, const RECT&, bool),
+                void(TStatusBar*, TStatusPanel*, const RECT&),
+                void(TToolBar*, TToolButton*, TCustomDrawState, TCustomDrawStage, TTBCustomDrawFlags&, bool&),
+                void(TToolBar*, const RECT&, TCustomDrawStage, bool&),
+                void(TWinControl*, int, const RECT&, TOwnerDrawState), void(TWinControl*, int, int&),
+                void(skin::TmvAnimEvent), void(TBitmap*), void(TComponent*, bool&, std::string&),
+                void(TComponent*, int, bool&, skin::TmvCloseAction&),
+                void(TMenuItem*, std::string&, std::string&, TBitmap*&, bool&), void(TMessage&),
+                void(TObject*, skin::TmvShellFolder*, bool&), void(TObject*, TBitmap*),
+                void(TObject*, TCanvas*), void(TObject*, TColor, std::string&),
+                void(TObject*, TComboExItems*), void(TObject*, TDateTime&, bool&),
+                void(TObject*, TDateTime, TFont*, TColor&), void(TObject*, std::string&, bool&)>();
+    return binders;
+}
+
+const Binder* BinderFor(const std::type_info& signature) {
+    for (const Binder& b : AllBinders())
+        if (*b.signature == signature) return &b;
+    return nullptr;
+}
+
+// Events the script does not raise, and why: each group names its events as "Class.Event", or
+// ".Event" for every class.
+struct SkipGroup {
+    const char* reason;
+    std::vector<std::string> events;
+};
+const std::vector<SkipGroup>& SkipGroups() {
+    static const std::vector<SkipGroup> groups = {
+        {"raised while the form is made, before a handler can be bound", {".OnCreate"}},
+        {"raised while the form is freed: the row's end, not the user's input", {".OnDestroy"}},
+        {"docking is not in the script",
+         {".OnDockDrop", ".OnDockOver", ".OnStartDock", ".OnEndDock", ".OnUnDock", ".OnGetSiteInfo"}},
+        {"the control takes the press itself (a drop-down, a check, a tab, an item, a button), so no drag "
+         "begins",
+         {"TComboBox.OnDragDrop",
+          "TComboBox.OnDragOver",
+          "TComboBox.OnEndDrag",
+          "TComboBox.OnStartDrag",
+          "TComboBoxEx.OnDragDrop",
+          "TComboBoxEx.OnDragOver",
+          "TComboBoxEx.OnEndDrag",
+          "TComboBoxEx.OnStartDrag",
+          "TForm.OnDragDrop",
+          "TForm.OnDragOver",
+          "TForm.OnEndDrag",
+          "TForm.OnStartDrag",
+          "TListView.OnDragDrop",
+          "TListView.OnDragOver",
+          "TListView.OnEndDrag",
+          "TListView.OnStartDrag",
+          "TPageControl.OnDragDrop",
+          "TPageControl.OnDragOver",
+          "TPageControl.OnEndDrag",
+          "TPageControl.OnStartDrag",
+          "TPathDialogForm.OnDragDrop",
+          "TPathDialogForm.OnDragOver",
+          "TPathDialogForm.OnEndDrag",
+          "TPathDialogForm.OnStartDrag",
+          "TRadioGroup.OnDragDrop",
+          "TRadioGroup.OnDragOver",
+          "TRadioGroup.OnEndDrag",
+          "TRadioGroup.OnStartDrag",
+          "TTabSheet.OnDragDrop",
+          "TTabSheet.OnDragOver",
+          "TTabSheet.OnEndDrag",
+          "TTabSheet.OnStartDrag",
+          "TToolButton.OnDragDrop",
+          "TToolButton.OnDragOver",
+          "TToolButton.OnEndDrag",
+          "TToolButton.OnStartDrag",
+          "TsBitBtn.OnDragDrop",
+          "TsButton.OnDragDrop",
+          "TsCalcForm.OnDragDrop",
+          "TsCalcForm.OnDragOver",
+          "TsCalcForm.OnEndDrag",
+          "TsCalcForm.OnStartDrag",
+          "TsCheckBox.OnDragDrop",
+          "TsCheckBox.OnDragOver",
+          "TsCheckBox.OnEndDrag",
+          "TsCheckBox.OnStartDrag",
+          "TsColorBox.OnDragDrop",
+          "TsColorBox.OnDragOver",
+          "TsColorBox.OnEndDrag",
+          "TsColorBox.OnStartDrag",
+          "TsColorDialogForm.OnDragDrop",
+          "TsColorDialogForm.OnDragOver",
+          "TsColorDialogForm.OnEndDrag",
+          "TsColorDialogForm.OnStartDrag",
+          "TsComboBox.OnDragDrop",
+          "TsComboBox.OnDragOver",
+          "TsComboBox.OnEndDrag",
+          "TsComboBox.OnStartDrag",
+          "TsComboBoxEx.OnDragDrop",
+          "TsComboBoxEx.OnDragOver",
+          "TsComboBoxEx.OnEndDrag",
+          "TsComboBoxEx.OnStartDrag",
+          "TsCustomColorBox.OnDragDrop",
+          "TsCustomColorBox.OnDragOver",
+          "TsCustomColorBox.OnEndDrag",
+          "TsCustomColorBox.OnStartDrag",
+          "TsDlgShellListView.OnDragDrop",
+          "TsDlgShellListView.OnDragOver",
+          "TsDlgShellListView.OnEndDrag",
+          "TsDlgShellListView.OnStartDrag",
+          "TsListView.OnDragDrop",
+          "TsListView.OnDragOver",
+          "TsListView.OnEndDrag",
+          "TsListView.OnStartDrag",
+          "TsMonthCalendar.OnDragDrop",
+          "TsMonthCalendar.OnDragOver",
+          "TsMonthCalendar.OnEndDrag",
+          "TsMonthCalendar.OnStartDrag",
+          "TsPageControl.OnDragDrop",
+          "TsPageControl.OnDragOver",
+          "TsPageControl.OnEndDrag",
+          "TsPageControl.OnStartDrag",
+          "TsPopupCalendar.OnDragDrop",
+          "TsPopupCalendar.OnDragOver",
+          "TsPopupCalendar.OnEndDrag",
+          "TsPopupCalendar.OnStartDrag",
+          "TsRadioButton.OnDragDrop",
+          "TsRadioButton.OnDragOver",
+          "TsRadioButton.OnEndDrag",
+          "TsRadioButton.OnStartDrag",
+          "TsRadioGroup.OnDragDrop",
+          "TsRadioGroup.OnDragOver",
+          "TsRadioGroup.OnEndDrag",
+          "TsRadioGroup.OnStartDrag",
+          "TsShellComboBox.OnDragDrop",
+          "TsShellComboBox.OnDragOver",
+          "TsShellComboBox.OnEndDrag",
+          "TsShellComboBox.OnStartDrag",
+          "TsShellListView.OnDragDrop",
+          "TsShellListView.OnDragOver",
+          "TsShellListView.OnEndDrag",
+          "TsShellListView.OnStartDrag",
+          "TsSpinButton.OnDragDrop",
+          "TsSpinButton.OnDragOver",
+          "TsTabSheet.OnDragDrop",
+          "TsTabSheet.OnDragOver",
+          "TsTabSheet.OnEndDrag",
+          "TsTabSheet.OnStartDrag"}},
+        {"the wheel reaches the focused window: the control takes no focus (a container), or its inner "
+         "window does",
+         {"TComboBoxEx.OnMouseWheel", "TDrawGrid.OnMouseWheel", "TPathDialogForm.OnMouseWheel",
+          "TStringGrid.OnMouseWheel", "TTabSheet.OnMouseWheel", "TsCalcForm.OnMouseWheel",
+          "TsColorBox.OnMouseWheel", "TsComboBoxEx.OnMouseWheel", "TsCustomColorBox.OnMouseWheel",
+          "TsDecimalSpinEdit.OnMouseWheel", "TsPopupCalendar.OnMouseWheel", "TsShellComboBox.OnMouseWheel",
+          "TsSpinEdit.OnMouseWheel", "TsTabSheet.OnMouseWheel"}},
+        {"the pointer and the keys reach a window inside the control (its edit or list, a tab, a button "
+         "part) or its page, not the control",
+         {"TComboBox.OnClick",
+          "TComboBox.OnDblClick",
+          "TComboBox.OnMouseUp",
+          "TComboBoxEx.OnClick",
+          "TComboBoxEx.OnDblClick",
+          "TComboBoxEx.OnKeyDown",
+          "TComboBoxEx.OnKeyPress",
+          "TComboBoxEx.OnKeyUp",
+          "TComboBoxEx.OnMouseDown",
+          "TComboBoxEx.OnMouseMove",
+          "TComboBoxEx.OnMouseUp",
+          "TComboBoxEx.OnSelect",
+          "TForm.OnKeyDown",
+          "TForm.OnKeyPress",
+          "TForm.OnKeyUp",
+          "TPageControl.OnClick",
+          "TPageControl.OnDblClick",
+          "TPathDialogForm.OnContextPopup",
+          "TPathDialogForm.OnDblClick",
+          "TPathDialogForm.OnKeyDown",
+          "TPathDialogForm.OnKeyPress",
+          "TPathDialogForm.OnKeyUp",
+          "TRadioGroup.OnDblClick",
+          "TRadioGroup.OnKeyDown",
+          "TRadioGroup.OnKeyPress",
+          "TRadioGroup.OnKeyUp",
+          "TSplitter.OnClick",
+          "TStatusBar.OnContextPopup",
+          "TStatusBar.OnMouseLeave",
+          "TTabControl.OnClick",
+          "TTabControl.OnContextPopup",
+          "TTabSheet.OnClick",
+          "TTabSheet.OnDblClick",
+          "TTabSheet.OnKeyDown",
+          "TTabSheet.OnKeyPress",
+          "TTabSheet.OnKeyUp",
+          "TToolBar.OnClick",
+          "TToolBar.OnContextPopup",
+          "TToolButton.OnContextPopup",
+          "TToolButton.OnDblClick",
+          "TToolButton.OnMouseDown",
+          "TToolButton.OnMouseEnter",
+          "TToolButton.OnMouseLeave",
+          "TToolButton.OnMouseMove",
+          "TToolButton.OnMouseUp",
+          "TTreeView.OnContextPopup",
+          "TUpDown.OnDblClick",
+          "TsButton.OnDblClick",
+          "TsCalcEdit.OnMouseEnter",
+          "TsCalcForm.OnClick",
+          "TsCalcForm.OnDblClick",
+          "TsCalcForm.OnKeyUp",
+          "TsCalcForm.OnMouseDown",
+          "TsCalcForm.OnMouseEnter",
+          "TsCalcForm.OnMouseLeave",
+          "TsCalcForm.OnMouseMove",
+          "TsCalcForm.OnMouseUp",
+          "TsColorBox.OnClick",
+          "TsColorBox.OnDblClick",
+          "TsColorBox.OnKeyDown",
+          "TsColorBox.OnKeyPress",
+          "TsColorBox.OnKeyUp",
+          "TsColorBox.OnMouseDown",
+          "TsColorBox.OnMouseMove",
+          "TsColorBox.OnMouseUp",
+          "TsComboBox.OnClick",
+          "TsComboBox.OnDblClick",
+          "TsComboBox.OnMouseUp",
+          "TsComboBoxEx.OnClick",
+          "TsComboBoxEx.OnDblClick",
+          "TsComboBoxEx.OnKeyDown",
+          "TsComboBoxEx.OnKeyPress",
+          "TsComboBoxEx.OnKeyUp",
+          "TsComboBoxEx.OnMouseDown",
+          "TsComboBoxEx.OnMouseMove",
+          "TsComboBoxEx.OnMouseUp",
+          "TsComboBoxEx.OnSelect",
+          "TsCurrencyEdit.OnMouseEnter",
+          "TsCustomColorBox.OnClick",
+          "TsCustomColorBox.OnDblClick",
+          "TsCustomColorBox.OnKeyDown",
+          "TsCustomColorBox.OnKeyPress",
+          "TsCustomColorBox.OnKeyUp",
+          "TsCustomColorBox.OnMouseDown",
+          "TsCustomColorBox.OnMouseMove",
+          "TsCustomColorBox.OnMouseUp",
+          "TsDlgShellListView.OnContextPopup",
+          "TsMonthCalendar.OnKeyDown",
+          "TsMonthCalendar.OnKeyPress",
+          "TsMonthCalendar.OnKeyUp",
+          "TsMonthCalendar.OnMouseDown",
+          "TsMonthCalendar.OnMouseEnter",
+          "TsMonthCalendar.OnMouseLeave",
+          "TsMonthCalendar.OnMouseMove",
+          "TsMonthCalendar.OnMouseUp",
+          "TsPageControl.OnClick",
+          "TsPageControl.OnDblClick",
+          "TsPopupCalendar.OnClick",
+          "TsPopupCalendar.OnContextPopup",
+          "TsPopupCalendar.OnDblClick",
+          "TsPopupCalendar.OnKeyDown",
+          "TsPopupCalendar.OnKeyPress",
+          "TsPopupCalendar.OnKeyUp",
+          "TsPopupCalendar.OnMouseDown",
+          "TsPopupCalendar.OnMouseEnter",
+          "TsPopupCalendar.OnMouseLeave",
+          "TsPopupCalendar.OnMouseMove",
+          "TsPopupCalendar.OnMouseUp",
+          "TsRadioGroup.OnDblClick",
+          "TsRadioGroup.OnKeyUp",
+          "TsShellComboBox.OnDblClick",
+          "TsShellComboBox.OnKeyDown",
+          "TsShellComboBox.OnKeyPress",
+          "TsShellComboBox.OnKeyUp",
+          "TsShellComboBox.OnMouseDown",
+          "TsShellComboBox.OnMouseMove",
+          "TsShellComboBox.OnMouseUp",
+          "TsShellTreeView.OnContextPopup",
+          "TsSpinButton.OnClick",
+          "TsSpinButton.OnContextPopup",
+          "TsSpinButton.OnDblClick",
+          "TsSpinButton.OnMouseDown",
+          "TsSpinButton.OnMouseEnter",
+          "TsSpinButton.OnMouseLeave",
+          "TsSpinButton.OnMouseMove",
+          "TsSpinButton.OnMouseUp",
+          "TsStatusBar.OnContextPopup",
+          "TsStatusBar.OnMouseLeave",
+          "TsTabControl.OnClick",
+          "TsTabControl.OnContextPopup",
+          "TsTabSheet.OnClick",
+          "TsTabSheet.OnDblClick",
+          "TsTabSheet.OnKeyDown",
+          "TsTabSheet.OnKeyPress",
+          "TsTabSheet.OnKeyUp",
+          "TsToolBar.OnClick",
+          "TsToolBar.OnContextPopup",
+          "TsTreeView.OnContextPopup",
+          "TsUpDown.OnDblClick"}},
+        {"owner drawing, images and custom colour lists are not set up",
+         {"TComboBox.OnDrawItem",         "TComboBox.OnMeasureItem",      "TListView.OnDrawItem",
+          "TPageControl.OnDrawTab",       "TPageControl.OnGetImageIndex", "TStatusBar.OnDrawPanel",
+          "TTabControl.OnDrawTab",        "TTabControl.OnGetImageIndex",  "TsColorBox.OnColorName",
+          "TsColorBox.OnGetColors",       "TsComboBox.OnDrawItem",        "TsComboBox.OnMeasureItem",
+          "TsCustomColorBox.OnColorName", "TsCustomColorBox.OnGetColors", "TsDlgShellListView.OnDrawItem",
+          "TsListView.OnDrawItem",        "TsPageControl.OnDrawTab",      "TsPageControl.OnGetImageIndex",
+          "TsShellListView.OnDrawItem",   "TsStatusBar.OnDrawPanel",      "TsTabControl.OnDrawTab",
+          "TsTabControl.OnGetImageIndex"}},
+        {"no virtual list and no sorting: the list holds its items itself",
+         {"TListView.OnCompare", "TListView.OnData", "TsDlgShellListView.OnCompare", "TsListView.OnCompare",
+          "TsListView.OnData", "TsShellListView.OnCompare"}},
+        {"raised as items go, at the row's end",
+         {"TTreeView.OnDeletion", "TsShellTreeView.OnDeletion", "TsTreeView.OnDeletion"}},
+        {"a form's own focus changes are its activation (OnActivate, OnDeactivate)",
+         {"TForm.OnEnter", "TForm.OnExit", "TPathDialogForm.OnEnter", "TPathDialogForm.OnExit",
+          "TsCalcForm.OnEnter", "TsCalcForm.OnExit", "TsColorDialogForm.OnEnter",
+          "TsColorDialogForm.OnExit"}},
+        {"files dropped from another program are not in the script",
+         {"TsDirectoryEdit.OnDropFiles", "TsFilenameEdit.OnDropFiles"}},
+        {"the content fits: nothing scrolls",
+         {"TsMemo.OnScrollCaret", "TsMemo.OnVScroll", "TsScrollBox.OnAfterScroll",
+          "TsScrollBox.OnBeforeScroll"}},
+        {"not reached by the script",
+         {"TsCurrencyEdit.OnButtonClick", "TsDlgShellListView.OnAddFolder", "TsPageControl.OnCloseBtnClick",
+          "TsPopupCalendar.OnEnter", "TsPopupCalendar.OnExit", "TsShellTreeView.OnAddFolder",
+          "TsShellTreeView.OnChange", "TsShellTreeView.OnChanging", "TsShellTreeView.OnCollapsed",
+          "TsShellTreeView.OnCollapsing", "TsShellTreeView.OnExpanded", "TsShellTreeView.OnExpanding",
+          "TsTimePicker.OnDownClick", "TsTimePicker.OnUpClick"}},
+
+    };
+    return groups;
+}
+
+const char* SkipOf(const std::string& cls, const std::string& event) {
+    for (const SkipGroup& g : SkipGroups())
+        for (const std::string& name : g.events)
+            if (name == "." + event || name == cls + "." + event) return g.reason;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The input.
+
+void Process() {
+    Application->ProcessMessages();
+    Pump();
+}
+
+// A key pressed and released in one batch (the loop loses no quick press).
+void Press(win::UINT vk) {
+    win::presenter::Key(vk, true);
+    win::presenter::Key(vk, false);
+    Process();
+}
+
+void Chord(win::UINT modifier, win::UINT vk) {
+    win::presenter::Key(modifier, true);
+    Press(vk);
+    win::presenter::Key(modifier, false);
+    Process();
+}
+
+void MoveTo(win::POINT at) {
+    win::presenter::MouseMove(at);
+    Process();
+}
+
+void Button(win::presenter::MouseButton b, win::POINT at) {
+    win::presenter::MouseMove(at);
+    Process();
+    win::presenter::MouseButtonEvent(b, true, at);
+    win::presenter::MouseButtonEvent(b, false, at);
+    Process();
+}
+
+void Click(win::POINT at) {
+    Button(win::presenter::MouseButton::Left, at);
+}
+
+// What a row's script works on: the places it points at are taken before the script, so that
+// a step never asks a freed control for them.
+struct Row {
+    TForm* form;
+    TControl* control;  // the form itself for a form class
+    TButton* away;
+    TForm* other;
+    Freer* freer;
+    TFreeWatch* controlWatch;
+    TFreeWatch* formWatch;
+    TestClock* clock;
+    win::RECT screen;  // the control's bounds on the screen
+    win::POINT At(int x, int y) const { return win::POINT{screen.left + x, screen.top + y}; }
+    int W() const { return screen.right - screen.left; }
+    int H() const { return screen.bottom - screen.top; }
+    win::POINT Centre() const { return At(W() / 2, H() / 2); }
+    win::POINT Away() const {
+        win::RECT r;
+        win::GetWindowRect(away->Handle(), &r);
+        return win::POINT{r.left + 5, r.top + 5};
+    }
+    bool Gone() const { return freer->ran || controlWatch->Freed() || formWatch->Freed(); }
+};
+
+using Action = std::function<void(Row&)>;
+
+// The script: each action ends the row's input once the handler ran (what follows would touch
+// the freed victim, which is the program's own fault, not the framework's).
+std::vector<std::pair<const char*, Action>> Script() {
+    using MB = win::presenter::MouseButton;
+    return {
+        {"pointer in, over and out",
+         [](Row& r) {
+             MoveTo(r.Away());
+             MoveTo(r.At(6, r.H() / 2));
+             if (r.Gone()) return;
+             MoveTo(r.Centre());
+             if (r.Gone()) return;
+             MoveTo(r.At(r.W() - 6, r.H() - 6));
+             if (r.Gone()) return;
+             r.clock->Advance(1500);  // hover: hints, repeat timers
+             if (r.Gone()) return;
+             MoveTo(r.Away());
+         }},
+        {"click", [](Row& r) { Click(r.Centre()); }},
+        {"click on the left part", [](Row& r) { Click(r.At(8, r.H() / 2)); }},
+        {"double click",
+         [](Row& r) {
+             Click(r.Centre());
+             if (r.Gone()) return;
+             Click(r.Centre());
+         }},
+        {"right click",
+         [](Row& r) {
+             Button(MB::Right, r.Centre());
+             if (r.Gone()) return;
+             Press(win::VK_ESCAPE);
+         }},
+        {"focus",
+         [](Row& r) {
+             if (auto* w = dynamic_cast<TWinControl*>(r.control); w != nullptr && w->CanFocus())
+                 w->SetFocus();
+             Process();
+             if (r.Gone()) return;
+             r.away->SetFocus();
+             Process();
+         }},
+        {"Tab in and out",
+         [](Row& r) {
+             r.away->SetFocus();
+             Process();
+             Press(win::VK_TAB);
+             if (r.Gone()) return;
+             Press(win::VK_TAB);
+             if (r.Gone()) return;
+             Chord(win::VK_SHIFT, win::VK_TAB);
+         }},
+        {"keys",
+         [](Row& r) {
+             for (win::UINT vk :
+                  {win::UINT{'A'}, win::UINT{'1'}, win::VK_BACK, win::VK_DELETE, win::VK_DOWN, win::VK_UP,
+                   win::VK_RIGHT, win::VK_LEFT, win::VK_HOME, win::VK_END, win::VK_NEXT, win::VK_PRIOR,
+                   win::VK_ADD, win::VK_SPACE, win::VK_F2, win::VK_RETURN, win::VK_ESCAPE}) {
+                 Press(vk);
+                 if (r.Gone()) return;
+             }
+         }},
+        {"a popup opened and a value taken by keys",
+         [](Row& r) {
+             Press(win::VK_F4);
+             if (r.Gone()) return;
+             Press(win::VK_DOWN);
+             if (r.Gone()) return;
+             Press(win::VK_RETURN);
+             if (r.Gone()) return;
+             Chord(win::VK_MENU, win::VK_DOWN);
+             if (r.Gone()) return;
+             Press(win::VK_DOWN);
+             if (r.Gone()) return;
+             Press(win::VK_RETURN);
+         }},
+        {"a popup opened by its button and a value taken",
+         [](Row& r) {
+             Click(r.At(r.W() - 8, r.H() / 2));
+             if (r.Gone()) return;
+             for (win::UINT vk :
+                  {win::UINT{'2'}, win::VK_ADD, win::UINT{'3'}, win::VK_RETURN, win::VK_ESCAPE}) {
+                 Press(vk);
+                 if (r.Gone()) return;
+             }
+         }},
+        {"column click", [](Row& r) { Click(r.At(20, 8)); }},
+        {"wheel",
+         [](Row& r) {
+             if (auto* w = dynamic_cast<TWinControl*>(r.control); w != nullptr && w->CanFocus())
+                 w->SetFocus();
+             MoveTo(r.Centre());
+             win::presenter::MouseWheel(-1, r.Centre());
+             Process();
+             if (r.Gone()) return;
+             win::presenter::MouseWheel(1, r.Centre());
+             Process();
+         }},
+        {"drag",
+         [](Row& r) {
+             const win::POINT from = r.Centre();
+             MoveTo(from);
+             win::presenter::MouseButtonEvent(MB::Left, true, from);
+             Process();
+             for (int step = 1; step <= 4 && !r.Gone(); ++step)
+                 MoveTo(win::POINT{from.x + 10 * step, from.y + 6 * step});
+             if (r.Gone()) return;
+             win::presenter::MouseButtonEvent(MB::Left, false, win::POINT{from.x + 40, from.y + 24});
+             Process();
+         }},
+        {"drag and drop",
+         [](Row& r) {
+             if (r.control != r.form) r.control->SetDragMode(dmAutomatic);
+             const win::POINT from = r.Centre();
+             MoveTo(from);
+             win::presenter::MouseButtonEvent(MB::Left, true, from);
+             Process();
+             for (int step = 1; step <= 3 && !r.Gone(); ++step) MoveTo(win::POINT{from.x + 4 * step, from.y});
+             if (r.Gone()) return;
+             MoveTo(r.Away());
+             if (r.Gone()) return;
+             MoveTo(from);
+             if (r.Gone()) return;
+             win::presenter::MouseButtonEvent(MB::Left, false, from);
+             Process();
+             if (r.Gone()) return;
+             if (r.control != r.form) r.control->SetDragMode(dmManual);
+         }},
+        {"control resized",
+         [](Row& r) {
+             if (r.control == r.form) return;
+             r.control->SetBounds(r.control->Left(), r.control->Top(), r.control->Width() + 20,
+                                  r.control->Height() + 10);
+             Process();
+         }},
+        {"form resized",
+         [](Row& r) {
+             r.form->SetBounds(r.form->Left(), r.form->Top(), r.form->Width() + 40, r.form->Height() + 30);
+             Process();
+         }},
+        {"maximize and restore",
+         [](Row& r) {
+             r.form->SetWindowState(wsMaximized);
+             Process();
+             if (r.Gone()) return;
+             r.form->SetWindowState(wsNormal);
+             Process();
+         }},
+        {"activation",
+         [](Row& r) {
+             r.other->Show();
+             r.other->SetFocus();
+             Process();
+             if (r.Gone()) return;
+             r.form->SetFocus();
+             Process();
+         }},
+        {"caption change",
+         [](Row& r) {
+             r.form->SetCaption("Another caption");
+             Process();
+         }},
+        {"repaint",
+         [](Row& r) {
+             win::RedrawWindow(r.form->Handle(), nullptr, nullptr,
+                               win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN |
+                                   win::RDW_UPDATENOW | win::RDW_FRAME);
+             Process();
+         }},
+        {"hidden and shown",
+         [](Row& r) {
+             if (r.control != r.form) {
+                 r.control->SetVisible(false);
+                 Process();
+                 if (r.Gone()) return;
+                 r.control->SetVisible(true);
+                 Process();
+                 return;
+             }
+             r.form->Hide();
+             Process();
+             if (r.Gone()) return;
+             r.form->Show();
+             Process();
+         }},
+        {"form closed",
+         [](Row& r) {
+             r.form->Close();
+             Process();
+         }},
+    };
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rows.
+
+constexpr int kPassed = 0, kEventNotRaised = 3, kNotFreed = 4, kNoBinder = 5;
+
+// The places a control of some classes needs, and the content that lets the script reach its events.
+void Furnish(TForm* form, TControl* c) {
+    if (auto* sheet = dynamic_cast<TTabSheet*>(c)) {
+        auto* pages = new TPageControl(form);
+        pages->SetParent(form);
+        pages->SetBounds(10, 10, 260, 200);
+        sheet->SetPageControl(pages);
+        auto* second = new TTabSheet(form);
+        second->SetPageControl(pages);
+        return;
+    }
+    if (auto* button = dynamic_cast<TToolButton*>(c)) {
+        auto* bar = new TToolBar(form);
+        bar->SetParent(form);
+        button->SetParent(bar);
+        return;
+    }
+    if (auto* w = dynamic_cast<TWinControl*>(c); w != nullptr && c->Parent() == nullptr) w->SetParent(form);
+    if (c->Parent() == nullptr) c->SetParent(form);
+    if (dynamic_cast<TCustomForm*>(c) == nullptr)
+        c->SetBounds(20, 20, 220, c->InheritsFrom("TSplitter") || c->InheritsFrom("TsSplitter") ? 160 : 140);
+    try {
+        if (PPropInfo caption = GetPropInfo(c, "Caption"); caption != nullptr && caption->Kind == tkString)
+            SetStrProp(c, caption, "Caption");
+    } catch (const Exception&) {
+        // A numeric edit takes no word for its text.
+    }
+    if (IsPublishedProp(c, "Items")) {
+        if (auto* items = dynamic_cast<TStrings*>(GetObjectProp(c, "Items")))
+            for (const char* s : {"One", "Two", "Three"}) items->Add(s);
+    }
+    if (IsPublishedProp(c, "Lines")) {
+        if (auto* lines = dynamic_cast<TStrings*>(GetObjectProp(c, "Lines"))) lines->Add("Line");
+    }
+    if (auto* list = dynamic_cast<TCustomListView*>(c)) {
+        if (IsPublishedProp(c, "ViewStyle")) SetEnumProp(c, "ViewStyle", "vsReport");
+        for (const char* s : {"Name", "Value"}) {
+            TListColumn* col = list->Columns()->Add();
+            col->SetCaption(s);
+            col->SetWidth(80);
+        }
+        for (const char* s : {"One", "Two", "Three"}) {
+            TListItem* item = list->Items()->Add();
+            if (item == nullptr) break;  // a view that fills itself (the shell's)
+            item->SetCaption(s);
+            item->SubItems()->Add("Sub");
+        }
+    }
+    if (auto* tree = dynamic_cast<TCustomTreeView*>(c)) {
+        TTreeNode* one = tree->Items()->Add(nullptr, "One");
+        tree->Items()->AddChild(one, "Child");
+        tree->Items()->Add(nullptr, "Two");
+    }
+    if (auto* tabs = dynamic_cast<TTabControl*>(c))
+        for (const char* s : {"One", "Two"}) tabs->Tabs()->Add(s);
+    if (auto* pages = dynamic_cast<TPageControl*>(c))
+        for (int i = 0; i < 2; ++i) {
+            auto* sheet = new TTabSheet(form);
+            sheet->SetPageControl(pages);
+            sheet->SetCaption(i == 0 ? "One" : "Two");
+        }
+    if (auto* bar = dynamic_cast<TStatusBar*>(c))
+        for (const char* s : {"One", "Two"}) {
+            TStatusPanel* p = bar->Panels()->Add();
+            p->SetText(s);
+            p->SetWidth(80);
+        }
+    if (auto* bar = dynamic_cast<TToolBar*>(c))
+        for (int i = 0; i < 2; ++i) {
+            auto* b = new TToolButton(form);
+            b->SetParent(bar);
+        }
+    if (c->InheritsFrom("TSplitter") || c->InheritsFrom("TsSplitter")) {
+        // A splitter moves the control aligned before it.
+        auto* left = new TPanel(form);
+        left->SetParent(form);
+        left->SetBounds(0, 0, 100, 100);
+        left->SetAlign(alLeft);
+        c->SetLeft(100);
+        c->SetAlign(alLeft);
+    }
+}
+
+struct Share {
+    std::string out;  // one line per finding
+    void Note(const std::string& line) { out += line + "\n"; }
+};
+
+struct Setup {
+    TForm* form = nullptr;
+    TControl* control = nullptr;
+    TButton* away = nullptr;
+    TForm* other = nullptr;
+    skin::TsSkinProvider* provider = nullptr;
+};
+
+// Makes the class's control on a skinned form (a form class: the form itself), shown.
+Setup Prepare(TClass cls) {
+    Setup s;
+    const bool isForm = cls->InheritsFrom(TForm::StaticClass());
+    TObject* made = cls->Creator()(Application);
+    s.form = isForm ? static_cast<TForm*>(made) : new TForm(Application);
+    s.control = static_cast<TControl*>(made);
+    s.form->SetBounds(40, 40, 480, 360);
+    s.form->SetCaption("Form");
+    s.provider = new skin::TsSkinProvider(s.form);
+    s.away = new TButton(s.form);
+    s.away->SetParent(s.form);
+    s.away->SetBounds(380, 300, 80, 26);
+    s.away->SetCaption("Away");
+    if (!isForm) Furnish(s.form, s.control);
+    s.away->SetTabOrder(s.form->ControlCount() > 1 ? 1 : 0);
+    s.other = new TForm(Application);
+    s.other->SetBounds(300, 300, 200, 120);
+    s.form->Show();
+    Process();
+    return s;
+}
+
+constexpr int kStuck = 6;
+
+// A loop of its own that an action opened (a menu, a modal form, a popup's loop) waits for input
+// the script gives only after the action: once the loop has nothing to do, its timers run first,
+// then the menu ends, a modal form is cancelled or Escape is pressed; a loop that still goes on
+// ends the row.
+void EndLoopsTheScriptOpens(TestClock& clock) {
+    win::loop::SetIdleHook([&clock, idle = 0]() mutable {
+        ++idle;
+        if (idle > 2000) _exit(kStuck);
+        if (idle % 4 != 0) {
+            if (const std::uint64_t due = win::loop::NextTimerDueMs(); due > clock.Now()) {
+                clock.Move(due - clock.Now());
+                return;
+            }
+        }
+        if (win::InMenuLoop()) {
+            win::EndMenu();
+            return;
+        }
+        for (int i = 0; i < Screen->CustomFormCount(); ++i)
+            if (TCustomForm* f = Screen->CustomForms(i); (f->FormState() & FormStateBit(fsModal)) != 0) {
+                f->SetModalResult(mrCancel);
+                return;
+            }
+        win::presenter::Key(win::VK_ESCAPE, true);
+        win::presenter::Key(win::VK_ESCAPE, false);
+    });
+}
+
+// Runs the script's steps from `from` on, each as long as the row's handler has not run.
+void RunSteps(Row& r, std::size_t from) {
+    const auto script = Script();
+    for (std::size_t i = from; i < script.size() && !r.Gone(); ++i) {
+        try {
+            script[i].second(r);
+        } catch (const Exception&) {
+            // The script's own call refused (focus on a hidden control): the row goes on.
+        }
+    }
+}
+
+Row RowOf(const Setup& s, Freer* freer, TFreeWatch* controlWatch, TFreeWatch* formWatch, TestClock& clock) {
+    Row r{s.form, s.control, s.away, s.other, freer, controlWatch, formWatch, &clock, {}};
+    const win::POINT origin = s.control->ClientToScreen(win::POINT{0, 0});
+    r.screen = win::RECT{origin.x, origin.y, origin.x + s.control->ClientWidth(),
+                         origin.y + s.control->ClientHeight()};
+    return r;
+}
+
+// One row: binds the handler and runs the script from step `from` on (the process was forked as
+// the script reached it), until the handler ran.
+[[noreturn]] void RunRow(const Setup& s, PPropInfo event, Victim victim, std::size_t from, TestClock& clock) {
+    alarm(60);  // a row that never ends fails as a signal
+    Freer freer;
+    freer.victim = victim == Victim::Control ? static_cast<TComponent*>(s.control)
+                   : victim == Victim::FormFree || victim == Victim::FormRelease
+                       ? static_cast<TComponent*>(s.form)
+                       : s.provider;
+    freer.release = victim == Victim::FormRelease;
+    const Binder* binder = BinderFor(*event->MethodSignature);
+    if (binder == nullptr) _exit(kNoBinder);
+    TFreeWatch victimWatch(freer.victim);
+    TFreeWatch controlWatch(s.control);
+    TFreeWatch formWatch(s.form);
+    SetMethodProp(s.control, event, binder->make(&freer));
+    Accepter accepter;
+    if (event->Name == "OnDragDrop" && IsPublishedProp(s.control, "OnDragOver"))
+        SetMethodProp(
+            s.control, "OnDragOver",
+            TMethod<void(TObject*, TObject*, int, int, TDragState, bool&)>(&accepter, &Accepter::Over).Raw());
+    Row r = RowOf(s, &freer, &controlWatch, &formWatch, clock);
+    EndLoopsTheScriptOpens(clock);
+    RunSteps(r, from);
+    Process();
+    const bool ran = freer.ran;
+    const bool freed = victimWatch.Freed();
+    if (!formWatch.Freed()) {
+        // What is left answers a repaint, and goes.
+        win::RedrawWindow(s.form->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
+                              win::RDW_FRAME);
+        Process();
+        delete s.form;
+        Process();
+    }
+    _exit(!ran ? kEventNotRaised : !freed ? kNotFreed : kPassed);
+}
+
+std::string Describe(int status) {
+    if (WIFSIGNALED(status))
+        return WTERMSIG(status) == SIGALRM ? "never ended" : "signal " + std::to_string(WTERMSIG(status));
+    switch (WEXITSTATUS(status)) {
+        case kEventNotRaised:
+            return "the event was not raised";
+        case kNotFreed:
+            return "the victim was not freed";
+        case kNoBinder:
+            return "no binder for the event's signature";
+        case kStuck:
+            return "a loop the script opened never ended";
+        default:
+            return "exit code " + std::to_string(WEXITSTATUS(status));
+    }
+}
+
+int Fork(const std::function<void()>& child) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            child();
+        } catch (const std::exception& e) {
+            std::printf("FAIL %s\n", e.what());
+        } catch (...) {
+            std::printf("FAIL an exception\n");
+        }
+        std::fflush(stdout);
+        _exit(kPassed);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+bool Passed(int status) {
+    return WIFEXITED(status) && WEXITSTATUS(status) == kPassed;
+}
+
+bool NotRaised(int status) {
+    return WIFEXITED(status) && WEXITSTATUS(status) == kEventNotRaised;
+}
+
+// The registered control classes (and form classes) that can be made by name.
+std::vector<TClass> ControlClasses() {
+    std::vector<TClass> classes;
+    for (TClass c : GetRegisteredClasses())
+        if (c->Creator() != nullptr && c->InheritsFrom(TControl::StaticClass())) classes.push_back(c);
+    return classes;
+}
+
+std::vector<PPropInfo> EventsOf(TClass cls) {
+    std::vector<PPropInfo> events;
+    for (PPropInfo p : GetPropList(cls))
+        if (p->Kind == tkMethod && p->SetMethod) events.push_back(p);
+    return events;
+}
+
+// The step at which the script first raises each event of the class, or -1: the script run once
+// with every event bound to a handler that frees nothing, in a process of its own.
+std::vector<int> FirstSteps(const Setup& s, const std::vector<PPropInfo>& events, TestClock& clock) {
+    int fds[2];
+    if (pipe(fds) != 0) return std::vector<int>(events.size(), -1);
+    std::vector<int> first(events.size(), -1);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        alarm(60);
+        std::size_t step = 0;
+        std::vector<Freer> recorders(events.size());
+        for (std::size_t e = 0; e < events.size(); ++e) {
+            recorders[e].step = &step;
+            if (const Binder* b = BinderFor(*events[e]->MethodSignature))
+                SetMethodProp(s.control, events[e], b->make(&recorders[e]));
+        }
+        TFreeWatch controlWatch(s.control);
+        TFreeWatch formWatch(s.form);
+        Freer none;
+        Row r = RowOf(s, &none, &controlWatch, &formWatch, clock);
+        EndLoopsTheScriptOpens(clock);
+        const auto script = Script();
+        for (; step < script.size() && !r.Gone(); ++step) {
+            try {
+                script[step].second(r);
+            } catch (const Exception&) {
+            }
+        }
+        for (std::size_t e = 0; e < events.size(); ++e) first[e] = recorders[e].firstStep;
+        const auto bytes = static_cast<ssize_t>(first.size() * sizeof(int));
+        _exit(write(fds[1], first.data(), static_cast<std::size_t>(bytes)) == bytes ? kPassed : 1);
+    }
+    close(fds[1]);
+    std::vector<int> got(events.size(), -1);
+    const auto bytes = static_cast<ssize_t>(got.size() * sizeof(int));
+    if (read(fds[0], got.data(), static_cast<std::size_t>(bytes)) == bytes) first = got;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return first;
+}
+
+// The rows of one class. The process runs the script itself, without a handler, and forks each
+// row as the script reaches the step that first raised the row's event when every event was
+// bound; a row whose event is then not raised runs again from the script's start.
+void RunClass(TClass cls, TestClock& clock) {
+    Setup s = Prepare(cls);
+    const bool isForm = cls->InheritsFrom(TForm::StaticClass());
+    std::vector<PPropInfo> events;
+    for (PPropInfo event : EventsOf(cls)) {
+        if (BinderFor(*event->MethodSignature) == nullptr)
+            std::printf("FAIL %s.%s: no binder for the signature %s\n", cls->Name().c_str(),
+                        event->Name.c_str(), event->MethodSignature->name());
+        else
+            events.push_back(event);
+    }
+    const std::vector<int> first = FirstSteps(s, events, clock);
+    // Runs the event's rows from step `from`: false when the event was not raised from there.
+    const auto rows = [&](PPropInfo event, std::size_t from) {
+        const std::string name = cls->Name() + "." + event->Name;
+        const char* skip = SkipOf(cls->Name(), event->Name);
+        for (Victim v : {Victim::Control, Victim::FormFree, Victim::FormRelease, Victim::Provider}) {
+            if (isForm && v == Victim::Control) continue;
+            const int row = Fork([&] { RunRow(s, event, v, from, clock); });
+            if (NotRaised(row)) return false;
+            if (skip != nullptr && (Passed(row) || (WIFEXITED(row) && WEXITSTATUS(row) == kNotFreed))) {
+                std::printf("FAIL %s: raised by the script, yet on the skip list (%s)\n", name.c_str(), skip);
+                return true;
+            }
+            if (!Passed(row))
+                std::printf("FAIL %s/%s: %s\n", name.c_str(), kVictimNames[static_cast<int>(v)],
+                            Describe(row).c_str());
+        }
+        return true;
+    };
+    // The stepper: runs the script, forking rows on the way; tells which events to run again.
+    std::vector<int> again(events.size(), 0);
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        {
+            TFreeWatch controlWatch(s.control);
+            TFreeWatch formWatch(s.form);
+            Freer none;
+            Row r = RowOf(s, &none, &controlWatch, &formWatch, clock);
+            EndLoopsTheScriptOpens(clock);
+            const auto script = Script();
+            for (std::size_t step = 0; step < script.size(); ++step) {
+                for (std::size_t e = 0; e < events.size(); ++e)
+                    if (first[e] == static_cast<int>(step) && !rows(events[e], step)) again[e] = 1;
+                if (r.Gone()) break;
+                try {
+                    script[step].second(r);
+                } catch (const Exception&) {
+                }
+            }
+        }
+        std::fflush(stdout);
+        const auto bytes = static_cast<ssize_t>(again.size() * sizeof(int));
+        _exit(write(fds[1], again.data(), static_cast<std::size_t>(bytes)) == bytes ? kPassed : 1);
+    }
+    close(fds[1]);
+    const auto bytes = static_cast<ssize_t>(again.size() * sizeof(int));
+    if (read(fds[0], again.data(), static_cast<std::size_t>(bytes)) != bytes)
+        std::fill(again.begin(), again.end(), 1);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!Passed(status))
+        std::printf("FAIL %s: the script without a handler ended with %s\n", cls->Name().c_str(),
+                    Describe(status).c_str());
+    // The events the script did not raise when all were bound, and those a row did not raise from
+    // where the recording saw them: from the start, as the class was prepared.
+    for (std::size_t e = 0; e < events.size(); ++e) {
+        if (first[e] >= 0 && again[e] == 0) continue;
+        if (!rows(events[e], 0) && SkipOf(cls->Name(), events[e]->Name) == nullptr)
+            std::printf("FAIL %s.%s: the script never raises it, and it is not on the skip list\n",
+                        cls->Name().c_str(), events[e]->Name.c_str());
+    }
+    std::fflush(stdout);
+}
+
+// Runs one share in the calling process (a child of the test's): one line per finding.
+void RunShare(int share, Share& out) {
+    win::ResetPlatformState();
+    InitApplicationObjects();
+    Application->SetMainForm(nullptr);
+    TestClock clock;
+    // Every dialog the script opens is cancelled (a message box, a file dialog).
+    win::SetDialogHook([](win::HWND dlg) {
+        if (auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(dlg)))
+            form->SetModalResult(mrCancel);
+        else
+            win::EndDialog(dlg, win::IDCANCEL);
+    });
+    skin::SkinLibraryStartup();
+    win::InitCommonControls();
+    std::unique_ptr<skin::TsSkinManager> manager = diag::LoadDiagnostic();
+    manager->SetAllowGlowing(false);
+
+    const std::vector<TClass> classes = ControlClasses();
+    for (std::size_t i = static_cast<std::size_t>(share); i < classes.size(); i += kShares) {
+        TClass cls = classes[i];
+        const int status = Fork([&] { RunClass(cls, clock); });
+        if (!Passed(status))
+            out.Note("FAIL " + cls->Name() + ": the class's rows ended with " + Describe(status));
+    }
+    manager.reset();
+}
+
+class FreedByAnyEvent : public ::testing::TestWithParam<int> {};
+
+// The findings come back through a pipe: the share runs in a process of its own, so that the
+// library's start-up and the rows' forms never reach the test program's other cases.
+std::string RunInChild(const std::function<void(Share&)>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "FAIL no pipe\n";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        Share share;
+        body(share);
+        std::fputs(share.out.c_str(), stdout);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!Passed(status)) text += "FAIL the share ended with " + Describe(status) + "\n";
+    return text;
+}
+
+TEST_P(FreedByAnyEvent, EveryEventMayFreeItsControlItsFormOrItsProvider) {
+    const std::string findings = RunInChild([](Share& out) { RunShare(GetParam(), out); });
+    std::size_t from = 0;
+    for (std::size_t nl; (nl = findings.find('\n', from)) != std::string::npos; from = nl + 1) {
+        const std::string line = findings.substr(from, nl - from);
+        if (line.rfind("FAIL ", 0) == 0) ADD_FAILURE() << line.substr(5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Share, FreedByAnyEvent, ::testing::Range(0, kShares));
+
+}  // namespace
+}  // namespace qorvel::test::freed_by_any_event
