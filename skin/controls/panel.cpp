@@ -173,14 +173,9 @@ void TsPanel::WndProc(fw::TMessage& Message) {
             SkinnedWndProc(Message);
         }
     };
-    if (Message.Msg != fw::CM_MOUSEENTER && Message.Msg != fw::CM_MOUSELEAVE) {
-        handle();
-        return;
-    }
-    // The framework's handling raises OnMouseEnter or OnMouseLeave, whose handler may free the panel.
-    if (!fw::Survives(this, handle)) return;
-    if (Message.Msg == fw::CM_MOUSEENTER && OnMouseEnter) OnMouseEnter(this);
-    if (Message.Msg == fw::CM_MOUSELEAVE && OnMouseLeave) OnMouseLeave(this);
+    // The framework's handling raises the control's OnMouseEnter and OnMouseLeave; nothing of the
+    // panel is touched after it, since their handlers may free it.
+    handle();
 }
 
 void TsPanel::SkinnedWndProc(fw::TMessage& Message) {
@@ -497,8 +492,6 @@ void TsPanel::WriteText(const win::RECT& R, fw::TCanvas* Canvas, win::HDC DC) {
 void TsPanel::Publish(fw::TPublisher<TsPanel>& p) {
     p.Object<TsCommonData>("SkinData", &TsPanel::SkinData);
     p.Event<void(fw::TObject*, fw::TCanvas*)>("OnPaint", &TsPanel::OnPaint, &TsPanel::OnPaint);
-    p.Event<void(fw::TObject*)>("OnMouseEnter", &TsPanel::OnMouseEnter, &TsPanel::OnMouseEnter);
-    p.Event<void(fw::TObject*)>("OnMouseLeave", &TsPanel::OnMouseLeave, &TsPanel::OnMouseLeave);
 }
 
 }  // namespace skin

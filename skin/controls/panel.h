@@ -54,10 +54,6 @@ public:
 
     /// Paints over the panel's skinned background in its cache, before its controls.
     TPaintEvent OnPaint;
-    /// Fired when the mouse comes over the panel.
-    fw::TNotifyEvent OnMouseEnter;
-    /// Fired when the mouse leaves the panel.
-    fw::TNotifyEvent OnMouseLeave;
 
     static void Publish(fw::TPublisher<TsPanel>& p);
 

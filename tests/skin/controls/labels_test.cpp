@@ -15,6 +15,7 @@
 #include "framework/vcl/stdctrls.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/labels.h"
+#include "skin/controls/panel.h"
 #include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
@@ -71,9 +72,9 @@ TEST_F(SkinnedLabelTest, WebLabelClickHandsItsAddressToTheLauncher) {
     EXPECT_FALSE(web->Font()->Style().Contains(fw::fsUnderline));
 }
 
-// The pointer passing over a label and a web label raises one OnMouseEnter and one OnMouseLeave,
-// bound by the program's code or by a form description (the published property): both are the
-// control's own events.
+// The pointer passing over a label, a web label or a panel raises one OnMouseEnter and one
+// OnMouseLeave, bound by the program's code, through the control's class or by a form description
+// (the published property): all three are the control's own events.
 TEST_F(SkinnedLabelTest, PointerPassingOverALabelEntersAndLeavesOnce) {
     struct Counter {
         int enters = 0;
@@ -83,6 +84,7 @@ TEST_F(SkinnedLabelTest, PointerPassingOverALabelEntersAndLeavesOnce) {
     };
     auto* label = new TsLabel(form);
     auto* web = new TsWebLabel(form);
+    auto* panel = new TsPanel(form);
     int y = 20;
     for (TsLabel* l : {label, static_cast<TsLabel*>(web)}) {
         l->SetCaption("Label");
@@ -91,8 +93,11 @@ TEST_F(SkinnedLabelTest, PointerPassingOverALabelEntersAndLeavesOnce) {
         l->SetParent(form);
         y += 40;
     }
+    panel->SetBounds(20, y, 80, 30);
+    panel->SetParent(form);
     Process();
-    for (TsLabel* l : {label, static_cast<TsLabel*>(web)})
+    for (fw::TControl* l : {static_cast<fw::TControl*>(label), static_cast<fw::TControl*>(web),
+                            static_cast<fw::TControl*>(panel)})
         for (const bool described : {false, true}) {
             SCOPED_TRACE(l->ClassName() + (described ? " bound by its description" : " bound by code"));
             Counter counter;
