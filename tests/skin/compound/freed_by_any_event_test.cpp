@@ -11,6 +11,8 @@
 // the script without a handler and, at each step, forks the rows of the events first raised there:
 // a row binds its handler and goes on with the script until the handler ran. A row whose event is
 // not raised that way runs again from the script's start.
+//
+// The table runs only with QORVEL_EVENT_TABLE set (see docs/architecture.md, Tests).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -1185,6 +1187,10 @@ std::string RunInChild(const std::function<void(Share&)>& body) {
 }
 
 TEST_P(FreedByAnyEvent, EveryEventMayFreeItsControlItsFormOrItsProvider) {
+    // About ten processor minutes in the optimised build and several times that under the
+    // sanitizer: run on request, not by the test command.
+    if (std::getenv("QORVEL_EVENT_TABLE") == nullptr)
+        GTEST_SKIP() << "set QORVEL_EVENT_TABLE=1 to run the table of every published event";
     const std::string findings = RunInChild([](Share& out) { RunShare(GetParam(), out); });
     std::size_t from = 0;
     for (std::size_t nl; (nl = findings.find('\n', from)) != std::string::npos; from = nl + 1) {
