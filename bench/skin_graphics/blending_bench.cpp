@@ -76,8 +76,8 @@ void BM_CopyByMaskTiledAroundKept(benchmark::State& state) {
     auto dst = Filled(1), image = Filled(2);
     const win::RECT piece{3, 1, 8, 30}, keep{8, 8, kSide - 8, kSide - 8};
     for (auto _ : state)
-        skin::CopyByMaskTiled(kAll, piece, dst.get(), image.get(), skin::EmptyCI, false, win::RECT{0, 0, 64, 64},
-                              keep);
+        skin::CopyByMaskTiled(kAll, piece, dst.get(), image.get(), skin::EmptyCI, false,
+                              win::RECT{0, 0, 64, 64}, keep);
     state.SetItemsProcessed(state.iterations() * (kSide * kSide - (kSide - 16) * (kSide - 16)));
 }
 BENCHMARK(BM_CopyByMaskTiledAroundKept);

@@ -152,7 +152,8 @@ public:
         const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
         for (; col + 4 <= w; col += 4) {
             const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + col * 4));
-            const __m128i mv = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + col * 4)), rgb);
+            const __m128i mv =
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + col * 4)), rgb);
             const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + col * 4));
             const __m128i isKey = _mm_cmpeq_epi32(sv, key);
             if (updateTrans_ && _mm_movemask_epi8(isKey) != 0) {
@@ -183,12 +184,14 @@ public:
 
     // Whether a key can end a segment early (keys taken from the background): only then does a
     // pixel's result depend on where its segment starts.
-    bool EndsSegments() const { return useBackground_; }
+    bool EndsSegments() const {
+        return useBackground_;
+    }
 
 private:
     // The pixels [from, to) of the segment one by one; false when a key ended the segment.
-    [[gnu::always_inline]] bool Pixels(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d, int from,
-                                       int to, int x, int y) const {
+    [[gnu::always_inline]] bool Pixels(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d,
+                                       int from, int to, int x, int y) const {
         for (int col = from; col < to; ++col) {
             const std::uint8_t* sp = s + col * 4;
             const std::uint8_t* mp = m + col * 4;
@@ -427,9 +430,11 @@ void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::T
         const int left = columns.front().x, width = columns.back().x + columns.back().n - left;
         const int slots = std::int64_t{ph} * width <= kLaidOutPixels ? ph : 1;
         const auto laid = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t(2) * slots * width);
-        std::vector<int> rowOf(static_cast<std::size_t>(slots), -1), maskOf(static_cast<std::size_t>(slots), -1);
+        std::vector<int> rowOf(static_cast<std::size_t>(slots), -1),
+            maskOf(static_cast<std::size_t>(slots), -1);
         auto layOut = [&](std::uint32_t* out, const std::uint8_t* from) {
-            for (const Column& c : columns) std::memcpy(out + (c.x - left), from + c.sOffset, std::size_t(c.n) * 4);
+            for (const Column& c : columns)
+                std::memcpy(out + (c.x - left), from + c.sOffset, std::size_t(c.n) * 4);
         };
         for (const Band& band : bands)
             for (int row = band.mask.first; row < band.mask.last; ++row) {
@@ -477,8 +482,10 @@ void CopyByMaskTiled(const win::RECT& DstRect, const win::RECT& PieceRect, fw::T
                 const std::uint8_t* sp = sRow + c.sOffset + o;
                 copy(sp, sp + maskStep, dRow + c.dOffset + o, to - from, from, y);
             };
-            for (auto c = columns.begin(); c != leftEnd; ++c) part(*c, c->x, std::min<int>(c->x + c->n, Keep.left));
-            for (auto c = rightBegin; c != columns.end(); ++c) part(*c, std::max<int>(c->x, Keep.right), c->x + c->n);
+            for (auto c = columns.begin(); c != leftEnd; ++c)
+                part(*c, c->x, std::min<int>(c->x + c->n, Keep.left));
+            for (auto c = rightBegin; c != columns.end(); ++c)
+                part(*c, std::max<int>(c->x, Keep.right), c->x + c->n);
         }
     }
 }

@@ -578,12 +578,13 @@ void ReferenceTiled(const win::RECT& strip, const win::RECT& piece, fw::TBitmap*
                 const int y = dy + r, maskRow = sy + r + maskOffset;
                 if (maskRow < 0 || maskRow >= src->Height()) continue;
                 if (y >= keep.top && y < keep.bottom && keep.left < keep.right) {
-                    const int leftEnd = std::min<int>(dx + w, keep.left), rightStart = std::max<int>(dx, keep.right);
+                    const int leftEnd = std::min<int>(dx + w, keep.left),
+                              rightStart = std::max<int>(dx, keep.right);
                     if (dx < leftEnd)
                         ReferenceSegment(dst, src, ci, updateTrans, dx, leftEnd, y, sx, sy + r, maskOffset);
                     if (rightStart < dx + w)
-                        ReferenceSegment(dst, src, ci, updateTrans, rightStart, dx + w, y, sx + rightStart - dx,
-                                         sy + r, maskOffset);
+                        ReferenceSegment(dst, src, ci, updateTrans, rightStart, dx + w, y,
+                                         sx + rightStart - dx, sy + r, maskOffset);
                 } else {
                     ReferenceSegment(dst, src, ci, updateTrans, dx, dx + w, y, sx, sy + r, maskOffset);
                 }
@@ -638,8 +639,20 @@ TEST(BlendingMaskCopy, TiledCopyMatchesThePlainReference) {
         {"wide piece, not dividing the strip", 100, 24, {3, 1, 97, 23}, {5, 2, 44, 9}, image, {}},
         {"narrow pieces of every short width", 70, 9, {0, 0, 70, 9}, {13, 1, 16, 8}, image, {}},
         {"pieces one pixel wide", 40, 6, {2, 0, 39, 6}, {20, 3, 21, 7}, image, {}},
-        {"pieces of five columns past the destination's right", 41, 10, {6, 2, 90, 9}, {1, 0, 6, 4}, image, {}},
-        {"strip starting above and left of the destination", 50, 14, {-9, -7, 44, 12}, {4, 1, 21, 8}, image, {}},
+        {"pieces of five columns past the destination's right",
+         41,
+         10,
+         {6, 2, 90, 9},
+         {1, 0, 6, 4},
+         image,
+         {}},
+        {"strip starting above and left of the destination",
+         50,
+         14,
+         {-9, -7, 44, 12},
+         {4, 1, 21, 8},
+         image,
+         {}},
         {"strip reaching past the bottom right corner", 33, 15, {10, 8, 60, 40}, {7, 3, 24, 10}, image, {}},
         {"piece past the image's left and top", 60, 12, {0, 0, 60, 12}, {-4, -3, 17, 6}, image, {}},
         {"piece past the image's right edge", 60, 12, {2, 1, 58, 11}, {40, 0, 60, 7}, image, {}},
@@ -647,7 +660,12 @@ TEST(BlendingMaskCopy, TiledCopyMatchesThePlainReference) {
         {"the middle kept", 80, 20, {0, 0, 80, 20}, {2, 1, 19, 7}, image, {7, 3, 61, 15}},
         {"kept part past the strip", 50, 12, {5, 2, 45, 12}, {0, 0, 33, 5}, image, {-5, 4, 30, 40}},
         {"destination one pixel", 1, 1, {0, 0, 5, 5}, {0, 0, 48, 10}, image, {}},
-        {"rows too long to keep every source row laid out", 27000, 23, {0, 0, 27000, 23}, {9, 0, 14, 10}, image,
+        {"rows too long to keep every source row laid out",
+         27000,
+         23,
+         {0, 0, 27000, 23},
+         {9, 0, 14, 10},
+         image,
          {}},
     };
     auto cache = Noise(70, 30, 0xBAC6);
@@ -669,7 +687,8 @@ TEST(BlendingMaskCopy, TiledCopyMatchesThePlainReference) {
             auto want = Noise(c.dstW, c.dstH, 0xD5), got = Noise(c.dstW, c.dstH, 0xD5);
             ref::ReferenceTiled(c.strip, c.piece, want.get(), src.get(), mode.ci, mode.updateTrans, c.image,
                                 c.keep);
-            CopyByMaskTiled(c.strip, c.piece, got.get(), src.get(), mode.ci, mode.updateTrans, c.image, c.keep);
+            CopyByMaskTiled(c.strip, c.piece, got.get(), src.get(), mode.ci, mode.updateTrans, c.image,
+                            c.keep);
             for (int y = 0; y < c.dstH; ++y)
                 for (int x = 0; x < c.dstW; ++x)
                     ASSERT_EQ(Get(got.get(), x, y), Get(want.get(), x, y)) << "pixel " << x << "," << y;
