@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -83,6 +84,25 @@ inline bool PumpUntil(const std::function<bool()>& done,
     PumpOnce();
     return qorvel::test::PumpUntil(
         done, [] { PumpOnce(); }, std::chrono::milliseconds(timeoutMs));
+}
+
+// How many pixels of two pictures of one area (rows of `width` 0xRRGGBB words) differ, with the
+// first few named; empty when they are the same.
+inline std::string PixelDifferences(const std::vector<std::uint32_t>& shown,
+                                    const std::vector<std::uint32_t>& whole, int width) {
+    if (shown.size() != whole.size()) return "sizes differ";
+    int count = 0;
+    std::string where;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == whole[i]) continue;
+        if (++count <= 5) {
+            char line[80];
+            std::snprintf(line, sizeof line, " (%d,%d): %06x not %06x", static_cast<int>(i) % width,
+                          static_cast<int>(i) / width, shown[i], whole[i]);
+            where += line;
+        }
+    }
+    return count == 0 ? std::string() : std::to_string(count) + " pixels differ:" + where;
 }
 
 // What the X server shows inside `area` (screen coordinates, inside the screen), read through a

@@ -38,24 +38,6 @@ bool AnythingToPaint(win::HWND h) {
     return false;
 }
 
-// How many pixels differ, with the first few named.
-std::string Differences(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& whole,
-                        int width) {
-    if (shown.size() != whole.size()) return "sizes differ";
-    int count = 0;
-    std::string where;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i] == whole[i]) continue;
-        if (++count <= 5) {
-            char line[80];
-            std::snprintf(line, sizeof line, " (%d,%d): %06x not %06x", static_cast<int>(i) % width,
-                          static_cast<int>(i) / width, shown[i], whole[i]);
-            where += line;
-        }
-    }
-    return count == 0 ? std::string() : std::to_string(count) + " pixels differ:" + where;
-}
-
 std::string NameOf(const fw::TWinControl* parent) {
     return parent->ClassName();
 }
@@ -152,7 +134,8 @@ TEST_F(ReparentOnScreen, ListGivenANewParentShowsWhatAFullRepaintShows) {
                 ASSERT_TRUE(Settled());
                 const std::vector<std::uint32_t> shown = FormOnScreen();
                 const std::vector<std::uint32_t> whole = FormRepaintedWhole();
-                const std::string differences = Differences(shown, whole, form_->Width());
+                const std::string differences =
+                    qorvel::x11test::PixelDifferences(shown, whole, form_->Width());
                 EXPECT_EQ(differences, "");
                 // The pictures of a failure, for a reviewer: <build>/test-snapshots/new_parent_*.png.
                 if (!differences.empty()) {

@@ -18,30 +18,14 @@
 #include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
 #include "tests/skin/controls/diagnostic_form_fixture.h"
+#include "tests/skin/controls/glow_windows.h"
 
 namespace qorvel::test {
 namespace {
 
 using namespace skin;
 
-// The glow windows on the screen: shown top-level windows that let the mouse through and take
-// their pixels from UpdateLayeredWindow.
-std::vector<win::RECT> ShownGlowWindows() {
-    std::vector<win::RECT> found;
-    win::EnumWindows(
-        [](win::HWND h, win::LPARAM l) -> win::BOOL {
-            const auto ex = static_cast<win::DWORD>(win::GetWindowLong(h, win::GWL_EXSTYLE));
-            constexpr win::DWORD kGlow = win::WS_EX_LAYERED | win::WS_EX_TRANSPARENT;
-            if (win::IsWindowVisible(h) && (ex & kGlow) == kGlow) {
-                win::RECT r{};
-                win::GetWindowRect(h, &r);
-                reinterpret_cast<std::vector<win::RECT>*>(l)->push_back(r);
-            }
-            return win::TRUE;
-        },
-        reinterpret_cast<win::LPARAM>(&found));
-    return found;
-}
+using qorvel::test::glow_windows::ShownGlowWindows;
 
 bool Surrounds(const win::RECT& outer, const win::RECT& inner) {
     return outer.left < inner.left && outer.top < inner.top && outer.right > inner.right &&

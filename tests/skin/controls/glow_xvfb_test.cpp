@@ -15,6 +15,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/library.h"
+#include "tests/skin/controls/glow_windows.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/x11_fixture.h"
 
@@ -22,24 +23,7 @@ namespace qorvel::test::glow_xvfb {
 
 namespace x11test = qorvel::x11test;
 
-// The glow windows shown: top-level windows that let the mouse through and take their pixels from
-// UpdateLayeredWindow.
-std::vector<win::RECT> GlowWindows() {
-    std::vector<win::RECT> found;
-    win::EnumWindows(
-        [](win::HWND h, win::LPARAM l) -> win::BOOL {
-            const auto ex = static_cast<win::DWORD>(win::GetWindowLong(h, win::GWL_EXSTYLE));
-            constexpr win::DWORD kGlow = win::WS_EX_LAYERED | win::WS_EX_TRANSPARENT;
-            if (win::IsWindowVisible(h) && (ex & kGlow) == kGlow) {
-                win::RECT r{};
-                win::GetWindowRect(h, &r);
-                reinterpret_cast<std::vector<win::RECT>*>(l)->push_back(r);
-            }
-            return win::TRUE;
-        },
-        reinterpret_cast<win::LPARAM>(&found));
-    return found;
-}
+using qorvel::test::glow_windows::ShownGlowWindows;
 
 win::RECT ScreenRect(fw::TWinControl* c) {
     win::RECT r{};
@@ -49,7 +33,7 @@ win::RECT ScreenRect(fw::TWinControl* c) {
 
 // The one glow shown surrounds the control.
 bool GlowAround(fw::TWinControl* c) {
-    const std::vector<win::RECT> glows = GlowWindows();
+    const std::vector<win::RECT> glows = ShownGlowWindows();
     const win::RECT inner = ScreenRect(c);
     return glows.size() == 1 && glows[0].left < inner.left && glows[0].top < inner.top &&
            glows[0].right > inner.right && glows[0].bottom > inner.bottom;
@@ -107,7 +91,7 @@ TEST_F(GlowOnScreen, GlowGoesAlongWithAFormTheProgramMoves) {
             EXPECT_TRUE(GlowAround(button)) << "moved by " << by.x << "," << by.y;
         }
         form_.reset();
-        ASSERT_TRUE(x11test::PumpUntil([] { return GlowWindows().empty(); }));
+        ASSERT_TRUE(x11test::PumpUntil([] { return ShownGlowWindows().empty(); }));
     }
 }
 

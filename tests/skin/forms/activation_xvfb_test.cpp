@@ -117,22 +117,10 @@ protected:
     // client area's when 0).
     std::string Differences(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& whole,
                             int width = 0) {
-        if (shown.size() != whole.size()) return "sizes differ";
         win::RECT r{};
         win::GetClientRect(form_->Handle(), &r);
         const int w = width != 0 ? width : static_cast<int>(r.right);
-        int count = 0;
-        std::string where;
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            if (shown[i] == whole[i]) continue;
-            if (++count <= 5) {
-                char line[80];
-                std::snprintf(line, sizeof line, " (%d,%d): %06x not %06x", static_cast<int>(i) % w,
-                              static_cast<int>(i) / w, shown[i], whole[i]);
-                where += line;
-            }
-        }
-        return count == 0 ? std::string() : std::to_string(count) + " pixels differ:" + where;
+        return qorvel::x11test::PixelDifferences(shown, whole, w);
     }
 
     std::unique_ptr<skin::TsSkinManager> manager_;
