@@ -9,9 +9,11 @@
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
+#include "framework/vcl/stdctrls.h"
 #include "platform/controls/menu.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/forms_state.h"
 #include "skin/forms/skin_provider.h"
@@ -211,6 +213,65 @@ TEST_F(SkinRefreshOnScreen, SkinOffAndOnAgainLooksAsStartedSkinned) {
         CloseForms();
         manager_.reset();
     }
+}
+
+// A form made while the skin is off (its provider made then) takes the skin when the skin comes
+// back, as a form started skinned has it: its frame, and each of its standard controls adapted.
+TEST_F(SkinRefreshOnScreen, FormMadeWhileTheSkinIsOffTakesItWhenItComesBack) {
+    std::vector<fw::TWinControl*> controls;
+    auto showWithControls = [&] {
+        skin::TsSkinProvider* p = ShowForm();
+        auto* button = new fw::TButton(form_.get());
+        button->SetCaption("Apply");
+        button->SetBounds(20, 20, 100, 28);
+        button->SetParent(form_.get());
+        auto* edit = new fw::TEdit(form_.get());
+        edit->SetBounds(20, 60, 160, 24);
+        edit->SetParent(form_.get());
+        auto* check = new fw::TCheckBox(form_.get());
+        check->SetCaption("Enabled");
+        check->SetBounds(20, 100, 120, 22);
+        check->SetParent(form_.get());
+        form_->SetActiveControl(button);
+        controls = {button, edit, check};
+        return p;
+    };
+    // Every control has its own item in the provider's adapter, with a window handler.
+    auto expectAdapted = [&](const skin::TsSkinProvider* p) {
+        ASSERT_NE(p->CtrlAdapter, nullptr) << "the form's controls are adapted";
+        for (fw::TWinControl* c : controls) {
+            SCOPED_TRACE(c->ClassName());
+            const skin::TmvAdapterItem* item = p->CtrlAdapter->GetItem(p->CtrlAdapter->IndexOf(c));
+            if (item == nullptr) {
+                ADD_FAILURE() << "the control is adapted";
+                continue;
+            }
+            EXPECT_NE(item->WndHandler, nullptr) << "the control has a skin handler";
+        }
+    };
+    Manager("Daylight", false);
+    // The manager skins the framework's edits and check boxes besides its buttons.
+    manager_->ThirdPartyLists[skin::tpEdit]->SetText("TEdit");
+    manager_->ThirdPartyLists[skin::tpCheckBox]->SetText("TCheckBox");
+    {
+        SCOPED_TRACE("started skinned");
+        expectAdapted(showWithControls());
+    }
+    const win::RECT area = Around();
+    const Pixels started = Settled(area);
+    CloseForms();
+
+    manager_->SetActive(false);
+    skin::TsSkinProvider* p = showWithControls();
+    const Pixels off = Settled(area);
+    EXPECT_FALSE(off == started) << "the form shows unskinned while the skin is off";
+    manager_->SetActive(true);
+    {
+        SCOPED_TRACE("skin switched on after the form was made");
+        expectAdapted(p);
+    }
+    const Pixels again = Becomes(area, started);
+    EXPECT_TRUE(again == started) << FirstDifference(again, started, area);
 }
 
 // What the Window menu held when it showed on screen, read while its menu loop runs, after which
