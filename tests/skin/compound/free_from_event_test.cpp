@@ -342,14 +342,12 @@ class FreeFromOwnEvent : public SkinLibraryTest, public ::testing::WithParamInte
 TEST_P(FreeFromOwnEvent, FreesTheVictimOnceTheEventIsDone) {
     const Row& r = GetParam();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#ifndef NDEBUG
     if (r.how == How::Delete && StoppedByDelete().contains(RowName(r))) {
-#ifdef NDEBUG
-        GTEST_SKIP() << "a plain delete here stops only a build with its checks";
-#else
         EXPECT_DEATH(RunRow(r), "freed during its own dispatch: use Free\\(\\)");
-#endif
         return;
     }
+#endif
     EXPECT_EXIT(RunRow(r), ::testing::ExitedWithCode(kPassed), "")
         << "exit code " << kEventNotRaised << ": the event was never raised; " << kNotFreed
         << ": the victim was not freed";
@@ -359,7 +357,18 @@ std::string NameOf(const ::testing::TestParamInfo<Row>& row) {
     return RowName(row.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FreeFromOwnEvent, ::testing::ValuesIn(Rows()), NameOf);
+// The rows this build runs: one without its checks has no stop to show where no frame survives a
+// plain delete, so it leaves those rows out.
+std::vector<Row> RowsOfThisBuild() {
+    std::vector<Row> rows = Rows();
+#ifdef NDEBUG
+    std::erase_if(
+        rows, [](const Row& r) { return r.how == How::Delete && StoppedByDelete().contains(RowName(r)); });
+#endif
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FreeFromOwnEvent, ::testing::ValuesIn(RowsOfThisBuild()), NameOf);
 
 // A hovered captioned button, the skin switched off: the caption is measured without a cache.
 TEST_F(SkinLibraryTest, HoveredButtonSurvivesTheSkinSwitchedOff) {

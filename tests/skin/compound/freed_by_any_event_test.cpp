@@ -1187,10 +1187,6 @@ std::string RunInChild(const std::function<void(Share&)>& body) {
 }
 
 TEST_P(FreedByAnyEvent, EveryEventMayFreeItsControlItsFormOrItsProvider) {
-    // About ten processor minutes in the optimised build and several times that under the
-    // sanitizer: run on request, not by the test command.
-    if (std::getenv("QORVEL_EVENT_TABLE") == nullptr)
-        GTEST_SKIP() << "set QORVEL_EVENT_TABLE=1 to run the table of every published event";
     const std::string findings = RunInChild([](Share& out) { RunShare(GetParam(), out); });
     std::size_t from = 0;
     for (std::size_t nl; (nl = findings.find('\n', from)) != std::string::npos; from = nl + 1) {
@@ -1199,7 +1195,14 @@ TEST_P(FreedByAnyEvent, EveryEventMayFreeItsControlItsFormOrItsProvider) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Share, FreedByAnyEvent, ::testing::Range(0, kShares));
+// About ten processor minutes in the optimised build and several times that under the sanitizer:
+// the shares exist only when QORVEL_EVENT_TABLE is set, not in the test command's runs.
+int SharesAsked() {
+    return std::getenv("QORVEL_EVENT_TABLE") != nullptr ? kShares : 0;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FreedByAnyEvent);
+INSTANTIATE_TEST_SUITE_P(Share, FreedByAnyEvent, ::testing::Range(0, SharesAsked()));
 
 }  // namespace
 }  // namespace qorvel::test::freed_by_any_event
