@@ -12,6 +12,12 @@
 
 namespace fw {
 
+// GCC 12 takes the watch's link for a dangling pointer where the caller's watch is inlined; the
+// destructor unlinks it before the watch goes.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 /// Watches one component for being freed. The component tells its watches as it is freed, at the
 /// point where it sends its free notifications; a watch is not a component itself, so making one
 /// costs two links, no allocation (a call that may free a control watches it at every mouse move).
@@ -44,6 +50,9 @@ private:
     TFreeWatch* next_ = nullptr;
     bool freed_ = false;
 };
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
 
 /// Calls `call`, which may free `component` (it raises a handler of the program's); true when the
 /// component is still there afterwards, so that the caller may go on touching it.
