@@ -10,7 +10,9 @@
 // look: the unskinned form's client area painted anew and pushed, twice; and, below any program's
 // painting, a window of the form's size given new pixels twice by another client, nothing painted
 // (two shared-memory puts, each waited for). Each against the unskinned activation change, and
-// the skinned activation change against the first.
+// the skinned activation change against the first, in every skin the program ships.
+//
+// BM_ActivationAlone: one side of the activation row alone, again and again, for profiling.
 //
 // BM_InactiveFrameOnX: the whole inactive form (frame rebuilt, client and controls) repainted until
 // it stands on the server, skinned against unskinned, in every skin the program ships.
@@ -167,7 +169,7 @@ constexpr Change kChanges[] = {
     {"resize", NewSize},
 };
 
-// Every skin the program ships; the rows of activation and changes take the first two.
+// Every skin the program ships; the row of changes takes the first two.
 const char* const kSkins[] = {"Daylight", "Diagnostic", "Nightfall"};
 
 void BM_FrameChangeSkinnedAgainstUnskinned(benchmark::State& state) {
@@ -574,18 +576,39 @@ void BM_ActivationAgainstBodyRepaint(benchmark::State& state) {
                            [&] { NewBodyAndBack(screen.Plain()); }, options);
         const std::string what = std::string("activation change on X, 1341x733 form, ") + skinName +
                                  " skin against the unskinned body repaint";
-        bench::Print(what.c_str(), "skinned", "body repaint", skinned);
+        bench::Print(what.c_str(), "skinned", "body repaint", skinned, "(goal: at most 1.2)");
         bench::Publish(state, floor, "body repaint", "activation unskinned", "floor");
         bench::Publish(state, pushed, "two puts", "activation unskinned", "put floor");
         bench::Publish(state, skinned, "activation skinned", "body repaint unskinned", "over floor");
     }
 }
 BENCHMARK(BM_ActivationAgainstBodyRepaint)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("diagnostic")
+    ->DenseRange(0, 2)
+    ->ArgName("skin")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// One side of the activation change alone, again and again, for profiling: the skin's index, then
+// 0 for the skinned form's activation change and 1 for the unskinned form's body repainted and back.
+void BM_ActivationAlone(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start(kSkins[state.range(0)])) {
+        state.SkipWithError(screen.Error().c_str());
+        return;
+    }
+    const bool skinned = state.range(1) == 0;
+    for (auto _ : state) {
+        if (skinned)
+            ActivateAndBack(screen.Skinned(), screen.Other(), false);
+        else
+            NewBodyAndBack(screen.Plain());
+    }
+}
+BENCHMARK(BM_ActivationAlone)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"skin", "unskinned"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(500);
 
 void BM_SkinChangeAnimatedLargeForm(benchmark::State& state) {
     Screen screen;
