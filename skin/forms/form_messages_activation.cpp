@@ -67,6 +67,8 @@ void FormMessagesImpl::NCActivate() {
         return;
     }
     const bool wasActive = P.ActiveState;
+    // Nothing else waits for the frame to be rebuilt: the frame paint below is for the activation alone.
+    const bool activationAlone = !SD()->BackgroundStale;
     P.StateBits.Include(TsFormState::Activating);
     P.ActiveState = M.WParam != 0;
     SD()->BackgroundStale = true;
@@ -134,7 +136,9 @@ void FormMessagesImpl::NCActivate() {
     }
     // A running animation draws the form itself: the frame is repainted only when none runs.
     if (P.AnimTimer == nullptr || !P.AnimTimer->Enabled()) {
+        P.ActivationRepaint = activationAlone;
         if (!Send(F, win::WM_NCPAINT)) return;
+        P.ActivationRepaint = false;
         // The border window shows the frame of the new look.
         if (P.ExBorder != nullptr) P.ExBorder->UpdateExBordersPos(true, 255);
     }

@@ -310,7 +310,7 @@ bool TsSkinProvider::PaintAll() {
     L.R = win::RECT{L.S.left, L.S.top, L.W - L.S.right, L.H - L.S.bottom};
     if (stale) {
         RegionDirty = true;
-        TakeImageOfState(L);
+        const bool whole = TakeImageOfState(L);
         L.cache = skinData_->CacheBitmap.get();
         // A new size gets a blank image: every pixel of it is painted below, so the old one's
         // pixels are not carried over (as a plain SetSize would, at the cost of copying them).
@@ -318,7 +318,11 @@ bool TsSkinProvider::PaintAll() {
             L.cache->NewDib(L.W, L.H, 32, nullptr);
             DropStateImage();
         }
-        if (SectionOf(m, skinData_->SectionIndex) != nullptr) PaintFrameParts(L);
+        if (!ActivationRepaint) ++frameEpoch_;
+        if (whole)
+            PaintBorderIcons();  // their look follows the pointer and the system menu
+        else if (SectionOf(m, skinData_->SectionIndex) != nullptr)
+            PaintFrameParts(L);
         MenuDirty = false;
         skinData_->BackgroundStale = false;
         if (HostForm->OnPaint && skinData_->CacheBitmap != nullptr && !PaintFormHandlerIntoFrame())
@@ -327,6 +331,7 @@ bool TsSkinProvider::PaintAll() {
         // rebuild finds, unless something changes it first.
         if (keptBody_.Tile != 0 && skinData_->CacheBitmap != nullptr)
             keptBody_.CacheStamp = skinData_->CacheBitmap->ChangeStamp();
+        builtStamp_ = skinData_->CacheBitmap != nullptr ? skinData_->CacheBitmap->ChangeStamp() : 0;
         FirstPaintDone = true;
         skinData_->BackgroundStale = false;
     }
@@ -349,23 +354,32 @@ void TsSkinProvider::CreateFrameImage(int W, int H) {
 
 // The frame image for a rebuild in L.state: where the state changed and the body, one a rebuild
 // may keep, differs by state, the image of the state left is kept and the one kept of the new state
-// (of the same size) comes back; anything else drops the kept image.
-void TsSkinProvider::TakeImageOfState(const FrameLayout& L) {
+// (of the same size) comes back; anything else drops the kept image. The image comes back whole
+// (true; only its title buttons are painted again) when nothing but the activation changed since
+// it was built: an activation repaint, in the epoch the image was built in, and the image left as
+// its rebuild made it.
+bool TsSkinProvider::TakeImageOfState(const FrameLayout& L) {
     const int built = std::exchange(imageState_, L.state);
-    if (built == L.state) return;
+    if (built == L.state) return false;
     fw::TBitmap* cache = skinData_->CacheBitmap.get();
     const win::RECT body = cache != nullptr ? KeptBodyRect(L) : win::RECT{};
     if (built < 0 || cache == nullptr || cache->Width() != L.W || cache->Height() != L.H ||
         body.left >= body.right || body.top >= body.bottom || !BodyDiffersByActivation()) {
         DropStateImage();
-        return;
+        return false;
     }
-    StateImage left{std::move(skinData_->CacheBitmap), keptBody_, built};
+    const bool leftWhole = ActivationRepaint && WorkBmp != nullptr && cache->ChangeStamp() == builtStamp_;
+    StateImage left{std::move(skinData_->CacheBitmap),       keptBody_, built, leftWhole, frameEpoch_,
+                    leftWhole ? std::move(WorkBmp) : nullptr};
     fw::TBitmap* kept = otherStateImage_.Image.get();
+    bool whole = false;
     if (kept != nullptr && otherStateImage_.State == L.state && kept->Width() == L.W &&
         kept->Height() == L.H) {
         skinData_->CacheBitmap = std::move(otherStateImage_.Image);
         keptBody_ = otherStateImage_.Body;
+        whole = ActivationRepaint && otherStateImage_.Whole && otherStateImage_.Epoch == frameEpoch_ &&
+                !MenuDirty;
+        if (whole) WorkBmp = std::move(otherStateImage_.ButtonsBG);
     } else {
         skinData_->CacheBitmap = CreateBmp32(L.W, L.H);
         keptBody_ = KeptBody{};
@@ -375,6 +389,7 @@ void TsSkinProvider::TakeImageOfState(const FrameLayout& L) {
     holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
     holders.push_back(this);
     while (holders.size() > kStateImageHolders) holders.front()->DropStateImage();
+    return whole;
 }
 
 void TsSkinProvider::DropStateImage() {

@@ -472,6 +472,10 @@ public:
     bool MenuDirty = true;
     /// Whether the frame was last painted active.
     bool ActiveState = false;
+    /// True while the frame is painted for an activation change alone (nothing else made the frame
+    /// image stale): the image kept of the new look may then come back whole, its title buttons
+    /// painted again, instead of being rebuilt (see TakeImageOfState).
+    bool ActivationRepaint = false;
     /// The image of the menu bar, between the frame and the client area.
     std::unique_ptr<fw::TBitmap> MenuBarBmp;
     /// The form this provider skins (see Form).
@@ -568,14 +572,27 @@ private:
     // found again instead of being painted once more. Kept only while the body differs by state,
     // for the forms of the last two activation changes (TsFormsState::StateImageHolders), and
     // dropped when the form's size or skin changes or the form is hidden or destroyed.
+    // Whole: the image was left as its rebuild made it, in frame epoch Epoch, with the title bar
+    // under its buttons (ButtonsBG, see WorkBmp): while the epoch holds, it comes back whole.
     struct StateImage {
         std::unique_ptr<fw::TBitmap> Image;
         KeptBody Body;
         int State = -1;
+        bool Whole = false;
+        std::uint64_t Epoch = 0;
+        std::unique_ptr<fw::TBitmap> ButtonsBG;
     };
-    void TakeImageOfState(const FrameLayout& L);
+    // True when the image of the new state came back whole.
+    bool TakeImageOfState(const FrameLayout& L);
     StateImage otherStateImage_;
     int imageState_ = -1;  // the state the frame image was last rebuilt in; -1 before the first
+    // The frame epoch: renewed by every rebuild but one for an activation change alone, as what
+    // the frame shows (caption, size, skin, colours, menu) may have changed; an image kept of the
+    // other state is whole only within the epoch it was built in.
+    std::uint64_t frameEpoch_ = 0;
+    // The frame image's stamp as its last rebuild left it: a later change (a title button's hover,
+    // say) keeps it from coming back whole.
+    std::uint64_t builtStamp_ = 0;
 
     std::unique_ptr<TsCommonData> skinData_;
     std::unique_ptr<TmvAddedTitle> addedTitle_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/vcl/forms.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/skin_provider.h"
@@ -242,6 +243,56 @@ TEST_F(ActivationOnScreen, EachLookShownMatchesAFrameBuiltAfresh) {
         form_.reset();
         other_.reset();
         manager_.reset();
+    }
+}
+
+// Both looks are kept while only the activation changes, and each comes back whole on its return:
+// whatever changed the form before, every look shown over several changes of activation is the one
+// a frame built from nothing shows, in either skin.
+TEST_F(ActivationOnScreen, LooksComingBackWholeMatchAFrameBuiltAfresh) {
+    struct Case {
+        const char* name;
+        std::function<void(skin::TsSkinManager&, fw::TForm&)> change;  // while active
+    };
+    const Case cases[] = {
+        {"nothing changed", [](skin::TsSkinManager&, fw::TForm&) {}},
+        {"a new size", [](skin::TsSkinManager&, fw::TForm& f) { f.SetBounds(40, 40, 460, 290); }},
+        {"another skin",
+         [](skin::TsSkinManager& m, fw::TForm&) {
+             m.SetSkinName(m.SkinName() == "Diagnostic" ? "Daylight" : "Diagnostic");
+         }},
+        {"a new caption", [](skin::TsSkinManager&, fw::TForm& f) { f.SetCaption("Another caption"); }},
+        {"disabled", [](skin::TsSkinManager&, fw::TForm& f) { f.SetEnabled(false); }},
+    };
+    for (const char* skinName : {"Diagnostic", "Daylight"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(skinName) + ", " + c.name);
+            ShowForms([&](skin::TsSkinManager& m) { m.SetSkinName(skinName); });
+            if (HasFatalFailure()) return;
+            // Both looks built once.
+            ASSERT_TRUE(Activate(other_.get(), false));
+            ASSERT_TRUE(Activate(form_.get(), true));
+            c.change(*manager_, *form_);
+            ASSERT_TRUE(PumpUntil([] { return skin::CoreState().mvAnimCount == 0; }));
+            ASSERT_TRUE(Activate(form_.get(), true));
+            std::vector<std::vector<std::uint32_t>> shown[2];
+            for (int i = 0; i < 5; ++i) {
+                const bool active = i % 2 == 1;
+                ASSERT_TRUE(Activate(active ? form_.get() : other_.get(), active));
+                ASSERT_TRUE(PumpUntil([] { return skin::CoreState().mvAnimCount == 0; }));
+                shown[active ? 1 : 0].push_back(WindowOnScreen());
+            }
+            for (const bool active : {true, false}) {
+                SCOPED_TRACE(active ? "active" : "inactive");
+                ASSERT_TRUE(Activate(active ? form_.get() : other_.get(), active));
+                const std::vector<std::uint32_t> fresh = WindowRebuiltWhole();
+                for (const std::vector<std::uint32_t>& shot : shown[active ? 1 : 0])
+                    EXPECT_EQ(Differences(shot, fresh, form_->Width()), "");
+            }
+            form_.reset();
+            other_.reset();
+            manager_.reset();
+        }
     }
 }
 
