@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/messages.h"
@@ -136,9 +137,14 @@ void FormMessagesImpl::NCActivate() {
     }
     // A running animation draws the form itself: the frame is repainted only when none runs.
     if (P.AnimTimer == nullptr || !P.AnimTimer->Enabled()) {
-        P.ActivationRepaint = activationAlone;
-        if (!Send(F, win::WM_NCPAINT)) return;
-        P.ActivationRepaint = false;
+        {
+            P.ActivationRepaint = activationAlone;
+            const fw::TFreeWatch watch(&P);
+            const auto done = fw::OnScopeExit([&] {
+                if (!watch.Freed()) P.ActivationRepaint = false;
+            });
+            if (!Send(F, win::WM_NCPAINT)) return;
+        }
         // The border window shows the frame of the new look.
         if (P.ExBorder != nullptr) P.ExBorder->UpdateExBordersPos(true, 255);
     }
