@@ -292,6 +292,27 @@ void BM_FirstRepaint800SkinnedAgainstPlain(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstRepaint800SkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The skinned side alone, for profiling: the first full repaint of a shown form of 800 controls, the
+// form made, shown and freed untimed.
+void BM_FirstRepaint800Skinned(benchmark::State& state) {
+    Screen screen;
+    if (!screen.Start(state)) return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<fw::TForm> form(Screen::NewForm(true, 800, kFormMix, kDenseGrid));
+        form->Show();
+        Screen::SettleFades(form.get());
+        state.ResumeTiming();
+        win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN);
+        Screen::Settle(form.get());
+        state.PauseTiming();
+        Screen::Discard(form);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstRepaint800Skinned)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // The skinned side alone, for profiling.
 void BM_Show800Skinned(benchmark::State& state) {
     Screen screen;

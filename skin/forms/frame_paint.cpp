@@ -136,6 +136,24 @@ void FillShadowCorners(TsSkinProvider* p, fw::TBitmap* cache, fw::TBitmap* tmpl,
 
 }  // namespace
 
+// A child never reaches out of its parent's client area: this DC reaches the frame a DC clipped by
+// the window's children reaches, without taking every child out of the window's area (which on a
+// form of many controls costs more than painting the frame), and what is drawn through it marks
+// only the frame as changed on the screen.
+win::HDC NonClientFrameDC(win::HWND wnd) {
+    win::RECT client{};
+    win::GetClientRect(wnd, &client);
+    win::POINT origin{0, 0};
+    win::ClientToScreen(wnd, &origin);
+    // The client area, in screen coordinates, as the region to leave out.
+    const win::HRGN inside = win::CreateRectRgn(origin.x + client.left, origin.y + client.top,
+                                                origin.x + client.right, origin.y + client.bottom);
+    const win::HDC dc =
+        win::GetDCEx(wnd, inside, win::DCX_WINDOW | win::DCX_PARENTCLIP | win::DCX_EXCLUDERGN);
+    win::DeleteObject(inside);
+    return dc;
+}
+
 // ---- Colours and saved backgrounds ---------------------------------------------------------------
 
 fw::TColor TsSkinProvider::FormColor() const {
@@ -858,7 +876,7 @@ bool TsSkinProvider::MV_WMNCPaint() {
     skinData_->SetUpdating(false);
     if (skinData_->CacheBitmap != nullptr && skinData_->CacheBitmap->Width() == 0)
         skinData_->BackgroundStale = true;
-    const win::HDC dc = win::GetWindowDC(wnd);
+    const win::HDC dc = NonClientFrameDC(wnd);
     if (dc == nullptr) return true;
     const int saved = win::SaveDC(dc);
     // The form's paint handler, raised while the frame is rebuilt, may free the form and this

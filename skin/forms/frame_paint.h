@@ -19,6 +19,9 @@ win::HRGN GetRgnFromArOR(TsSkinProvider* Provider, int X, int Y);
 void UpdateRgn(TsSkinProvider* Provider, bool Repaint);
 /// Paints the size grip into DC (the cache's coordinates).
 void PaintGrip(win::HDC DC, TsSkinProvider* Provider);
+/// A DC of the window's whole area (as GetWindowDC gives) that reaches its non-client area only:
+/// the frame, the menu line and the scroll bars. Released with ReleaseDC.
+win::HDC NonClientFrameDC(win::HWND Wnd);
 /// Stops painting of the form (and of its MDI parent with MDIAlso), and lets it paint again.
 void ForbidDrawing(TsSkinProvider* Provider, bool MDIAlso = false);
 /// Lets the form (and its MDI parent with MDIAlso) paint again and repaints it.

@@ -14,6 +14,7 @@
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/forms_state.h"
+#include "skin/forms/frame_paint.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/bg_info.h"
@@ -534,8 +535,11 @@ int Mv_NCPaint(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM, win::LPARAM, i
         if (sd->BackgroundStale)
             win::SendMessage(Wnd, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_PREPARECACHE), 0);
     }
+    // Without a bar there is nothing to paint (not even the corner between the bars).
+    if (!Handler->HorzBar->Visible && !Handler->VertBar->Visible) return 0;
+    // The bars and the corner between them lie in the non-client area.
     const bool own = DC == nullptr;
-    win::HDC dc = own ? win::GetWindowDC(Wnd) : DC;
+    win::HDC dc = own ? NonClientFrameDC(Wnd) : DC;
     if (dc == nullptr) return 0;
     win::RECT wr;
     win::GetWindowRect(Wnd, &wr);

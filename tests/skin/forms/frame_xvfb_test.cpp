@@ -68,4 +68,65 @@ TEST_F(FrameOnScreen, SampleFormInBothSkins) {
     }
 }
 
+// The frame paint reaches the frame and the menu line of the form, and never its client area: a
+// form whose window area was painted over with a marker gets its frame back from one WM_NCPAINT (as
+// the system sends it, through the provider and the scroll bar handler), while the marker stays
+// where the client area shows between the controls.
+TEST_F(FrameOnScreen, FramePaintReachesTheFrameOnly) {
+    constexpr win::COLORREF kMarker = 0x563412;           // as a COLORREF (blue, green, red)
+    constexpr std::uint32_t kMarkerOnScreen = 0x123456u;  // as the screen shows it
+    std::unique_ptr<skin::TsSkinManager> sm = diag::LoadDiagnostic("Diagnostic");
+    ASSERT_TRUE(sm->SkinGlobals()->SkinActive);
+    skintool::SampleForm sample = skintool::MakeSampleForm(420, 300, "Frame only", 8);
+    std::unique_ptr<fw::TForm> form(sample.Form);
+    form->Show();
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
+    ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
+    const win::HWND wnd = form->Handle();
+    win::RECT wr{}, client{};
+    win::GetWindowRect(wnd, &wr);
+    win::GetClientRect(wnd, &client);
+    win::POINT origin{0, 0};
+    win::ClientToScreen(wnd, &origin);
+    const int cx = origin.x - wr.left, cy = origin.y - wr.top;  // the client area in the window
+    const int W = wr.right - wr.left, H = wr.bottom - wr.top;
+
+    // A point of the client area that no control covers, in window coordinates.
+    win::POINT free{-1, -1};
+    for (int y = 4; y < client.bottom - 4 && free.x < 0; y += 6)
+        for (int x = 4; x < client.right - 4 && free.x < 0; x += 6) {
+            bool covered = false;
+            for (int i = 0; i < form->ControlCount() && !covered; ++i) {
+                win::RECT b = form->Controls(i)->BoundsRect();
+                win::InflateRect(&b, 2, 2);
+                covered = win::PtInRect(&b, win::POINT{x, y}) != 0;
+            }
+            if (!covered) free = win::POINT{x + cx, y + cy};
+        }
+    ASSERT_GE(free.x, 0);
+
+    const win::HDC dc = win::GetWindowDC(wnd);
+    const win::HBRUSH marker = win::CreateSolidBrush(kMarker);
+    const win::RECT all{0, 0, W, H};
+    win::FillRect(dc, &all, marker);
+    win::DeleteObject(marker);
+    win::ReleaseDC(wnd, dc);
+    win::SendMessage(wnd, win::WM_NCPAINT, 1, 0);
+    ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
+
+    qorvel::x11test::Screenshot shot;
+    ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
+    auto screen = [&](int x, int y) { return shot.At(wr.left + x, wr.top + y) & 0xFFFFFFu; };
+    auto rgb = [](std::uint32_t code) { return code & 0xFFFFFFu; };
+    const int s = sample.Provider->ActiveState ? 1 : 0;
+    EXPECT_EQ(screen(W / 2, 1) & ~0x80u, rgb(diag::Code(3, s, diag::T, diag::BordersMask)));
+    EXPECT_EQ(screen(1, H / 2) & ~0x80u, rgb(diag::Code(2, s, diag::L, diag::BordersMask)));
+    EXPECT_EQ(screen(W - 2, H - 2) & ~0x80u, rgb(diag::Code(2, s, diag::BR, diag::BordersMask)));
+    // The menu line, between the caption and the client area.
+    EXPECT_NE(screen(W - 12, cy - 2), kMarkerOnScreen);
+    EXPECT_EQ(screen(free.x, free.y), kMarkerOnScreen) << free.x << "," << free.y;
+    form.reset();
+    EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows());
+}
+
 }  // namespace
