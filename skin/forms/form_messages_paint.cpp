@@ -131,14 +131,17 @@ void FormMessagesImpl::SetText() {
     // the skinned caption shows the new text after it, painted where the text changes it.
     const win::HWND wnd = F->Handle();
     const auto style = static_cast<win::DWORD>(win::GetWindowLong(wnd, win::GWL_STYLE));
+    const bool visible = (style & win::WS_VISIBLE) != 0;
     bool passed = false;
     {
         const auto shown = fw::OnScopeExit([&] {
+            if (!visible || !win::IsWindow(wnd)) return;
             const auto now = static_cast<win::DWORD>(win::GetWindowLong(wnd, win::GWL_STYLE));
-            if (win::IsWindow(wnd) && (now & win::WS_VISIBLE) == 0)
+            if ((now & win::WS_VISIBLE) == 0)
                 win::SetWindowLong(wnd, win::GWL_STYLE, static_cast<win::LONG>(now | win::WS_VISIBLE));
         });
-        win::SetWindowLong(wnd, win::GWL_STYLE, static_cast<win::LONG>(style & ~win::WS_VISIBLE));
+        if (visible)
+            win::SetWindowLong(wnd, win::GWL_STYLE, static_cast<win::LONG>(style & ~win::WS_VISIBLE));
         passed = PassOn();
     }
     if (!passed) return;

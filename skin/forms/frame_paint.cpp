@@ -1048,11 +1048,15 @@ void UpdateSkinCaption(TsSkinProvider* Provider, bool TextOnly) {
     fw::TCustomForm* form = Provider->Form();
     if (form == nullptr || InAnimation(Provider) || !form->Visible() || !Provider->DrawNonClientArea() ||
         (form->ControlState() & fw::csDestroyingHandle) != 0 || !Provider->SkinData()->Skinned() ||
-        !form->HandleAllocated())
+        !form->HandleAllocated()) {
+        // A new text not painted now is painted with the frame's next build.
+        if (TextOnly) Provider->SkinData()->BackgroundStale = true;
         return;
+    }
     if (form->FormStyle() == fw::fsMDIChild && form->WindowState() == fw::wsMaximized &&
         FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider->Form() != nullptr &&
         FormsState().MDISkinProvider->Form()->HandleAllocated()) {
+        if (TextOnly) Provider->SkinData()->BackgroundStale = true;
         FormsState().MDISkinProvider->SkinData()->BackgroundStale = true;
         const win::HWND pw = FormsState().MDISkinProvider->Form()->Handle();
         const win::HDC dc = win::GetWindowDC(pw);
