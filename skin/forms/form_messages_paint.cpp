@@ -126,13 +126,26 @@ void FormMessagesImpl::SetText() {
         UpdateSkinCaption(&P);
         return;
     }
-    // The default handling would paint the system's caption: a cover keeps it from the screen
-    // until the skinned caption is painted again.
-    SD()->BackgroundStale = true;
-    P.ShowCaptionCover(false);
-    if (!PassOn()) return;
-    P.HideCaptionCover();
-    UpdateSkinCaption(&P);
+    // The default handling would paint the system's caption: it runs with the window's visible
+    // flag taken off, which keeps it from painting (the window stays on the screen as it is), and
+    // the skinned caption shows the new text after it, painted where the text changes it.
+    const win::HWND wnd = F->Handle();
+    const auto style = static_cast<win::DWORD>(win::GetWindowLong(wnd, win::GWL_STYLE));
+    const bool visible = (style & win::WS_VISIBLE) != 0;
+    bool passed = false;
+    {
+        const auto shown = fw::OnScopeExit([&] {
+            if (!visible || !win::IsWindow(wnd)) return;
+            const auto now = static_cast<win::DWORD>(win::GetWindowLong(wnd, win::GWL_STYLE));
+            if ((now & win::WS_VISIBLE) == 0)
+                win::SetWindowLong(wnd, win::GWL_STYLE, static_cast<win::LONG>(now | win::WS_VISIBLE));
+        });
+        if (visible)
+            win::SetWindowLong(wnd, win::GWL_STYLE, static_cast<win::LONG>(style & ~win::WS_VISIBLE));
+        passed = PassOn();
+    }
+    if (!passed) return;
+    UpdateSkinCaption(&P, true);
     if (F->AlphaBlend() && !Send(F, win::WM_NCPAINT)) return;
 }
 

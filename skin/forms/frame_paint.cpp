@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
+#include "skin/graphics/scanline.h"
 #include "skin/graphics/text_paint.h"
 
 namespace skin {
@@ -445,7 +447,7 @@ void TsSkinProvider::PaintFrameParts(const FrameLayout& L) {
     if (ExBorder != nullptr && !L.exDrawMode && ncArea) PaintCaptionText(L.captionBottom);
     if (HostForm->FormStyle() == fw::fsMDIForm) PaintMdiArea(L);
     if (ExBorder != nullptr) PaintFrameShadow(L, CI, captionHeight, ncArea);
-    if (ExBorder == nullptr && ncArea) PaintCaptionText(L.captionBottom);
+    if (ExBorder == nullptr && ncArea) PaintCaptionTextKeepingUnder(L.captionBottom);
     if (ncArea) {
         SaveBGForBtns(true);
         PaintBorderIcons();
@@ -831,6 +833,129 @@ void TsSkinProvider::PaintCaptionText(int CaptionBottom) {
     }
 }
 
+// ---- The caption text alone ---------------------------------------------------------------------
+
+namespace {
+
+// The rows below the caption kept with it: a text's glow that reaches into them is seen there.
+constexpr int kRowsBelowCaption = 40;
+
+}  // namespace
+
+// The caption text painted as PaintCaptionText paints it, the header rows under it kept first.
+void TsSkinProvider::PaintCaptionTextKeepingUnder(int CaptionBottom) {
+    CaptionUnder& k = captionUnder_;
+    k.Image = nullptr;
+    k.Scratch.reset();
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
+    const int rows = cache != nullptr ? std::min(cache->Height(), CaptionBottom + kRowsBelowCaption) : 0;
+    if (!scan::Is32(cache) || rows <= 0 || cache->Width() <= 0 || Iconic()) {
+        PaintCaptionText(CaptionBottom);
+        return;
+    }
+    const int w = cache->Width();
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    k.Pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(rows));
+    const scan::RowsToRead from(cache);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(&k.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)], from.Row(y),
+                    rowBytes);
+    k.Width = w;
+    k.Rows = rows;
+    k.CaptionBottom = CaptionBottom;
+    PaintCaptionText(CaptionBottom);
+    k.Text = CaptionTextBox(cache);
+    k.Active = ActiveState;
+    k.Zoomed = Zoomed();
+    if (CaptionTextClear(k.Text)) k.Image = cache;
+}
+
+// The box in which the header rows of Image differ from those kept under the caption (empty when
+// they are the same).
+win::RECT TsSkinProvider::CaptionTextBox(fw::TBitmap* Image) const {
+    const CaptionUnder& k = captionUnder_;
+    const scan::RowsToRead now(Image);
+    const std::size_t rowBytes = static_cast<std::size_t>(k.Width) * 4;
+    win::RECT r{k.Width, k.Rows, 0, 0};
+    for (int y = 0; y < k.Rows; ++y) {
+        const std::uint8_t* a = now.Row(y);
+        const auto* b = reinterpret_cast<const std::uint8_t*>(
+            &k.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(k.Width)]);
+        if (std::memcmp(a, b, rowBytes) == 0) continue;
+        int first = 0, last = k.Width - 1;
+        while (std::memcmp(a + first * 4, b + first * 4, 4) == 0) ++first;
+        while (std::memcmp(a + last * 4, b + last * 4, 4) == 0) --last;
+        r.left = std::min<win::LONG>(r.left, first);
+        r.right = std::max<win::LONG>(r.right, last + 1);
+        r.top = std::min<win::LONG>(r.top, y);
+        r.bottom = y + 1;
+    }
+    return r.right > r.left ? r : win::RECT{};
+}
+
+// True when the caption text's pixels in Box lie where nothing is painted after the text: above
+// the caption's bottom, left of the background kept under the title buttons (SaveBGForBtns), and
+// not where the form's handler paints.
+bool TsSkinProvider::CaptionTextClear(const win::RECT& Box) {
+    if (HostForm->OnPaint) return false;
+    if (Box.right <= Box.left) return true;
+    const win::HWND wnd = HostForm->Handle();
+    const int buttons =
+        CaptionWidth() -
+        (SysBorderWidth(wnd, ExBorder.get(), true) + TitleBtnsWidth() + ShadowSize().right + 10) - 1;
+    return Box.bottom <= captionUnder_.CaptionBottom && Box.right <= buttons;
+}
+
+bool TsSkinProvider::RepaintCaptionTextOnly(win::HDC DC) {
+    CaptionUnder& k = captionUnder_;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
+    if (k.Image == nullptr || cache != k.Image || DC == nullptr || skinData_->BackgroundStale ||
+        ExBorder != nullptr || !scan::Is32(cache) || cache->Width() != k.Width ||
+        cache->Width() != CaptionWidth() || cache->Height() != HostForm->Height() ||
+        cache->Height() < k.Rows || k.Active != ActiveState || k.Zoomed != Zoomed() || Iconic() ||
+        k.CaptionBottom !=
+            SysBorderHeight(HostForm->Handle(), nullptr, false) + CaptionHeight(true) + ShadowSize().top)
+        return false;
+    // The new text is painted over the kept rows in a picture of the header of its own (the frame
+    // image holds the title buttons over them), the old text's box put back first.
+    const win::RECT was = k.Text;
+    const std::size_t w = static_cast<std::size_t>(k.Width);
+    if (k.Scratch == nullptr) {
+        k.Scratch = CreateBmp32(k.Width, k.Rows);
+        for (int y = 0; y < k.Rows; ++y)
+            std::memcpy(scan::At(k.Scratch.get(), 0, y), &k.Pixels[static_cast<std::size_t>(y) * w], w * 4);
+    } else {
+        for (int y = was.top; y < was.bottom; ++y)
+            std::memcpy(scan::At(k.Scratch.get(), was.left, y),
+                        &k.Pixels[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(was.left)],
+                        static_cast<std::size_t>(was.right - was.left) * 4);
+    }
+    {
+        std::swap(skinData_->CacheBitmap, k.Scratch);
+        const auto back = fw::OnScopeExit([&] { std::swap(skinData_->CacheBitmap, k.Scratch); });
+        PaintCaptionText(k.CaptionBottom);
+    }
+    const win::RECT now = CaptionTextBox(k.Scratch.get());
+    k.Text = now;
+    if (!CaptionTextClear(now)) {
+        // The text reaches where something is painted after it: the frame is built whole.
+        k.Image = nullptr;
+        k.Scratch.reset();
+        skinData_->BackgroundStale = true;
+        return false;
+    }
+    // The body the last build kept stays as it is: the caption lies above it.
+    const bool bodyKept = keptBody_.Tile != 0 && keptBody_.CacheStamp == cache->ChangeStamp();
+    win::RECT changed{};
+    win::UnionRect(&changed, &was, &now);
+    const int cw = changed.right - changed.left, ch = changed.bottom - changed.top;
+    CopyToDC(cache->Canvas()->Handle(), changed.left, changed.top, cw, ch, k.Scratch.get(), changed.left,
+             changed.top);
+    if (bodyKept) keptBody_.CacheStamp = cache->ChangeStamp();
+    CopyToDC(DC, changed.left, changed.top, cw, ch, cache, changed.left, changed.top);
+    return true;
+}
+
 // ---- Frame output --------------------------------------------------------------------------------
 
 bool TsSkinProvider::PaintCaption(win::HDC DC) {
@@ -952,15 +1077,19 @@ void TsSkinProvider::UpdateRegionIfDirty() {
     }
 }
 
-void UpdateSkinCaption(TsSkinProvider* Provider) {
+void UpdateSkinCaption(TsSkinProvider* Provider, bool TextOnly) {
     fw::TCustomForm* form = Provider->Form();
     if (form == nullptr || InAnimation(Provider) || !form->Visible() || !Provider->DrawNonClientArea() ||
         (form->ControlState() & fw::csDestroyingHandle) != 0 || !Provider->SkinData()->Skinned() ||
-        !form->HandleAllocated())
+        !form->HandleAllocated()) {
+        // A new text not painted now is painted with the frame's next build.
+        if (TextOnly) Provider->SkinData()->BackgroundStale = true;
         return;
+    }
     if (form->FormStyle() == fw::fsMDIChild && form->WindowState() == fw::wsMaximized &&
         FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider->Form() != nullptr &&
         FormsState().MDISkinProvider->Form()->HandleAllocated()) {
+        if (TextOnly) Provider->SkinData()->BackgroundStale = true;
         FormsState().MDISkinProvider->SkinData()->BackgroundStale = true;
         const win::HWND pw = FormsState().MDISkinProvider->Form()->Handle();
         const win::HDC dc = win::GetWindowDC(pw);
@@ -968,20 +1097,24 @@ void UpdateSkinCaption(TsSkinProvider* Provider) {
         win::ReleaseDC(pw, dc);
         return;
     }
-    Provider->SkinData()->BackgroundStale = true;
     if (Provider->ExBorder != nullptr) {
+        Provider->SkinData()->BackgroundStale = true;
         Provider->ActiveTextGlow.reset();
         Provider->InactiveTextGlow.reset();
         Provider->ExBorder->UpdateExBordersPos(true, 255);
         return;
     }
     if (Provider->SkinData()->CacheBitmap == nullptr && Provider->SkinData()->GetSkinManager() != nullptr) {
+        Provider->SkinData()->BackgroundStale = true;
         Provider->InitExBorders(OptionsOf(Provider->SkinData()->GetSkinManager())->GetExtendedBorders());
         if (Provider->ExBorder != nullptr) return;  // the border window shows the new frame
     }
     const win::HWND wnd = form->Handle();
     const win::HDC dc = win::GetWindowDC(wnd);
-    (void)Provider->PaintCaption(dc);  // nothing of it is touched after
+    if (!TextOnly || !Provider->RepaintCaptionTextOnly(dc)) {
+        Provider->SkinData()->BackgroundStale = true;
+        (void)Provider->PaintCaption(dc);  // nothing of it is touched after
+    }
     win::ReleaseDC(wnd, dc);
 }
 

@@ -8,8 +8,10 @@ namespace skin {
 
 class TsSkinProvider;
 
-/// Repaints only the caption of the provider's form (when it is visible and skinned).
-void UpdateSkinCaption(TsSkinProvider* Provider);
+/// Repaints only the caption of the provider's form (when it is visible and skinned). TextOnly
+/// (a new caption text): only the part of the caption that the text changes, where the frame
+/// allows (TsSkinProvider::RepaintCaptionTextOnly), the frame built whole otherwise.
+void UpdateSkinCaption(TsSkinProvider* Provider, bool TextOnly = false);
 /// Collects the transparent corner runs of the frame into the provider's RegionRects.
 void FillArOR(TsSkinProvider* Provider);
 /// The frame rectangle at (X, Y) minus the corner runs; the caller owns the region.

@@ -20,6 +20,7 @@
 // metrics and the loaded skin's values.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -305,6 +306,10 @@ public:
     void DrawAppIcon();
     /// The caption text (and the added title) into the cache, above CaptionBottom.
     void PaintCaptionText(int CaptionBottom);
+    /// A new caption text painted into the frame image over the title bar as the last whole build
+    /// left it, and only the part of the caption it changes put on DC (the window's DC). False,
+    /// with the window untouched, where the frame must be built whole for it.
+    [[nodiscard]] bool RepaintCaptionTextOnly(win::HDC DC);
     /// The client area from the cache into DC (client coordinates). False when it freed this
     /// provider (see PaintAll).
     [[nodiscard]] bool PaintForm(win::HDC DC, bool SendUpdated);
@@ -603,6 +608,24 @@ private:
     fw::TWndMethod savedWndProc_;
     // The form's WindowProc while hooked: NewWndProc, or savedWndProc_ once the provider went.
     TmvMethodSlot* procSlot_ = nullptr;
+
+    // The header rows of the frame image as the last whole build had them before it painted the
+    // caption text, for RepaintCaptionTextOnly: valid for that image (Image, its width, the state
+    // and the caption's place) while the text's pixels (Text, the box in which it changed the
+    // rows) lie clear of everything painted after it.
+    struct CaptionUnder {
+        const fw::TBitmap* Image = nullptr;
+        int Width = 0, Rows = 0, CaptionBottom = 0;
+        bool Active = false, Zoomed = false;
+        win::RECT Text{};
+        std::vector<std::uint32_t> Pixels;
+        // The kept rows with the caption text over them, as the last text-only repaint left them.
+        std::unique_ptr<fw::TBitmap> Scratch;
+    };
+    void PaintCaptionTextKeepingUnder(int CaptionBottom);
+    win::RECT CaptionTextBox(fw::TBitmap* Image) const;
+    bool CaptionTextClear(const win::RECT& Box);
+    CaptionUnder captionUnder_;
 };
 
 // ---- Frame metrics of a window (also used by the dialog handler) ----

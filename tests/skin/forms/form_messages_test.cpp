@@ -683,11 +683,13 @@ TEST_F(CaptionRepaintTest, CaptionChangeRepaintsTheCaptionOnly) {
     MessageSpy spy;
     spy.Watch(f->Handle());
     // The text as the window gets it (the form's own Caption property also invalidates its client
-    // area, whatever the frame does).
-    win::SendMessage(f->Handle(), win::WM_SETTEXT, 0, reinterpret_cast<win::LPARAM>("Another caption"));
+    // area, whatever the frame does); long enough to reach the caption's mark.
+    win::SendMessage(f->Handle(), win::WM_SETTEXT, 0,
+                     reinterpret_cast<win::LPARAM>("Another caption past the mark"));
     Pump();
-    EXPECT_EQ(win::GetWindowTextString(f->Handle()), "Another caption");
+    EXPECT_EQ(win::GetWindowTextString(f->Handle()), "Another caption past the mark");
     EXPECT_FALSE(Marked(0)) << "the caption was not repainted";
+    EXPECT_TRUE(Marked(1)) << "the border was repainted: only the caption's text changed";
     EXPECT_TRUE(Marked(2)) << "the client area was repainted";
     EXPECT_EQ(spy.Count(f->Handle(), win::WM_PAINT), 0) << MessageNames(spy.Messages(f->Handle()));
     EXPECT_EQ(p->RedrawLocks, 0);
