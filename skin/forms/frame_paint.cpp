@@ -952,6 +952,9 @@ bool TsSkinProvider::RepaintCaptionTextOnly(win::HDC DC) {
     CopyToDC(cache->Canvas()->Handle(), changed.left, changed.top, cw, ch, k.Scratch.get(), changed.left,
              changed.top);
     if (bodyKept) keptBody_.CacheStamp = cache->ChangeStamp();
+    // The image kept of the other activation state shows the old caption: it comes back for its
+    // body only, not whole.
+    ++frameEpoch_;
     CopyToDC(DC, changed.left, changed.top, cw, ch, cache, changed.left, changed.top);
     return true;
 }
