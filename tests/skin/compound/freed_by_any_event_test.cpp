@@ -286,11 +286,10 @@ const std::vector<SkipGroup>& SkipGroups() {
           "TsTabSheet.OnStartDrag"}},
         {"the wheel reaches the focused window: the control takes no focus (a container), or its inner "
          "window does",
-         {"TComboBoxEx.OnMouseWheel", "TDrawGrid.OnMouseWheel", "TPathDialogForm.OnMouseWheel",
-          "TStringGrid.OnMouseWheel", "TTabSheet.OnMouseWheel", "TsCalcForm.OnMouseWheel",
-          "TsColorBox.OnMouseWheel", "TsComboBoxEx.OnMouseWheel", "TsCustomColorBox.OnMouseWheel",
-          "TsDecimalSpinEdit.OnMouseWheel", "TsPopupCalendar.OnMouseWheel", "TsShellComboBox.OnMouseWheel",
-          "TsSpinEdit.OnMouseWheel", "TsTabSheet.OnMouseWheel"}},
+         {"TComboBoxEx.OnMouseWheel", "TPathDialogForm.OnMouseWheel", "TTabSheet.OnMouseWheel",
+          "TsCalcForm.OnMouseWheel", "TsColorBox.OnMouseWheel", "TsComboBoxEx.OnMouseWheel",
+          "TsCustomColorBox.OnMouseWheel", "TsDecimalSpinEdit.OnMouseWheel", "TsPopupCalendar.OnMouseWheel",
+          "TsShellComboBox.OnMouseWheel", "TsSpinEdit.OnMouseWheel", "TsTabSheet.OnMouseWheel"}},
         {"the pointer and the keys reach a window inside the control (its edit or list, a tab, a button "
          "part) or its page, not the control",
          {"TComboBox.OnClick",
