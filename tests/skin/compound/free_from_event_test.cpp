@@ -255,6 +255,13 @@ std::vector<Scenario> Scenarios() {
                                               win::POINT{from.x + 30, from.y});
              Process();
          }},
+        // The keys go to the box's inner edit, and from there to the control's events.
+        {"ComboBoxEx_OnKeyDown", Plain<fw::TComboBoxEx>,
+         [](Stage& s, Freer& f) { Bind(static_cast<fw::TComboBoxEx*>(s.control)->OnKeyDown, f); },
+         [](Stage& s) {
+             Focus(s.control);
+             Press('A');
+         }},
         // A grid scrolls its rows by the wheel itself: the program's OnMouseWheel comes first.
         {"StringGrid_OnMouseWheel",
          [](fw::TForm* f) -> fw::TControl* { return Place<fw::TStringGrid>(f, 200, 120); },
