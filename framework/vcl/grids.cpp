@@ -412,10 +412,16 @@ void TCustomGrid::Dispatch(TMessage& m) {
             m.Result = 0;
             return;
         }
-        case WM_MOUSEWHEEL:
+        case WM_MOUSEWHEEL: {
+            // The program's OnMouseWheel first: the rows scroll when it did not take the wheel.
+            const TFreeWatch watch(this);
+            const bool handled = DoMouseWheel(KeysToShiftState(LOWORD(static_cast<DWORD>(m.WParam))),
+                                              GET_WHEEL_DELTA_WPARAM(m.WParam), POINT{m.XPos(), m.YPos()});
+            m.Result = handled ? 1 : 0;
+            if (handled || watch.Freed()) return;
             SetTopRow(topRow_ - static_cast<SHORT>(HIWORD(static_cast<DWORD>(m.WParam))) / 120 * 3);
-            m.Result = 0;
             return;
+        }
         default:
             break;
     }

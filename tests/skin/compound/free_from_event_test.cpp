@@ -19,6 +19,7 @@
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/comboex.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/grids.h"
 #include "framework/vcl/listview.h"
 #include "framework/vcl/panels.h"
 #include "framework/vcl/splitter.h"
@@ -252,6 +253,25 @@ std::vector<Scenario> Scenarios() {
              Process();
              win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false,
                                               win::POINT{from.x + 30, from.y});
+             Process();
+         }},
+        // The keys go to the box's inner edit, and from there to the control's events.
+        {"ComboBoxEx_OnKeyDown", Plain<fw::TComboBoxEx>,
+         [](Stage& s, Freer& f) { Bind(static_cast<fw::TComboBoxEx*>(s.control)->OnKeyDown, f); },
+         [](Stage& s) {
+             Focus(s.control);
+             Press('A');
+         }},
+        // A grid scrolls its rows by the wheel itself: the program's OnMouseWheel comes first.
+        {"StringGrid_OnMouseWheel",
+         [](fw::TForm* f) -> fw::TControl* { return Place<fw::TStringGrid>(f, 200, 120); },
+         [](Stage& s, Freer& f) { Bind(static_cast<fw::TStringGrid*>(s.control)->OnMouseWheel, f); },
+         [](Stage& s) {
+             Focus(s.control);
+             const win::POINT at = s.control->ClientToScreen(win::POINT{60, 60});
+             win::presenter::MouseMove(at);
+             Process();
+             win::presenter::MouseWheel(-1, at);
              Process();
          }},
         {"Form_OnPaint_Resize", Plain<TsButton>, BindPaint, Resize},

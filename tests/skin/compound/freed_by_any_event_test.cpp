@@ -44,9 +44,11 @@
 #include "framework/vcl/tabs.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/dialog.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/menu.h"
 #include "platform/win/presenter.h"
 #include "platform/win/reset.h"
+#include "skin/compound/color_box.h"
 #include "skin/compound/page_control.h"
 #include "skin/compound/shell_folder.h"
 #include "skin/core/skin_manager.h"
@@ -172,122 +174,23 @@ const std::vector<SkipGroup>& SkipGroups() {
     static const std::vector<SkipGroup> groups = {
         {"raised while the form is made, before a handler can be bound", {".OnCreate"}},
         {"raised while the form is freed: the row's end, not the user's input", {".OnDestroy"}},
-        {"docking is not in the script",
-         {".OnDockDrop", ".OnDockOver", ".OnStartDock", ".OnEndDock", ".OnUnDock", ".OnGetSiteInfo"}},
-        {"the control takes the press itself (a drop-down, a check, a tab, an item, a button), so no drag "
-         "begins",
-         {"TComboBox.OnDragDrop",
-          "TComboBox.OnDragOver",
-          "TComboBox.OnEndDrag",
-          "TComboBox.OnStartDrag",
-          "TComboBoxEx.OnDragDrop",
-          "TComboBoxEx.OnDragOver",
-          "TComboBoxEx.OnEndDrag",
-          "TComboBoxEx.OnStartDrag",
-          "TForm.OnDragDrop",
-          "TForm.OnDragOver",
-          "TForm.OnEndDrag",
-          "TForm.OnStartDrag",
-          "TListView.OnDragDrop",
-          "TListView.OnDragOver",
-          "TListView.OnEndDrag",
-          "TListView.OnStartDrag",
-          "TPageControl.OnDragDrop",
-          "TPageControl.OnDragOver",
-          "TPageControl.OnEndDrag",
-          "TPageControl.OnStartDrag",
-          "TPathDialogForm.OnDragDrop",
-          "TPathDialogForm.OnDragOver",
-          "TPathDialogForm.OnEndDrag",
-          "TPathDialogForm.OnStartDrag",
-          "TRadioGroup.OnDragDrop",
-          "TRadioGroup.OnDragOver",
-          "TRadioGroup.OnEndDrag",
-          "TRadioGroup.OnStartDrag",
-          "TTabSheet.OnDragDrop",
-          "TTabSheet.OnDragOver",
-          "TTabSheet.OnEndDrag",
-          "TTabSheet.OnStartDrag",
-          "TToolButton.OnDragDrop",
-          "TToolButton.OnDragOver",
-          "TToolButton.OnEndDrag",
-          "TToolButton.OnStartDrag",
-          "TsBitBtn.OnDragDrop",
-          "TsButton.OnDragDrop",
-          "TsCalcForm.OnDragDrop",
-          "TsCalcForm.OnDragOver",
-          "TsCalcForm.OnEndDrag",
-          "TsCalcForm.OnStartDrag",
-          "TsCheckBox.OnDragDrop",
-          "TsCheckBox.OnDragOver",
-          "TsCheckBox.OnEndDrag",
-          "TsCheckBox.OnStartDrag",
-          "TsColorBox.OnDragDrop",
-          "TsColorBox.OnDragOver",
-          "TsColorBox.OnEndDrag",
-          "TsColorBox.OnStartDrag",
-          "TsColorDialogForm.OnDragDrop",
-          "TsColorDialogForm.OnDragOver",
-          "TsColorDialogForm.OnEndDrag",
-          "TsColorDialogForm.OnStartDrag",
-          "TsComboBox.OnDragDrop",
-          "TsComboBox.OnDragOver",
-          "TsComboBox.OnEndDrag",
-          "TsComboBox.OnStartDrag",
-          "TsComboBoxEx.OnDragDrop",
-          "TsComboBoxEx.OnDragOver",
-          "TsComboBoxEx.OnEndDrag",
-          "TsComboBoxEx.OnStartDrag",
-          "TsCustomColorBox.OnDragDrop",
-          "TsCustomColorBox.OnDragOver",
-          "TsCustomColorBox.OnEndDrag",
-          "TsCustomColorBox.OnStartDrag",
-          "TsDlgShellListView.OnDragDrop",
-          "TsDlgShellListView.OnDragOver",
-          "TsDlgShellListView.OnEndDrag",
-          "TsDlgShellListView.OnStartDrag",
-          "TsListView.OnDragDrop",
-          "TsListView.OnDragOver",
-          "TsListView.OnEndDrag",
-          "TsListView.OnStartDrag",
-          "TsMonthCalendar.OnDragDrop",
-          "TsMonthCalendar.OnDragOver",
-          "TsMonthCalendar.OnEndDrag",
-          "TsMonthCalendar.OnStartDrag",
-          "TsPageControl.OnDragDrop",
-          "TsPageControl.OnDragOver",
-          "TsPageControl.OnEndDrag",
-          "TsPageControl.OnStartDrag",
-          "TsPopupCalendar.OnDragDrop",
-          "TsPopupCalendar.OnDragOver",
-          "TsPopupCalendar.OnEndDrag",
-          "TsPopupCalendar.OnStartDrag",
-          "TsRadioButton.OnDragDrop",
-          "TsRadioButton.OnDragOver",
-          "TsRadioButton.OnEndDrag",
-          "TsRadioButton.OnStartDrag",
-          "TsRadioGroup.OnDragDrop",
-          "TsRadioGroup.OnDragOver",
-          "TsRadioGroup.OnEndDrag",
-          "TsRadioGroup.OnStartDrag",
-          "TsShellComboBox.OnDragDrop",
-          "TsShellComboBox.OnDragOver",
-          "TsShellComboBox.OnEndDrag",
-          "TsShellComboBox.OnStartDrag",
-          "TsShellListView.OnDragDrop",
-          "TsShellListView.OnDragOver",
-          "TsShellListView.OnEndDrag",
-          "TsShellListView.OnStartDrag",
-          "TsSpinButton.OnDragDrop",
-          "TsSpinButton.OnDragOver",
-          "TsTabSheet.OnDragDrop",
-          "TsTabSheet.OnDragOver",
-          "TsTabSheet.OnEndDrag",
-          "TsTabSheet.OnStartDrag"}},
-        {"the wheel reaches the focused window: the control takes no focus (a container), or its inner "
-         "window does",
-         {"TComboBoxEx.OnMouseWheel", "TDrawGrid.OnMouseWheel", "TPathDialogForm.OnMouseWheel",
-          "TStringGrid.OnMouseWheel", "TTabSheet.OnMouseWheel", "TsCalcForm.OnMouseWheel",
+        {"the drop lands on a part of the control, not on the control (a tool bar's button, a spin "
+         "button's arrows, the parts of the calendar and of the calculator)",
+         {
+             "TToolButton.OnDragDrop",
+             "TToolButton.OnDragOver",
+             "TsCalcForm.OnDragDrop",
+             "TsCalcForm.OnDragOver",
+             "TsMonthCalendar.OnDragDrop",
+             "TsMonthCalendar.OnDragOver",
+             "TsPopupCalendar.OnDragDrop",
+             "TsPopupCalendar.OnDragOver",
+             "TsSpinButton.OnDragDrop",
+             "TsSpinButton.OnDragOver",
+         }},
+        {"the wheel reaches the focused window: the control takes no focus (a container), its inner window "
+         "has it, or it turns the wheel into steps before its handler (a spin edit)",
+         {"TComboBoxEx.OnMouseWheel", "TTabSheet.OnMouseWheel", "TsCalcForm.OnMouseWheel",
           "TsColorBox.OnMouseWheel", "TsComboBoxEx.OnMouseWheel", "TsCustomColorBox.OnMouseWheel",
           "TsDecimalSpinEdit.OnMouseWheel", "TsPopupCalendar.OnMouseWheel", "TsShellComboBox.OnMouseWheel",
           "TsSpinEdit.OnMouseWheel", "TsTabSheet.OnMouseWheel"}},
@@ -295,33 +198,22 @@ const std::vector<SkipGroup>& SkipGroups() {
          "part) or its page, not the control",
          {"TComboBox.OnClick",
           "TComboBox.OnDblClick",
-          "TComboBox.OnMouseUp",
           "TComboBoxEx.OnClick",
           "TComboBoxEx.OnDblClick",
-          "TComboBoxEx.OnKeyDown",
-          "TComboBoxEx.OnKeyPress",
-          "TComboBoxEx.OnKeyUp",
           "TComboBoxEx.OnMouseDown",
           "TComboBoxEx.OnMouseMove",
           "TComboBoxEx.OnMouseUp",
           "TComboBoxEx.OnSelect",
-          "TForm.OnKeyDown",
-          "TForm.OnKeyPress",
-          "TForm.OnKeyUp",
           "TPageControl.OnClick",
           "TPageControl.OnDblClick",
           "TPathDialogForm.OnContextPopup",
           "TPathDialogForm.OnDblClick",
-          "TPathDialogForm.OnKeyDown",
-          "TPathDialogForm.OnKeyPress",
-          "TPathDialogForm.OnKeyUp",
           "TRadioGroup.OnDblClick",
           "TRadioGroup.OnKeyDown",
           "TRadioGroup.OnKeyPress",
           "TRadioGroup.OnKeyUp",
           "TSplitter.OnClick",
           "TStatusBar.OnContextPopup",
-          "TStatusBar.OnMouseLeave",
           "TTabControl.OnClick",
           "TTabControl.OnContextPopup",
           "TTabSheet.OnClick",
@@ -334,8 +226,6 @@ const std::vector<SkipGroup>& SkipGroups() {
           "TToolButton.OnContextPopup",
           "TToolButton.OnDblClick",
           "TToolButton.OnMouseDown",
-          "TToolButton.OnMouseEnter",
-          "TToolButton.OnMouseLeave",
           "TToolButton.OnMouseMove",
           "TToolButton.OnMouseUp",
           "TTreeView.OnContextPopup",
@@ -352,20 +242,13 @@ const std::vector<SkipGroup>& SkipGroups() {
           "TsCalcForm.OnMouseUp",
           "TsColorBox.OnClick",
           "TsColorBox.OnDblClick",
-          "TsColorBox.OnKeyDown",
-          "TsColorBox.OnKeyPress",
-          "TsColorBox.OnKeyUp",
           "TsColorBox.OnMouseDown",
           "TsColorBox.OnMouseMove",
           "TsColorBox.OnMouseUp",
           "TsComboBox.OnClick",
           "TsComboBox.OnDblClick",
-          "TsComboBox.OnMouseUp",
           "TsComboBoxEx.OnClick",
           "TsComboBoxEx.OnDblClick",
-          "TsComboBoxEx.OnKeyDown",
-          "TsComboBoxEx.OnKeyPress",
-          "TsComboBoxEx.OnKeyUp",
           "TsComboBoxEx.OnMouseDown",
           "TsComboBoxEx.OnMouseMove",
           "TsComboBoxEx.OnMouseUp",
@@ -373,9 +256,6 @@ const std::vector<SkipGroup>& SkipGroups() {
           "TsCurrencyEdit.OnMouseEnter",
           "TsCustomColorBox.OnClick",
           "TsCustomColorBox.OnDblClick",
-          "TsCustomColorBox.OnKeyDown",
-          "TsCustomColorBox.OnKeyPress",
-          "TsCustomColorBox.OnKeyUp",
           "TsCustomColorBox.OnMouseDown",
           "TsCustomColorBox.OnMouseMove",
           "TsCustomColorBox.OnMouseUp",
@@ -404,9 +284,6 @@ const std::vector<SkipGroup>& SkipGroups() {
           "TsRadioGroup.OnDblClick",
           "TsRadioGroup.OnKeyUp",
           "TsShellComboBox.OnDblClick",
-          "TsShellComboBox.OnKeyDown",
-          "TsShellComboBox.OnKeyPress",
-          "TsShellComboBox.OnKeyUp",
           "TsShellComboBox.OnMouseDown",
           "TsShellComboBox.OnMouseMove",
           "TsShellComboBox.OnMouseUp",
@@ -420,7 +297,6 @@ const std::vector<SkipGroup>& SkipGroups() {
           "TsSpinButton.OnMouseMove",
           "TsSpinButton.OnMouseUp",
           "TsStatusBar.OnContextPopup",
-          "TsStatusBar.OnMouseLeave",
           "TsTabControl.OnClick",
           "TsTabControl.OnContextPopup",
           "TsTabSheet.OnClick",
@@ -432,35 +308,21 @@ const std::vector<SkipGroup>& SkipGroups() {
           "TsToolBar.OnContextPopup",
           "TsTreeView.OnContextPopup",
           "TsUpDown.OnDblClick"}},
-        {"owner drawing, images and custom colour lists are not set up",
-         {"TComboBox.OnDrawItem",         "TComboBox.OnMeasureItem",      "TListView.OnDrawItem",
-          "TPageControl.OnDrawTab",       "TPageControl.OnGetImageIndex", "TStatusBar.OnDrawPanel",
-          "TTabControl.OnDrawTab",        "TTabControl.OnGetImageIndex",  "TsColorBox.OnColorName",
-          "TsColorBox.OnGetColors",       "TsComboBox.OnDrawItem",        "TsComboBox.OnMeasureItem",
-          "TsCustomColorBox.OnColorName", "TsCustomColorBox.OnGetColors", "TsDlgShellListView.OnDrawItem",
-          "TsListView.OnDrawItem",        "TsPageControl.OnDrawTab",      "TsPageControl.OnGetImageIndex",
-          "TsShellListView.OnDrawItem",   "TsStatusBar.OnDrawPanel",      "TsTabControl.OnDrawTab",
-          "TsTabControl.OnGetImageIndex"}},
-        {"no virtual list and no sorting: the list holds its items itself",
-         {"TListView.OnCompare", "TListView.OnData", "TsDlgShellListView.OnCompare", "TsListView.OnCompare",
-          "TsListView.OnData", "TsShellListView.OnCompare"}},
-        {"raised as items go, at the row's end",
-         {"TTreeView.OnDeletion", "TsShellTreeView.OnDeletion", "TsTreeView.OnDeletion"}},
+        {"a popup form of parts: no pointer input reaches the form itself, so nothing docks into it",
+         {"TsCalcForm.OnDockDrop", "TsCalcForm.OnDockOver", "TsCalcForm.OnUnDock",
+          "TsPopupCalendar.OnDockDrop", "TsPopupCalendar.OnDockOver", "TsPopupCalendar.OnUnDock"}},
         {"a form's own focus changes are its activation (OnActivate, OnDeactivate)",
          {"TForm.OnEnter", "TForm.OnExit", "TPathDialogForm.OnEnter", "TPathDialogForm.OnExit",
           "TsCalcForm.OnEnter", "TsCalcForm.OnExit", "TsColorDialogForm.OnEnter",
           "TsColorDialogForm.OnExit"}},
         {"files dropped from another program are not in the script",
          {"TsDirectoryEdit.OnDropFiles", "TsFilenameEdit.OnDropFiles"}},
-        {"the content fits: nothing scrolls",
-         {"TsMemo.OnScrollCaret", "TsMemo.OnVScroll", "TsScrollBox.OnAfterScroll",
-          "TsScrollBox.OnBeforeScroll"}},
         {"not reached by the script",
-         {"TsCurrencyEdit.OnButtonClick", "TsDlgShellListView.OnAddFolder", "TsPageControl.OnCloseBtnClick",
+         {"TsListView.OnDrawItem", "TsDlgShellListView.OnCompare", "TsShellListView.OnCompare",
+          "TsCurrencyEdit.OnButtonClick", "TsDlgShellListView.OnAddFolder", "TsPageControl.OnCloseBtnClick",
           "TsPopupCalendar.OnEnter", "TsPopupCalendar.OnExit", "TsShellTreeView.OnAddFolder",
-          "TsShellTreeView.OnChange", "TsShellTreeView.OnChanging", "TsShellTreeView.OnCollapsed",
-          "TsShellTreeView.OnCollapsing", "TsShellTreeView.OnExpanded", "TsShellTreeView.OnExpanding",
-          "TsTimePicker.OnDownClick", "TsTimePicker.OnUpClick"}},
+          "TsShellTreeView.OnCollapsed", "TsShellTreeView.OnCollapsing", "TsTimePicker.OnDownClick",
+          "TsTimePicker.OnUpClick"}},
 
     };
     return groups;
@@ -537,6 +399,48 @@ struct Row {
 };
 
 using Action = std::function<void(Row&)>;
+
+// Presses the left button at `from`, moves to `to` in a few steps and lets go there; `pressed`
+// runs once the button is down (a program's BeginDrag from its mouse-down).
+void DragTo(Row& r, win::POINT from, win::POINT to, const std::function<void()>& pressed = {}) {
+    using MB = win::presenter::MouseButton;
+    MoveTo(from);
+    win::presenter::MouseButtonEvent(MB::Left, true, from);
+    Process();
+    if (r.Gone()) return;
+    if (pressed) pressed();
+    for (int step = 1; step <= 3 && !r.Gone(); ++step)
+        MoveTo(win::POINT{from.x + (to.x - from.x) * step / 3, from.y + (to.y - from.y) * step / 3});
+    if (r.Gone()) return;
+    const win::POINT end{to.x + 3, to.y + 2};
+    MoveTo(end);
+    if (r.Gone()) return;
+    win::presenter::MouseButtonEvent(MB::Left, false, end);
+    Process();
+}
+
+// A point on the screen beside the form, over no window of the row.
+win::POINT Outside(const Row& r) {
+    win::RECT f;
+    win::GetWindowRect(r.form->Handle(), &f);
+    return win::POINT{f.right + 60, f.top + 40};
+}
+
+// A tab sheet is made the page shown (the keys and clicks before may have turned to the other).
+void ShowSheet(const Row& r) {
+    if (auto* sheet = dynamic_cast<TTabSheet*>(r.control);
+        sheet != nullptr && sheet->PageControl() != nullptr) {
+        sheet->PageControl()->SetActivePage(sheet);
+        Process();
+    }
+}
+
+void Repaint(const Row& r) {
+    win::RedrawWindow(
+        r.form->Handle(), nullptr, nullptr,
+        win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
+    Process();
+}
 
 // The script: each action ends the row's input once the handler ran (what follows would touch
 // the freed victim, which is the program's own fault, not the framework's).
@@ -623,6 +527,12 @@ std::vector<std::pair<const char*, Action>> Script() {
                  if (r.Gone()) return;
              }
          }},
+        {"the up and the down button at its right edge",
+         [](Row& r) {
+             Click(r.At(r.W() - 5, 3));
+             if (r.Gone()) return;
+             Click(r.At(r.W() - 5, r.H() - 3));
+         }},
         {"column click", [](Row& r) { Click(r.At(20, 8)); }},
         {"wheel",
          [](Row& r) {
@@ -665,6 +575,134 @@ std::vector<std::pair<const char*, Action>> Script() {
              if (r.Gone()) return;
              if (r.control != r.form) r.control->SetDragMode(dmManual);
          }},
+        {"another control dragged over it and dropped",
+         [](Row& r) {
+             ShowSheet(r);
+             r.away->SetDragMode(dmAutomatic);
+             // Dropped near the top edge: the control's own surface (a page control's tab strip, a
+             // group's frame), where its centre may lie under a page or a button of its own.
+             DragTo(r, r.Away(), r.At(r.W() / 2, 4));
+             if (!r.Gone()) r.away->SetDragMode(dmManual);
+         }},
+        {"a drag the program begins as the button goes down",
+         [](Row& r) {
+             DragTo(r, r.Centre(), r.Away(), [&r] {
+                 if (!r.control->Dragging()) r.control->BeginDrag(false);
+             });
+             if (!r.Gone() && r.control->Dragging()) r.control->EndDrag(false);
+         }},
+        {"another control docked into it and floated out",
+         [](Row& r) {
+             auto* site = dynamic_cast<TWinControl*>(r.control);
+             if (site == nullptr) return;
+             ShowSheet(r);
+             auto* dockable = new TPanel(r.form);
+             dockable->SetParent(r.form);
+             dockable->SetBounds(280, 190, 60, 40);
+             dockable->SetDragKind(dkDock);
+             dockable->SetDragMode(dmAutomatic);
+             site->SetDockSite(true);
+             Process();
+             if (r.Gone()) return;
+             const TFreeWatch dockableWatch(dockable);
+             DragTo(r, dockable->ClientToScreen(win::POINT{30, 20}), r.Centre());
+             if (r.Gone() || dockableWatch.Freed()) return;
+             if (dockable->HostDockSite() == site) {
+                 DragTo(r,
+                        dockable->ClientToScreen(win::POINT{dockable->Width() / 2, dockable->Height() / 2}),
+                        Outside(r));
+                 if (r.Gone() || dockableWatch.Freed()) return;
+             }
+             site->SetDockSite(false);
+             dockable->Free();
+             Process();
+         }},
+        {"docked into a site and back",
+         [](Row& r) {
+             TControl* c = r.control;
+             auto* site = new TPanel(r.form);
+             site->SetParent(r.form);
+             site->SetBounds(280, 190, 90, 80);
+             site->SetDockSite(true);
+             TWinControl* parent = c->Parent();
+             const win::RECT bounds = c->BoundsRect();
+             c->SetDragKind(dkDock);
+             Process();
+             if (r.Gone()) return;
+             DragTo(r, r.Centre(), site->ClientToScreen(win::POINT{45, 40}), [&r] {
+                 if (!r.control->Dragging()) r.control->BeginDrag(false);
+             });
+             if (r.Gone()) return;
+             if (c->Dragging()) c->EndDrag(false);
+             if (r.Gone()) return;
+             c->SetDragKind(dkDrag);
+             // Back where it was, by the program.
+             if (c->HostDockSite() != nullptr) c->Dock(nullptr, bounds);
+             if (r.Gone()) return;
+             if (c->Parent() != parent) c->SetParent(parent);
+             if (r.Gone()) return;
+             c->SetBoundsRect(bounds);
+             Process();
+             if (r.Gone()) return;
+             site->Free();
+             Process();
+         }},
+        {"keys the form previews",
+         [](Row& r) {
+             auto* form = dynamic_cast<TCustomForm*>(r.control);
+             if (form == nullptr) return;
+             form->SetKeyPreview(true);
+             r.away->SetFocus();
+             Process();
+             if (r.Gone()) return;
+             Press('A');
+             if (!r.Gone()) form->SetKeyPreview(false);
+         }},
+        {"drawn, filled and sorted by the program",
+         [](Row& r) {
+             TControl* c = r.control;
+             if (auto* combo = dynamic_cast<TCustomComboBox*>(c)) combo->SetStyle(csOwnerDrawVariable);
+             if (r.Gone()) return;
+             if (PPropInfo p = GetPropInfo(c, "OwnerDraw"); p != nullptr && p->Kind == tkBool)
+                 SetOrdProp(c, p, 1);
+             if (r.Gone()) return;
+             if (auto* tabs = dynamic_cast<TCustomTabControl*>(c)) tabs->SetImages(new TImageList(r.form));
+             if (r.Gone()) return;
+             if (auto* bar = dynamic_cast<TStatusBar*>(c); bar != nullptr && bar->Panels()->Count() > 0)
+                 bar->Panels()->Items(0)->SetStyle(psOwnerDraw);
+             if (auto* box = dynamic_cast<skin::TsCustomColorBox*>(c))
+                 box->SetColorStyle(box->ColorStyle() | skin::ColorBoxStyle(skin::cbCustomColors));
+             if (r.Gone()) return;
+             if (auto* tree = dynamic_cast<TCustomTreeView*>(c))
+                 tree->Items()->Delete(tree->Items()->Add(nullptr, "Gone"));
+             if (r.Gone()) return;
+             if (auto* list = dynamic_cast<TCustomListView*>(c)) list->SetSortType(stText);
+             if (r.Gone()) return;
+             Repaint(r);
+             if (r.Gone()) return;
+             if (auto* combo = dynamic_cast<TCustomComboBox*>(c); combo != nullptr && combo->CanFocus()) {
+                 combo->SetFocus();
+                 Press(win::VK_F4);
+                 if (r.Gone()) return;
+                 Press(win::VK_ESCAPE);
+             }
+             if (auto* list = dynamic_cast<TCustomListView*>(c); list != nullptr && !r.Gone()) {
+                 list->SetOwnerData(true);
+                 list->Items()->SetCount(3);
+                 Repaint(r);
+             }
+         }},
+        {"its scroll bar clicked and the caret scrolled into view",
+         [](Row& r) {
+             // The down arrow of a vertical scroll bar, right of the client area.
+             Click(win::POINT{r.screen.right + 6, r.screen.bottom - 6});
+             if (r.Gone()) return;
+             if (auto* w = dynamic_cast<TWinControl*>(r.control);
+                 w != nullptr && IsPublishedProp(w, "Lines")) {
+                 win::SendMessage(w->Handle(), win::EM_SCROLLCARET, 0, 0);
+                 Process();
+             }
+         }},
         {"control resized",
          [](Row& r) {
              if (r.control == r.form) return;
@@ -699,13 +737,7 @@ std::vector<std::pair<const char*, Action>> Script() {
              r.form->SetCaption("Another caption");
              Process();
          }},
-        {"repaint",
-         [](Row& r) {
-             win::RedrawWindow(r.form->Handle(), nullptr, nullptr,
-                               win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN |
-                                   win::RDW_UPDATENOW | win::RDW_FRAME);
-             Process();
-         }},
+        {"repaint", [](Row& r) { Repaint(r); }},
         {"hidden and shown",
          [](Row& r) {
              if (r.control != r.form) {
@@ -767,7 +799,17 @@ void Furnish(TForm* form, TControl* c) {
             for (const char* s : {"One", "Two", "Three"}) items->Add(s);
     }
     if (IsPublishedProp(c, "Lines")) {
-        if (auto* lines = dynamic_cast<TStrings*>(GetObjectProp(c, "Lines"))) lines->Add("Line");
+        // More lines than the control shows, so that keys and the wheel scroll it.
+        if (auto* lines = dynamic_cast<TStrings*>(GetObjectProp(c, "Lines")))
+            for (int i = 0; i < 30; ++i) lines->Add("Line " + std::to_string(i));
+        if (PPropInfo bars = GetPropInfo(c, "ScrollBars"); bars != nullptr && bars->Kind == tkEnumeration)
+            SetEnumProp(c, "ScrollBars", "ssVertical");
+    }
+    if (auto* box = dynamic_cast<TScrollBox*>(c)) {
+        // Content larger than the box, so that it scrolls.
+        auto* content = new TPanel(form);
+        content->SetParent(box);
+        content->SetBounds(150, 300, 40, 300);
     }
     if (auto* list = dynamic_cast<TCustomListView*>(c)) {
         if (IsPublishedProp(c, "ViewStyle")) SetEnumProp(c, "ViewStyle", "vsReport");
