@@ -289,10 +289,10 @@ const std::vector<SkipGroup>& SkipGroups() {
         {"the wheel reaches the focused window: the control takes no focus (a container), or its inner "
          "window does",
          {"TComboBoxEx.OnMouseWheel", "TDrawGrid.OnMouseWheel", "TPathDialogForm.OnMouseWheel",
-          "TStringGrid.OnMouseWheel", "TTabSheet.OnMouseWheel", "TsCalcForm.OnMouseWheel",
-          "TsColorBox.OnMouseWheel", "TsComboBoxEx.OnMouseWheel", "TsCustomColorBox.OnMouseWheel",
-          "TsDecimalSpinEdit.OnMouseWheel", "TsPopupCalendar.OnMouseWheel", "TsShellComboBox.OnMouseWheel",
-          "TsSpinEdit.OnMouseWheel", "TsTabSheet.OnMouseWheel"}},
+          "TStringGrid.OnMouseWheel", "TTabSheet.OnMouseWheel", "TsColorBox.OnMouseWheel",
+          "TsComboBoxEx.OnMouseWheel", "TsCustomColorBox.OnMouseWheel", "TsDecimalSpinEdit.OnMouseWheel",
+          "TsPopupCalendar.OnMouseWheel", "TsShellComboBox.OnMouseWheel", "TsSpinEdit.OnMouseWheel",
+          "TsTabSheet.OnMouseWheel"}},
         {"the pointer and the keys reach a window inside the control (its edit or list, a tab, a button "
          "part) or its page, not the control",
          {"TComboBox.OnClick",
@@ -346,7 +346,6 @@ const std::vector<SkipGroup>& SkipGroups() {
           "TsCalcEdit.OnMouseEnter",
           "TsCalcForm.OnClick",
           "TsCalcForm.OnDblClick",
-          "TsCalcForm.OnKeyUp",
           "TsCalcForm.OnMouseDown",
           "TsCalcForm.OnMouseEnter",
           "TsCalcForm.OnMouseLeave",
@@ -1334,8 +1333,9 @@ TEST_P(FreedByAnyEvent, EveryEventMayFreeItsControlItsFormOrItsProvider) {
     RecordProperty("rows", rows);
 }
 
-// About twenty processor minutes under the sanitizer, where each row's fork and end cost most:
-// the shares exist only when QORVEL_EVENT_TABLE is set, not in the test command's runs.
+// Some forty processor minutes under the sanitizer, where each row's fork and the pages it and its
+// parent copy afterwards cost most: the shares exist only when QORVEL_EVENT_TABLE is set, not in
+// the test command's runs (docs/architecture.md, Tests).
 int SharesAsked() {
     return std::getenv("QORVEL_EVENT_TABLE") != nullptr ? kShares : 0;
 }
