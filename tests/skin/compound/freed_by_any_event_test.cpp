@@ -6,25 +6,30 @@
 //
 // One row is one process, so that the sanitizer build's report of a use of freed memory is the
 // row's failure. A share's process starts the library and loads the diagnostic skin; per class, a
-// process shows the control on a skinned form and runs the script once with every event bound to
-// a handler that frees nothing, which tells at which step each event is first raised. Then it runs
-// the script without a handler and, at each step, forks the rows of the events first raised there:
-// a row binds its handler and goes on with the script until the handler ran. A row whose event is
-// not raised that way runs again from the script's start.
-//
-// The table runs only with QORVEL_EVENT_TABLE set (see docs/architecture.md, Tests).
+// process of its own shows the control on a skinned form and binds every event to a handler. A
+// recording run of the script tells at which step each event is first raised; then the script
+// runs again and, at the start of that step, forks the event's rows, one per victim (the control,
+// its form by Free() or Release(), its provider; by a plain delete too on request): a row's
+// handler frees its victim as the event is raised, the script ends its input as the victim is
+// gone, and the row ends with what is left repainted and freed. So a row costs a fork, the rest
+// of one step and its own end, never a run of the script from its start. The rows of the
+// provider's own events are those of one class's form (kProviderHost).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -64,48 +69,45 @@ namespace {
 using namespace fw;
 
 // The table's shares: every share-th registered control class (each a test case of its own, so
-// that each stays short under the sanitizer).
-constexpr int kShares = 24;
+// that ctest spreads them over the processors and each stays short under the sanitizer).
+constexpr int kShares = 32;
 
-enum class Victim { Control, FormFree, FormRelease, Provider };
-const char* const kVictimNames[] = {"Control", "FormFree", "FormRelease", "Provider"};
+// What a row frees, and how: through Free() (a form through Release() too) or by a plain delete.
+enum class Victim { Control, FormFree, FormRelease, Provider, ControlDelete, FormDelete, ProviderDelete };
+const char* const kVictimNames[] = {"Control",         "FormFree",     "FormRelease",     "Provider",
+                                    "ControlByDelete", "FormByDelete", "ProviderByDelete"};
 
-// Frees its victim once, through Free() (Release() for FormRelease), whatever the event's signature.
+// What the script reads to end a row's input: `ran` is set once the row's handler freed its victim.
 struct Freer {
-    TComponent* victim = nullptr;
-    bool release = false;
     bool ran = false;
-    const std::size_t* step = nullptr;  // recording: the script's step now
-    int firstStep = -1;                 // recording: the step at which the event was first raised
+};
+
+// The handler bound to one event of the class process (every event has one): the first time the
+// event is raised, the rows of the event are forked right there (see Raised below); in a row, the
+// handler of the row's event frees the victim, the others do nothing. It takes every drag
+// offered, so that a drop follows (the OnDragDrop rows).
+struct Tap {
+    int index = 0;  // the event's place in the class's list
     template <class... A>
-    void Run(A...) {
-        ran = true;
-        if (step != nullptr && firstStep < 0) firstStep = static_cast<int>(*step);
-        TComponent* v = std::exchange(victim, nullptr);
-        if (v == nullptr) return;
-        if (release)
-            static_cast<TCustomForm*>(v)->Release();
-        else
-            v->Free();
+    void Run(A... a) {
+        if constexpr (std::is_same_v<void(A...), void(TObject*, TObject*, int, int, TDragState, bool&)>)
+            std::get<5>(std::forward_as_tuple(a...)) = true;
+        Raised(index);
     }
+    static void Raised(int index);
 };
 
-// Takes every drag offered, so that a drop follows (the OnDragDrop rows).
-struct Accepter {
-    void Over(TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; }
-};
-
-// A binder per event signature: the method value that calls the freer.
+// A binder per event signature: the method value that calls the tap.
 struct Binder {
     const std::type_info* signature;
-    TRawMethod (*make)(Freer*);
+    TRawMethod (*make)(Tap*);
 };
 
 template <class Sig>
 struct BinderOf;
 template <class... A>
 struct BinderOf<void(A...)> {
-    static TRawMethod Make(Freer* f) { return TMethod<void(A...)>(f, &Freer::Run<A...>).Raw(); }
+    static TRawMethod Make(Tap* t) { return TMethod<void(A...)>(t, &Tap::Run<A...>).Raw(); }
     static Binder Get() { return Binder{&typeid(void(A...)), &Make}; }
 };
 
@@ -190,10 +192,10 @@ const std::vector<SkipGroup>& SkipGroups() {
          }},
         {"the wheel reaches the focused window: the control takes no focus (a container), its inner window "
          "has it, or it turns the wheel into steps before its handler (a spin edit)",
-         {"TComboBoxEx.OnMouseWheel", "TTabSheet.OnMouseWheel", "TsCalcForm.OnMouseWheel",
-          "TsColorBox.OnMouseWheel", "TsComboBoxEx.OnMouseWheel", "TsCustomColorBox.OnMouseWheel",
-          "TsDecimalSpinEdit.OnMouseWheel", "TsPopupCalendar.OnMouseWheel", "TsShellComboBox.OnMouseWheel",
-          "TsSpinEdit.OnMouseWheel", "TsTabSheet.OnMouseWheel"}},
+         {"TComboBoxEx.OnMouseWheel", "TTabSheet.OnMouseWheel", "TsColorBox.OnMouseWheel",
+          "TsComboBoxEx.OnMouseWheel", "TsCustomColorBox.OnMouseWheel", "TsDecimalSpinEdit.OnMouseWheel",
+          "TsPopupCalendar.OnMouseWheel", "TsShellComboBox.OnMouseWheel", "TsSpinEdit.OnMouseWheel",
+          "TsTabSheet.OnMouseWheel"}},
         {"the pointer and the keys reach a window inside the control (its edit or list, a tab, a button "
          "part) or its page, not the control",
          {"TComboBox.OnClick",
@@ -234,7 +236,6 @@ const std::vector<SkipGroup>& SkipGroups() {
           "TsCalcEdit.OnMouseEnter",
           "TsCalcForm.OnClick",
           "TsCalcForm.OnDblClick",
-          "TsCalcForm.OnKeyUp",
           "TsCalcForm.OnMouseDown",
           "TsCalcForm.OnMouseEnter",
           "TsCalcForm.OnMouseLeave",
@@ -323,6 +324,12 @@ const std::vector<SkipGroup>& SkipGroups() {
           "TsPopupCalendar.OnEnter", "TsPopupCalendar.OnExit", "TsShellTreeView.OnAddFolder",
           "TsShellTreeView.OnCollapsed", "TsShellTreeView.OnCollapsing", "TsTimePicker.OnDownClick",
           "TsTimePicker.OnUpClick"}},
+        {"raised as the provider takes the form's controls, while the form is made",
+         {"TsSkinProvider.OnSkinItem"}},
+        {"the form is shown and hidden without its animations, and the skin does not change",
+         {"TsSkinProvider.OnAfterAnimation"}},
+        {"raised by the window of the form's outer borders, which the script's skin has none of",
+         {"TsSkinProvider.OnExtHitTest"}},
 
     };
     return groups;
@@ -765,7 +772,7 @@ std::vector<std::pair<const char*, Action>> Script() {
 // ---------------------------------------------------------------------------------------------
 // The rows.
 
-constexpr int kPassed = 0, kEventNotRaised = 3, kNotFreed = 4, kNoBinder = 5;
+constexpr int kPassed = 0, kEventNotRaised = 3, kNotFreed = 4;
 
 // The places a control of some classes needs, and the content that lets the script reach its events.
 void Furnish(TForm* form, TControl* c) {
@@ -898,15 +905,18 @@ Setup Prepare(TClass cls) {
 
 constexpr int kStuck = 6;
 
+// The idle calls of the loops the script opened (see below); a row starts counting anew.
+int g_idle = 0;
+
 // A loop of its own that an action opened (a menu, a modal form, a popup's loop) waits for input
 // the script gives only after the action: once the loop has nothing to do, its timers run first,
 // then the menu ends, a modal form is cancelled or Escape is pressed; a loop that still goes on
-// ends the row.
+// ends the process.
 void EndLoopsTheScriptOpens(TestClock& clock) {
-    win::loop::SetIdleHook([&clock, idle = 0]() mutable {
-        ++idle;
-        if (idle > 2000) _exit(kStuck);
-        if (idle % 4 != 0) {
+    win::loop::SetIdleHook([&clock]() {
+        ++g_idle;
+        if (g_idle > 2000) _exit(kStuck);
+        if (g_idle % 4 != 0) {
             if (const std::uint64_t due = win::loop::NextTimerDueMs(); due > clock.Now()) {
                 clock.Move(due - clock.Now());
                 return;
@@ -926,18 +936,6 @@ void EndLoopsTheScriptOpens(TestClock& clock) {
     });
 }
 
-// Runs the script's steps from `from` on, each as long as the row's handler has not run.
-void RunSteps(Row& r, std::size_t from) {
-    const auto script = Script();
-    for (std::size_t i = from; i < script.size() && !r.Gone(); ++i) {
-        try {
-            script[i].second(r);
-        } catch (const Exception&) {
-            // The script's own call refused (focus on a hidden control): the row goes on.
-        }
-    }
-}
-
 Row RowOf(const Setup& s, Freer* freer, TFreeWatch* controlWatch, TFreeWatch* formWatch, TestClock& clock) {
     Row r{s.form, s.control, s.away, s.other, freer, controlWatch, formWatch, &clock, {}};
     const win::POINT origin = s.control->ClientToScreen(win::POINT{0, 0});
@@ -946,55 +944,14 @@ Row RowOf(const Setup& s, Freer* freer, TFreeWatch* controlWatch, TFreeWatch* fo
     return r;
 }
 
-// One row: binds the handler and runs the script from step `from` on (the process was forked as
-// the script reached it), until the handler ran.
-[[noreturn]] void RunRow(const Setup& s, PPropInfo event, Victim victim, std::size_t from, TestClock& clock) {
-    alarm(60);  // a row that never ends fails as a signal
-    Freer freer;
-    freer.victim = victim == Victim::Control ? static_cast<TComponent*>(s.control)
-                   : victim == Victim::FormFree || victim == Victim::FormRelease
-                       ? static_cast<TComponent*>(s.form)
-                       : s.provider;
-    freer.release = victim == Victim::FormRelease;
-    const Binder* binder = BinderFor(*event->MethodSignature);
-    if (binder == nullptr) _exit(kNoBinder);
-    TFreeWatch victimWatch(freer.victim);
-    TFreeWatch controlWatch(s.control);
-    TFreeWatch formWatch(s.form);
-    SetMethodProp(s.control, event, binder->make(&freer));
-    Accepter accepter;
-    if (event->Name == "OnDragDrop" && IsPublishedProp(s.control, "OnDragOver"))
-        SetMethodProp(
-            s.control, "OnDragOver",
-            TMethod<void(TObject*, TObject*, int, int, TDragState, bool&)>(&accepter, &Accepter::Over).Raw());
-    Row r = RowOf(s, &freer, &controlWatch, &formWatch, clock);
-    EndLoopsTheScriptOpens(clock);
-    RunSteps(r, from);
-    Process();
-    const bool ran = freer.ran;
-    const bool freed = victimWatch.Freed();
-    if (!formWatch.Freed()) {
-        // What is left answers a repaint, and goes.
-        win::RedrawWindow(s.form->Handle(), nullptr, nullptr,
-                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
-                              win::RDW_FRAME);
-        Process();
-        delete s.form;
-        Process();
-    }
-    _exit(!ran ? kEventNotRaised : !freed ? kNotFreed : kPassed);
-}
-
 std::string Describe(int status) {
     if (WIFSIGNALED(status))
         return WTERMSIG(status) == SIGALRM ? "never ended" : "signal " + std::to_string(WTERMSIG(status));
     switch (WEXITSTATUS(status)) {
         case kEventNotRaised:
-            return "the event was not raised";
+            return "the event was not raised again in the row";
         case kNotFreed:
             return "the victim was not freed";
-        case kNoBinder:
-            return "no binder for the event's signature";
         case kStuck:
             return "a loop the script opened never ended";
         default:
@@ -1002,31 +959,8 @@ std::string Describe(int status) {
     }
 }
 
-int Fork(const std::function<void()>& child) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        try {
-            child();
-        } catch (const std::exception& e) {
-            std::printf("FAIL %s\n", e.what());
-        } catch (...) {
-            std::printf("FAIL an exception\n");
-        }
-        std::fflush(stdout);
-        _exit(kPassed);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
-}
-
 bool Passed(int status) {
     return WIFEXITED(status) && WEXITSTATUS(status) == kPassed;
-}
-
-bool NotRaised(int status) {
-    return WIFEXITED(status) && WEXITSTATUS(status) == kEventNotRaised;
 }
 
 // The registered control classes (and form classes) that can be made by name.
@@ -1044,131 +978,332 @@ std::vector<PPropInfo> EventsOf(TClass cls) {
     return events;
 }
 
-// The step at which the script first raises each event of the class, or -1: the script run once
-// with every event bound to a handler that frees nothing, in a process of its own.
-std::vector<int> FirstSteps(const Setup& s, const std::vector<PPropInfo>& events, TestClock& clock) {
-    int fds[2];
-    if (pipe(fds) != 0) return std::vector<int>(events.size(), -1);
-    std::vector<int> first(events.size(), -1);
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        alarm(60);
-        std::size_t step = 0;
-        std::vector<Freer> recorders(events.size());
-        for (std::size_t e = 0; e < events.size(); ++e) {
-            recorders[e].step = &step;
-            if (const Binder* b = BinderFor(*events[e]->MethodSignature))
-                SetMethodProp(s.control, events[e], b->make(&recorders[e]));
-        }
-        TFreeWatch controlWatch(s.control);
-        TFreeWatch formWatch(s.form);
-        Freer none;
-        Row r = RowOf(s, &none, &controlWatch, &formWatch, clock);
-        EndLoopsTheScriptOpens(clock);
-        const auto script = Script();
-        for (; step < script.size() && !r.Gone(); ++step) {
-            try {
-                script[step].second(r);
-            } catch (const Exception&) {
-            }
-        }
-        for (std::size_t e = 0; e < events.size(); ++e) first[e] = recorders[e].firstStep;
-        const auto bytes = static_cast<ssize_t>(first.size() * sizeof(int));
-        _exit(write(fds[1], first.data(), static_cast<std::size_t>(bytes)) == bytes ? kPassed : 1);
+// The class whose rows also take the provider's own published events (bound on the provider of
+// the row's form): the provider is the same on every form, so one class's form is enough.
+constexpr const char* kProviderHost = "TButton";
+
+// One event of the class process: the component it is published on and its property.
+struct Target {
+    TComponent* object;
+    PPropInfo event;
+    std::string name;  // "Class.Event"
+};
+
+// The process of one class, with every event bound to a tap: a recording run of the script tells
+// at which step each event is first raised (`first`); then the script runs again and, at the start
+// of each step, forks the rows of the events first raised there, one process per victim; a row
+// goes on with the script, and its tap frees the victim (`row` >= 0: only the row's tap frees).
+// Rows are forked between steps, never inside a handler: a fork there would leave the row a lock
+// the parent held (a canvas painting), which the row could never take again.
+struct ClassRun {
+    const Setup* setup = nullptr;
+    bool isForm = false;
+    std::vector<Target> targets;
+    std::vector<Tap> taps;
+    std::vector<int> first;  // the step that first raised each event, or -1
+    bool recording = false;
+    std::size_t step = 0;  // the script's step now
+    Freer freer;           // the script's: `ran` once a row's victim was freed
+    int rows = 0;
+    // In a row:
+    int row = -1;
+    Victim victim = Victim::Control;
+    TComponent* pending = nullptr;  // the victim until the handler frees it
+    TFreeWatch* victimWatch = nullptr;
+};
+ClassRun* g_run = nullptr;
+
+TComponent* VictimOf(const Setup& s, Victim v) {
+    switch (v) {
+        case Victim::Control:
+        case Victim::ControlDelete:
+            return s.control;
+        case Victim::FormFree:
+        case Victim::FormRelease:
+        case Victim::FormDelete:
+            return s.form;
+        case Victim::Provider:
+        case Victim::ProviderDelete:
+            return s.provider;
     }
-    close(fds[1]);
-    std::vector<int> got(events.size(), -1);
-    const auto bytes = static_cast<ssize_t>(got.size() * sizeof(int));
-    if (read(fds[0], got.data(), static_cast<std::size_t>(bytes)) == bytes) first = got;
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return first;
+    return nullptr;
 }
 
-// The rows of one class. The process runs the script itself, without a handler, and forks each
-// row as the script reaches the step that first raised the row's event when every event was
-// bound; a row whose event is then not raised runs again from the script's start.
-void RunClass(TClass cls, TestClock& clock) {
-    Setup s = Prepare(cls);
-    const bool isForm = cls->InheritsFrom(TForm::StaticClass());
-    std::vector<PPropInfo> events;
-    for (PPropInfo event : EventsOf(cls)) {
-        if (BinderFor(*event->MethodSignature) == nullptr)
-            std::printf("FAIL %s.%s: no binder for the signature %s\n", cls->Name().c_str(),
-                        event->Name.c_str(), event->MethodSignature->name());
-        else
-            events.push_back(event);
+bool ByDelete(Victim v) {
+    return v == Victim::ControlDelete || v == Victim::FormDelete || v == Victim::ProviderDelete;
+}
+
+// The rows by a plain delete run only with QORVEL_EVENT_TABLE_DELETE set, and only in a build
+// with its checks (not NDEBUG): several frames still touch a control that a handler deleted (see
+// docs/architecture.md, Tests).
+bool DeleteRowsAsked() {
+#ifdef NDEBUG
+    return false;
+#else
+    static const bool asked = std::getenv("QORVEL_EVENT_TABLE_DELETE") != nullptr;
+    return asked;
+#endif
+}
+
+// The victims of a row: a form class's control is its form. A plain delete that no frame can
+// survive stops a build with its checks ("freed during its own dispatch: use Free()"), which the
+// row takes for a pass; a build without them (NDEBUG) cannot tell such a delete from one the
+// frames survive, so it leaves the rows by delete out.
+std::vector<Victim> VictimsOf(bool isForm) {
+    std::vector<Victim> victims;
+    for (Victim v : {Victim::Control, Victim::FormFree, Victim::FormRelease, Victim::Provider,
+                     Victim::ControlDelete, Victim::FormDelete, Victim::ProviderDelete}) {
+        if (isForm && (v == Victim::Control || v == Victim::ControlDelete)) continue;
+        if (ByDelete(v) && !DeleteRowsAsked()) continue;
+        victims.push_back(v);
     }
-    const std::vector<int> first = FirstSteps(s, events, clock);
-    // Runs the event's rows from step `from`: false when the event was not raised from there.
-    const auto rows = [&](PPropInfo event, std::size_t from) {
-        const std::string name = cls->Name() + "." + event->Name;
-        const char* skip = SkipOf(cls->Name(), event->Name);
-        for (Victim v : {Victim::Control, Victim::FormFree, Victim::FormRelease, Victim::Provider}) {
-            if (isForm && v == Victim::Control) continue;
-            const int row = Fork([&] { RunRow(s, event, v, from, clock); });
-            if (NotRaised(row)) return false;
-            if (skip != nullptr && (Passed(row) || (WIFEXITED(row) && WEXITSTATUS(row) == kNotFreed))) {
-                std::printf("FAIL %s: raised by the script, yet on the skip list (%s)\n", name.c_str(), skip);
-                return true;
-            }
-            if (!Passed(row))
-                std::printf("FAIL %s/%s: %s\n", name.c_str(), kVictimNames[static_cast<int>(v)],
-                            Describe(row).c_str());
+    return victims;
+}
+
+// In a row: the row's handler frees its victim once.
+void FreeVictim(ClassRun& c) {
+    TComponent* v = std::exchange(c.pending, nullptr);
+    if (v == nullptr) return;
+    c.freer.ran = true;
+    switch (c.victim) {
+        case Victim::FormRelease:
+            static_cast<TCustomForm*>(v)->Release();
+            break;
+        case Victim::ControlDelete:
+        case Victim::FormDelete:
+        case Victim::ProviderDelete:
+            delete v;
+            break;
+        default:
+            v->Free();
+            break;
+    }
+}
+
+constexpr const char* kStopOfDelete = "freed during its own dispatch: use Free()";
+
+// Reads what a row wrote to its standard error (its sanitizer report) until the row ends.
+std::string ReadAll(int fd) {
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+}
+
+// The first line of a sanitizer's report, or of the stop, for the finding.
+std::string Gist(const std::string& err) {
+    for (const char* mark : {"ERROR: AddressSanitizer", "runtime error:", kStopOfDelete, "SUMMARY:"})
+        if (const std::size_t at = err.find(mark); at != std::string::npos) {
+            const std::size_t begin = err.rfind('\n', at);
+            const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
+            return ": " + err.substr(from, err.find('\n', at) - from);
         }
-        return true;
+    return "";
+}
+
+// The rows of event `index`, forked at the start of the step that first raises it. Each row
+// returns to the script, its tap frees the victim as the event is raised, the script ends its
+// input as the victim is gone (Row::Gone), and the row ends in EndRow. `alone`: the recording
+// did not see the event raised with every event bound, so the rows run from the script's start
+// with only the event bound (and OnDragOver, which takes the drag for a drop); false when the
+// event is not raised that way either.
+bool ForkRows(ClassRun& c, int index, bool alone = false) {
+    const Target& t = c.targets[static_cast<std::size_t>(index)];
+    for (Victim v : VictimsOf(c.isForm)) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            std::printf("FAIL %s: no pipe\n", t.name.c_str());
+            return true;
+        }
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            dup2(fds[1], STDERR_FILENO);
+            close(fds[1]);
+            alarm(60);  // a row that never ends fails as a signal
+            g_idle = 0;
+            c.row = index;
+            c.victim = v;
+            c.pending = VictimOf(*c.setup, v);
+            c.victimWatch = new TFreeWatch(c.pending);  // lives until the row's _exit
+            if (alone)
+                for (const Target& other : c.targets)
+                    if (&other != &t && !(t.event->Name == "OnDragDrop" && other.object == t.object &&
+                                          other.event->Name == "OnDragOver"))
+                        SetMethodProp(other.object, other.event, TRawMethod{});
+            return true;
+        }
+        close(fds[1]);
+        const std::string err = ReadAll(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (alone && WIFEXITED(status) && WEXITSTATUS(status) == kEventNotRaised) return false;
+        ++c.rows;
+        if (Passed(status)) continue;
+#ifndef NDEBUG
+        if (ByDelete(v) && WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT &&
+            err.find(kStopOfDelete) != std::string::npos)
+            continue;
+#endif
+        std::fputs(err.c_str(), stderr);
+        std::printf("FAIL %s/%s: %s%s\n", t.name.c_str(), kVictimNames[static_cast<int>(v)],
+                    Describe(status).c_str(), Gist(err).c_str());
+    }
+    std::fflush(nullptr);
+    return true;
+}
+
+void Tap::Raised(int index) {
+    ClassRun& c = *g_run;
+    if (c.row >= 0 && index == c.row) FreeVictim(c);
+    int& first = c.first[static_cast<std::size_t>(index)];
+    if (c.recording && first < 0) first = static_cast<int>(c.step);
+}
+
+// The end of a row, once the script stopped: the message loop frees what was freed later, what
+// is left answers a repaint and goes, and the process ends without its exit's work (_exit: no
+// destructors, no leak check; the row's finding is a use of freed memory, reported as it happens).
+[[noreturn]] void EndRow(ClassRun& c, const Row& r) {
+    Process();
+    if (!c.freer.ran) _exit(kEventNotRaised);
+    const bool freed = c.victimWatch->Freed();
+    if (!r.formWatch->Freed()) {
+        win::RedrawWindow(c.setup->form->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
+                              win::RDW_FRAME);
+        Process();
+    }
+    if (!r.formWatch->Freed()) {
+        delete c.setup->form;
+        Process();
+    }
+    std::fflush(nullptr);
+    _exit(!freed ? kNotFreed : kPassed);
+}
+
+// The rows of one class, in a process of its own.
+void RunClass(TClass cls, TestClock& clock) {
+    alarm(600);  // a class whose script never ends fails as a signal
+    Setup s = Prepare(cls);
+    ClassRun c;
+    c.setup = &s;
+    c.isForm = cls->InheritsFrom(TForm::StaticClass());
+    const auto add = [&](TComponent* object, TClass of) {
+        for (PPropInfo event : EventsOf(of)) {
+            const std::string name = of->Name() + "." + event->Name;
+            if (BinderFor(*event->MethodSignature) == nullptr)
+                std::printf("FAIL %s: no binder for the signature %s\n", name.c_str(),
+                            event->MethodSignature->name());
+            else
+                c.targets.push_back(Target{object, event, name});
+        }
     };
-    // The stepper: runs the script, forking rows on the way; tells which events to run again.
-    std::vector<int> again(events.size(), 0);
+    add(s.control, cls);
+    if (cls->Name() == kProviderHost) add(s.provider, s.provider->ClassType());
+    c.taps.resize(c.targets.size());
+    c.first.assign(c.targets.size(), -1);
+    g_run = &c;
+    for (std::size_t e = 0; e < c.targets.size(); ++e) {
+        c.taps[e].index = static_cast<int>(e);
+        SetMethodProp(c.targets[e].object, c.targets[e].event,
+                      BinderFor(*c.targets[e].event->MethodSignature)->make(&c.taps[e]));
+    }
+    TFreeWatch controlWatch(s.control);
+    TFreeWatch formWatch(s.form);
+    Row r = RowOf(s, &c.freer, &controlWatch, &formWatch, clock);
+    EndLoopsTheScriptOpens(clock);
+    const auto script = Script();
+    // Runs the script; between steps, the stepper forks the rows of the step.
+    // The events the recording did not see raised, not on the skip list, run alone from the start
+    // (a skip-listed event is taken for not raised when the recording did not see it: running each
+    // alone would cost a whole script per event).
+    std::vector<char> alone(c.targets.size(), 0);  // raised with only the event bound
+    const auto listed = [&](std::size_t e) {
+        const Target& t = c.targets[e];
+        return SkipOf(t.name.substr(0, t.name.find('.')), t.event->Name) != nullptr;
+    };
+    const auto run = [&] {
+        for (c.step = 0; c.step < script.size() && !r.Gone(); ++c.step) {
+            if (!c.recording && c.step == 0)
+                for (std::size_t e = 0; e < c.first.size() && c.row < 0; ++e)
+                    if (c.first[e] < 0 && !listed(e))
+                        alone[e] = ForkRows(c, static_cast<int>(e), true) ? 1 : 0;
+            if (!c.recording)
+                for (std::size_t e = 0; e < c.first.size() && c.row < 0; ++e)
+                    if (c.first[e] == static_cast<int>(c.step)) ForkRows(c, static_cast<int>(e));
+            try {
+                script[c.step].second(r);
+            } catch (const Exception&) {
+                // The script's own call refused (focus on a hidden control): the row goes on.
+            }
+        }
+        Process();
+    };
+    // The recording, in a process of its own (the stepper starts from the same state).
     int fds[2];
-    if (pipe(fds) != 0) return;
+    if (pipe(fds) != 0) {
+        std::printf("FAIL %s: no pipe\n", cls->Name().c_str());
+        return;
+    }
+    std::fflush(nullptr);
+    if (const pid_t pid = fork(); pid == 0) {
+        close(fds[0]);
+        c.recording = true;
+        run();
+        const auto bytes = static_cast<ssize_t>(c.first.size() * sizeof(int));
+        _exit(write(fds[1], c.first.data(), static_cast<std::size_t>(bytes)) == bytes ? kPassed : 1);
+    } else {
+        close(fds[1]);
+        const std::string got = ReadAll(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!Passed(status) || got.size() != c.first.size() * sizeof(int)) {
+            std::printf("FAIL %s: the recording run ended with %s\n", cls->Name().c_str(),
+                        Describe(status).c_str());
+            return;
+        }
+        std::memcpy(c.first.data(), got.data(), got.size());
+    }
+    run();
+    if (c.row >= 0) EndRow(c, r);
+    if (controlWatch.Freed() || formWatch.Freed())
+        std::printf("FAIL %s: the script without a freeing handler freed its control or form\n",
+                    cls->Name().c_str());
+    for (std::size_t e = 0; e < c.targets.size(); ++e) {
+        const Target& t = c.targets[e];
+        const std::string owner = t.name.substr(0, t.name.find('.'));
+        const char* skip = SkipOf(owner, t.event->Name);
+        const bool raised = c.first[e] >= 0 || alone[e] != 0;
+        if (raised && skip != nullptr)
+            std::printf("FAIL %s: raised by the script, yet on the skip list (%s)\n", t.name.c_str(), skip);
+        if (!raised && skip == nullptr)
+            std::printf("FAIL %s: the script never raises it, and it is not on the skip list\n",
+                        t.name.c_str());
+    }
+    std::printf("ROWS %d\n", c.rows);
+    std::fflush(stdout);
+}
+
+// Runs `child` in a process of its own; its exit status.
+int Fork(const std::function<void()>& child) {
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        close(fds[0]);
-        {
-            TFreeWatch controlWatch(s.control);
-            TFreeWatch formWatch(s.form);
-            Freer none;
-            Row r = RowOf(s, &none, &controlWatch, &formWatch, clock);
-            EndLoopsTheScriptOpens(clock);
-            const auto script = Script();
-            for (std::size_t step = 0; step < script.size(); ++step) {
-                for (std::size_t e = 0; e < events.size(); ++e)
-                    if (first[e] == static_cast<int>(step) && !rows(events[e], step)) again[e] = 1;
-                if (r.Gone()) break;
-                try {
-                    script[step].second(r);
-                } catch (const Exception&) {
-                }
-            }
+        try {
+            child();
+        } catch (const std::exception& e) {
+            std::printf("FAIL %s\n", e.what());
+        } catch (...) {
+            std::printf("FAIL an exception\n");
         }
         std::fflush(stdout);
-        const auto bytes = static_cast<ssize_t>(again.size() * sizeof(int));
-        _exit(write(fds[1], again.data(), static_cast<std::size_t>(bytes)) == bytes ? kPassed : 1);
+        _exit(kPassed);
     }
-    close(fds[1]);
-    const auto bytes = static_cast<ssize_t>(again.size() * sizeof(int));
-    if (read(fds[0], again.data(), static_cast<std::size_t>(bytes)) != bytes)
-        std::fill(again.begin(), again.end(), 1);
-    close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!Passed(status))
-        std::printf("FAIL %s: the script without a handler ended with %s\n", cls->Name().c_str(),
-                    Describe(status).c_str());
-    // The events the script did not raise when all were bound, and those a row did not raise from
-    // where the recording saw them: from the start, as the class was prepared.
-    for (std::size_t e = 0; e < events.size(); ++e) {
-        if (first[e] >= 0 && again[e] == 0) continue;
-        if (!rows(events[e], 0) && SkipOf(cls->Name(), events[e]->Name) == nullptr)
-            std::printf("FAIL %s.%s: the script never raises it, and it is not on the skip list\n",
-                        cls->Name().c_str(), events[e]->Name.c_str());
-    }
-    std::fflush(stdout);
+    return status;
 }
 
 // Runs one share in the calling process (a child of the test's): one line per finding.
@@ -1189,9 +1324,12 @@ void RunShare(int share, Share& out) {
     std::unique_ptr<skin::TsSkinManager> manager = diag::LoadDiagnostic();
     manager->SetAllowGlowing(false);
 
+    // QORVEL_EVENT_TABLE_CLASS=<name> runs only that class's rows (in its share).
+    const char* only = std::getenv("QORVEL_EVENT_TABLE_CLASS");
     const std::vector<TClass> classes = ControlClasses();
     for (std::size_t i = static_cast<std::size_t>(share); i < classes.size(); i += kShares) {
         TClass cls = classes[i];
+        if (only != nullptr && cls->Name() != only) continue;
         const int status = Fork([&] { RunClass(cls, clock); });
         if (!Passed(status))
             out.Note("FAIL " + cls->Name() + ": the class's rows ended with " + Describe(status));
@@ -1218,10 +1356,7 @@ std::string RunInChild(const std::function<void(Share&)>& body) {
         _exit(0);
     }
     close(fds[1]);
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
+    std::string text = ReadAll(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     if (!Passed(status)) text += "FAIL the share ended with " + Describe(status) + "\n";
@@ -1230,15 +1365,19 @@ std::string RunInChild(const std::function<void(Share&)>& body) {
 
 TEST_P(FreedByAnyEvent, EveryEventMayFreeItsControlItsFormOrItsProvider) {
     const std::string findings = RunInChild([](Share& out) { RunShare(GetParam(), out); });
+    int rows = 0;
     std::size_t from = 0;
     for (std::size_t nl; (nl = findings.find('\n', from)) != std::string::npos; from = nl + 1) {
         const std::string line = findings.substr(from, nl - from);
         if (line.rfind("FAIL ", 0) == 0) ADD_FAILURE() << line.substr(5);
+        if (line.rfind("ROWS ", 0) == 0) rows += std::atoi(line.c_str() + 5);
     }
+    RecordProperty("rows", rows);
 }
 
-// About ten processor minutes in the optimised build and several times that under the sanitizer:
-// the shares exist only when QORVEL_EVENT_TABLE is set, not in the test command's runs.
+// Some forty processor minutes under the sanitizer, where each row's fork and the pages it and its
+// parent copy afterwards cost most: the shares exist only when QORVEL_EVENT_TABLE is set, not in
+// the test command's runs (docs/architecture.md, Tests).
 int SharesAsked() {
     return std::getenv("QORVEL_EVENT_TABLE") != nullptr ? kShares : 0;
 }
