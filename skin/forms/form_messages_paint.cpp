@@ -132,7 +132,10 @@ void FormMessagesImpl::SetText() {
     P.ShowCaptionCover(false);
     if (!PassOn()) return;
     P.HideCaptionCover();
+    // The caption's paint may raise the form's OnPaint, which may free the form.
+    const fw::TFreeWatch formWatch(F);
     UpdateSkinCaption(&P);
+    if (formWatch.Freed()) return;
     if (F->AlphaBlend() && !Send(F, win::WM_NCPAINT)) return;
 }
 
