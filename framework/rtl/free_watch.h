@@ -42,6 +42,9 @@ public:
     TFreeWatch& operator=(const TFreeWatch&) = delete;
     /// True once the watched component was freed.
     bool Freed() const { return freed_; }
+    /// The newest live watch of `component` (null: none). Watches live on the stack: a frame that
+    /// finds another newest watch further in knows that a frame between watches the component.
+    static const TFreeWatch* Newest(const TComponent* component) { return component->freeWatches_; }
 
 private:
     friend class TComponent;

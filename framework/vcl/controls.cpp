@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/rtl/free_watch.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/controls_internal.h"
 #include "framework/vcl/forms.h"
 
@@ -306,18 +308,17 @@ void TCustomControl::PaintWindow(HDC dc) {
     canvas_->SetHandle(dc);
     canvas_->Font()->Assign(font_.get());
     canvas_->Brush()->SetColor(color_);
-    try {
-        controlState_ |= csCustomPaint;
-        Paint();
-        controlState_ &= ~csCustomPaint;
-    } catch (...) {
+    // Paint raises the control's OnPaint, which may delete the control (or its form), and the
+    // canvas with it: nothing of it is touched then.
+    const TFreeWatch watch(this);
+    const auto release = OnScopeExit([&] {
+        if (watch.Freed()) return;
         controlState_ &= ~csCustomPaint;
         canvas_->SetHandle(nullptr);
         canvas_->Unlock();
-        throw;
-    }
-    canvas_->SetHandle(nullptr);
-    canvas_->Unlock();
+    });
+    controlState_ |= csCustomPaint;
+    Paint();
 }
 
 }  // namespace fw

@@ -545,12 +545,13 @@ HWND ActivateWindow(HWND h, WORD how, bool hook) {
         }
     }
     s.active = h;
+    // A window's handler of each message may destroy it (a form freed by its paint of the new
+    // look): the window is found again before every send, never read through an older lookup.
     if (old && Find(old)) {
-        Wnd* ow = Find(old);
-        if (Send(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(h)) || true) {
-            Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, ow && ow->minimized() ? 1 : 0),
+        Send(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(h));
+        if (Wnd* ow = Find(old))
+            Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, ow->minimized() ? 1 : 0),
                  reinterpret_cast<LPARAM>(h));
-        }
         if (!h && Find(old)) Send(old, WM_ACTIVATEAPP, FALSE, 0);
     }
     if (s.active != h) return old;  // activation moved again while deactivating

@@ -145,7 +145,10 @@ void FormMessagesImpl::SetText() {
         passed = PassOn();
     }
     if (!passed) return;
+    // The caption's paint may raise the form's OnPaint, which may free the form.
+    const fw::TFreeWatch formWatch(F);
     UpdateSkinCaption(&P, true);
+    if (formWatch.Freed()) return;
     if (F->AlphaBlend() && !Send(F, win::WM_NCPAINT)) return;
 }
 

@@ -679,10 +679,13 @@ void TsSkinProvider::PaintFrameShadow(const FrameLayout& L, const TCacheInfo& CI
 
 // The form's own paint handler into the frame image, its origin at the client's corner; the form's
 // canvas is given back whatever the handler does, unless the handler freed the form. False when the
-// handler freed this provider (with the form or alone). The frame's painting above goes on with the
-// provider's image: a handler frees the form or the provider through Free() or Release() (the
-// message loop frees them once the paint is done), and a plain delete of either stops a build with
-// checks at once.
+// handler freed this provider (with the form or alone). A handler frees the form or the provider
+// through Free() or Release() (the message loop frees them once the paint is done). A plain delete
+// is survived where this provider handles one message only (a plain redraw, a caption change):
+// the callers of PaintAll stop on its answer, and an outer handler that sent the message watches
+// the provider. Where the paint runs in a message that came in while the provider handles another
+// whose frames do not watch it, that handler goes on with the provider: a build with checks stops
+// such a delete at once.
 bool TsSkinProvider::PaintFormHandlerIntoFrame() {
     fw::TCustomForm* form = HostForm;
     fw::TCanvas* canvas = form->Canvas();
@@ -702,7 +705,7 @@ bool TsSkinProvider::PaintFormHandlerIntoFrame() {
         canvas->SetHandle(own);
     });
     {
-        const fw::TDispatchHold hold(this, true);
+        const fw::TDispatchHold hold(this, OuterHandlerUnguarded());
         form->OnPaint(form);
     }
     return !watch.Freed();

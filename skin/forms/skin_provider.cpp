@@ -1,6 +1,8 @@
 #include "skin/forms/skin_provider.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/free_watch.h"
@@ -383,7 +385,43 @@ void TsSkinProvider::CallSaved(fw::TMessage& Message) {
     if (savedWndProc_) savedWndProc_(Message);
 }
 
+namespace {
+
+// The providers whose window procedure runs now, innermost last (a message sent while one is
+// handled comes in again), each with the newest watch of it as its handling began. Entries are
+// only compared, never followed: a handler may free its provider.
+struct Handling {
+    const TsSkinProvider* provider;
+    const fw::TFreeWatch* newestWatch;
+};
+thread_local std::vector<Handling> t_handling;
+
+struct HandlingScope {
+    explicit HandlingScope(const TsSkinProvider* p) : size(t_handling.size()) {
+        t_handling.push_back(Handling{p, fw::TFreeWatch::Newest(p)});
+    }
+    ~HandlingScope() { t_handling.resize(size); }
+    HandlingScope(const HandlingScope&) = delete;
+    HandlingScope& operator=(const HandlingScope&) = delete;
+    std::size_t size;
+};
+
+}  // namespace
+
+bool TsSkinProvider::OuterHandlerUnguarded() const {
+    // An outer handling of this provider is guarded when a frame between it and the next one
+    // further in watches the provider (that one began with another newest watch).
+    const Handling* outer = nullptr;
+    for (const Handling& h : t_handling) {
+        if (h.provider != this) continue;
+        if (outer != nullptr && outer->newestWatch == h.newestWatch) return true;
+        outer = &h;
+    }
+    return false;
+}
+
 void TsSkinProvider::NewWndProc(fw::TMessage& Message) {
+    const HandlingScope handling(this);
     if (Message.Msg == SM_MORVANTCMD && CommandsInEveryState(Message)) return;
     if (Message.Msg == fw::CM_MOUSEWHEEL) {
         // The form's own handler may free the form, and this provider with it.

@@ -556,6 +556,9 @@ private:
     void PaintMdiArea(const FrameLayout& L);
     void PaintFrameShadow(const FrameLayout& L, const TCacheInfo& CI, int CaptHeight, bool NcArea);
     bool PaintFormHandlerIntoFrame();
+    // True while a message handled by this provider came in during another one it handles whose
+    // frames do not watch the provider: that outer handler goes on with it once the inner returns.
+    bool OuterHandlerUnguarded() const;
     win::RECT KeptBodyRect(const FrameLayout& L);
     // The window's region made again from the frame when RegionDirty says it may have changed
     // (frame paints, before and after the frame image is rebuilt).

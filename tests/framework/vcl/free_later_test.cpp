@@ -3,6 +3,7 @@
 // guards the frames above. Run under the address sanitizer, a use of freed memory fails the row.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/rtl/free_watch.h"
 #include "framework/vcl/panels.h"
@@ -155,27 +156,107 @@ TEST_F(FreeLaterTest, TabOutOfAControlWhoseExitFreesIt) {
     }
 }
 
-// A form resized by the program frees itself from its OnPaint, or from the program's WindowProc on
-// WM_SIZE: the resize's frames go on over a live form, which is gone once the loop ran.
-TEST_F(FreeLaterTest, AFormFreedDuringItsResize) {
+// What the program changes on a shown form whose OnPaint (or WindowProc on WM_SIZE) frees it.
+enum class Change { Resize, Maximize, Caption };
+
+void ChangeForm(TForm* form, Change c) {
+    switch (c) {
+        case Change::Resize:
+            form->SetBounds(form->Left(), form->Top(), form->Width() + 40, form->Height() + 30);
+            break;
+        case Change::Maximize:
+            form->SetWindowState(wsMaximized);
+            break;
+        case Change::Caption:
+            form->SetCaption("Another caption");
+            // The frame is painted again with the new caption, the client with it.
+            win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_UPDATENOW);
+            break;
+    }
+}
+
+// A form resized, maximized or given another caption by the program frees itself from its
+// OnPaint, or from the program's WindowProc on WM_SIZE: the change's frames go on over a live form
+// (or survive its plain delete), and it is gone once the loop ran.
+TEST_F(FreeLaterTest, AFormFreedDuringAChange) {
     struct Row {
+        Change change;
         FreedBy by;
         How how;
     };
-    for (const Row& r :
-         {Row{FreedBy::Paint, How::Free}, Row{FreedBy::Paint, How::Release}, Row{FreedBy::Paint, How::Delete},
-          Row{FreedBy::WindowProc, How::Free}, Row{FreedBy::WindowProc, How::Release}}) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(r.by)) + "/" + std::to_string(static_cast<int>(r.how)));
+    std::vector<Row> rows;
+    for (Change c : {Change::Resize, Change::Maximize, Change::Caption})
+        for (How h : {How::Free, How::Release, How::Delete}) rows.push_back(Row{c, FreedBy::Paint, h});
+    for (Change c : {Change::Resize, Change::Maximize})
+        for (How h : {How::Free, How::Release}) rows.push_back(Row{c, FreedBy::WindowProc, h});
+    for (const Row& r : rows) {
+        SCOPED_TRACE("change " + std::to_string(static_cast<int>(r.change)) + ", by " +
+                     std::to_string(static_cast<int>(r.by)) + ", how " +
+                     std::to_string(static_cast<int>(r.how)));
         TearDown();
         SetUp();
         formWatch = std::make_unique<TFreeWatch>(form);
         Freer freer{form, r.how};
         SizeHook hook{form->WindowProc, &freer};
-        ResizeAFormThatFreesItself(r.by, freer, hook);
+        form->Show();
+        Process();
+        if (r.by == FreedBy::Paint)
+            Bind(form->OnPaint, freer);
+        else
+            form->WindowProc = TWndMethod(&hook, &SizeHook::Proc);
+        ChangeForm(form, r.change);
+        Process();
         EXPECT_GE(freer.calls, 1);
         EXPECT_TRUE(formGone());
         EXPECT_EQ(RetiredComponentCount(), 0);
     }
+}
+
+// A custom control that raises its OnPaint from its Paint, as the program's painted controls do.
+class TPaintedControl : public TCustomControl {
+    FW_CLASS(TPaintedControl, TCustomControl)
+public:
+    explicit TPaintedControl(TComponent* owner) : TCustomControl(owner) {}
+    TNotifyEvent OnPaint;
+
+protected:
+    void Paint() override {
+        Canvas()->FillRect(ClientRect());
+        if (OnPaint) OnPaint(this);
+    }
+};
+
+// A custom control's OnPaint frees the control, or its form, by Free() or a plain delete, painted
+// directly or double-buffered: the paint's frames go on over live objects or survive the delete,
+// and the victim is gone once the loop ran.
+TEST_F(FreeLaterTest, ACustomControlFreedFromItsOnPaint) {
+    for (const bool buffered : {false, true})
+        for (const bool wholeForm : {false, true})
+            for (const How how : {How::Free, How::Delete}) {
+                SCOPED_TRACE(std::string(buffered ? "double-buffered" : "direct") +
+                             (wholeForm ? ", form freed" : ", control freed") +
+                             (how == How::Delete ? " by delete" : " by Free()"));
+                TearDown();
+                SetUp();
+                formWatch = std::make_unique<TFreeWatch>(form);
+                auto* control = new TPaintedControl(form);
+                control->SetParent(form);
+                control->SetBounds(150, 120, 100, 60);
+                control->SetDoubleBuffered(buffered);
+                form->Show();
+                Process();
+                const TFreeWatch controlWatch(control);
+                Freer freer{wholeForm ? static_cast<TComponent*>(form) : control, how};
+                Bind(control->OnPaint, freer);
+                win::RedrawWindow(control->Handle(), nullptr, nullptr,
+                                  win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+                Process();
+                EXPECT_GE(freer.calls, 1);
+                EXPECT_TRUE(controlWatch.Freed());
+                EXPECT_EQ(formGone(), wholeForm);
+                EXPECT_EQ(RetiredComponentCount(), 0);
+            }
 }
 
 // A component retired by Free raises no event any more, though it lives until the loop frees it.

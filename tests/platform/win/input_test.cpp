@@ -2,6 +2,8 @@
 // tracking, focus and activation transitions, keyboard state and translation, cursors, carets.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/support/win_support.h"
 
 using namespace win;
@@ -173,6 +175,61 @@ TEST_F(Input, ActivationMovesBetweenTopLevelWindows) {
     DestroyWindow(other);
     EXPECT_EQ(GetActiveWindow(), top);
 }
+
+// A top-level window whose own handler of one activation message destroys it (a program's form
+// freed by its paint of the new look): the activation goes on without it.
+struct SelfDestroyingActivation {
+    const char* name;
+    UINT message;      // the message whose handling destroys the window
+    bool activeState;  // its wParam: the window gaining (true) or losing (false) the activation
+};
+const SelfDestroyingActivation* g_destroyingOn = nullptr;
+
+LRESULT DestroyOnActivationProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    const SelfDestroyingActivation* row = g_destroyingOn;
+    const bool active = m == WM_ACTIVATE ? LOWORD(w) != WA_INACTIVE : w != 0;
+    if (row != nullptr && m == row->message && active == row->activeState) {
+        g_destroyingOn = nullptr;
+        DestroyWindow(h);
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+class ActivationDestroys : public t::WindowTest,
+                           public ::testing::WithParamInterface<SelfDestroyingActivation> {};
+
+TEST_P(ActivationDestroys, TheWindowAndGoesOnWithoutIt) {
+    RegisterTestClass("InWnd", PlainProc);
+    RegisterTestClass("SelfDestroying", DestroyOnActivationProc);
+    HWND top = CreateWindowEx(0, "InWnd", "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                              nullptr, nullptr, nullptr, nullptr);
+    HWND victim = CreateWindowEx(0, "SelfDestroying", "victim", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100,
+                                 300, 200, nullptr, nullptr, nullptr, nullptr);
+    const SelfDestroyingActivation& row = GetParam();
+    // The victim is active, and loses the activation to the other window; or the other way round.
+    SetActiveWindow(row.activeState ? top : victim);
+    g_destroyingOn = &row;
+    SetActiveWindow(row.activeState ? victim : top);
+    g_destroyingOn = nullptr;
+    EXPECT_FALSE(IsWindow(victim));
+    const HWND active = GetActiveWindow();
+    EXPECT_TRUE(active == nullptr || active == top);
+    if (!row.activeState) {
+        EXPECT_EQ(active, top);
+    }
+    SetActiveWindow(top);
+    EXPECT_EQ(GetActiveWindow(), top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ActivationDestroys,
+                         ::testing::Values(SelfDestroyingActivation{"LosingNcActivate", WM_NCACTIVATE, false},
+                                           SelfDestroyingActivation{"LosingActivate", WM_ACTIVATE, false},
+                                           SelfDestroyingActivation{"GainingNcActivate", WM_NCACTIVATE, true},
+                                           SelfDestroyingActivation{"GainingActivate", WM_ACTIVATE, true}),
+                         [](const ::testing::TestParamInfo<SelfDestroyingActivation>& row) {
+                             return std::string(row.param.name);
+                         });
 
 LRESULT NoActivateProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_MOUSEACTIVATE) return MA_NOACTIVATEANDEAT;

@@ -4,14 +4,12 @@
 // header clicked, a splitter dragged, a form's OnPaint or the program's own WindowProc during a
 // resize, a caption change, a maximize or an activation change. Freed through Free() (or a form's
 // Release()), the frames above the event go on over live objects and the message loop frees the
-// victim afterwards; freed by a plain delete, the frames survive it, or, where they cannot, a
-// build with its checks stops at once and says how to free it. Every row runs in a process of its
-// own (tests/skin/compound/free_rows.h).
+// victim afterwards; freed by a plain delete, the frames survive it in every build. Every row runs in a
+// process of its own (tests/skin/compound/free_rows.h).
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -335,18 +333,6 @@ std::vector<Row> Rows() {
     return rows;
 }
 
-// The rows whose plain delete no frame can survive: a build with its checks stops them at once.
-const std::set<std::string>& StoppedByDelete() {
-    static const std::set<std::string> rows{
-        // The form's OnPaint raised by the provider's painting of the frame.
-        "Form_OnPaint_Resize_FreesForm_ByDelete",     "Form_OnPaint_Resize_FreesProvider_ByDelete",
-        "Form_OnPaint_Caption_FreesForm_ByDelete",    "Form_OnPaint_Caption_FreesProvider_ByDelete",
-        "Form_OnPaint_Maximize_FreesForm_ByDelete",   "Form_OnPaint_Maximize_FreesProvider_ByDelete",
-        "Form_OnPaint_Activation_FreesForm_ByDelete", "Form_OnPaint_Activation_FreesProvider_ByDelete",
-    };
-    return rows;
-}
-
 [[noreturn]] void RunRow(const Row& r) {
     Stage stage(r.scenario.make);
     Freer freer{stage.VictimOf(r.victim), r.how};
@@ -362,12 +348,6 @@ class FreeFromOwnEvent : public SkinLibraryTest, public ::testing::WithParamInte
 TEST_P(FreeFromOwnEvent, FreesTheVictimOnceTheEventIsDone) {
     const Row& r = GetParam();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-#ifndef NDEBUG
-    if (r.how == How::Delete && StoppedByDelete().contains(RowName(r))) {
-        EXPECT_DEATH(RunRow(r), "freed during its own dispatch: use Free\\(\\)");
-        return;
-    }
-#endif
     EXPECT_EXIT(RunRow(r), ::testing::ExitedWithCode(kPassed), "")
         << "exit code " << kEventNotRaised << ": the event was never raised; " << kNotFreed
         << ": the victim was not freed";
@@ -377,18 +357,7 @@ std::string NameOf(const ::testing::TestParamInfo<Row>& row) {
     return RowName(row.param);
 }
 
-// The rows this build runs: one without its checks has no stop to show where no frame survives a
-// plain delete, so it leaves those rows out.
-std::vector<Row> RowsOfThisBuild() {
-    std::vector<Row> rows = Rows();
-#ifdef NDEBUG
-    std::erase_if(
-        rows, [](const Row& r) { return r.how == How::Delete && StoppedByDelete().contains(RowName(r)); });
-#endif
-    return rows;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, FreeFromOwnEvent, ::testing::ValuesIn(RowsOfThisBuild()), NameOf);
+INSTANTIATE_TEST_SUITE_P(Table, FreeFromOwnEvent, ::testing::ValuesIn(Rows()), NameOf);
 
 // A hovered captioned button, the skin switched off: the caption is measured without a cache.
 TEST_F(SkinLibraryTest, HoveredButtonSurvivesTheSkinSwitchedOff) {

@@ -607,15 +607,15 @@ TEST_F(FramePaintTest, FailingPaintHandlerLeavesTheCanvasFreeForTheNextPaint) {
     }
 }
 
-// How a paint handler below frees what it frees: a plain delete, which the frame painting
-// survives; a build with checks stops on it at once ("freed during its own dispatch: use Free()"),
-// so there the handler frees through Free(), which the message loop completes.
-void FreeFromPaint(fw::TComponent* victim) {
-#ifdef NDEBUG
-    delete victim;
-#else
-    if (victim != nullptr) victim->Free();
-#endif
+// How a paint handler below frees what it frees: a plain delete, which the painting of the frame
+// in a single handler of the provider survives in every build, or Free(), which the message loop
+// completes.
+void FreeFromPaint(fw::TComponent* victim, bool byDelete) {
+    if (victim == nullptr) return;
+    if (byDelete)
+        delete victim;
+    else
+        victim->Free();
 }
 
 // A paint handler of the form that frees the form (or only its provider) while the frame image is
@@ -625,10 +625,11 @@ void FreeFromPaint(fw::TComponent* victim) {
 TEST_F(FramePaintTest, PaintHandlerThatFreesTheFormOrItsProviderLeavesThemAlone) {
     struct Freer : fw::TObject {
         fw::TComponent* victim = nullptr;
+        bool byDelete = false;
         int calls = 0;
         void Paint(fw::TObject*) {
             ++calls;
-            FreeFromPaint(std::exchange(victim, nullptr));
+            FreeFromPaint(std::exchange(victim, nullptr), byDelete);
         }
     };
     struct Way {
@@ -659,34 +660,36 @@ TEST_F(FramePaintTest, PaintHandlerThatFreesTheFormOrItsProviderLeavesThemAlone)
              win::DeleteDC(dc);
          }},
     };
-    for (const Way& way : ways) {
-        for (const bool wholeForm : {true, false}) {
-            SCOPED_TRACE(std::string(way.name) + (wholeForm ? ", form freed" : ", provider freed"));
-            MakeForm(fw::bsSizeable, true);
-            Show(true);
-            Freer freer;
-            freer.victim = wholeForm ? static_cast<fw::TComponent*>(form_) : provider_;
-            form_->OnPaint = fw::TNotifyEvent(&freer, &Freer::Paint);
-            fw::TCanvas* canvas = form_->Canvas();
-            const win::HDC before = canvas->HandleAllocated();
-            const fw::TFreeWatch formWatch(form_);
-            provider_->SkinData()->BackgroundStale = true;
-            way.paint(form_->Handle());
-            Pump();
-            EXPECT_GE(freer.calls, 1);
-            EXPECT_EQ(freer.victim, nullptr) << "the handler was not raised";
-            EXPECT_EQ(formWatch.Freed(), wholeForm);
-            if (!formWatch.Freed()) {
-                EXPECT_EQ(canvas->HandleAllocated(), before);
-                EXPECT_EQ(canvas->LockCount(), 0);
-                form_->OnPaint = fw::TNotifyEvent();
-                delete form_;
+    for (const Way& way : ways)
+        for (const bool byDelete : {true, false})
+            for (const bool wholeForm : {true, false}) {
+                SCOPED_TRACE(std::string(way.name) + (wholeForm ? ", form freed" : ", provider freed") +
+                             (byDelete ? " by delete" : " by Free()"));
+                MakeForm(fw::bsSizeable, true);
+                Show(true);
+                Freer freer;
+                freer.byDelete = byDelete;
+                freer.victim = wholeForm ? static_cast<fw::TComponent*>(form_) : provider_;
+                form_->OnPaint = fw::TNotifyEvent(&freer, &Freer::Paint);
+                fw::TCanvas* canvas = form_->Canvas();
+                const win::HDC before = canvas->HandleAllocated();
+                const fw::TFreeWatch formWatch(form_);
+                provider_->SkinData()->BackgroundStale = true;
+                way.paint(form_->Handle());
+                Pump();
+                EXPECT_GE(freer.calls, 1);
+                EXPECT_EQ(freer.victim, nullptr) << "the handler was not raised";
+                EXPECT_EQ(formWatch.Freed(), wholeForm);
+                if (!formWatch.Freed()) {
+                    EXPECT_EQ(canvas->HandleAllocated(), before);
+                    EXPECT_EQ(canvas->LockCount(), 0);
+                    form_->OnPaint = fw::TNotifyEvent();
+                    delete form_;
+                }
+                form_ = nullptr;
+                provider_ = nullptr;
+                Pump();
             }
-            form_ = nullptr;
-            provider_ = nullptr;
-            Pump();
-        }
-    }
 }
 
 // A program that set its own WindowProc over the skinned form (over the provider and, on an
@@ -697,7 +700,8 @@ TEST_F(FramePaintTest, PaintHandlerThatFreesTheFormOrItsProviderLeavesThemAlone)
 TEST_F(FramePaintTest, ProviderFreedUnderAProgramsWindowProcLeavesTheChainWhole) {
     struct Freer : fw::TObject {
         fw::TComponent* victim = nullptr;
-        void Paint(fw::TObject*) { FreeFromPaint(std::exchange(victim, nullptr)); }
+        bool byDelete = false;
+        void Paint(fw::TObject*) { FreeFromPaint(std::exchange(victim, nullptr), byDelete); }
     };
     struct Subclass : fw::TObject {
         fw::TWndMethod saved;
@@ -707,42 +711,45 @@ TEST_F(FramePaintTest, ProviderFreedUnderAProgramsWindowProcLeavesTheChainWhole)
             saved(m);
         }
     };
-    for (const bool autoScroll : {true, false}) {
-        SCOPED_TRACE(autoScroll ? "AutoScroll form" : "form without scrolling");
-        MakeForm(fw::bsSizeable, true);
-        form_->SetAutoScroll(autoScroll);
-        Show(true);
-        ASSERT_EQ(provider_->ScrollHandler != nullptr, autoScroll);
-        Subclass program;
-        program.saved = form_->WindowProc;
-        const fw::TWndMethod own(&program, &Subclass::Proc);
-        form_->WindowProc = own;
-        Freer freer;
-        freer.victim = provider_;
-        form_->OnPaint = fw::TNotifyEvent(&freer, &Freer::Paint);
-        provider_->SkinData()->BackgroundStale = true;
-        win::RedrawWindow(form_->Handle(), nullptr, nullptr,
-                          win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
-        Pump();
-        ASSERT_EQ(freer.victim, nullptr) << "the paint handler was not raised";
-        provider_ = nullptr;
-        form_->OnPaint = fw::TNotifyEvent();
-        EXPECT_TRUE(form_->WindowProc == own);
-        // The form still answers through the program's method.
-        win::SetWindowPos(form_->Handle(), nullptr, 0, 0, 380, 280, win::SWP_NOMOVE | win::SWP_NOZORDER);
-        Pump();
-        EXPECT_GE(program.sizes, 1);
-        EXPECT_EQ(form_->Width(), 380);
-        // The program gives the form back what it saved: the next messages pass it whole.
-        form_->WindowProc = program.saved;
-        win::RedrawWindow(form_->Handle(), nullptr, nullptr,
-                          win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
-        win::SetWindowPos(form_->Handle(), nullptr, 0, 0, 400, 300, win::SWP_NOMOVE | win::SWP_NOZORDER);
-        Pump();
-        EXPECT_EQ(form_->Width(), 400);
-        delete form_;
-        form_ = nullptr;
-    }
+    for (const bool byDelete : {true, false})
+        for (const bool autoScroll : {true, false}) {
+            SCOPED_TRACE(std::string(autoScroll ? "AutoScroll form" : "form without scrolling") +
+                         (byDelete ? ", provider deleted" : ", provider freed by Free()"));
+            MakeForm(fw::bsSizeable, true);
+            form_->SetAutoScroll(autoScroll);
+            Show(true);
+            ASSERT_EQ(provider_->ScrollHandler != nullptr, autoScroll);
+            Subclass program;
+            program.saved = form_->WindowProc;
+            const fw::TWndMethod own(&program, &Subclass::Proc);
+            form_->WindowProc = own;
+            Freer freer;
+            freer.byDelete = byDelete;
+            freer.victim = provider_;
+            form_->OnPaint = fw::TNotifyEvent(&freer, &Freer::Paint);
+            provider_->SkinData()->BackgroundStale = true;
+            win::RedrawWindow(form_->Handle(), nullptr, nullptr,
+                              win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+            Pump();
+            ASSERT_EQ(freer.victim, nullptr) << "the paint handler was not raised";
+            provider_ = nullptr;
+            form_->OnPaint = fw::TNotifyEvent();
+            EXPECT_TRUE(form_->WindowProc == own);
+            // The form still answers through the program's method.
+            win::SetWindowPos(form_->Handle(), nullptr, 0, 0, 380, 280, win::SWP_NOMOVE | win::SWP_NOZORDER);
+            Pump();
+            EXPECT_GE(program.sizes, 1);
+            EXPECT_EQ(form_->Width(), 380);
+            // The program gives the form back what it saved: the next messages pass it whole.
+            form_->WindowProc = program.saved;
+            win::RedrawWindow(form_->Handle(), nullptr, nullptr,
+                              win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+            win::SetWindowPos(form_->Handle(), nullptr, 0, 0, 400, 300, win::SWP_NOMOVE | win::SWP_NOZORDER);
+            Pump();
+            EXPECT_EQ(form_->Width(), 400);
+            delete form_;
+            form_ = nullptr;
+        }
 }
 
 TEST_F(FramePaintTest, AppIconOutsideTheCacheIsClipped) {
