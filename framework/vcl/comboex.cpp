@@ -157,13 +157,7 @@ LRESULT TCustomComboBoxEx::ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, boo
 void TCustomComboBoxEx::ComboWndProc(TMessage& m, HWND comboWnd, WNDPROC comboProc) {
     // Keys typed into the inner box or its edit reach the control's key events first (a handler
     // that swallows the key, or frees the control, ends the message here).
-    if (m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN) {
-        if (DoKeyDownMsg(m)) return;
-    } else if (m.Msg == WM_CHAR) {
-        if (DoKeyPressMsg(m)) return;
-    } else if (m.Msg == WM_KEYUP || m.Msg == WM_SYSKEYUP) {
-        if (DoKeyUpMsg(m)) return;
-    }
+    if (DoInnerKeyMsg(m)) return;
     // The edit part asks the inner combo box for its colours: it shows the control's own.
     if ((m.Msg == WM_CTLCOLOREDIT || m.Msg == WM_CTLCOLORSTATIC) && comboWnd == combo_ && edit_ != nullptr &&
         reinterpret_cast<HWND>(m.LParam) == edit_) {

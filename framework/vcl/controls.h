@@ -1181,6 +1181,9 @@ protected:
     bool DoKeyPressMsg(TMessage& m);
     /// The key-up path of DoKeyMsg.
     bool DoKeyUpMsg(TMessage& m);
+    /// A key message of an inner window (a combo box's edit part) through the control's key events
+    /// first; true when swallowed (or the handler freed the control).
+    bool DoInnerKeyMsg(TMessage& m);
     /// Passes a mouse message on the window to the graphic child under the pointer; true when it took it.
     bool IsControlMouseMsg(TMessage& m);
     /// Passes a notification message to the child control whose window it came from; true when one took it.

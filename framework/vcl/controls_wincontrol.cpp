@@ -1056,6 +1056,13 @@ bool TWinControl::DoKeyUpMsg(TMessage& m) {
     return DoKeyMsg(m, &TWinControl::KeyUp);
 }
 
+bool TWinControl::DoInnerKeyMsg(TMessage& m) {
+    if (m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN) return DoKeyDownMsg(m);
+    if (m.Msg == WM_CHAR) return DoKeyPressMsg(m);
+    if (m.Msg == WM_KEYUP || m.Msg == WM_SYSKEYUP) return DoKeyUpMsg(m);
+    return false;
+}
+
 bool TWinControl::IsControlMouseMsg(TMessage& m) {
     TControl* target = nullptr;
     TControl* cap = CaptureCtl();

@@ -1241,13 +1241,7 @@ LRESULT TCustomComboBox::EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 void TCustomComboBox::EditWndProc(TMessage& m) {
     // Keys typed into the edit part reach the combo box's key events first.
-    if (m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN) {
-        if (DoKeyDownMsg(m)) return;
-    } else if (m.Msg == WM_CHAR) {
-        if (DoKeyPressMsg(m)) return;
-    } else if (m.Msg == WM_KEYUP || m.Msg == WM_SYSKEYUP) {
-        if (DoKeyUpMsg(m)) return;
-    }
+    if (DoInnerKeyMsg(m)) return;
     m.Result = CallWindowProc(editOld_, edit_, m.Msg, m.WParam, m.LParam);
 }
 
