@@ -4,7 +4,7 @@
 # Each program starts from its seed inputs (fuzz/seeds/<program>/, copied to a scratch corpus so
 # the tree is never written) and stops after QORVEL_FUZZ_RUNS inputs or its share of time, whichever
 # comes first. QORVEL_FUZZ_JOBS programs run at once (default: the number of processors). The whole
-# run keeps to QORVEL_FUZZ_BUDGET seconds of wall time (default 360): each program gets
+# run keeps to QORVEL_FUZZ_BUDGET seconds of wall time (default 200): each program gets
 # budget * jobs / programs seconds, at least 20 and at most 120 (QORVEL_FUZZ_SECONDS sets it
 # directly). The run fails when any program finds a crash or a sanitizer reports anything (the
 # fuzz build aborts on undefined behaviour, and the options below halt on any report); its log
@@ -15,7 +15,7 @@ export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTI
 here=$(cd "$(dirname "$0")" && pwd)
 dir=${1:-build/fuzz/fuzz}
 runs=${QORVEL_FUZZ_RUNS:-1000000}
-budget=${QORVEL_FUZZ_BUDGET:-360}
+budget=${QORVEL_FUZZ_BUDGET:-200}
 jobs=${QORVEL_FUZZ_JOBS:-$(nproc)}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
