@@ -105,6 +105,10 @@ set(QORVEL_TEST_PCH
   <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
   <filesystem> <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)
 
+# A build that runs only some cases (the thread sanitizer's) compiles only the test files whose
+# names match this expression; a test program none of whose files match is not made.
+set(QORVEL_TEST_SOURCES_MATCHING "" CACHE STRING "Compile only the test files whose paths match this expression")
+
 # How ctest runs a test program's cases. 0: each case is a ctest test of its own, started in a
 # process of its own (the names are the cases', as "ctest -R Suite.Case" expects). N > 0: the program
 # is N ctest tests named <program>/<i>, each running every N-th case in one process (GoogleTest's
@@ -115,15 +119,24 @@ set(QORVEL_TEST_SHARDS 0 CACHE STRING "Processes per test program in ctest (0: o
 # The time one shard may take, in seconds (a shard runs a share of its program's cases).
 set(QORVEL_TEST_SHARD_TIMEOUT 1500 CACHE STRING "Time limit of one test shard, in seconds")
 
-# qorvel_test(<name> LABELS <labels...> LIBS <targets...> [PCH <headers...>] [TIMEOUT <seconds>])
+# qorvel_test(<name> LABELS <labels...> LIBS <targets...> [PCH <headers...>] [TIMEOUT <seconds>]
+#             [COST <seconds>])
 # One GoogleTest program from every .cpp in the calling folder, registered with ctest as
 # QORVEL_TEST_SHARDS says. PCH names the area's own widely included headers to precompile with the
-# common ones; TIMEOUT is the time limit of one test case (when each case is a ctest test).
+# common ones; TIMEOUT is the time limit of one test case (when each case is a ctest test). COST is
+# about how long one shard runs in the sanitizer build: ctest starts the costliest shards first, so
+# that on a small machine a long shard does not start last and run alone at the end.
 function(qorvel_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;COST" "LABELS;LIBS;PCH" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(QORVEL_TEST_SOURCES_MATCHING)
+    list(FILTER _sources INCLUDE REGEX "${QORVEL_TEST_SOURCES_MATCHING}")
+  endif()
   if(NOT _sources)
     return()
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
@@ -165,6 +178,7 @@ function(qorvel_test name)
       add_test(NAME ${name}/${index} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       set_tests_properties(${name}/${index} PROPERTIES
         TIMEOUT ${QORVEL_TEST_SHARD_TIMEOUT}
+        COST ${ARG_COST}
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${QORVEL_TEST_SHARDS};GTEST_SHARD_INDEX=${index};\
 GTEST_OUTPUT=xml:${QORVEL_BINARY_ROOT}/test-results/${name}-${index}.xml")
     endforeach()
