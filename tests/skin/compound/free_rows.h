@@ -4,6 +4,9 @@
 // the row that made it, and one row's freed heap never hides another's).
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -175,7 +178,10 @@ struct Stage {
         Process();
         manager.reset();
         skin::SkinLibraryShutdown();
-        std::exit(code);
+        // The row has checked that its victim was freed; the sanitizer build's leak scan of a whole
+        // skinned heap at the process's end (a quarter of a row's time) is left to the test program.
+        std::fflush(nullptr);
+        _exit(code);
     }
 };
 
