@@ -19,8 +19,9 @@
 # against its own libraries, precompiles the headers the test programs share (QORVEL_PCH) and
 # compiles the test programs' own code without optimisation or fuzz counters; on fewer than 4
 # processors the optimised build leaves the test programs to the sanitizer build; test programs run
-# as a few processes each (QORVEL_TEST_SHARDS, GoogleTest sharding); the fuzz run keeps a fixed
-# budget.
+# as a few processes each (QORVEL_TEST_SHARDS, GoogleTest sharding), the longest started first
+# (COST); the thread sanitizer build compiles only the test files of the cases it runs; the fuzz run
+# keeps a fixed budget.
 #
 # Time budget: at most 40 minutes on 2 processors with the compiler cache off while other builds
 # load the machine's other processors (`CCACHE_DISABLE=1 taskset -c 0,1 bash .ci/run`). Past
