@@ -673,9 +673,17 @@ void TToolBar::Dispatch(TMessage& m) {
     if (m.Msg == WM_LBUTTONUP) {
         // The window ends its own button press first: taking the mouse capture away before it sees
         // the release would cancel the press.
+        const bool clicked = (controlState_ & csClicked) != 0;
         controlState_ &= ~(csClicked | csLButtonDown);
         // The release clicks the button, and its OnClick may free the tool bar.
         if (!Survives(this, [&] { DefaultHandler(m); })) return;
+        // Pressed and released on the bar beside its buttons: a click of the bar's own (a button's
+        // click is the button's). OnClick may free the tool bar.
+        POINT at{m.XPos(), m.YPos()};
+        if (clicked && at.x >= 0 && at.y >= 0 && at.x < width_ && at.y < height_ &&
+            SendMessage(Handle(), TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)) < 0 &&
+            !Survives(this, [&] { Click(); }))
+            return;
         MouseUp(mbLeft, KeysToShiftState(m.WParam), m.XPos(), m.YPos());
         return;
     }

@@ -335,8 +335,9 @@ void TCustomTabControl::Publish(TPublisher<TCustomTabControl>& p) {
 // ---- TTabSheet --------------------------------------------------------------------------------------------
 
 TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
-    // Not opaque: the page erases itself in the face colour behind its controls.
-    controlStyle_ = csAcceptsControls | csParentBackground;
+    // Not opaque: the page erases itself in the face colour behind its controls. A press on its
+    // surface is its click and a double click its double click, as on any control.
+    controlStyle_ = csAcceptsControls | csParentBackground | csCaptureMouse | csClickEvents | csDoubleClicks;
     color_ = clBtnFace;
     visible_ = false;
     SetBounds(left_, top_, 200, 150);

@@ -268,8 +268,9 @@ LRESULT StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             NotifyMouse(h, s, NM_DBLCLK, lp);
             return 0;
         case WM_RBUTTONUP:
-            NotifyMouse(h, s, NM_RCLICK, lp);
-            return 0;
+            // A right click the parent did not take opens the context menu (WM_CONTEXTMENU).
+            if (NotifyMouse(h, s, NM_RCLICK, lp) != 0 || !IsWindow(h)) return 0;
+            return DefWindowProc(h, msg, wp, lp);
         case WM_RBUTTONDBLCLK:
             NotifyMouse(h, s, NM_RDBLCLK, lp);
             return 0;

@@ -597,9 +597,10 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_RBUTTONUP: {
+            // A right click the parent did not take opens the context menu (WM_CONTEXTMENU).
             NMHDR hdr;
-            stdctl::NotifyParent(h, &hdr, NM_RCLICK);
-            return 0;
+            if (stdctl::NotifyParent(h, &hdr, NM_RCLICK) != 0 || !IsWindow(h)) return 0;
+            return DefWindowProc(h, msg, wp, lp);
         }
         case WM_MOUSEMOVE:
             OnMouseMove(h, s, lp);

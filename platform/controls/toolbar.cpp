@@ -711,8 +711,9 @@ LRESULT ToolProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             nm.dwItemSpec = i >= 0 ? static_cast<DWORD_PTR>(static_cast<UINT>(
                                          s.buttons[static_cast<std::size_t>(i)].b.idCommand))
                                    : static_cast<DWORD_PTR>(-1);
-            Notify(h, s, &nm.hdr, NM_RCLICK);
-            return 0;
+            // A right click the parent did not take opens the context menu (WM_CONTEXTMENU).
+            if (Notify(h, s, &nm.hdr, NM_RCLICK) != 0 || !IsWindow(h)) return 0;
+            return DefWindowProc(h, msg, wp, lp);
         }
         case TB_ENABLEBUTTON:
             return SetStateBit(h, s, wp, TBSTATE_ENABLED, LOWORD(static_cast<DWORD>(lp)) != 0);

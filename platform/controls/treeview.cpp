@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/controls/edit.h"
 #include "platform/controls/imagelist.h"
@@ -56,6 +57,8 @@ struct TreeState {
     Id editing = 0;
     bool editEnding = false;
     Id pendingEdit = 0;
+    // The parent took the last right press's NM_RCLICK: its release opens no context menu.
+    bool rightClickTaken = false;
 };
 
 constexpr UINT_PTR kTreeEditTimer = 9;
@@ -995,7 +998,8 @@ LRESULT OnButtonDown(HWND h, TreeState& s, UINT msg, WPARAM wp, LPARAM lp) {
                      (stdctl::StyleOf(h) & TVS_EDITLABELS);
     if (msg == WM_RBUTTONDOWN) {
         NMHDR hdr;
-        stdctl::NotifyParent(h, &hdr, NM_RCLICK);
+        const bool taken = stdctl::NotifyParent(h, &hdr, NM_RCLICK) != 0;
+        if (TreeState* again = TreeStates().Find(h)) again->rightClickTaken = taken;
         return 0;
     }
     if (where == TVHT_ONITEMBUTTON) {
@@ -1290,7 +1294,9 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_LBUTTONUP:
             return OnLButtonUp(h, s, wp, lp);
         case WM_RBUTTONUP:
-            return 0;
+            // A right click the parent did not take opens the context menu (WM_CONTEXTMENU).
+            if (std::exchange(s.rightClickTaken, false)) return 0;
+            return DefWindowProc(h, msg, wp, lp);
         case WM_CAPTURECHANGED:
             return 0;
         case WM_KEYDOWN:

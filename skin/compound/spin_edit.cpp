@@ -549,10 +549,15 @@ bool TsBaseSpinEdit::ClickSteps(bool Up) {
     return false;
 }
 
-bool TsBaseSpinEdit::WheelNotches(const fw::TMessage& m, int& Notches) const {
-    if (m.Msg != fw::CM_MOUSEWHEEL || ReadOnly() || m.Result != 0) return false;
-    Notches = static_cast<short>(win::HIWORD(static_cast<win::DWORD>(m.WParam))) / 120;
-    return true;
+bool TsBaseSpinEdit::DoMouseWheel(fw::TShiftState Shift, int WheelDelta, win::POINT MousePos) {
+    // The handler may free the editor: then the wheel was taken, and nothing of it is touched.
+    const fw::TFreeWatch watch(this);
+    if (TsEdit::DoMouseWheel(Shift, WheelDelta, MousePos) || watch.Freed()) return true;
+    return !ReadOnly() && WheelStep(WheelDelta / 120);
+}
+
+bool TsBaseSpinEdit::WheelStep(int) {
+    return false;
 }
 
 // ---- TsSpinEdit ------------------------------------------------------------------------------------------
@@ -611,12 +616,14 @@ bool TsSpinEdit::IsValidChar(char& Key) {
     return false;
 }
 
+bool TsSpinEdit::WheelStep(int Notches) {
+    SetValue(Value() + Notches * increment_);
+    return true;
+}
+
 void TsSpinEdit::WndProc(fw::TMessage& m) {
     if (!fw::Survives(this, [&] { TsBaseSpinEdit::WndProc(m); })) return;
-    if (int notches = 0; WheelNotches(m, notches)) {
-        SetValue(Value() + notches * increment_);
-        m.Result = 1;
-    } else if (m.Msg == fw::CM_EXIT) {
+    if (m.Msg == fw::CM_EXIT) {
         if (CheckValue(Value()) != Value()) SetValue(Value());
     }
 }
@@ -739,12 +746,14 @@ void TsDecimalSpinEdit::Change() {
     if (!valueChanging_) TsBaseSpinEdit::Change();
 }
 
+bool TsDecimalSpinEdit::WheelStep(int Notches) {
+    SetValue(Value() + Notches * increment_);
+    return true;
+}
+
 void TsDecimalSpinEdit::WndProc(fw::TMessage& m) {
     if (!fw::Survives(this, [&] { TsBaseSpinEdit::WndProc(m); })) return;
-    if (int notches = 0; WheelNotches(m, notches)) {
-        SetValue(Value() + notches * increment_);
-        m.Result = 1;
-    } else if (m.Msg == fw::CM_EXIT) {
+    if (m.Msg == fw::CM_EXIT) {
         if (CheckValue(Value()) != Value()) SetValue(Value());
         FormatText();
     }

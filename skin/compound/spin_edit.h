@@ -208,9 +208,13 @@ protected:
     // A click on the up (Up) or down arrow: a read-only editor beeps and an assigned click event
     // runs instead; true when the editor steps its value itself.
     bool ClickSteps(bool Up);
-    // A mouse wheel message the editor has to answer (not read-only, unanswered so far): true,
-    // with the wheel's notches (positive away from the user).
-    bool WheelNotches(const fw::TMessage& Message, int& Notches) const;
+    // The program's OnMouseWheel first, as the framework's grid, trees and lists have it: a wheel
+    // its handler did not take steps the value by the wheel's notches (WheelStep), unless the
+    // editor is read-only.
+    bool DoMouseWheel(fw::TShiftState Shift, int WheelDelta, win::POINT MousePos) override;
+    // Steps the value by `Notches` increments (positive: up, the wheel turned away from the user);
+    // false for an editor that the wheel does not step (the wheel is then not taken).
+    virtual bool WheelStep(int Notches);
 
 private:
     void PlaceButton();
@@ -256,14 +260,16 @@ public:
     void DownClick(fw::TObject* Sender) override;
     /// Refuses Enter, and every key that would change the text while EditorEnabled is off.
     bool IsValidChar(char& Key) override;
-    /// The spin edit's message path: the wheel steps the value, and leaving the field puts it within
-    /// the limits.
+    /// The spin edit's message path: leaving the field puts the value within the limits.
     void WndProc(fw::TMessage& Message) override;
     /// Called after a form description set the properties: a Value read with them is shown, within
     /// the limits read with it.
     void Loaded() override;
 
     static void Publish(fw::TPublisher<TsSpinEdit>& p);
+
+protected:
+    bool WheelStep(int Notches) override;
 
 private:
     int minValue_ = 0;
@@ -320,8 +326,7 @@ public:
     /// Accepts digits, a sign, the decimal separator (the system's with UseSystemDecSeparator, else ','
     /// or '.') and control keys.
     bool IsValidChar(char& Key) override;
-    /// The spin edit's message path: the wheel steps the value, and leaving the field puts it within
-    /// the limits.
+    /// The spin edit's message path: leaving the field puts the value within the limits.
     void WndProc(fw::TMessage& Message) override;
     /// Called after a form description set the properties: a Value read with them is kept within the
     /// limits read with it.
@@ -330,6 +335,7 @@ public:
     static void Publish(fw::TPublisher<TsDecimalSpinEdit>& p);
 
 protected:
+    bool WheelStep(int Notches) override;
     void CreateWnd() override;
     // The typed text becomes the value.
     void Change() override;

@@ -305,6 +305,9 @@ void TsCustomNumEdit::WndProc(fw::TMessage& m) {
                 ShowGlowingIfNeeded(SkinData(), false, nullptr);
                 SkinData()->BackgroundStale = true;
                 if (HandleAllocated()) win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);
+                // The program's OnMouseEnter, as every control raises it (its handler may free the
+                // edit: nothing follows).
+                if (m.LParam == 0) OnMouseEnter(this);
                 return;
             }
             break;

@@ -47,6 +47,7 @@
 #include "framework/vcl/panels.h"
 #include "framework/vcl/stdctrls.h"
 #include "framework/vcl/tabs.h"
+#include "platform/controls/combobox.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/edit.h"
@@ -190,138 +191,78 @@ const std::vector<SkipGroup>& SkipGroups() {
              "TsSpinButton.OnDragDrop",
              "TsSpinButton.OnDragOver",
          }},
-        {"the wheel reaches the focused window: the control takes no focus (a container), its inner window "
-         "has it, or it turns the wheel into steps before its handler (a spin edit)",
+        {"the wheel reaches the focused window: the control takes no focus (a container), or its inner "
+         "window has it",
          {"TComboBoxEx.OnMouseWheel", "TTabSheet.OnMouseWheel", "TsColorBox.OnMouseWheel",
-          "TsComboBoxEx.OnMouseWheel", "TsCustomColorBox.OnMouseWheel", "TsDecimalSpinEdit.OnMouseWheel",
-          "TsPopupCalendar.OnMouseWheel", "TsShellComboBox.OnMouseWheel", "TsSpinEdit.OnMouseWheel",
-          "TsTabSheet.OnMouseWheel"}},
-        {"the pointer and the keys reach a window inside the control (its edit or list, a tab, a button "
-         "part) or its page, not the control",
-         {"TComboBox.OnClick",
-          "TComboBox.OnDblClick",
-          "TComboBoxEx.OnClick",
-          "TComboBoxEx.OnDblClick",
-          "TComboBoxEx.OnMouseDown",
-          "TComboBoxEx.OnMouseMove",
-          "TComboBoxEx.OnMouseUp",
-          "TComboBoxEx.OnSelect",
-          "TPageControl.OnClick",
-          "TPageControl.OnDblClick",
-          "TPathDialogForm.OnContextPopup",
-          "TPathDialogForm.OnDblClick",
-          "TRadioGroup.OnDblClick",
-          "TRadioGroup.OnKeyDown",
-          "TRadioGroup.OnKeyPress",
-          "TRadioGroup.OnKeyUp",
-          "TSplitter.OnClick",
-          "TStatusBar.OnContextPopup",
-          "TTabControl.OnClick",
-          "TTabControl.OnContextPopup",
-          "TTabSheet.OnClick",
-          "TTabSheet.OnDblClick",
-          "TTabSheet.OnKeyDown",
-          "TTabSheet.OnKeyPress",
-          "TTabSheet.OnKeyUp",
-          "TToolBar.OnClick",
-          "TToolBar.OnContextPopup",
-          "TToolButton.OnContextPopup",
-          "TToolButton.OnDblClick",
-          "TToolButton.OnMouseDown",
-          "TToolButton.OnMouseMove",
-          "TToolButton.OnMouseUp",
-          "TTreeView.OnContextPopup",
-          "TUpDown.OnDblClick",
-          "TsButton.OnDblClick",
-          "TsCalcEdit.OnMouseEnter",
-          "TsCalcForm.OnClick",
-          "TsCalcForm.OnDblClick",
-          "TsCalcForm.OnMouseDown",
-          "TsCalcForm.OnMouseEnter",
-          "TsCalcForm.OnMouseLeave",
-          "TsCalcForm.OnMouseMove",
-          "TsCalcForm.OnMouseUp",
-          "TsColorBox.OnClick",
-          "TsColorBox.OnDblClick",
-          "TsColorBox.OnMouseDown",
-          "TsColorBox.OnMouseMove",
-          "TsColorBox.OnMouseUp",
-          "TsComboBox.OnClick",
-          "TsComboBox.OnDblClick",
-          "TsComboBoxEx.OnClick",
-          "TsComboBoxEx.OnDblClick",
-          "TsComboBoxEx.OnMouseDown",
-          "TsComboBoxEx.OnMouseMove",
-          "TsComboBoxEx.OnMouseUp",
-          "TsComboBoxEx.OnSelect",
-          "TsCurrencyEdit.OnMouseEnter",
-          "TsCustomColorBox.OnClick",
-          "TsCustomColorBox.OnDblClick",
-          "TsCustomColorBox.OnMouseDown",
-          "TsCustomColorBox.OnMouseMove",
-          "TsCustomColorBox.OnMouseUp",
-          "TsDlgShellListView.OnContextPopup",
-          "TsMonthCalendar.OnKeyDown",
-          "TsMonthCalendar.OnKeyPress",
-          "TsMonthCalendar.OnKeyUp",
-          "TsMonthCalendar.OnMouseDown",
-          "TsMonthCalendar.OnMouseEnter",
-          "TsMonthCalendar.OnMouseLeave",
-          "TsMonthCalendar.OnMouseMove",
-          "TsMonthCalendar.OnMouseUp",
-          "TsPageControl.OnClick",
-          "TsPageControl.OnDblClick",
-          "TsPopupCalendar.OnClick",
-          "TsPopupCalendar.OnContextPopup",
-          "TsPopupCalendar.OnDblClick",
-          "TsPopupCalendar.OnKeyDown",
-          "TsPopupCalendar.OnKeyPress",
-          "TsPopupCalendar.OnKeyUp",
-          "TsPopupCalendar.OnMouseDown",
-          "TsPopupCalendar.OnMouseEnter",
-          "TsPopupCalendar.OnMouseLeave",
-          "TsPopupCalendar.OnMouseMove",
-          "TsPopupCalendar.OnMouseUp",
-          "TsRadioGroup.OnDblClick",
-          "TsRadioGroup.OnKeyUp",
-          "TsShellComboBox.OnDblClick",
-          "TsShellComboBox.OnMouseDown",
-          "TsShellComboBox.OnMouseMove",
-          "TsShellComboBox.OnMouseUp",
-          "TsShellTreeView.OnContextPopup",
-          "TsSpinButton.OnClick",
-          "TsSpinButton.OnContextPopup",
-          "TsSpinButton.OnDblClick",
-          "TsSpinButton.OnMouseDown",
-          "TsSpinButton.OnMouseEnter",
-          "TsSpinButton.OnMouseLeave",
-          "TsSpinButton.OnMouseMove",
-          "TsSpinButton.OnMouseUp",
-          "TsStatusBar.OnContextPopup",
-          "TsTabControl.OnClick",
-          "TsTabControl.OnContextPopup",
-          "TsTabSheet.OnClick",
-          "TsTabSheet.OnDblClick",
-          "TsTabSheet.OnKeyDown",
-          "TsTabSheet.OnKeyPress",
-          "TsTabSheet.OnKeyUp",
-          "TsToolBar.OnClick",
-          "TsToolBar.OnContextPopup",
-          "TsTreeView.OnContextPopup",
-          "TsUpDown.OnDblClick"}},
+          "TsComboBoxEx.OnMouseWheel", "TsCustomColorBox.OnMouseWheel", "TsPopupCalendar.OnMouseWheel",
+          "TsShellComboBox.OnMouseWheel", "TsTabSheet.OnMouseWheel"}},
+        {"a combo box tells of a chosen item by OnChange and OnSelect, never by OnClick",
+         {"TComboBox.OnClick", "TComboBoxEx.OnClick", "TsColorBox.OnClick", "TsComboBox.OnClick",
+          "TsComboBoxEx.OnClick", "TsCustomColorBox.OnClick"}},
+        {"the pointer over a combo box is its edit's and its list's: the edit part covers it beside its "
+         "button (a press on the button drops the list, so two make no double click), and an extended "
+         "combo box's inner combo box covers it whole",
+         {"TComboBox.OnDblClick",         "TComboBoxEx.OnDblClick",       "TComboBoxEx.OnMouseDown",
+          "TComboBoxEx.OnMouseMove",      "TComboBoxEx.OnMouseUp",        "TsColorBox.OnDblClick",
+          "TsColorBox.OnMouseDown",       "TsColorBox.OnMouseMove",       "TsColorBox.OnMouseUp",
+          "TsComboBox.OnDblClick",        "TsComboBoxEx.OnDblClick",      "TsComboBoxEx.OnMouseDown",
+          "TsComboBoxEx.OnMouseMove",     "TsComboBoxEx.OnMouseUp",       "TsCustomColorBox.OnDblClick",
+          "TsCustomColorBox.OnMouseDown", "TsCustomColorBox.OnMouseMove", "TsCustomColorBox.OnMouseUp",
+          "TsShellComboBox.OnDblClick",   "TsShellComboBox.OnMouseDown",  "TsShellComboBox.OnMouseMove",
+          "TsShellComboBox.OnMouseUp"}},
+        {"a tab control takes no click events: a tab chosen raises OnChanging and OnChange",
+         {"TPageControl.OnClick", "TTabControl.OnClick", "TsPageControl.OnClick", "TsTabControl.OnClick"}},
+        {"a page is no tab stop and a press on it does not focus it: its key events are raised only "
+         "while a program gives it the focus",
+         {"TTabSheet.OnKeyDown", "TTabSheet.OnKeyPress", "TTabSheet.OnKeyUp", "TsTabSheet.OnKeyDown",
+          "TsTabSheet.OnKeyPress", "TsTabSheet.OnKeyUp"}},
+        {"the tool bar's window takes the pointer over its buttons (a button's click is the bar's "
+         "command): a tool button raises no pointer events of its own",
+         {"TToolButton.OnContextPopup", "TToolButton.OnDblClick", "TToolButton.OnMouseDown",
+          "TToolButton.OnMouseMove", "TToolButton.OnMouseUp"}},
+        {"the spin button's two arrows cover it whole and take the pointer (an arrow's right click is "
+         "the arrow's): the spin button raises no pointer events of its own",
+         {"TsSpinButton.OnClick", "TsSpinButton.OnContextPopup", "TsSpinButton.OnDblClick",
+          "TsSpinButton.OnMouseDown", "TsSpinButton.OnMouseEnter", "TsSpinButton.OnMouseLeave",
+          "TsSpinButton.OnMouseMove", "TsSpinButton.OnMouseUp"}},
+        {"the month calendar's title, day grid and today button cover it whole: the pointer is theirs, and "
+         "the day grid, which takes the focus, keeps its keys",
+         {"TsMonthCalendar.OnKeyDown", "TsMonthCalendar.OnKeyPress", "TsMonthCalendar.OnKeyUp",
+          "TsMonthCalendar.OnMouseDown", "TsMonthCalendar.OnMouseEnter", "TsMonthCalendar.OnMouseLeave",
+          "TsMonthCalendar.OnMouseMove", "TsMonthCalendar.OnMouseUp"}},
+        {"the popup calendar's month calendar fills the form: the pointer is the calendar's parts', and "
+         "their keys are not previewed by the form",
+         {"TsPopupCalendar.OnClick", "TsPopupCalendar.OnDblClick", "TsPopupCalendar.OnKeyDown",
+          "TsPopupCalendar.OnKeyPress", "TsPopupCalendar.OnKeyUp", "TsPopupCalendar.OnMouseDown",
+          "TsPopupCalendar.OnMouseEnter", "TsPopupCalendar.OnMouseLeave", "TsPopupCalendar.OnMouseMove",
+          "TsPopupCalendar.OnMouseUp"}},
+        {"the calculator's main panel fills the form: the pointer is the panel's and its buttons'",
+         {"TsCalcForm.OnClick", "TsCalcForm.OnDblClick", "TsCalcForm.OnMouseDown", "TsCalcForm.OnMouseEnter",
+          "TsCalcForm.OnMouseLeave", "TsCalcForm.OnMouseMove", "TsCalcForm.OnMouseUp"}},
+        {"the radio group's buttons take the focus and the keys: the framework's group is not told of "
+         "them, the skinned group's buttons pass on their key down and key press, not the release",
+         {"TRadioGroup.OnKeyDown", "TRadioGroup.OnKeyPress", "TRadioGroup.OnKeyUp", "TsRadioGroup.OnKeyUp"}},
+        {"takes no double clicks: a second quick press is another click",
+         {"TsButton.OnDblClick", "TUpDown.OnDblClick", "TsUpDown.OnDblClick"}},
+        {"a splitter takes no click events: a press starts its move", {"TSplitter.OnClick"}},
+        {"with its own shell menus (AutoContextMenus, the default) a right click opens the folder's shell "
+         "menu in place of OnContextPopup",
+         {"TsShellTreeView.OnContextPopup"}},
         {"a popup calendar of parts: no pointer input reaches the form itself, so nothing docks into it",
          {"TsPopupCalendar.OnDockDrop", "TsPopupCalendar.OnDockOver", "TsPopupCalendar.OnUnDock"}},
         {"a form's own focus changes are its activation (OnActivate, OnDeactivate)",
          {"TForm.OnEnter", "TForm.OnExit", "TPathDialogForm.OnEnter", "TPathDialogForm.OnExit",
-          "TsCalcForm.OnEnter", "TsCalcForm.OnExit", "TsColorDialogForm.OnEnter",
-          "TsColorDialogForm.OnExit"}},
+          "TsCalcForm.OnEnter", "TsCalcForm.OnExit", "TsColorDialogForm.OnEnter", "TsColorDialogForm.OnExit",
+          "TsPopupCalendar.OnEnter", "TsPopupCalendar.OnExit"}},
         {"files dropped from another program are not in the script",
          {"TsDirectoryEdit.OnDropFiles", "TsFilenameEdit.OnDropFiles"}},
+        {"a currency edit is made without its button", {"TsCurrencyEdit.OnButtonClick"}},
+        {"the time picker steps its time itself: it raises no OnUpClick or OnDownClick",
+         {"TsTimePicker.OnDownClick", "TsTimePicker.OnUpClick"}},
         {"not reached by the script",
-         {"TsDlgShellListView.OnCompare", "TsShellListView.OnCompare", "TsCurrencyEdit.OnButtonClick",
-          "TsDlgShellListView.OnAddFolder", "TsPageControl.OnCloseBtnClick", "TsPopupCalendar.OnEnter",
-          "TsPopupCalendar.OnExit", "TsShellTreeView.OnAddFolder", "TsShellTreeView.OnCollapsed",
-          "TsShellTreeView.OnCollapsing", "TsTimePicker.OnDownClick", "TsTimePicker.OnUpClick"}},
+         {"TsDlgShellListView.OnCompare", "TsShellListView.OnCompare", "TsDlgShellListView.OnAddFolder",
+          "TsPageControl.OnCloseBtnClick", "TsShellTreeView.OnAddFolder", "TsShellTreeView.OnCollapsed",
+          "TsShellTreeView.OnCollapsing"}},
         {"the form is shown and hidden without its animations, and the skin does not change",
          {"TsSkinProvider.OnAfterAnimation"}},
         {"raised by the window of the form's outer borders, which the script's skin has none of",
@@ -435,6 +376,76 @@ void ShowSheet(const Row& r) {
         sheet->PageControl()->SetActivePage(sheet);
         Process();
     }
+}
+
+// The places of the control's parts on the screen, taken at once (the step then only points):
+// a spot of its own surface that no part covers, the middle of each inner window (a combo box's
+// edit, a spin edit's button) and of each child control, one level into a windowed part (a tool
+// button, a radio group's button, a calendar's days and buttons, a spin button's arrows), each
+// tab of a tab control, and the first item of a tree or a list (at its top left). At most a few
+// of each, so that the step stays short.
+std::vector<win::POINT> PartsOf(const Row& r) {
+    std::vector<win::POINT> at;
+    auto* w = dynamic_cast<TWinControl*>(r.control);
+    if (w == nullptr || !w->HandleAllocated() || !win::IsWindowVisible(w->Handle())) return at;
+    const auto middle = [](const win::RECT& b) {
+        return win::POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    };
+    const auto add = [&at](win::POINT p) {
+        if (at.size() < 12 && std::none_of(at.begin(), at.end(), [p](const win::POINT& q) {
+                return std::abs(q.x - p.x) < 3 && std::abs(q.y - p.y) < 3;
+            }))
+            at.push_back(p);
+    };
+    // The graphic controls a windowed control holds (a tool bar's buttons, a spin button's arrows).
+    const auto addGraphic = [&add](TWinControl* holder, int most) {
+        for (int i = 0; i < holder->ControlCount() && most > 0; ++i) {
+            TControl* c = holder->Controls(i);
+            if (!c->Visible() || dynamic_cast<TWinControl*>(c) != nullptr) continue;
+            const win::POINT o = c->ClientToScreen(win::POINT{0, 0});
+            add(win::POINT{o.x + c->Width() / 2, o.y + c->Height() / 2});
+            --most;
+        }
+    };
+    const win::HWND self = w->Handle();
+    if (win::GetWindow(self, win::GW_CHILD) != nullptr || w->ControlCount() > 0) {
+        // A bare spot: over the control's own window and none of its child controls.
+        bool found = false;
+        for (int y = 2; y < r.H() - 2 && !found; y += 5)
+            for (int x = 2; x < r.W() - 2 && !found; x += 5) {
+                const win::POINT p = r.At(x, y);
+                if (win::WindowFromPoint(p) != self ||
+                    w->ControlAtPos(w->ScreenToClient(p), true, true) != nullptr)
+                    continue;
+                add(p);
+                found = true;
+            }
+    }
+    int windows = 0;
+    for (win::HWND h = win::GetWindow(self, win::GW_CHILD); h != nullptr && windows < 4;
+         h = win::GetWindow(h, win::GW_HWNDNEXT)) {
+        if (!win::IsWindowVisible(h)) continue;
+        ++windows;
+        win::RECT b;
+        win::GetWindowRect(h, &b);
+        add(middle(b));
+        if (TWinControl* part = TWinControl::FindControl(h)) addGraphic(part, 3);
+        // One level further: the edit of a combo box inside the control.
+        if (const win::HWND inner = win::GetWindow(h, win::GW_CHILD);
+            inner != nullptr && win::IsWindowVisible(inner)) {
+            win::GetWindowRect(inner, &b);
+            add(middle(b));
+        }
+    }
+    addGraphic(w, 4);
+    if (auto* tabs = dynamic_cast<TCustomTabControl*>(w))
+        for (int i = 0; i < 2; ++i) {
+            const win::RECT t = tabs->TabRect(i);
+            if (t.right > t.left) add(w->ClientToScreen(middle(t)));
+        }
+    if (dynamic_cast<TCustomTreeView*>(w) != nullptr || dynamic_cast<TCustomListView*>(w) != nullptr)
+        add(r.At(30, 8));
+    return at;
 }
 
 void Repaint(const Row& r) {
@@ -756,6 +767,43 @@ std::vector<std::pair<const char*, Action>> Script() {
              r.form->Show();
              Process();
          }},
+        {"its parts pointed at, clicked, double clicked and right clicked",
+         [](Row& r) {
+             ShowSheet(r);
+             for (const win::POINT& p : PartsOf(r)) {
+                 MoveTo(p);
+                 if (r.Gone()) return;
+                 Click(p);
+                 if (r.Gone()) return;
+                 Click(p);
+                 if (r.Gone()) return;
+                 Button(MB::Right, p);
+                 if (r.Gone()) return;
+                 Press(win::VK_ESCAPE);
+                 if (r.Gone()) return;
+             }
+             MoveTo(r.Away());
+         }},
+        {"its list dropped by its button and an item clicked",
+         [](Row& r) {
+             auto* w = dynamic_cast<TWinControl*>(r.control);
+             if (w == nullptr || !w->HandleAllocated()) return;
+             // The control's combo box: its own window, or the one inside it (an extended one's).
+             win::COMBOBOXINFO info;
+             win::HWND combo = w->Handle();
+             if (!win::GetComboBoxInfo(combo, &info)) {
+                 combo = win::GetWindow(combo, win::GW_CHILD);
+                 if (combo == nullptr || !win::GetComboBoxInfo(combo, &info)) return;
+             }
+             Click(r.At(r.W() - 8, r.H() / 2));
+             if (r.Gone() || !win::IsWindow(info.hwndList) || !win::IsWindowVisible(info.hwndList)) return;
+             win::RECT list;
+             win::GetWindowRect(info.hwndList, &list);
+             const win::POINT second{list.left + 20, list.top + 24};
+             MoveTo(second);
+             if (r.Gone()) return;
+             Click(second);
+         }},
         {"form closed",
          [](Row& r) {
              r.form->Close();
@@ -800,6 +848,8 @@ void Furnish(TForm* form, TControl* c) {
         if (auto* items = dynamic_cast<TStrings*>(GetObjectProp(c, "Items")))
             for (const char* s : {"One", "Two", "Three"}) items->Add(s);
     }
+    if (auto* ex = dynamic_cast<TCustomComboBoxEx*>(c); ex != nullptr && ex->ItemsEx()->Count() == 0)
+        for (const char* item : {"One", "Two", "Three"}) ex->ItemsEx()->AddItem(item, -1, -1, -1, 0, nullptr);
     if (IsPublishedProp(c, "Lines")) {
         // More lines than the control shows, so that keys and the wheel scroll it.
         if (auto* lines = dynamic_cast<TStrings*>(GetObjectProp(c, "Lines")))
