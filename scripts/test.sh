@@ -43,9 +43,10 @@ report() {
 trap report EXIT
 
 # Tests that may skip here: the thread check exists only in debug builds, and file permissions do
-# not hold for the superuser (CI runs as root). Any other skipped test (an on-screen test whose X
-# server or tool is missing, say) fails the run: CI installs them all.
-allowed_skips='WindowBasics.AnotherThreadChangingAWindowStopsADebugBuild|Namespace.UnreadableFolderFailsToEnumerate'
+# not hold for the superuser (CI runs as root); a share of the event table that QORVEL_EVENT_TABLE
+# leaves out is reported skipped. Any other skipped test (an on-screen test whose X server or tool
+# is missing, say) fails the run: CI installs them all.
+allowed_skips='WindowBasics.AnotherThreadChangingAWindowStopsADebugBuild|Namespace.UnreadableFolderFailsToEnumerate|FreedByAnyEvent/[0-9]+'
 
 # ctest runs each test program as this many processes, each taking every n-th case (GoogleTest's
 # sharding): a process per case spent most of the sanitizer tests starting programs.
