@@ -12,7 +12,9 @@
 # downward, and the default stage that their libraries link one way. The consumer stage builds a
 # small outside program against the default build, installed and as a subproject
 # (tests/consumer/check.sh); it needs the default stage's build. The fuzz stage runs the fuzz
-# programs of the sanitizer build (and builds them when the asan stage did not run).
+# programs of the sanitizer build (and builds them when the asan stage did not run). The asan stage
+# also runs the table of every published event (tests/skin/compound/freed_by_any_event_test.cpp):
+# all of it on 8 processors or more, a slice that changes from commit to commit on fewer (below).
 #
 # What keeps the run short: the sanitizer, thread sanitizer and fuzz presets compile each library
 # and program as one unit (QORVEL_UNITY); the sanitizer build is clang's, builds the fuzz programs
@@ -45,20 +47,70 @@ trap report EXIT
 
 # Tests that may skip here: the thread check exists only in debug builds, and file permissions do
 # not hold for the superuser (CI runs as root). Any other skipped test (an on-screen test whose X
-# server or tool is missing, say) fails the run: CI installs them all.
+# server or tool is missing, say) fails the run: CI installs them all (the shares of the event
+# table that a run leaves out are not run at all, below).
 allowed_skips='WindowBasics.AnotherThreadChangingAWindowStopsADebugBuild|Namespace.UnreadableFolderFailsToEnumerate'
 
 # ctest runs each test program as this many processes, each taking every n-th case (GoogleTest's
 # sharding): a process per case spent most of the sanitizer tests starting programs.
 shards=$((jobs < 4 ? 4 : jobs))
 
-# run_tests <preset>: ctest, then fails on a test case that skipped unless it is allowed above. Each
-# shard writes its cases' results to build/<preset>/test-results/.
+# The table of every published event (tests/skin/compound/freed_by_any_event_test.cpp) runs in the
+# asan test stage, its 32 shares as ctest tests of their own (FreedByAnyEvent/<share>) that ctest
+# starts first. Under the sanitizer the whole table costs about 30 processor minutes, a share about
+# one (measured on a loaded 8-processor machine): on 8 processors or more every share runs, about
+# 4 minutes more for the stage; on 4 to 7 a slice of a quarter of the shares (8 processor minutes,
+# 2 minutes more on 4), on fewer a slice of a sixteenth (two shares, about 2 processor minutes, a
+# minute more on 2 processors). The slice moves with the commit: the k-th commit of the history
+# (counted by git; the value of its hash when the clone is shallow) runs slice k modulo n, so that
+# n successive commits go through every row. The stage prints the slice in force, and ctest leaves
+# the other shares' tests out. QORVEL_EVENT_TABLE set by the caller (all, or <k>/<n>) is kept,
+# for this stage only.
+table_asked=${QORVEL_EVENT_TABLE:-}
+unset QORVEL_EVENT_TABLE
+event_table_slice() {
+  if [ -n "$table_asked" ]; then
+    # A slice that names no share would run none of the table, unseen.
+    if [[ $table_asked =~ ^([0-9]+)/([0-9]+)$ ]] &&
+      ! ((10#${BASH_REMATCH[1]} < 10#${BASH_REMATCH[2]} && 10#${BASH_REMATCH[2]} <= 32)); then
+      echo "QORVEL_EVENT_TABLE=$table_asked: a slice is <k>/<n>, 0 <= k < n <= 32" >&2
+      return 1
+    fi
+    echo "$table_asked"
+    return
+  fi
+  if [ "$jobs" -ge 8 ]; then
+    echo all
+    return
+  fi
+  local n=$((jobs >= 4 ? 4 : 16)) count
+  if [ "$(git rev-parse --is-shallow-repository 2>/dev/null)" = false ]; then
+    count=$(git rev-list --count HEAD)
+  else
+    count=$((16#$(git rev-parse --short=7 HEAD 2>/dev/null || date +%j)))
+  fi
+  echo "$((count % n))/$n"
+}
+
+# table_outside <slice>: the ctest tests of the shares the slice leaves out, as a pattern for
+# ctest -E (a share's test would only start the program and find nothing to run); none for "all".
+table_outside() {
+  [[ $1 =~ ^([0-9]+)/([0-9]+)$ ]] || return 0
+  local k=$((10#${BASH_REMATCH[1]})) n=$((10#${BASH_REMATCH[2]})) share out=()
+  for ((share = 0; share < 32; share++)); do
+    ((share % n == k)) || out+=("$share")
+  done
+  local IFS='|'
+  echo "^FreedByAnyEvent/(${out[*]})\$"
+}
+
+# run_tests <preset> [ctest arguments]: ctest, then fails on a test case that skipped unless it is
+# allowed above. Each shard writes its cases' results to build/<preset>/test-results/.
 run_tests() {
   local log results=build/$1/test-results
   log=$(mktemp)
   rm -rf "$results"
-  ctest --preset "$1" -j "$jobs" 2>&1 | tee "$log"
+  ctest --preset "$1" -j "$jobs" "${@:2}" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   local skipped
   skipped=$({
@@ -109,7 +161,8 @@ for stage in "${stages[@]}"; do
         timed "default configure" cmake --preset default -DQORVEL_TESTS=ON -DQORVEL_TEST_SHARDS="$shards"
         timed "default build" cmake --build --preset default -j "$jobs"
         timed "link layers" bash scripts/check_link_layers.sh build/default
-        timed "default test" run_tests default
+        # The event table runs in the sanitizer build only.
+        timed "default test" run_tests default -E "^FreedByAnyEvent/"
       fi ;;
     docs)
       [ -f build/default/CMakeCache.txt ] || timed "docs configure" cmake --preset default
@@ -119,7 +172,10 @@ for stage in "${stages[@]}"; do
       # Built by clang, with the fuzz programs (the fuzz stage runs them).
       timed "asan configure" cmake --preset asan -DQORVEL_TEST_SHARDS="$shards"
       timed "asan build" cmake --build --preset asan -j "$jobs"
-      timed "asan test" run_tests asan ;;
+      table=$(event_table_slice) || exit 2
+      echo "==== event table: QORVEL_EVENT_TABLE=$table (all: every share; k/n: the slice k of n)"
+      outside=$(table_outside "$table")
+      QORVEL_EVENT_TABLE=$table timed "asan test" run_tests asan ${outside:+-E "$outside"} ;;
     tsan)
       # Only the programs that test threads (the build preset lists them, the test preset picks
       # their thread cases).

@@ -1409,6 +1409,11 @@ std::string RunInChild(const std::function<void(Share&)>& body) {
 }
 
 TEST_P(FreedByAnyEvent, EveryEventMayFreeItsControlItsFormOrItsProvider) {
+    if (GetParam() < 0) {
+        ADD_FAILURE() << "QORVEL_EVENT_TABLE=" << std::getenv("QORVEL_EVENT_TABLE")
+                      << " is no slice: <k>/<n>, 0 <= k < n <= " << kShares;
+        return;
+    }
     const std::string findings = RunInChild([](Share& out) { RunShare(GetParam(), out); });
     int rows = 0;
     std::size_t from = 0;
@@ -1420,15 +1425,32 @@ TEST_P(FreedByAnyEvent, EveryEventMayFreeItsControlItsFormOrItsProvider) {
     RecordProperty("rows", rows);
 }
 
-// Some forty processor minutes under the sanitizer, where each row's fork and the pages it and its
-// parent copy afterwards cost most: the shares exist only when QORVEL_EVENT_TABLE is set, not in
-// the test command's runs (docs/architecture.md, Tests).
-int SharesAsked() {
-    return std::getenv("QORVEL_EVENT_TABLE") != nullptr ? kShares : 0;
+// The shares this run takes, from QORVEL_EVENT_TABLE; unset, none (the table costs tens of
+// processor minutes under the sanitizer, docs/architecture.md, Tests): "<k>/<n>" takes the slice k
+// of n, the shares whose number leaves k divided by n (the part of the table a run can afford),
+// any other value every share. A slice that makes no sense is the share -1, which fails.
+std::vector<int> SharesAsked() {
+    const char* asked = std::getenv("QORVEL_EVENT_TABLE");
+    if (asked == nullptr || *asked == '\0') return {};
+    int k = 0, n = 1;
+    if (std::strchr(asked, '/') != nullptr) {
+        char end = 0;
+        if (std::sscanf(asked, "%d/%d%c", &k, &n, &end) != 2 || n < 1 || n > kShares || k < 0 || k >= n)
+            return {-1};
+    }
+    std::vector<int> shares;
+    for (int share = k; share < kShares; share += n) shares.push_back(share);
+    return shares;
 }
 
+// A case is named by its share's number (Share/FreedByAnyEvent.*/<share>) whatever the slice: a
+// ctest test per share picks its own by name (tests/skin/compound/CMakeLists.txt).
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FreedByAnyEvent);
-INSTANTIATE_TEST_SUITE_P(Share, FreedByAnyEvent, ::testing::Range(0, SharesAsked()));
+INSTANTIATE_TEST_SUITE_P(Share, FreedByAnyEvent, ::testing::ValuesIn(SharesAsked()),
+                         [](const ::testing::TestParamInfo<int>& shareInfo) {
+                             return shareInfo.param < 0 ? std::string("BadSlice")
+                                                        : std::to_string(shareInfo.param);
+                         });
 
 }  // namespace
 }  // namespace qorvel::test::freed_by_any_event
