@@ -907,6 +907,10 @@ void TCustomForm::Dispatch(TMessage& m) {
         case CM_FOCUSCHANGED:
             TScrollingWinControl::Dispatch(m);
             return;
+        case CM_TEXTCHANGED:
+            // A form's text is its title, in its frame, which the window repaints as it takes the
+            // text: the client area and the controls on it are left as they are.
+            return;
         default:
             break;
     }

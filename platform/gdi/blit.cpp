@@ -96,22 +96,27 @@ void ForClipped(DCObj& dc, const RECT& rc, Fn&& fn) {
     }
 }
 
-// Calls fn(y, x0, x1) for the same spans as ForClipped, row by row (each row's spans left to right):
-// from the top row down, or from the bottom row up when upwards is set.
+// Calls fn(y, x0, x1) for the same spans as ForClipped, row by row: from the top row down, or from
+// the bottom row up when upwards is set; each row's spans left to right, or right to left when
+// rightToLeft is set.
 template <typename Fn>
-void ForClippedRows(DCObj& dc, const RECT& rc, bool upwards, Fn&& fn) {
+void ForClippedRows(DCObj& dc, const RECT& rc, bool upwards, Fn&& fn, bool rightToLeft = false) {
     if (rc.left >= rc.right || rc.top >= rc.bottom) return;
     const RegionData& clip = dc.Clip();
     auto band = [&](const RegionData::Band& b) {
         if (b.bottom <= rc.top || b.top >= rc.bottom) return;
         const int y0 = std::max(b.top, static_cast<int>(rc.top)),
                   y1 = std::min(b.bottom, static_cast<int>(rc.bottom));
+        auto span = [&](int y, std::uint32_t i) {
+            const int x0 = std::max(clip.xs[b.first + i], static_cast<int>(rc.left));
+            const int x1 = std::min(clip.xs[b.first + i + 1], static_cast<int>(rc.right));
+            if (x1 > x0) fn(y, x0, x1);
+        };
         auto row = [&](int y) {
-            for (std::uint32_t i = 0; i < b.count; i += 2) {
-                const int x0 = std::max(clip.xs[b.first + i], static_cast<int>(rc.left));
-                const int x1 = std::min(clip.xs[b.first + i + 1], static_cast<int>(rc.right));
-                if (x1 > x0) fn(y, x0, x1);
-            }
+            if (rightToLeft)
+                for (std::uint32_t i = b.count; i >= 2; i -= 2) span(y, i - 2);
+            else
+                for (std::uint32_t i = 0; i < b.count; i += 2) span(y, i);
         };
         if (upwards)
             for (int y = y1 - 1; y >= y0; --y) row(y);
@@ -122,6 +127,19 @@ void ForClippedRows(DCObj& dc, const RECT& rc, bool upwards, Fn&& fn) {
         for (auto b = clip.bands.rbegin(); b != clip.bands.rend(); ++b) band(*b);
     else
         for (const auto& b : clip.bands) band(b);
+}
+
+// A copy within one bitmap whose source lies (offx, offy) from its destination, done in place:
+// calls fn(y, x0, x1, leftwards) for the clipped spans of rc in an order in which every pixel is
+// read as a source before it is written as a destination, as memmove does. Rows run away from the
+// source's side (from the top when the source lies lower, from the bottom when it lies higher); on
+// one row the spans, and the pixels of each (fn's leftwards), run from the left when the source
+// lies to the right and from the right when it lies to the left.
+template <typename Fn>
+void ForClippedInCopyOrder(DCObj& dc, const RECT& rc, int offx, int offy, Fn&& fn) {
+    const bool leftwards = offy == 0 && offx < 0;
+    ForClippedRows(
+        dc, rc, offy < 0, [&](int y, int x0, int x1) { fn(y, x0, x1, leftwards); }, leftwards);
 }
 
 // Source pixel converter: colours of a monochrome source become the destination DC's text (0) and
@@ -151,7 +169,8 @@ struct SourceReader {
     }
 };
 
-// A copy of a bitmap's area, when source and destination share memory.
+// A copy of a bitmap's area, for a stretch within one bitmap (a source pixel may be read for
+// destination pixels on both sides of it, so no order of work can do without one).
 std::shared_ptr<BitmapObj> CopyArea(const BitmapObj& src, int& sx, int& sy, int w, int h) {
     int x0 = std::max(sx, 0), y0 = std::max(sy, 0);
     int x1 = std::min(sx + w, src.width), y1 = std::min(sy + h, src.height);
@@ -176,7 +195,6 @@ void DoBlit(BlitArgs& a) {
     BitmapObj* D = a.dst->Target();
     if (!D) return;
     bool needS = UsesSource(a.code), needP = UsesPattern(a.code);
-    std::shared_ptr<BitmapObj> keep;
     const BitmapObj* S = nullptr;
     if (needS) {
         if (a.srcBitmap != nullptr)
@@ -193,25 +211,6 @@ void DoBlit(BlitArgs& a) {
         a.sx = a.d.left - offx;
         a.sy = a.d.top - offy;
         if (a.d.left >= a.d.right || a.d.top >= a.d.bottom) return;
-        if (S == D && a.code == 0xCC && D->bpp == 32) {
-            // Scrolling within one bitmap: move rows in the order that never overwrites a row
-            // before it is read.
-            int mx = a.sx - a.d.left, my = a.sy - a.d.top;
-            std::vector<std::array<int, 3>> spans;
-            ForClipped(*a.dst, a.d, [&](int y, int x0, int x1) { spans.push_back({y, x0, x1}); });
-            if (my < 0 || (my == 0 && mx < 0)) std::reverse(spans.begin(), spans.end());
-            for (const auto& sp : spans) {
-                std::memmove(D->Row32(sp[0]) + sp[1], D->Row32(sp[0] + my) + sp[1] + mx,
-                             static_cast<std::size_t>(sp[2] - sp[1]) * 4);
-            }
-            return;
-        }
-        if (S == D) {
-            int csx = a.sx, csy = a.sy;
-            keep = CopyArea(*S, csx, csy, a.d.right - a.d.left, a.d.bottom - a.d.top);
-            if (!keep) return;
-            S = keep.get();
-        }
     }
     Paint brush;
     bool haveBrush = needP && a.dst->st.brush && BrushPaint(*a.dst, *a.dst->st.brush, R2_COPYPEN, brush);
@@ -224,8 +223,29 @@ void DoBlit(BlitArgs& a) {
     SourceReader reader;
     // A bitmap read without a DC reads as through a fresh one.
     if (S) reader.Setup(S, D, *a.dst, a.src != nullptr ? a.src->st.bkColor : kDefaultBkColor);
-    int offx = a.sx - a.d.left, offy = a.sy - a.d.top;
-    bool fast32 = S && S->bpp == 32 && D->bpp == 32;
+    const int offx = a.sx - a.d.left, offy = a.sy - a.d.top;
+    const bool fast32 = S && S->bpp == 32 && D->bpp == 32;
+    if (S == D) {
+        // Within one bitmap the copy is done in place, in an order that reads every pixel before
+        // it is written: no copy of the source is needed, whatever the operation and the depth.
+        const bool copy32 = fast32 && a.code == 0xCC;
+        ForClippedInCopyOrder(*a.dst, a.d, offx, offy, [&](int y, int x0, int x1, bool leftwards) {
+            const int ys = y + offy;
+            if (copy32) {
+                std::memmove(D->Row32(y) + x0, D->Row32(ys) + x0 + offx,
+                             static_cast<std::size_t>(x1 - x0) * 4);
+                return;
+            }
+            const int first = leftwards ? x1 - 1 : x0, step = leftwards ? -1 : 1;
+            for (int n = x1 - x0, x = first; n > 0; --n, x += step) {
+                const std::uint32_t s = reader.Get(x + offx, ys);
+                const std::uint32_t p = needP ? BrushPixel(brush, x, y) : 0;
+                const std::uint32_t r = Rop3(a.code, p, s, D->Get(x, y));
+                D->Set(x, y, D->bpp == 32 ? r : (r & 0xFFFFFF));
+            }
+        });
+        return;
+    }
     if (fast32 && a.code == 0xCC) {
         // A plain copy between two bitmaps: rows in the order the source's lie in memory.
         ForClippedRows(*a.dst, a.d, !S->topDown, [&](int y, int x0, int x1) {
@@ -235,14 +255,8 @@ void DoBlit(BlitArgs& a) {
         });
         return;
     }
-    std::vector<std::uint32_t> row;
     ForClipped(*a.dst, a.d, [&](int y, int x0, int x1) {
         int ys = y + offy;
-        if (fast32 && a.code == 0xCC) {
-            std::memmove(D->Row32(y) + x0, reinterpret_cast<const std::uint32_t*>(S->Row(ys)) + x0 + offx,
-                         static_cast<std::size_t>(x1 - x0) * 4);
-            return;
-        }
         if (D->bpp == 32) {
             std::uint32_t* drow = D->Row32(y);
             const std::uint32_t* srow =
@@ -710,14 +724,7 @@ BOOL MaskBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, 
     BitmapObj* D = dst->Target();
     const BitmapObj* S = src ? src->Source() : nullptr;
     if (!D || (src && !S) || width <= 0 || height <= 0) return FALSE;
-    std::shared_ptr<BitmapObj> keep;
     int sx0 = src ? src->SX(xSrc) : 0, sy0 = src ? src->SY(ySrc) : 0;
-    if (S == D) {
-        int a = sx0, b = sy0;
-        keep = CopyArea(*S, a, b, width, height);
-        if (!keep) return FALSE;
-        S = keep.get();
-    }
     Paint brush;
     if (!(dst->st.brush && BrushPaint(*dst, *dst->st.brush, R2_COPYPEN, brush))) brush.color = 0;
     SourceReader reader;
@@ -725,25 +732,30 @@ BOOL MaskBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, 
     int dx0 = dst->SX(x), dy0 = dst->SY(y);
     RECT rc{dx0, dy0, ClampCoord(static_cast<long long>(dx0) + width),
             ClampCoord(static_cast<long long>(dy0) + height)};
-    ForClipped(*dst, rc, [&](int yy, int x0, int x1) {
-        for (int xx = x0; xx < x1; ++xx) {
-            long long mx = static_cast<long long>(xMask) + xx - dx0,
-                      my = static_cast<long long>(yMask) + yy - dy0;
-            bool bit = mx >= 0 && my >= 0 && mx < m->width && my < m->height &&
-                       ((m->Row(static_cast<int>(my))[mx / 8] >> (7 - (mx & 7))) & 1);
-            std::uint8_t code = bit ? fore : back;
-            std::uint32_t s = 0;
-            if (UsesSource(code)) {
-                long long sx = static_cast<long long>(sx0) + xx - dx0,
-                          sy = static_cast<long long>(sy0) + yy - dy0;
-                if (sx < 0 || sy < 0 || sx >= S->width || sy >= S->height) continue;
-                s = reader.Get(static_cast<int>(sx), static_cast<int>(sy));
-            }
-            std::uint32_t p = UsesPattern(code) ? BrushPixel(brush, xx, yy) : 0;
-            std::uint32_t r = Rop3(code, p, s, D->Get(xx, yy));
-            D->Set(xx, yy, UsesSource(code) ? r : (r & 0xFFFFFF));
-        }
-    });
+    // Within one bitmap the pixels are worked in place, each read before it is written.
+    // Only the side the source lies on counts (far coordinates would overflow a difference).
+    const auto side = [&](int from, int to) { return S == D ? (from > to) - (from < to) : 0; };
+    ForClippedInCopyOrder(*dst, rc, side(sx0, dx0), side(sy0, dy0),
+                          [&](int yy, int x0, int x1, bool leftwards) {
+                              const int first = leftwards ? x1 - 1 : x0, step = leftwards ? -1 : 1;
+                              for (int n = x1 - x0, xx = first; n > 0; --n, xx += step) {
+                                  long long mx = static_cast<long long>(xMask) + xx - dx0,
+                                            my = static_cast<long long>(yMask) + yy - dy0;
+                                  bool bit = mx >= 0 && my >= 0 && mx < m->width && my < m->height &&
+                                             ((m->Row(static_cast<int>(my))[mx / 8] >> (7 - (mx & 7))) & 1);
+                                  std::uint8_t code = bit ? fore : back;
+                                  std::uint32_t s = 0;
+                                  if (UsesSource(code)) {
+                                      long long sx = static_cast<long long>(sx0) + xx - dx0,
+                                                sy = static_cast<long long>(sy0) + yy - dy0;
+                                      if (sx < 0 || sy < 0 || sx >= S->width || sy >= S->height) continue;
+                                      s = reader.Get(static_cast<int>(sx), static_cast<int>(sy));
+                                  }
+                                  std::uint32_t p = UsesPattern(code) ? BrushPixel(brush, xx, yy) : 0;
+                                  std::uint32_t r = Rop3(code, p, s, D->Get(xx, yy));
+                                  D->Set(xx, yy, UsesSource(code) ? r : (r & 0xFFFFFF));
+                              }
+                          });
     return TRUE;
 }
 

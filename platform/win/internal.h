@@ -174,6 +174,10 @@ void NoteShapeChanged(const Wnd* w);
 // Gives w, and every descendant of it, a new look stamp (WindowLookStamp). With `area` (w's window
 // coordinates) only the children reaching into it and their descendants are given one.
 void NoteLookChanged(Wnd* w, const Region* area = nullptr);
+// Gives w alone a new look stamp for a new text. Its children keep theirs: a title shows in the
+// frame, which no child reaches, and a window that shows its text in its client area repaints it
+// through an invalidation, which renews the stamps of the children over it.
+void NoteTextChanged(Wnd* w);
 
 // ---- Procedures ---------------------------------------------------------------------------------------
 LRESULT CallProc(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp);

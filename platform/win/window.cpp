@@ -220,6 +220,10 @@ void NoteLookChanged(Wnd* w, const Region* area) {
     }
 }
 
+void NoteTextChanged(Wnd* w) {
+    if (w) w->lookStamp = g_lookVersion.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 Wnd* FindAny(HWND h) {
     if (IsDesktop(h)) return Desktop();
     return Find(h);
@@ -826,7 +830,10 @@ LONG_PTR SetStyleLong(HWND hwnd, int index, DWORD value) {
     if (!w) return 0;
     DWORD old = index == GWL_STYLE ? w->style : w->exStyle;
     if (old != ss.styleNew) {
-        NoteLookChanged(w);
+        // The visible flag alone leaves the window on the screen as it is (see below): where it
+        // shows changes, how it and its children look does not.
+        const bool visibleFlagOnly = index == GWL_STYLE && ((old ^ ss.styleNew) & ~WS_CHILD) == WS_VISIBLE;
+        if (!visibleFlagOnly) NoteLookChanged(w);
         NoteShapeChanged(w);
     }
     if (index == GWL_STYLE) {
@@ -1065,7 +1072,7 @@ BOOL SetWindowText(HWND hwnd, LPCSTR text) {
     if (!Find(hwnd)) return FALSE;
     CheckWindowThread(Find(hwnd), "SetWindowText");
     BOOL r = Send(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
-    NoteLookChanged(Find(hwnd));
+    NoteTextChanged(Find(hwnd));
     // A procedure that keeps the text itself still has a new title to show.
     if (Wnd* w = Find(hwnd); w && !w->parent) NoteTopLevelText();
     return r;
@@ -1103,7 +1110,7 @@ LRESULT DefText(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_SETTEXT:
             w->text = lp ? reinterpret_cast<LPCSTR>(lp) : "";
-            NoteLookChanged(w);
+            NoteTextChanged(w);
             // Only the caption shows the text: repaint the frame now, leave the client alone.
             if (HasCaption(w) && IsVisibleChain(w)) DoNcPaint(w, nullptr);
             if (!w->parent) NoteTopLevelText();  // a presenter shows the title elsewhere too

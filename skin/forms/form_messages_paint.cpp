@@ -43,7 +43,8 @@ void FormMessagesImpl::Print() {
     win::RECT client{};
     win::GetClientRect(F->Handle(), &client);
     win::IntersectClipRect(dc, 0, 0, client.right, client.bottom);
-    if (!P.PaintForm(dc, false)) {
+    // The controls are painted once, below, with the captured state in mind.
+    if (!P.PaintForm(dc, false, false)) {
         win::RestoreDC(dc, saved);
         return;
     }

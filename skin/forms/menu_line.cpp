@@ -348,7 +348,7 @@ void TsSkinProvider::DrawFormBorder(int X, int Y) {
 
 // ---- The client area -----------------------------------------------------------------------------
 
-bool TsSkinProvider::PaintForm(win::HDC DC, bool SendUpdated) {
+bool TsSkinProvider::PaintForm(win::HDC DC, bool SendUpdated, bool WithGraphicControls) {
     if ((skinData_->StateFlags & ssNoOwnCache) == 0) {
         const bool stale = skinData_->BackgroundStale;
         if (!skinData_->PaintNow && !PaintAll()) return false;
@@ -359,8 +359,10 @@ bool TsSkinProvider::PaintForm(win::HDC DC, bool SendUpdated) {
             CopyWinControlCache(HostForm, skinData_.get(), win::RECT{OffsetX(), OffsetY(), 0, 0},
                                 win::RECT{0, 0, cw, ch}, DC, false, 0, 0);
             if (watch.Freed()) return false;
-            PaintControls(DC, HostForm, RepaintControls || stale, win::POINT{0, 0}, nullptr, true);
-            if (watch.Freed()) return false;
+            if (WithGraphicControls) {
+                PaintControls(DC, HostForm, RepaintControls || stale, win::POINT{0, 0}, nullptr, true);
+                if (watch.Freed()) return false;
+            }
         }
         if (SendUpdated) {
             SetParentUpdated(HostForm);
@@ -400,9 +402,11 @@ bool TsSkinProvider::MV_WMEraseBkGnd(win::HDC DC) {
           FormsState().MaximizedChildProvider != this &&
           FormsState().MaximizedChildProvider->HostForm != nullptr &&
           FormsState().MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized)) {
+        // The background with the graphic controls' places left out, then the grip, then the
+        // controls once, over both.
         const int saved = win::SaveDC(DC);
         ExcludeControls(DC, HostForm, actGraphic, 0, 0);
-        if (!PaintForm(DC, true)) {
+        if (!PaintForm(DC, true, false)) {
             // The form's paint handler freed the form, or this provider: only the DC is given back.
             win::RestoreDC(DC, saved);
             if (own) win::ReleaseDC(wnd, DC);

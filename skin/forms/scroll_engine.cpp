@@ -156,7 +156,20 @@ void InitializeMVScrolls(TmvScrollWnd* Handler, win::HWND Wnd, bool Repaint) {
     win::SetProp(Wnd, kHandlerProp, static_cast<win::HANDLE>(Handler));
     InitializeMVWnd(Handler, Wnd);
     Mv_SetMinThumbSize(Wnd, 3, static_cast<std::uint16_t>(Mv_GetDefaultMinThumbSize()));
-    if (Repaint) Mv_RedrawNonClient(Wnd, true);
+    // Where the bars lie (the edges around the client area) and which of them show come from a
+    // frame calculation: the one a repaint asks for, else one worked out now as the window's next
+    // would, without changing the window. Until then every non-client paint would take the bars
+    // for hidden and leave their place unpainted.
+    if (Repaint) {
+        Mv_RedrawNonClient(Wnd, true);
+    } else {
+        win::RECT r{};
+        win::GetWindowRect(Wnd, &r);
+        if (const win::HWND parent = win::GetParent(Wnd);
+            parent != nullptr && (win::GetWindowLongPtr(Wnd, win::GWL_STYLE) & win::WS_CHILD))
+            win::MapWindowPoints(nullptr, parent, reinterpret_cast<win::POINT*>(&r), 2);
+        Mv_NCCalcSize(Handler, Wnd, 0, reinterpret_cast<win::LPARAM>(&r));
+    }
 }
 
 TmvMainWnd* Mv_GetScrollWndFromHwnd(win::HWND Wnd) {

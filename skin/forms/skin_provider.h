@@ -310,9 +310,10 @@ public:
     /// left it, and only the part of the caption it changes put on DC (the window's DC). False,
     /// with the window untouched, where the frame must be built whole for it.
     [[nodiscard]] bool RepaintCaptionTextOnly(win::HDC DC);
-    /// The client area from the cache into DC (client coordinates). False when it freed this
-    /// provider (see PaintAll).
-    [[nodiscard]] bool PaintForm(win::HDC DC, bool SendUpdated);
+    /// The client area from the cache into DC (client coordinates), with the graphic controls over
+    /// it unless WithGraphicControls is false (a caller that paints them itself afterwards). False
+    /// when it freed this provider (see PaintAll).
+    [[nodiscard]] bool PaintForm(win::HDC DC, bool SendUpdated, bool WithGraphicControls = true);
     /// The answer to WM_ERASEBKGND: the client background from the skin into DC. False when it
     /// freed this provider (see PaintAll).
     [[nodiscard]] bool MV_WMEraseBkGnd(win::HDC DC);

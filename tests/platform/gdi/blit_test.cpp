@@ -284,6 +284,122 @@ TEST(Blit, OverlappingCopyWithinOneBitmapScrolls) {
     }
 }
 
+// A copy within one bitmap, in each of the eight directions, at every depth and with operations that
+// read the source alone, the source and the destination, or the source and the pattern, through a
+// clip whose rows hold one span, two spans (a hole of one column) or spans that change from band to
+// band (a square hole): each destination pixel gets the operation of the pixels as they were before
+// the copy, and nothing outside the clipped destination changes. A 1-bit bitmap packs eight pixels a
+// byte, so its pixels are worked in place bit by bit.
+TEST(Blit, OverlappingCopiesWithinOneBitmapInEveryDirection) {
+    constexpr int kSize = 16, kFrom = 4, kSide = 8;
+    struct Depth {
+        int bits;
+        COLORREF (*original)(int x, int y);
+    };
+    const Depth depths[] = {
+        {32, [](int x, int y) { return RGB(x * 10 + 1, y * 10 + 2, (x * 7 + y * 3) & 0xFF); }},
+        {24, [](int x, int y) { return RGB(y * 10 + 5, x * 10 + 3, (x * 5 + y * 11) & 0xFF); }},
+        {1, [](int x, int y) { return (x * 3 + y * 5) % 7 < 3 ? RGB(255, 255, 255) : RGB(0, 0, 0); }},
+    };
+    struct Op {
+        const char* name;
+        DWORD rop;
+        COLORREF (*apply)(COLORREF p, COLORREF s, COLORREF d);
+    };
+    const Op ops[] = {
+        {"SRCCOPY", SRCCOPY, [](COLORREF, COLORREF s, COLORREF) { return s; }},
+        {"SRCINVERT", SRCINVERT, [](COLORREF, COLORREF s, COLORREF d) { return s ^ d; }},
+        {"NOTSRCCOPY", NOTSRCCOPY, [](COLORREF, COLORREF s, COLORREF) { return ~s & 0xFFFFFFu; }},
+        {"MERGECOPY", MERGECOPY, [](COLORREF p, COLORREF s, COLORREF) { return p & s; }},
+    };
+    enum Clip { kWhole, kColumnHole, kSquareHole };
+    const COLORREF brushColour = RGB(0xF0, 0x3C, 0xAA);
+    for (const Depth& depth : depths)
+        for (const Op& op : ops)
+            for (Clip clip : {kWhole, kColumnHole, kSquareHole})
+                for (int dy = -3; dy <= 3; dy += 3)
+                    for (int dx = -3; dx <= 3; dx += 3) {
+                        if ((dx == 0 && dy == 0) || (depth.bits == 1 && op.rop == MERGECOPY)) continue;
+                        SCOPED_TRACE(std::to_string(depth.bits) + " bits, " + op.name + ", clip " +
+                                     std::to_string(clip) + ", moved by " + std::to_string(dx) + "," +
+                                     std::to_string(dy));
+                        void* bits = nullptr;
+                        const HBITMAP bmp = depth.bits == 1
+                                                ? CreateBitmap(kSize, kSize, 1, 1, nullptr)
+                                                : gditest::DibSection(kSize, kSize, depth.bits, &bits);
+                        const HDC dc = CreateCompatibleDC(nullptr);
+                        const HGDIOBJ oldBmp = SelectObject(dc, bmp);
+                        const HBRUSH brush = CreateSolidBrush(brushColour);
+                        const HGDIOBJ oldBrush = SelectObject(dc, brush);
+                        for (int y = 0; y < kSize; ++y)
+                            for (int x = 0; x < kSize; ++x) SetPixel(dc, x, y, depth.original(x, y));
+                        if (clip == kColumnHole) ExcludeClipRect(dc, 8, 0, 9, kSize);
+                        if (clip == kSquareHole) ExcludeClipRect(dc, 6, 6, 10, 10);
+                        ASSERT_TRUE(
+                            BitBlt(dc, kFrom + dx, kFrom + dy, kSide, kSide, dc, kFrom, kFrom, op.rop));
+                        SelectClipRgn(dc, nullptr);
+                        for (int y = 0; y < kSize; ++y)
+                            for (int x = 0; x < kSize; ++x) {
+                                const bool hole =
+                                    (clip == kColumnHole && x == 8) ||
+                                    (clip == kSquareHole && x >= 6 && x < 10 && y >= 6 && y < 10);
+                                const bool moved = x >= kFrom + dx && x < kFrom + dx + kSide &&
+                                                   y >= kFrom + dy && y < kFrom + dy + kSide && !hole;
+                                const COLORREF was = depth.original(x, y);
+                                const COLORREF want =
+                                    moved ? op.apply(brushColour, depth.original(x - dx, y - dy), was) &
+                                                0xFFFFFFu
+                                          : was;
+                                ASSERT_EQ(GetPixel(dc, x, y) & 0xFFFFFFu, want) << "pixel " << x << "," << y;
+                            }
+                        SelectObject(dc, oldBrush);
+                        DeleteObject(brush);
+                        SelectObject(dc, oldBmp);
+                        DeleteDC(dc);
+                        DeleteObject(bmp);
+                    }
+}
+
+// A masked copy within one bitmap takes, pixel by pixel, the pixels as they were before it: where
+// the mask is set a plain copy, elsewhere the source inverted into the destination.
+TEST(Blit, OverlappingMaskedCopiesWithinOneBitmap) {
+    constexpr int kSize = 16, kFrom = 4, kSide = 8;
+    auto original = [](int x, int y) {
+        return static_cast<std::uint32_t>(0x01000000u * (x + 1) + y * 100 + x);
+    };
+    auto maskBit = [](int x, int y) { return (x + 2 * y) % 3 == 0; };
+    HBITMAP mask = CreateBitmap(kSide, kSide, 1, 1, nullptr);
+    {
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(2 * kSide), 0);  // rows of two bytes
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if (maskBit(x, y))
+                    rows[static_cast<std::size_t>(2 * y)] |= static_cast<std::uint8_t>(0x80 >> x);
+        SetBitmapBits(mask, static_cast<LONG>(rows.size()), rows.data());
+    }
+    const DWORD rop4 = 0x66000000u | SRCCOPY;  // background SRCINVERT, foreground SRCCOPY
+    for (int dy = -3; dy <= 3; dy += 3)
+        for (int dx = -3; dx <= 3; dx += 3) {
+            if (dx == 0 && dy == 0) continue;
+            SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+            Canvas c(kSize, kSize);
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) c.at(x, y) = original(x, y);
+            ExcludeClipRect(c.dc(), 8, 0, 9, kSize);
+            ASSERT_TRUE(MaskBlt(c.dc(), kFrom + dx, kFrom + dy, kSide, kSide, c.dc(), kFrom, kFrom, mask, 0,
+                                0, rop4));
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    const int mx = x - kFrom - dx, my = y - kFrom - dy;
+                    const bool moved = mx >= 0 && mx < kSide && my >= 0 && my < kSide && x != 8;
+                    const std::uint32_t s = moved ? original(x - dx, y - dy) : 0, d = original(x, y);
+                    const std::uint32_t want = !moved ? d : maskBit(mx, my) ? s : s ^ d;
+                    ASSERT_EQ(c.at(x, y), want) << "pixel " << x << "," << y;
+                }
+        }
+    DeleteObject(mask);
+}
+
 TEST(Blit, MonochromeConversionsUseTextAndBackgroundColours) {
     HBITMAP mono = CreateBitmap(8, 1, 1, 1, nullptr);
     const std::uint8_t bits[2] = {0xA5, 0};  // 1010 0101

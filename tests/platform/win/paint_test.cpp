@@ -899,6 +899,18 @@ TEST_F(Paint, LookStampFollowsWhatMayChangeTheLook) {
          [](HWND t, HWND, HWND) { SetWindowPos(t, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }, false},
         {"new region", [](HWND, HWND c, HWND) { SetWindowRgn(c, CreateRectRgn(0, 0, 20, 20), FALSE); }, true},
         {"new text", [](HWND, HWND c, HWND) { SetWindowText(c, "changed"); }, true},
+        // A title shows in the parent's frame, which the child does not reach.
+        {"parent given a new title", [](HWND t, HWND, HWND) { SetWindowText(t, "new title"); }, false},
+        {"parent's visible flag taken off and put back",
+         [](HWND t, HWND, HWND) {
+             const LONG style = GetWindowLong(t, GWL_STYLE);
+             SetWindowLong(t, GWL_STYLE, style & ~static_cast<LONG>(WS_VISIBLE));
+             SetWindowLong(t, GWL_STYLE, style);
+         },
+         false},
+        {"parent's title set by its message",
+         [](HWND t, HWND, HWND) { SendMessage(t, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("sent title")); },
+         false},
         {"new style",
          [](HWND, HWND c, HWND) { SetWindowLong(c, GWL_STYLE, GetWindowLong(c, GWL_STYLE) | WS_BORDER); },
          true},

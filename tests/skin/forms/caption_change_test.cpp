@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/vcl/forms.h"
+#include "framework/vcl/panels.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/skin_manager.h"
@@ -28,8 +29,9 @@ struct DefaultWatch : fw::TObject {
     fw::TWndMethod next;
     int changes = 0;      // texts taken
     int paintedOver = 0;  // of them, the ones after which the window's pixels were not as before
+    bool watching = true;  // off: the messages only go on (reading the pixels repaints the window)
     void Proc(fw::TMessage& m) {
-        if (m.Msg != win::WM_SETTEXT) {
+        if (m.Msg != win::WM_SETTEXT || !watching) {
             next(m);
             return;
         }
@@ -159,6 +161,38 @@ TEST_P(CaptionChange, FrameEqualsAFreshFormsAndTheSystemCaptionNeverShows) {
         EXPECT_TRUE(image == freshImage) << "frame image: " << FirstDifference(image, freshImage, width);
         const std::vector<std::uint32_t> freshShown = fresh.Shown();
         EXPECT_TRUE(shown == freshShown) << "window: " << FirstDifference(shown, freshShown, width);
+    }
+}
+
+// A new caption changes the title bar alone: the controls on the form keep their looks (their
+// windows' look stamps, which the pictures they keep are filed under), while the form's own look is
+// new.
+TEST_P(CaptionChange, TheControlsOnTheFormKeepTheirLooks) {
+    std::unique_ptr<TsSkinManager> manager = diag::LoadDiagnostic(GetParam());
+    ASSERT_TRUE(manager->Active());
+    for (const Look look : {Look::Active, Look::Inactive, Look::Maximized}) {
+        SCOPED_TRACE(static_cast<int>(look));
+        SkinnedForm skinned("Frame", look);
+        skinned.watch.watching = false;
+        auto* panel = new fw::TPanel(skinned.form.get());
+        panel->SetBounds(10, 10, 120, 60);
+        panel->SetParent(skinned.form.get());
+        auto* inner = new fw::TPanel(skinned.form.get());
+        inner->SetBounds(5, 5, 40, 20);
+        inner->SetParent(panel);
+        Pump();
+        const win::HWND form = skinned.form->Handle();
+        for (const std::string caption : {"Frame and more", "F", ""}) {
+            SCOPED_TRACE(caption);
+            const std::uint64_t formBefore = win::WindowLookStamp(form),
+                                panelBefore = win::WindowLookStamp(panel->Handle()),
+                                innerBefore = win::WindowLookStamp(inner->Handle());
+            skinned.form->SetCaption(caption);
+            Pump();
+            EXPECT_NE(win::WindowLookStamp(form), formBefore);
+            EXPECT_EQ(win::WindowLookStamp(panel->Handle()), panelBefore);
+            EXPECT_EQ(win::WindowLookStamp(inner->Handle()), innerBefore);
+        }
     }
 }
 

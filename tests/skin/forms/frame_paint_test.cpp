@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "framework/rtl/free_watch.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/panels.h"
@@ -24,6 +25,7 @@
 #include "platform/sys/clock.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/forms/form_messages.h"
 #include "skin/forms/forms_state.h"
@@ -1350,4 +1352,98 @@ TEST_P(KeptFrameBody, RebuiltFrameShowsTheTextureWhereTheImageWasDrawnOn) {
 
 INSTANTIATE_TEST_SUITE_P(Skins, KeptFrameBody, ::testing::Values("Daylight", "Diagnostic"));
 
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// A graphic control that fills itself with one colour and counts its paints.
+class CountedBox : public fw::TGraphicControl {
+public:
+    using fw::TGraphicControl::TGraphicControl;
+    static constexpr fw::TColor kColour = 0x00123456;
+    int paints = 0;
+
+protected:
+    void Paint() override {
+        ++paints;
+        Canvas()->Brush()->SetColor(kColour);
+        Canvas()->FillRect(win::RECT{0, 0, Width(), Height()});
+    }
+};
+
+// The skinned form's background erase (WM_ERASEBKGND with a DC of the window) and its print
+// (WM_PRINT into a bitmap) paint each graphic control once, whether the background leaves the
+// controls' places out (the default) or lies under them too (StdTransparency); the control shows its
+// colour and the form's own section lies around it.
+TEST_F(FramePaintTest, EraseAndPrintPaintEachGraphicControlOnce) {
+    const bool stdBefore = CoreState().StdTransparency;
+    const auto restore = fw::OnScopeExit([&] { CoreState().StdTransparency = stdBefore; });
+    constexpr int kLeft = 20, kTop = 30, kWidth = 40, kHeight = 25;
+    struct Way {
+        const char* name;
+        // Paints the client area the way named and answers the colour at client point (x, y).
+        std::function<std::function<win::COLORREF(int, int)>()> paint;
+    };
+    const Way ways[] = {
+        {"erase",
+         [this]() -> std::function<win::COLORREF(int, int)> {
+             const win::HWND h = form_->Handle();
+             const win::HDC dc = win::GetDC(h);
+             // What lay there is painted over, so the erase has to put everything back.
+             const win::HBRUSH black = win::CreateSolidBrush(0);
+             const win::RECT all{0, 0, form_->ClientWidth(), form_->ClientHeight()};
+             win::FillRect(dc, &all, black);
+             win::DeleteObject(black);
+             win::SendMessage(h, win::WM_ERASEBKGND, reinterpret_cast<win::WPARAM>(dc), 0);
+             win::ReleaseDC(h, dc);
+             return [h](int x, int y) { return ClientPixel(h, x, y) & 0xFFFFFFu; };
+         }},
+        {"print",
+         [this]() -> std::function<win::COLORREF(int, int)> {
+             const win::HDC screen = win::GetDC(nullptr);
+             const win::HDC dc = win::CreateCompatibleDC(screen);
+             const win::HBITMAP bmp = win::CreateCompatibleBitmap(screen, form_->Width(), form_->Height());
+             win::ReleaseDC(nullptr, screen);
+             const win::HGDIOBJ old = win::SelectObject(dc, bmp);
+             win::SendMessage(form_->Handle(), win::WM_PRINT, reinterpret_cast<win::WPARAM>(dc), 0);
+             const int ox = provider_->OffsetX(), oy = provider_->OffsetY();
+             auto pixels = std::make_shared<std::vector<win::COLORREF>>();
+             const int w = form_->Width(), hgt = form_->Height();
+             for (int y = 0; y < hgt; ++y)
+                 for (int x = 0; x < w; ++x) pixels->push_back(win::GetPixel(dc, x, y) & 0xFFFFFFu);
+             win::SelectObject(dc, old);
+             win::DeleteObject(bmp);
+             win::DeleteDC(dc);
+             return [pixels, ox, oy, w](int x, int y) {
+                 return (*pixels)[static_cast<std::size_t>((y + oy) * w + x + ox)];
+             };
+         }},
+    };
+    for (const bool stdTransparency : {false, true})
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + (stdTransparency ? " over a background under the controls"
+                                                                  : " around the controls' places"));
+            CoreState().StdTransparency = stdTransparency;
+            MakeForm(fw::bsSizeable, false);
+            auto* box = new CountedBox(form_);
+            box->SetParent(form_);
+            box->SetBounds(kLeft, kTop, kWidth, kHeight);
+            Show(true);
+            box->paints = 0;
+            const auto at = way.paint();
+            EXPECT_EQ(box->paints, 1);
+            for (const auto& [x, y] :
+                 {std::pair{kLeft, kTop}, std::pair{kLeft + kWidth - 1, kTop + kHeight - 1}})
+                EXPECT_EQ(at(x, y), static_cast<win::COLORREF>(CountedBox::kColour)) << x << "," << y;
+            for (const auto& [x, y] :
+                 {std::pair{kLeft - 1, kTop}, std::pair{kLeft + kWidth, kTop + kHeight - 1},
+                  std::pair{kLeft, kTop - 1}, std::pair{kLeft + kWidth - 1, kTop + kHeight}})
+                EXPECT_EQ(at(x, y) & 0xFF, static_cast<win::COLORREF>(kForm)) << x << "," << y;
+            delete form_;
+            form_ = nullptr;
+        }
+}
+
+}  // namespace
 }  // namespace qorvel::test

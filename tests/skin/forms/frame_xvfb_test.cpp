@@ -9,8 +9,10 @@
 #include <string>
 
 #include "framework/vcl/forms.h"
+#include "framework/vcl/panels.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/startup.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/png_writer.h"
@@ -127,6 +129,89 @@ TEST_F(FrameOnScreen, FramePaintReachesTheFrameOnly) {
     EXPECT_EQ(screen(free.x, free.y), kMarkerOnScreen) << free.x << "," << free.y;
     form.reset();
     EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows());
+}
+
+// A skinned form whose content needs a vertical scroll bar shows the skin's bar (the diagnostic
+// skin's scroll-bar sections, 50 to 59) after a non-client repaint, however the bar came to be:
+// content below the client area when the form is shown, or a form made lower until the bar
+// appears; and whether the repaint is the message the system sends or an invalidation of the
+// frame. The whole window is painted over with a marker first, so whatever the bar shows afterwards
+// the repaint painted.
+TEST_F(FrameOnScreen, NonClientRepaintShowsTheFormsOwnScrollBar) {
+    constexpr win::COLORREF kMarker = 0x563412;
+    constexpr std::uint32_t kMarkerOnScreen = 0x123456u;
+    std::unique_ptr<skin::TsSkinManager> sm = diag::LoadDiagnostic("Diagnostic");
+    ASSERT_TRUE(sm->SkinGlobals()->SkinActive);
+    struct Way {
+        const char* name;
+        bool shrunk;   // the form is made lower after it is shown, until its content needs the bar
+        bool message;  // WM_NCPAINT sent; else the frame invalidated and updated
+    };
+    for (const Way way :
+         {Way{"shown with the bar, message", false, true},
+          Way{"shown with the bar, frame invalidated", false, false}, Way{"made lower, message", true, true},
+          Way{"made lower, frame invalidated", true, false}}) {
+        SCOPED_TRACE(way.name);
+        auto form = std::make_unique<fw::TForm>(fw::Application);
+        form->SetBorderStyle(fw::bsSizeable);
+        form->SetBounds(40, 40, 360, way.shrunk ? 420 : 260);
+        form->SetCaption("Scrolled");
+        form->SetAutoScroll(true);
+        auto* low = new fw::TPanel(form.get());
+        low->SetParent(form.get());
+        low->SetBounds(10, 300, 60, 30);
+        form->HandleNeeded();
+        auto* provider = new skin::TsSkinProvider(form.get());
+        form->Show();
+        const win::HWND wnd = form->Handle();
+        ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(wnd) != 0; }));
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
+        if (way.shrunk) {
+            ASSERT_EQ(win::GetWindowLongPtr(wnd, win::GWL_STYLE) & win::WS_VSCROLL, 0);
+            form->SetBounds(40, 40, 360, 260);
+            ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
+        }
+        ASSERT_NE(win::GetWindowLongPtr(wnd, win::GWL_STYLE) & win::WS_VSCROLL, 0);
+        ASSERT_NE(provider->ScrollHandler.get(), nullptr);
+
+        win::RECT wr{};
+        win::GetWindowRect(wnd, &wr);
+        const int W = wr.right - wr.left, H = wr.bottom - wr.top;
+        const win::HDC dc = win::GetWindowDC(wnd);
+        const win::HBRUSH marker = win::CreateSolidBrush(kMarker);
+        const win::RECT all{0, 0, W, H};
+        win::FillRect(dc, &all, marker);
+        win::DeleteObject(marker);
+        win::ReleaseDC(wnd, dc);
+        if (way.message)
+            win::SendMessage(wnd, win::WM_NCPAINT, 1, 0);
+        else
+            win::RedrawWindow(wnd, nullptr, nullptr,
+                              win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
+
+        qorvel::x11test::Screenshot shot;
+        ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
+        win::POINT origin{0, 0};
+        win::ClientToScreen(wnd, &origin);
+        win::RECT client{};
+        win::GetClientRect(wnd, &client);
+        // The bar stands right of the client area, as tall as it.
+        const int barLeft = origin.x + client.right, barWidth = win::GetSystemMetrics(win::SM_CXVSCROLL);
+        ASSERT_GT(barWidth, 2);
+        int marked = 0, foreign = 0;
+        for (int y = origin.y; y < origin.y + client.bottom; ++y) {
+            const std::uint32_t px = shot.At(barLeft + barWidth / 2, y) & 0xFFFFFFu;
+            if (px == kMarkerOnScreen)
+                ++marked;
+            else if (px >> 16 < 50 || px >> 16 > 59)
+                ++foreign;
+        }
+        EXPECT_EQ(marked, 0) << "the bar was left unpainted";
+        EXPECT_EQ(foreign, 0) << "the bar shows pixels of no scroll-bar section";
+        form.reset();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
+    }
 }
 
 }  // namespace
