@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
@@ -185,17 +186,24 @@ public:
         TControl* target =
             s.docking ? static_cast<TControl*>(DockSiteAt(p, s.control)) : FindDragTarget(p, false);
         if (dock && target) dock->DockRect = ScreenClientRect(static_cast<TWinControl*>(target));
+        // The target's handlers may free it (Forget takes it out of the drag object then).
+        const TFreeWatch targetWatch(target);
         if (target != o->dragTarget_) {
             if (TControl* old = o->dragTarget_) {
                 o->dragTarget_ = nullptr;
                 Ask(old, dmDragLeave, p);
             }
+            if (targetWatch.Freed()) target = nullptr;
             o->dragTarget_ = target;
             s.accepted = target && Ask(target, dmDragEnter, p) != 0;
         } else {
             s.accepted = target && Ask(target, dmDragMove, p) != 0;
         }
-        if (!s.control) return;  // a handler ended the drag
+        if (!s.control) return;  // a handler ended the drag, or freed the control dragged
+        if (targetWatch.Freed()) {
+            target = nullptr;
+            s.accepted = false;
+        }
         if (dock) {
             dock->dockSite_ = s.accepted ? static_cast<TWinControl*>(target) : nullptr;
             dock->Floating = !s.accepted;
@@ -215,6 +223,9 @@ public:
         s.ending = true;
         TControl* c = s.control;
         if (c->HasState(csDestroying)) Silent = true;
+        // The drop's and the leave's handlers may free the control dragged, the target or both:
+        // the end is told only to a control still there, and names a target only while it is.
+        const TFreeWatch controlWatch(c);
         TDragObject* o = s.object;
         std::unique_ptr<TDragObject> owned = std::move(s.owned);
         const bool docking = s.docking, active = s.active, accepted = s.accepted && s.active;
@@ -234,6 +245,7 @@ public:
         TControl* target = o->dragTarget_;
         o->cancelling_ = !drop;
         TObject* endTarget = nullptr;
+        const TFreeWatch targetWatch(target);
         if (target) {
             if (drop && accepted) {
                 o->dropped_ = true;
@@ -244,7 +256,7 @@ public:
                     if (host && host != site && !host->DoUnDock(site, c)) {
                         o->dropped_ = false;
                         endTarget = nullptr;
-                    } else {
+                    } else if (!controlWatch.Freed() && !targetWatch.Freed()) {
                         Ask(target, dmDragDrop, p);
                     }
                 } else {
@@ -254,12 +266,16 @@ public:
                 Ask(target, dmDragLeave, p);
             }
         }
+        if (controlWatch.Freed()) return;
+        const bool targetGone = targetWatch.Freed();
         if (docking && drop && active && !endTarget) {
             // Dropped where no site takes it: it floats there.
             auto* dock = static_cast<TDragDockObject*>(o);
             if (c->HostDockSite() != nullptr || dynamic_cast<TCustomForm*>(c) != nullptr)
                 if (c->ManualFloat(dock->DockRect)) o->dropped_ = true;
+            if (controlWatch.Freed()) return;
         }
+        if (targetGone) endTarget = nullptr;
         POINT at{0, 0};
         if (auto* t = dynamic_cast<TControl*>(endTarget)) at = t->ScreenToClient(p);
         if (docking)
@@ -308,12 +324,14 @@ public:
     }
 
     // A control going away takes no part in the drag any more.
+    // The control picked up may go while its OnStartDrag runs, before the drag has an object.
     static void Forget(TControl* c) {
         State& s = S();
-        if (!s.object) return;
-        if (s.object->dragTarget_ == c) s.object->dragTarget_ = nullptr;
-        if (auto* d = dynamic_cast<TDragDockObject*>(s.object); d && d->dockSite_ == c)
-            d->dockSite_ = nullptr;
+        if (s.object) {
+            if (s.object->dragTarget_ == c) s.object->dragTarget_ = nullptr;
+            if (auto* d = dynamic_cast<TDragDockObject*>(s.object); d && d->dockSite_ == c)
+                d->dockSite_ = nullptr;
+        }
         if (s.control == c) Done(false, true);
     }
 };
@@ -467,7 +485,10 @@ bool TControl::ManualDock(TWinControl* NewDockSite, TControl* DropControl, TAlig
     object.DropAlign = ControlSide;
     object.Floating = false;
     object.dockSite_ = NewDockSite;
-    if (hostDockSite_ && hostDockSite_ != NewDockSite && !hostDockSite_->DoUnDock(NewDockSite, this))
+    // The old site's OnUnDock may free the site, and the control with it.
+    const TFreeWatch self(this);
+    if (hostDockSite_ && hostDockSite_ != NewDockSite &&
+        (!hostDockSite_->DoUnDock(NewDockSite, this) || self.Freed()))
         return false;
     NewDockSite->Perform(CM_DOCKCLIENT, reinterpret_cast<WPARAM>(&object), 0);
     return hostDockSite_ == NewDockSite;
@@ -475,7 +496,8 @@ bool TControl::ManualDock(TWinControl* NewDockSite, TControl* DropControl, TAlig
 
 bool TControl::ManualFloat(const RECT& ScreenPos) {
     TWinControl* prev = hostDockSite_;
-    if (prev && !prev->DoUnDock(nullptr, this)) return false;
+    const TFreeWatch self(this);
+    if (prev && (!prev->DoUnDock(nullptr, this) || self.Freed())) return false;
     const int w = ScreenPos.right - ScreenPos.left, h = ScreenPos.bottom - ScreenPos.top;
     if (auto* form = dynamic_cast<TCustomForm*>(this)) {
         // A form floats as a window of its own (out of its old parent before the site lets go).
@@ -515,7 +537,8 @@ void TWinControl::DoRemoveDockClient(TControl*) {}
 
 bool TWinControl::DoUnDock(TWinControl* NewTarget, TControl* Client) {
     bool allow = true;
-    OnUnDock(this, Client, NewTarget, allow);
+    // A site freed by its OnUnDock lets go of its client with it.
+    if (!Survives(this, [&] { OnUnDock(this, Client, NewTarget, allow); })) return allow;
     return allow && Perform(CM_UNDOCKCLIENT, reinterpret_cast<WPARAM>(NewTarget),
                             reinterpret_cast<LPARAM>(Client)) == 0;
 }
