@@ -4,6 +4,7 @@
 
 #include "framework/graphics/colors.h"
 #include "framework/rtl/formstream.h"
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/container_paint.h"
@@ -249,13 +250,14 @@ void TsColorsPanel::OurPaint(win::HDC DC, bool SendUpdated) {
             data->BackgroundStale = false;
             if (!OnPaint) PaintColors(cache->Handle());
         }
-        if (OnPaint) OnPaint(this, cache);
+        // A handler of OnPaint may free the panel: nothing of it is touched then.
+        if (OnPaint && !fw::Survives(this, [&] { OnPaint(this, cache); })) return;
         const win::RECT whole{0, 0, Width(), Height()};
         CopyWinControlCache(this, data, whole, whole, DC, true, 0, 0);
         skin::PaintControls(DC, this, true, win::POINT{0, 0}, nullptr, true);
         if (SendUpdated) NotifyChildrenRepainted(this);
     } else {
-        TsPanel::OurPaint(DC, SendUpdated);
+        if (!fw::Survives(this, [&] { TsPanel::OurPaint(DC, SendUpdated); })) return;
         Perform(win::WM_NCPAINT, 0, 0);
         if (!OnPaint) PaintColors(DC);
     }
