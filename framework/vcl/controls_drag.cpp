@@ -175,7 +175,7 @@ public:
 
     static void MoveTo(POINT p) {
         State& s = S();
-        if (!s.control || s.ending) return;
+        if (!s.control || s.ending || !s.object) return;  // no object: OnStartDrag still runs
         if (!s.active) {
             if (std::abs(p.x - s.start.x) < s.threshold && std::abs(p.y - s.start.y) < s.threshold) return;
             s.active = true;
@@ -222,7 +222,8 @@ public:
         if (!s.control || s.ending) return;
         s.ending = true;
         TControl* c = s.control;
-        if (c->HasState(csDestroying)) Silent = true;
+        // A drag that has no object yet (its OnStartDrag freed the form) has nobody to tell.
+        if (c->HasState(csDestroying) || s.object == nullptr) Silent = true;
         // The drop's and the leave's handlers may free the control dragged, the target or both:
         // the end is told only to a control still there, and names a target only while it is.
         const TFreeWatch controlWatch(c);
@@ -457,7 +458,11 @@ bool TControl::Floating() const {
 void TControl::Dock(TWinControl* NewDockSite, const RECT& ARect) {
     TWinControl* prev = hostDockSite_;
     controlState_ |= csDocking;
-    const auto done = OnScopeExit([this] { controlState_ &= ~csDocking; });
+    // The control's resize in its new site raises its OnResize, whose handler may free it.
+    const TFreeWatch self(this);
+    const auto done = OnScopeExit([this, &self] {
+        if (!self.Freed()) controlState_ &= ~csDocking;
+    });
     if (prev != NewDockSite) {
         if (prev)
             prev->dockClients_.erase(std::remove(prev->dockClients_.begin(), prev->dockClients_.end(), this),
@@ -469,6 +474,7 @@ void TControl::Dock(TWinControl* NewDockSite, const RECT& ARect) {
     if (auto* w = dynamic_cast<TWinControl*>(this); NewDockSite && w && !parent_ && w->HandleAllocated())
         w->DestroyHandle();
     if (NewDockSite) NewDockSite->DoAddDockClient(this, ARect);
+    if (self.Freed()) return;
     if (prev && prev != NewDockSite) prev->DoRemoveDockClient(this);
 }
 
@@ -491,7 +497,7 @@ bool TControl::ManualDock(TWinControl* NewDockSite, TControl* DropControl, TAlig
         (!hostDockSite_->DoUnDock(NewDockSite, this) || self.Freed()))
         return false;
     NewDockSite->Perform(CM_DOCKCLIENT, reinterpret_cast<WPARAM>(&object), 0);
-    return hostDockSite_ == NewDockSite;
+    return !self.Freed() && hostDockSite_ == NewDockSite;
 }
 
 bool TControl::ManualFloat(const RECT& ScreenPos) {
@@ -501,18 +507,22 @@ bool TControl::ManualFloat(const RECT& ScreenPos) {
     const int w = ScreenPos.right - ScreenPos.left, h = ScreenPos.bottom - ScreenPos.top;
     if (auto* form = dynamic_cast<TCustomForm*>(this)) {
         // A form floats as a window of its own (out of its old parent before the site lets go).
+        // Its OnResize may free it on the way: it floats no more then.
         SetParent(nullptr);
-        Dock(nullptr, ScreenPos);
-        SetBounds(ScreenPos.left, ScreenPos.top, w, h);
+        if (!self.Freed()) Dock(nullptr, ScreenPos);
+        if (!self.Freed()) SetBounds(ScreenPos.left, ScreenPos.top, w, h);
+        if (self.Freed()) return false;
         if (visible_) form->Show();
         return true;
     }
     auto* host = new TFloatingDockHost(Application);
     host->SetBounds(ScreenPos.left, ScreenPos.top, w, h);
     host->SetClientSize(w, h);
+    // The control's OnResize may free it on the way; the empty host then goes by itself.
     SetParent(host);
-    Dock(nullptr, ScreenPos);
-    SetBounds(0, 0, w, h);
+    if (!self.Freed()) Dock(nullptr, ScreenPos);
+    if (!self.Freed()) SetBounds(0, 0, w, h);
+    if (self.Freed()) return false;
     host->Show();
     return true;
 }
@@ -524,12 +534,18 @@ void TWinControl::DockOver(TDragDockObject* Source, int X, int Y, TDragState Sta
 }
 
 void TWinControl::DockDrop(TDragDockObject* Source, int X, int Y) {
+    // Docking resizes the control, whose OnResize may free it, the site or their form.
+    const TFreeWatch self(this);
+    const TFreeWatch client(Source->Control());
     Perform(CM_DOCKCLIENT, reinterpret_cast<WPARAM>(Source), 0);
+    if (self.Freed() || client.Freed()) return;
     if (Source->Control()->HostDockSite() == this) OnDockDrop(this, Source, X, Y);
 }
 
 void TWinControl::DoAddDockClient(TControl* Client, const RECT& ARect) {
-    if (ARect.right > ARect.left && ARect.bottom > ARect.top) Client->SetBoundsRect(ARect);
+    if (ARect.right > ARect.left && ARect.bottom > ARect.top &&
+        !Survives(Client, [&] { Client->SetBoundsRect(ARect); }))
+        return;
     Client->SetParent(this);
 }
 
@@ -551,7 +567,11 @@ void TWinControl::CMDockClient(TMessage& m) {
     const POINT o = ClientOrigin();
     OffsetRect(&r, -o.x, -o.y);
     DisableAlign();
-    const auto enable = OnScopeExit([this] { EnableAlign(); });
+    // The client's OnResize may free the site (with its form).
+    const TFreeWatch self(this);
+    const auto enable = OnScopeExit([this, &self] {
+        if (!self.Freed()) EnableAlign();
+    });
     object->Control()->Dock(this, r);
     m.Result = 1;
 }

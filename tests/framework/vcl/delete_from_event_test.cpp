@@ -1,6 +1,6 @@
 // A control (or its form) deleted by a plain delete from one of its own events, at the frames that
-// go on after the event: the context menu, the wheel and the drag survive it and touch nothing of
-// what went; the resize, which cannot, stops a build with its checks at once with the way out
+// go on after the event: the context menu, the wheel, the drag and the docking survive it and touch
+// nothing of what went; the resize, which cannot, stops a build with its checks at once with the way out
 // ("use Free()"). Run under the address sanitizer, a use of freed memory fails the case.
 #include <memory>
 #include <string>
@@ -47,7 +47,7 @@ protected:
         source->SetBounds(10, 10, 120, 80);
         target = new TPanel(form);
         target->SetParent(form);
-        target->SetBounds(170, 10, 120, 80);
+        target->SetBounds(170, 10, 140, 100);
         form->Show();
         Process();
         formWatch = std::make_unique<TFreeWatch>(form);
@@ -118,6 +118,18 @@ TEST_P(DeleteFromEventTest, StartDragHandlerDeletesTheControlPickedUp) {
     EXPECT_TRUE(watch.Freed());
     EXPECT_EQ(DragControl(), nullptr);
     EXPECT_EQ(CurrentDragObject(), nullptr);
+}
+
+// Docked into a larger site, the control is resized there, and its OnResize deletes it: the dock
+// ends without it.
+TEST_P(DeleteFromEventTest, ResizeOnDockingDeletesTheControl) {
+    Deleter deleter{Victim(source)};
+    BindDeleter(source->OnResize, deleter);
+    const TFreeWatch watch(deleter.victim);
+    EXPECT_FALSE(source->ManualDock(target, nullptr, alClient));
+    Process();
+    EXPECT_EQ(deleter.calls, 1);
+    EXPECT_TRUE(watch.Freed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Victims, DeleteFromEventTest, ::testing::Values(Gone::Control, Gone::Form),
