@@ -212,13 +212,15 @@ void TsColorsPanel::SetItemIndex(int Value) {
     oldItemIndex_ = itemIndex_;
     itemIndex_ = Value;
     if (itemIndex_ >= 0) items_[static_cast<std::size_t>(itemIndex_)].Selected = true;
-    if (OnChange) OnChange(this);
+    // OnChange may free the panel.
+    if (OnChange && !fw::Survives(this, [this] { OnChange(this); })) return;
     Repaint();
 }
 
 void TsColorsPanel::MouseDown(fw::TMouseButton Button, fw::TShiftState Shift, int X, int Y) {
-    TsPanel::MouseDown(Button, Shift, X, Y);
-    if (CanFocus()) SetFocus();
+    // OnMouseDown, and OnEnter as the panel takes the focus, may free it.
+    if (!fw::Survives(this, [&] { TsPanel::MouseDown(Button, Shift, X, Y); })) return;
+    if (CanFocus() && !fw::Survives(this, [this] { SetFocus(); })) return;
     SetItemIndex(GetItemByCoord(win::POINT{X, Y}));
 }
 
@@ -278,7 +280,8 @@ void TsColorsPanel::OurPaint(win::HDC DC, bool SendUpdated) {
 }
 
 void TsColorsPanel::WndProc(fw::TMessage& Message) {
-    TsPanel::WndProc(Message);
+    // The focus change raises OnEnter and OnExit, whose handlers may free the panel.
+    if (!fw::Survives(this, [&] { TsPanel::WndProc(Message); })) return;
     if ((Message.Msg == win::WM_SETFOCUS || Message.Msg == win::WM_KILLFOCUS) && itemIndex_ >= 0 &&
         HandleAllocated())
         Repaint();
