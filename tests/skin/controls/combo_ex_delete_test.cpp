@@ -67,8 +67,8 @@ std::string ComboVictimName(const ::testing::TestParamInfo<ComboVictim>& info) {
     return info.param == ComboVictim::Box ? "Box" : "Form";
 }
 
-INSTANTIATE_TEST_SUITE_P(Victims, DeleteFromComboExTest, ::testing::Values(ComboVictim::Box, ComboVictim::Form),
-                         ComboVictimName);
+INSTANTIATE_TEST_SUITE_P(Victims, DeleteFromComboExTest,
+                         ::testing::Values(ComboVictim::Box, ComboVictim::Form), ComboVictimName);
 
 }  // namespace
 }  // namespace qorvel::test
