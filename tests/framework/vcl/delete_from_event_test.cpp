@@ -68,6 +68,10 @@ protected:
     std::unique_ptr<TFreeWatch> formWatch;
 };
 
+std::string GoneName(const ::testing::TestParamInfo<Gone>& param) {
+    return param.param == Gone::Control ? "Control" : "Form";
+}
+
 class DeleteFromEventTest : public DeleteFixture, public ::testing::WithParamInterface<Gone> {
 protected:
     TComponent* Victim(TControl* control) const {
@@ -133,9 +137,7 @@ TEST_P(DeleteFromEventTest, ResizeOnDockingDeletesTheControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Victims, DeleteFromEventTest, ::testing::Values(Gone::Control, Gone::Form),
-                         [](const ::testing::TestParamInfo<Gone>& info) {
-                             return std::string(info.param == Gone::Control ? "Control" : "Form");
-                         });
+                         GoneName);
 
 // Records the end of a drag.
 struct EndLog {
@@ -204,8 +206,8 @@ TEST_P(DeleteFromDropTest, DropHandlerDeletesAPartOfTheDrag) {
     }
 }
 
-std::string DropVictimName(const ::testing::TestParamInfo<DropVictim>& info) {
-    switch (info.param) {
+std::string DropVictimName(const ::testing::TestParamInfo<DropVictim>& param) {
+    switch (param.param) {
         case DropVictim::Target:
             return "Target";
         case DropVictim::Source:
@@ -233,9 +235,7 @@ TEST_P(DeleteFromResizeTest, CanResizeHandlerDeletingStopsACheckedBuild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Victims, DeleteFromResizeTest, ::testing::Values(Gone::Control, Gone::Form),
-                         [](const ::testing::TestParamInfo<Gone>& info) {
-                             return std::string(info.param == Gone::Control ? "Control" : "Form");
-                         });
+                         GoneName);
 #endif
 
 }  // namespace

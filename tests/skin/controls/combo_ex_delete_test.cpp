@@ -63,8 +63,8 @@ TEST_P(DeleteFromComboExTest, CloseUpAsTheFocusLeavesDeletesTheBoxOrItsForm) {
     if (formGone.Freed()) form = nullptr;
 }
 
-std::string ComboVictimName(const ::testing::TestParamInfo<ComboVictim>& info) {
-    return info.param == ComboVictim::Box ? "Box" : "Form";
+std::string ComboVictimName(const ::testing::TestParamInfo<ComboVictim>& param) {
+    return param.param == ComboVictim::Box ? "Box" : "Form";
 }
 
 INSTANTIATE_TEST_SUITE_P(Victims, DeleteFromComboExTest,

@@ -91,11 +91,11 @@ TEST_P(DeleteFromPanelPaintTest, OnPaintDeletesThePanelOrItsForm) {
     if (formGone.Freed()) form = nullptr;
 }
 
-std::string PaintCaseName(const ::testing::TestParamInfo<PaintCase>& info) {
+std::string PaintCaseName(const ::testing::TestParamInfo<PaintCase>& param) {
     static const char* const paths[] = {"CacheRebuilt", "Direct", "Printed", "PrintedUnskinned",
                                         "PaintedUnskinned"};
-    return std::string(paths[static_cast<int>(info.param.path)]) +
-           (info.param.victim == PaintVictim::Panel ? "Panel" : "Form");
+    return std::string(paths[static_cast<int>(param.param.path)]) +
+           (param.param.victim == PaintVictim::Panel ? "Panel" : "Form");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DeleteFromPanelPaintTest,
