@@ -113,7 +113,11 @@ void TControl::Dispatch(TMessage& m) {
             bool keyboard = pt.x == -1 && pt.y == -1;
             POINT client = keyboard ? POINT{width_ / 2, height_ / 2} : ScreenToClient(pt);
             bool handled = false;
-            DoContextPopup(client, handled);
+            // The handler may free the control: a menu is shown for a live control only.
+            if (!Survives(this, [&] { DoContextPopup(client, handled); })) {
+                m.Result = 1;
+                return;
+            }
             if (handled) {
                 m.Result = 1;
                 return;
@@ -339,6 +343,9 @@ void TControl::DoConstraints(int& w, int& h) const {
 
 void TControl::CheckNewSize(int& w, int& h) {
     int nw = w, nh = h;
+    // The resize goes on with the control after OnCanResize, and so do the callers of SetBounds
+    // (a parent's alignment among them): a handler there frees it with Free(), never by delete.
+    const TDispatchHold hold(this, true);
     if (CanResize(nw, nh)) {
         w = nw;
         h = nh;

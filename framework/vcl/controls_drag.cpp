@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
@@ -174,7 +175,7 @@ public:
 
     static void MoveTo(POINT p) {
         State& s = S();
-        if (!s.control || s.ending) return;
+        if (!s.control || s.ending || !s.object) return;  // no object: OnStartDrag still runs
         if (!s.active) {
             if (std::abs(p.x - s.start.x) < s.threshold && std::abs(p.y - s.start.y) < s.threshold) return;
             s.active = true;
@@ -185,17 +186,24 @@ public:
         TControl* target =
             s.docking ? static_cast<TControl*>(DockSiteAt(p, s.control)) : FindDragTarget(p, false);
         if (dock && target) dock->DockRect = ScreenClientRect(static_cast<TWinControl*>(target));
+        // The target's handlers may free it (Forget takes it out of the drag object then).
+        const TFreeWatch targetWatch(target);
         if (target != o->dragTarget_) {
             if (TControl* old = o->dragTarget_) {
                 o->dragTarget_ = nullptr;
                 Ask(old, dmDragLeave, p);
             }
+            if (targetWatch.Freed()) target = nullptr;
             o->dragTarget_ = target;
             s.accepted = target && Ask(target, dmDragEnter, p) != 0;
         } else {
             s.accepted = target && Ask(target, dmDragMove, p) != 0;
         }
-        if (!s.control) return;  // a handler ended the drag
+        if (!s.control) return;  // a handler ended the drag, or freed the control dragged
+        if (targetWatch.Freed()) {
+            target = nullptr;
+            s.accepted = false;
+        }
         if (dock) {
             dock->dockSite_ = s.accepted ? static_cast<TWinControl*>(target) : nullptr;
             dock->Floating = !s.accepted;
@@ -214,7 +222,11 @@ public:
         if (!s.control || s.ending) return;
         s.ending = true;
         TControl* c = s.control;
-        if (c->HasState(csDestroying)) Silent = true;
+        // A drag that has no object yet (its OnStartDrag freed the form) has nobody to tell.
+        if (c->HasState(csDestroying) || s.object == nullptr) Silent = true;
+        // The drop's and the leave's handlers may free the control dragged, the target or both:
+        // the end is told only to a control still there, and names a target only while it is.
+        const TFreeWatch controlWatch(c);
         TDragObject* o = s.object;
         std::unique_ptr<TDragObject> owned = std::move(s.owned);
         const bool docking = s.docking, active = s.active, accepted = s.accepted && s.active;
@@ -234,6 +246,7 @@ public:
         TControl* target = o->dragTarget_;
         o->cancelling_ = !drop;
         TObject* endTarget = nullptr;
+        const TFreeWatch targetWatch(target);
         if (target) {
             if (drop && accepted) {
                 o->dropped_ = true;
@@ -244,7 +257,7 @@ public:
                     if (host && host != site && !host->DoUnDock(site, c)) {
                         o->dropped_ = false;
                         endTarget = nullptr;
-                    } else {
+                    } else if (!controlWatch.Freed() && !targetWatch.Freed()) {
                         Ask(target, dmDragDrop, p);
                     }
                 } else {
@@ -254,12 +267,16 @@ public:
                 Ask(target, dmDragLeave, p);
             }
         }
+        if (controlWatch.Freed()) return;
+        const bool targetGone = targetWatch.Freed();
         if (docking && drop && active && !endTarget) {
             // Dropped where no site takes it: it floats there.
             auto* dock = static_cast<TDragDockObject*>(o);
             if (c->HostDockSite() != nullptr || dynamic_cast<TCustomForm*>(c) != nullptr)
                 if (c->ManualFloat(dock->DockRect)) o->dropped_ = true;
+            if (controlWatch.Freed()) return;
         }
+        if (targetGone) endTarget = nullptr;
         POINT at{0, 0};
         if (auto* t = dynamic_cast<TControl*>(endTarget)) at = t->ScreenToClient(p);
         if (docking)
@@ -308,12 +325,14 @@ public:
     }
 
     // A control going away takes no part in the drag any more.
+    // The control picked up may go while its OnStartDrag runs, before the drag has an object.
     static void Forget(TControl* c) {
         State& s = S();
-        if (!s.object) return;
-        if (s.object->dragTarget_ == c) s.object->dragTarget_ = nullptr;
-        if (auto* d = dynamic_cast<TDragDockObject*>(s.object); d && d->dockSite_ == c)
-            d->dockSite_ = nullptr;
+        if (s.object) {
+            if (s.object->dragTarget_ == c) s.object->dragTarget_ = nullptr;
+            if (auto* d = dynamic_cast<TDragDockObject*>(s.object); d && d->dockSite_ == c)
+                d->dockSite_ = nullptr;
+        }
         if (s.control == c) Done(false, true);
     }
 };
@@ -439,7 +458,11 @@ bool TControl::Floating() const {
 void TControl::Dock(TWinControl* NewDockSite, const RECT& ARect) {
     TWinControl* prev = hostDockSite_;
     controlState_ |= csDocking;
-    const auto done = OnScopeExit([this] { controlState_ &= ~csDocking; });
+    // The control's resize in its new site raises its OnResize, whose handler may free it.
+    const TFreeWatch self(this);
+    const auto done = OnScopeExit([this, &self] {
+        if (!self.Freed()) controlState_ &= ~csDocking;
+    });
     if (prev != NewDockSite) {
         if (prev)
             prev->dockClients_.erase(std::remove(prev->dockClients_.begin(), prev->dockClients_.end(), this),
@@ -451,6 +474,7 @@ void TControl::Dock(TWinControl* NewDockSite, const RECT& ARect) {
     if (auto* w = dynamic_cast<TWinControl*>(this); NewDockSite && w && !parent_ && w->HandleAllocated())
         w->DestroyHandle();
     if (NewDockSite) NewDockSite->DoAddDockClient(this, ARect);
+    if (self.Freed()) return;
     if (prev && prev != NewDockSite) prev->DoRemoveDockClient(this);
 }
 
@@ -467,30 +491,38 @@ bool TControl::ManualDock(TWinControl* NewDockSite, TControl* DropControl, TAlig
     object.DropAlign = ControlSide;
     object.Floating = false;
     object.dockSite_ = NewDockSite;
-    if (hostDockSite_ && hostDockSite_ != NewDockSite && !hostDockSite_->DoUnDock(NewDockSite, this))
+    // The old site's OnUnDock may free the site, and the control with it.
+    const TFreeWatch self(this);
+    if (hostDockSite_ && hostDockSite_ != NewDockSite &&
+        (!hostDockSite_->DoUnDock(NewDockSite, this) || self.Freed()))
         return false;
     NewDockSite->Perform(CM_DOCKCLIENT, reinterpret_cast<WPARAM>(&object), 0);
-    return hostDockSite_ == NewDockSite;
+    return !self.Freed() && hostDockSite_ == NewDockSite;
 }
 
 bool TControl::ManualFloat(const RECT& ScreenPos) {
     TWinControl* prev = hostDockSite_;
-    if (prev && !prev->DoUnDock(nullptr, this)) return false;
+    const TFreeWatch self(this);
+    if (prev && (!prev->DoUnDock(nullptr, this) || self.Freed())) return false;
     const int w = ScreenPos.right - ScreenPos.left, h = ScreenPos.bottom - ScreenPos.top;
     if (auto* form = dynamic_cast<TCustomForm*>(this)) {
         // A form floats as a window of its own (out of its old parent before the site lets go).
+        // Its OnResize may free it on the way: it floats no more then.
         SetParent(nullptr);
-        Dock(nullptr, ScreenPos);
-        SetBounds(ScreenPos.left, ScreenPos.top, w, h);
+        if (!self.Freed()) Dock(nullptr, ScreenPos);
+        if (!self.Freed()) SetBounds(ScreenPos.left, ScreenPos.top, w, h);
+        if (self.Freed()) return false;
         if (visible_) form->Show();
         return true;
     }
     auto* host = new TFloatingDockHost(Application);
     host->SetBounds(ScreenPos.left, ScreenPos.top, w, h);
     host->SetClientSize(w, h);
+    // The control's OnResize may free it on the way; the empty host then goes by itself.
     SetParent(host);
-    Dock(nullptr, ScreenPos);
-    SetBounds(0, 0, w, h);
+    if (!self.Freed()) Dock(nullptr, ScreenPos);
+    if (!self.Freed()) SetBounds(0, 0, w, h);
+    if (self.Freed()) return false;
     host->Show();
     return true;
 }
@@ -502,12 +534,18 @@ void TWinControl::DockOver(TDragDockObject* Source, int X, int Y, TDragState Sta
 }
 
 void TWinControl::DockDrop(TDragDockObject* Source, int X, int Y) {
+    // Docking resizes the control, whose OnResize may free it, the site or their form.
+    const TFreeWatch self(this);
+    const TFreeWatch client(Source->Control());
     Perform(CM_DOCKCLIENT, reinterpret_cast<WPARAM>(Source), 0);
+    if (self.Freed() || client.Freed()) return;
     if (Source->Control()->HostDockSite() == this) OnDockDrop(this, Source, X, Y);
 }
 
 void TWinControl::DoAddDockClient(TControl* Client, const RECT& ARect) {
-    if (ARect.right > ARect.left && ARect.bottom > ARect.top) Client->SetBoundsRect(ARect);
+    if (ARect.right > ARect.left && ARect.bottom > ARect.top &&
+        !Survives(Client, [&] { Client->SetBoundsRect(ARect); }))
+        return;
     Client->SetParent(this);
 }
 
@@ -515,7 +553,8 @@ void TWinControl::DoRemoveDockClient(TControl*) {}
 
 bool TWinControl::DoUnDock(TWinControl* NewTarget, TControl* Client) {
     bool allow = true;
-    OnUnDock(this, Client, NewTarget, allow);
+    // A site freed by its OnUnDock lets go of its client with it.
+    if (!Survives(this, [&] { OnUnDock(this, Client, NewTarget, allow); })) return allow;
     return allow && Perform(CM_UNDOCKCLIENT, reinterpret_cast<WPARAM>(NewTarget),
                             reinterpret_cast<LPARAM>(Client)) == 0;
 }
@@ -528,7 +567,11 @@ void TWinControl::CMDockClient(TMessage& m) {
     const POINT o = ClientOrigin();
     OffsetRect(&r, -o.x, -o.y);
     DisableAlign();
-    const auto enable = OnScopeExit([this] { EnableAlign(); });
+    // The client's OnResize may free the site (with its form).
+    const TFreeWatch self(this);
+    const auto enable = OnScopeExit([this, &self] {
+        if (!self.Freed()) EnableAlign();
+    });
     object->Control()->Dock(this, r);
     m.Result = 1;
 }

@@ -960,6 +960,9 @@ void TWinControl::PaintHandler(HDC dcFromMessage) {
 void TWinControl::PaintTo(HDC dc, int x, int y) {
     if (!HandleAllocated()) return;
     controlState_ |= csPaintCopy;
+    // The paint raises the control's OnPaint, whose handler may free it: the copy ends there, and
+    // only the device context is put back.
+    const TFreeWatch watch(this);
     // The window's frame (borders, edges, scroll bars) at (x, y); the client area and the children
     // inside it, at the client's offset in the window.
     const POINT frame = win::GetClientOffset(handle_);
@@ -968,6 +971,7 @@ void TWinControl::PaintTo(HDC dc, int x, int y) {
         OffsetViewportOrgEx(dc, x, y, nullptr);
         Perform(WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT);
         RestoreDC(dc, saved);
+        if (watch.Freed()) return;
         x += frame.x;
         y += frame.y;
     }
@@ -977,16 +981,19 @@ void TWinControl::PaintTo(HDC dc, int x, int y) {
     IntersectClipRect(dc, 0, 0, cr.right, cr.bottom);
     try {
         Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-        Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+        if (!watch.Freed()) Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
     } catch (...) {
         RestoreDC(dc, level);
-        controlState_ &= ~csPaintCopy;
+        if (!watch.Freed()) controlState_ &= ~csPaintCopy;
         throw;
     }
     RestoreDC(dc, level);
-    for (TControl* c : controls_)
-        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->visible_)
+    if (watch.Freed()) return;
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (auto* w = dynamic_cast<TWinControl*>(controls_[i]); w && w->visible_) {
             w->PaintTo(dc, x + w->left_, y + w->top_);
+            if (watch.Freed()) return;
+        }
     controlState_ &= ~csPaintCopy;
 }
 
@@ -1165,7 +1172,14 @@ void TWinControl::Dispatch(TMessage& m) {
             TShiftState shift = KeysToShiftState(LOWORD(static_cast<DWORD>(m.WParam)));
             int delta = GET_WHEEL_DELTA_WPARAM(m.WParam);
             POINT p{m.XPos(), m.YPos()};
-            if (Perform(CM_MOUSEWHEEL, m.WParam, m.LParam) != 0 || DoMouseWheel(shift, delta, p)) {
+            // OnMouseWheel may free the control: the wheel was taken then, and nothing of it is touched.
+            bool taken = false;
+            if (!Survives(this,
+                          [&] {
+                              taken = Perform(CM_MOUSEWHEEL, m.WParam, m.LParam) != 0 ||
+                                      DoMouseWheel(shift, delta, p);
+                          }) ||
+                taken) {
                 m.Result = 1;
                 return;
             }

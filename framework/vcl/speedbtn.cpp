@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/messages.h"
 
 namespace fw {
@@ -95,7 +96,8 @@ TButtonState TSpeedButton::State() const {
 }
 
 void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    TGraphicControl::MouseDown(button, shift, x, y);
+    // OnMouseDown may free the button.
+    if (!Survives(this, [&] { TGraphicControl::MouseDown(button, shift, x, y); })) return;
     if (button != mbLeft || !Enabled()) return;
     pressed_ = true;
     Invalidate();

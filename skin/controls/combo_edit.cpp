@@ -258,7 +258,8 @@ bool TsCustomComboEdit::IsActive() const {
 // ---- Clicks and the popup ----------------------------------------------------------------------------
 
 void TsCustomComboEdit::ButtonClick() {
-    if (OnButtonClick.Assigned()) OnButtonClick(this);
+    // OnButtonClick may free the edit.
+    if (OnButtonClick.Assigned() && !fw::Survives(this, [this] { OnButtonClick(this); })) return;
     if (DroppedDown())
         PopupWindowClose();
     else
@@ -333,10 +334,13 @@ void TsCustomComboEdit::CancelMode(fw::TControl* Sender) {
 // ---- Keyboard and mouse ------------------------------------------------------------------------------
 
 void TsCustomComboEdit::KeyDown(win::WORD& Key, fw::TShiftState Shift) {
-    TsMaskEdit::KeyDown(Key, Shift);
+    // OnKeyDown may free the edit.
+    if (!fw::Survives(this, [&] { TsMaskEdit::KeyDown(Key, Shift); })) return;
     if (Key != 0 && fw::ShortCut(Key, Shift) == clickKey_ && glyphMode_->Width() > 0) {
-        EditButtonClick(this);
+        // The click's handler may free the edit: the key is used up all the same.
+        const bool gone = !fw::Survives(this, [this] { EditButtonClick(this); });
         Key = 0;
+        if (gone) return;
     }
     SetEditRect();
 }
@@ -357,7 +361,8 @@ void TsCustomComboEdit::KeyPress(char& Key) {
 
 void TsCustomComboEdit::MouseDown(fw::TMouseButton Button, fw::TShiftState Shift, int X, int Y) {
     if (!CoreState().RestrictDrawing) SkinData()->BackgroundStale = true;
-    TsMaskEdit::MouseDown(Button, Shift, X, Y);
+    // OnMouseDown may free the edit.
+    if (!fw::Survives(this, [&] { TsMaskEdit::MouseDown(Button, Shift, X, Y); })) return;
     PopupWindowClose();
     SetEditRect();
 }

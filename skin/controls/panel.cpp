@@ -100,8 +100,10 @@ win::RECT TsPanel::TextRect() {
 }
 
 void TsPanel::PaintWindow(win::HDC DC) {
+    // The framework's paint raises OnPaint, whose handler may free the panel.
+    const fw::TFreeWatch watch(this);
     if ((ControlState() & fw::csPaintCopy) == 0 || !skinData_->Skinned()) fw::TPanel::PaintWindow(DC);
-    OurPaint(DC, true);
+    if (!watch.Freed()) OurPaint(DC, true);
 }
 
 void TsPanel::Paint() {
@@ -161,7 +163,7 @@ void TsPanel::WndProc(fw::TMessage& Message) {
         if (!ControlIsReady(this) || !skinData_->Skinned()) {
             if (Message.Msg == win::WM_PRINT) {
                 if (OnPaint) {
-                    OnPaint(this, Canvas());
+                    if (!fw::Survives(this, [&] { OnPaint(this, Canvas()); })) return;
                     if (Message.WParam != 0)
                         win::BitBlt(reinterpret_cast<win::HDC>(Message.WParam), 0, 0, Width(), Height(),
                                     Canvas()->Handle(), 0, 0, win::SRCCOPY);
@@ -213,21 +215,21 @@ void TsPanel::SkinnedWndProc(fw::TMessage& Message) {
         case win::WM_ERASEBKGND:
             EraseMessage(Message);
             return;
-        case win::WM_NCPAINT:
+        case win::WM_NCPAINT: {
             if (BorderWidth() <= 0) break;
+            const fw::TFreeWatch watch(this);
             PaintBorderBand();
-            ReleaseImage();
+            if (!watch.Freed()) ReleaseImage();
             Message.Result = 0;
             return;
+        }
         case win::WM_WINDOWPOSCHANGING:
             if (TransparencyOf(data) != 0) data->BackgroundStale = true;
             break;
         case win::WM_PRINT:
             data->UpdatingFlag = false;
-            if (ControlIsReady(this)) {
-                PrepareCache();
+            if (ControlIsReady(this) && fw::Survives(this, [this] { PrepareCache(); }))
                 OurPaint(reinterpret_cast<win::HDC>(Message.WParam), false);
-            }
             return;
         case fw::CM_VISIBLECHANGED:
         case fw::CM_SHOWINGCHANGED:
@@ -271,8 +273,12 @@ void TsPanel::FollowBevel() {
 void TsPanel::PaintMessage(fw::TMessage& Message) {
     TsCommonData* data = skinData_.get();
     win::PAINTSTRUCT ps{};
-    win::HDC paintDC = win::BeginPaint(Handle(), &ps);
-    const auto endPaint = fw::OnScopeExit([&] { win::EndPaint(Handle(), &ps); });
+    const win::HWND wnd = Handle();
+    win::HDC paintDC = win::BeginPaint(wnd, &ps);
+    const auto endPaint = fw::OnScopeExit([&] { win::EndPaint(wnd, &ps); });
+    // OurPaint raises OnPaint, whose handler may free the panel: only the paint's own objects are
+    // put back then.
+    const fw::TFreeWatch watch(this);
     data->UpdatingFlag = data->GetUpdating();
     win::HDC dc = Message.WParam != 0 ? reinterpret_cast<win::HDC>(Message.WParam) : paintDC;
     if (IsCached(data) && !data->UpdatingFlag) {
@@ -282,9 +288,11 @@ void TsPanel::PaintMessage(fw::TMessage& Message) {
         canvas->Lock();
         canvas->SetHandle(dc);
         const auto restore = fw::OnScopeExit([&] {
-            canvas->SetHandle(nullptr);
-            canvas->Unlock();
-            controlState_ &= ~fw::csCustomPaint;
+            if (!watch.Freed()) {
+                canvas->SetHandle(nullptr);
+                canvas->Unlock();
+                controlState_ &= ~fw::csCustomPaint;
+            }
             win::RestoreDC(dc, saved);
         });
         OurPaint(dc, true);
@@ -304,7 +312,10 @@ void TsPanel::EraseMessage(fw::TMessage& Message) {
         return;
     }
     if (dc == nullptr) return;
-    if (data->BackgroundStale) PrepareCache();
+    if (data->BackgroundStale && !fw::Survives(this, [this] { PrepareCache(); })) {
+        Message.Result = 1;
+        return;
+    }
     if (!data->BackgroundStale) {
         if (IsCached(data)) {
             win::BitBlt(dc, 0, 0, Width(), Height(), data->CacheBitmap->Canvas()->Handle(), 0, 0,
@@ -321,6 +332,9 @@ void TsPanel::EraseMessage(fw::TMessage& Message) {
 void TsPanel::OurPaint(win::HDC DC, bool SendUpdated) {
     TsCommonData* data = skinData_.get();
     if (!Showing() || !data->Skinned()) return;
+    // The picture raises OnPaint (and its graphic controls their own): a handler may free the panel,
+    // and nothing of it is touched then.
+    const fw::TFreeWatch watch(this);
     if (DC == nullptr) DC = Canvas()->Handle();
     if ((IsCached(data) && !data->CustomColor()) || CoreState().InAnimationProcess) {
         data->UpdatingFlag = data->GetUpdating();
@@ -337,17 +351,21 @@ void TsPanel::OurPaint(win::HDC DC, bool SendUpdated) {
             // A freed image is painted again even while an urgent paint holds the old one back.
             if ((rebuild && !data->PaintNow) || data->CacheBitmap == nullptr) {
                 PrepareCache();
+                if (watch.Freed()) return;
                 if (BorderWidth() > 0) PaintBorderBand();
+                if (watch.Freed()) return;
             }
             // The client area starts inside the BorderWidth band of the window-sized cache.
             const int bw = BorderWidth();
             CopyWinControlCache(this, data, win::RECT{bw, bw, Width(), Height()},
                                 win::RECT{0, 0, Width() - bw, Height() - bw}, DC, false, 0, 0);
             skin::PaintControls(DC, this, rebuild && data->RepaintIfMoved(), win::POINT{0, 0}, nullptr, true);
+            if (watch.Freed()) return;
             ReleaseImage();
         }
     } else {
         PaintDirect(DC);
+        if (watch.Freed()) return;
     }
     if (SendUpdated) NotifyChildrenRepainted(this);
 }
@@ -421,8 +439,12 @@ void TsPanel::PaintDirect(win::HDC DC) {
             canvas = temporary.get();
         }
         WriteText(TextRect(), canvas);
-        if (OnPaint) OnPaint(this, canvas);
+        const bool freed = OnPaint && !fw::Survives(this, [&] { OnPaint(this, canvas); });
         if (temporary) temporary->SetHandle(nullptr);
+        if (freed) {
+            win::RestoreDC(DC, saved);
+            return;
+        }
     }
     data->BackgroundStale = false;
     win::RestoreDC(DC, saved);
@@ -433,12 +455,14 @@ void TsPanel::PaintBorderBand() {
     TsCommonData* data = skinData_.get();
     const int bw = BorderWidth();
     if (!HandleAllocated() || bw <= 0 || data->GetUpdating()) return;
-    win::HDC dc = win::GetWindowDC(Handle());
+    const win::HWND wnd = Handle();
+    win::HDC dc = win::GetWindowDC(wnd);
     if (dc == nullptr) return;
-    const auto release = fw::OnScopeExit([&] { win::ReleaseDC(Handle(), dc); });
+    const auto release = fw::OnScopeExit([&] { win::ReleaseDC(wnd, dc); });
     if (IsCached(data)) {
-        if (data->BackgroundStale || data->CacheBitmap == nullptr || data->CacheBitmap->Empty())
-            PrepareCache();
+        if ((data->BackgroundStale || data->CacheBitmap == nullptr || data->CacheBitmap->Empty()) &&
+            !fw::Survives(this, [this] { PrepareCache(); }))
+            return;
         if (data->CacheBitmap == nullptr || data->CacheBitmap->Empty()) return;
         BitBltBorder(dc, 0, 0, Width(), Height(), data->CacheBitmap->Canvas()->Handle(), 0, 0, bw);
         return;
@@ -461,7 +485,8 @@ void TsPanel::PrepareCache() {
     PaintSkinControl(data, Parent(), true, 0, win::RECT{0, 0, Width(), Height()}, win::POINT{Left(), Top()},
                      data->CacheBitmap.get(), true);
     WriteText(TextRect(), data->CacheBitmap->Canvas());
-    if (OnPaint) OnPaint(this, data->CacheBitmap->Canvas());
+    // A handler that frees the panel ends the rebuild (the callers watch the panel too).
+    if (OnPaint && !fw::Survives(this, [&] { OnPaint(this, data->CacheBitmap->Canvas()); })) return;
     data->BackgroundStale = false;
 }
 

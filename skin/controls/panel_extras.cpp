@@ -4,6 +4,7 @@
 
 #include "framework/graphics/colors.h"
 #include "framework/rtl/formstream.h"
+#include "framework/rtl/free_watch.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/container_paint.h"
@@ -211,13 +212,15 @@ void TsColorsPanel::SetItemIndex(int Value) {
     oldItemIndex_ = itemIndex_;
     itemIndex_ = Value;
     if (itemIndex_ >= 0) items_[static_cast<std::size_t>(itemIndex_)].Selected = true;
-    if (OnChange) OnChange(this);
+    // OnChange may free the panel.
+    if (OnChange && !fw::Survives(this, [this] { OnChange(this); })) return;
     Repaint();
 }
 
 void TsColorsPanel::MouseDown(fw::TMouseButton Button, fw::TShiftState Shift, int X, int Y) {
-    TsPanel::MouseDown(Button, Shift, X, Y);
-    if (CanFocus()) SetFocus();
+    // OnMouseDown, and OnEnter as the panel takes the focus, may free it.
+    if (!fw::Survives(this, [&] { TsPanel::MouseDown(Button, Shift, X, Y); })) return;
+    if (CanFocus() && !fw::Survives(this, [this] { SetFocus(); })) return;
     SetItemIndex(GetItemByCoord(win::POINT{X, Y}));
 }
 
@@ -249,13 +252,14 @@ void TsColorsPanel::OurPaint(win::HDC DC, bool SendUpdated) {
             data->BackgroundStale = false;
             if (!OnPaint) PaintColors(cache->Handle());
         }
-        if (OnPaint) OnPaint(this, cache);
+        // A handler of OnPaint may free the panel: nothing of it is touched then.
+        if (OnPaint && !fw::Survives(this, [&] { OnPaint(this, cache); })) return;
         const win::RECT whole{0, 0, Width(), Height()};
         CopyWinControlCache(this, data, whole, whole, DC, true, 0, 0);
         skin::PaintControls(DC, this, true, win::POINT{0, 0}, nullptr, true);
         if (SendUpdated) NotifyChildrenRepainted(this);
     } else {
-        TsPanel::OurPaint(DC, SendUpdated);
+        if (!fw::Survives(this, [&] { TsPanel::OurPaint(DC, SendUpdated); })) return;
         Perform(win::WM_NCPAINT, 0, 0);
         if (!OnPaint) PaintColors(DC);
     }
@@ -276,7 +280,8 @@ void TsColorsPanel::OurPaint(win::HDC DC, bool SendUpdated) {
 }
 
 void TsColorsPanel::WndProc(fw::TMessage& Message) {
-    TsPanel::WndProc(Message);
+    // The focus change raises OnEnter and OnExit, whose handlers may free the panel.
+    if (!fw::Survives(this, [&] { TsPanel::WndProc(Message); })) return;
     if ((Message.Msg == win::WM_SETFOCUS || Message.Msg == win::WM_KILLFOCUS) && itemIndex_ >= 0 &&
         HandleAllocated())
         Repaint();

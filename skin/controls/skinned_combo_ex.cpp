@@ -264,7 +264,9 @@ void TsCustomComboBoxEx::ComboWndProc(fw::TMessage& m, win::HWND ComboWnd, win::
             case win::WM_KILLFOCUS: {
                 TRedrawSuspended quiet(nullptr);
                 if (inner_ != nullptr) win::SendMessage(inner_, win::WM_SETREDRAW, win::FALSE, 0);
-                fw::TCustomComboBoxEx::ComboWndProc(m, ComboWnd, ComboProc);
+                // The focus change raises the control's OnEnter and OnExit, whose handlers may free it.
+                if (!fw::Survives(this, [&] { fw::TCustomComboBoxEx::ComboWndProc(m, ComboWnd, ComboProc); }))
+                    return;
                 if (inner_ != nullptr) win::SendMessage(inner_, win::WM_SETREDRAW, win::TRUE, 0);
                 return;
             }

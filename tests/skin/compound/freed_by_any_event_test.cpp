@@ -57,6 +57,7 @@
 #include "skin/compound/color_box.h"
 #include "skin/compound/page_control.h"
 #include "skin/compound/shell_folder.h"
+#include "skin/controls/panel.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/animations.h"
 #include "skin/forms/skin_provider.h"
@@ -812,6 +813,80 @@ std::vector<std::pair<const char*, Action>> Script() {
     };
 }
 
+// A skinned panel raises its OnPaint on several paths of its own: while its picture is rebuilt,
+// painting straight onto the window (a colour of its own), printed (WM_PRINT) and, without its
+// skin, printed and painted by the framework (PaintWindow to Paint). Each of these steps is a
+// path step: every event raised in it gets rows of its own there (see ClassRun), not only at the
+// step that first raised it.
+constexpr const char* kPathStep = "panel ";
+
+void RedrawPanel(skin::TsPanel* p) {
+    win::RedrawWindow(p->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+    Process();
+}
+
+void PrintPanel(skin::TsPanel* p) {
+    const win::HDC dc = win::CreateCompatibleDC(nullptr);
+    win::SendMessage(p->Handle(), win::WM_PRINT, reinterpret_cast<win::WPARAM>(dc),
+                     win::PRF_CLIENT | win::PRF_ERASEBKGND);
+    win::DeleteDC(dc);
+    Process();
+}
+
+std::vector<std::pair<const char*, Action>> PanelSteps() {
+    const auto panel = [](const Row& r) {
+        auto* p = dynamic_cast<skin::TsPanel*>(r.control);
+        return p != nullptr && p->HandleAllocated() ? p : nullptr;
+    };
+    return {
+        {"panel picture rebuilt",
+         [panel](Row& r) {
+             if (auto* p = panel(r)) {
+                 p->SkinData()->BackgroundStale = true;
+                 RedrawPanel(p);
+             }
+         }},
+        {"panel painted directly",
+         [panel](Row& r) {
+             auto* p = panel(r);
+             if (p == nullptr) return;
+             p->SkinData()->SetCustomColor(true);
+             RedrawPanel(p);
+             if (!r.Gone()) p->SkinData()->SetCustomColor(false);
+         }},
+        {"panel printed",
+         [panel](Row& r) {
+             if (auto* p = panel(r)) PrintPanel(p);
+         }},
+        {"panel printed and painted without its skin",
+         [panel](Row& r) {
+             auto* p = panel(r);
+             if (p == nullptr) return;
+             const std::string section = p->SkinData()->SkinSection();
+             p->SkinData()->SetSkinSection("");
+             PrintPanel(p);
+             if (r.Gone()) return;
+             RedrawPanel(p);
+             if (r.Gone()) return;
+             p->SkinData()->SetSkinSection(section);
+             RedrawPanel(p);
+         }},
+    };
+}
+
+// The script with the panel's path steps before the form is closed (its last step).
+std::vector<std::pair<const char*, Action>> FullScript() {
+    auto script = Script();
+    auto panel = PanelSteps();
+    script.insert(script.end() - 1, panel.begin(), panel.end());
+    return script;
+}
+
+bool PathStep(const char* name) {
+    return std::strncmp(name, kPathStep, std::strlen(kPathStep)) == 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The rows.
 
@@ -1045,7 +1120,8 @@ struct ClassRun {
     bool isForm = false;
     std::vector<Target> targets;
     std::vector<Tap> taps;
-    std::vector<int> first;  // the step that first raised each event, or -1
+    std::vector<int> first;               // the step that first raised each event, or -1
+    std::vector<std::uint64_t> raisedAt;  // per event, a bit per step that raised it (path steps)
     bool recording = false;
     std::size_t step = 0;  // the script's step now
     Freer freer;           // the script's: `ran` once a row's victim was freed
@@ -1153,7 +1229,8 @@ std::string Gist(const std::string& err) {
 // did not see the event raised with every event bound, so the rows run from the script's start
 // with only the event bound (and OnDragOver, which takes the drag for a drop); false when the
 // event is not raised that way either.
-bool ForkRows(ClassRun& c, int index, bool alone = false) {
+// `step`: the path step the rows are forked at (named in a finding), or null.
+bool ForkRows(ClassRun& c, int index, bool alone = false, const char* step = nullptr) {
     const Target& t = c.targets[static_cast<std::size_t>(index)];
     for (Victim v : VictimsOf(c.isForm)) {
         int fds[2];
@@ -1193,8 +1270,9 @@ bool ForkRows(ClassRun& c, int index, bool alone = false) {
             continue;
 #endif
         std::fputs(err.c_str(), stderr);
-        std::printf("FAIL %s/%s: %s%s\n", t.name.c_str(), kVictimNames[static_cast<int>(v)],
-                    Describe(status).c_str(), Gist(err).c_str());
+        std::printf("FAIL %s/%s%s%s: %s%s\n", t.name.c_str(), kVictimNames[static_cast<int>(v)],
+                    step != nullptr ? " at " : "", step != nullptr ? step : "", Describe(status).c_str(),
+                    Gist(err).c_str());
     }
     std::fflush(nullptr);
     return true;
@@ -1205,6 +1283,7 @@ void Tap::Raised(int index) {
     if (c.row >= 0 && index == c.row) FreeVictim(c);
     int& first = c.first[static_cast<std::size_t>(index)];
     if (c.recording && first < 0) first = static_cast<int>(c.step);
+    if (c.recording && c.step < 64) c.raisedAt[static_cast<std::size_t>(index)] |= std::uint64_t{1} << c.step;
 }
 
 // The end of a row, once the script stopped: the message loop frees what was freed later, what
@@ -1249,6 +1328,7 @@ void RunClass(TClass cls, TestClock& clock) {
     if (cls->Name() == kProviderHost) add(s.provider, s.provider->ClassType());
     c.taps.resize(c.targets.size());
     c.first.assign(c.targets.size(), -1);
+    c.raisedAt.assign(c.targets.size(), 0);
     g_run = &c;
     for (std::size_t e = 0; e < c.targets.size(); ++e) {
         c.taps[e].index = static_cast<int>(e);
@@ -1259,7 +1339,7 @@ void RunClass(TClass cls, TestClock& clock) {
     TFreeWatch formWatch(s.form);
     Row r = RowOf(s, &c.freer, &controlWatch, &formWatch, clock);
     EndLoopsTheScriptOpens(clock);
-    const auto script = Script();
+    const auto script = FullScript();
     // Runs the script; between steps, the stepper forks the rows of the step.
     // The events the recording did not see raised, not on the skip list, run alone from the start
     // (a skip-listed event is taken for not raised when the recording did not see it: running each
@@ -1275,9 +1355,12 @@ void RunClass(TClass cls, TestClock& clock) {
                 for (std::size_t e = 0; e < c.first.size() && c.row < 0; ++e)
                     if (c.first[e] < 0 && !listed(e))
                         alone[e] = ForkRows(c, static_cast<int>(e), true) ? 1 : 0;
+            const bool path = c.step < 64 && PathStep(script[c.step].first);
             if (!c.recording)
                 for (std::size_t e = 0; e < c.first.size() && c.row < 0; ++e)
-                    if (c.first[e] == static_cast<int>(c.step)) ForkRows(c, static_cast<int>(e));
+                    if (c.first[e] == static_cast<int>(c.step) ||
+                        (path && (c.raisedAt[e] >> c.step & 1) != 0))
+                        ForkRows(c, static_cast<int>(e), false, path ? script[c.step].first : nullptr);
             try {
                 script[c.step].second(r);
             } catch (const Exception&) {
@@ -1298,18 +1381,24 @@ void RunClass(TClass cls, TestClock& clock) {
         c.recording = true;
         run();
         const auto bytes = static_cast<ssize_t>(c.first.size() * sizeof(int));
-        _exit(write(fds[1], c.first.data(), static_cast<std::size_t>(bytes)) == bytes ? kPassed : 1);
+        const auto atBytes = static_cast<ssize_t>(c.raisedAt.size() * sizeof(std::uint64_t));
+        _exit(write(fds[1], c.first.data(), static_cast<std::size_t>(bytes)) == bytes &&
+                      write(fds[1], c.raisedAt.data(), static_cast<std::size_t>(atBytes)) == atBytes
+                  ? kPassed
+                  : 1);
     } else {
         close(fds[1]);
         const std::string got = ReadAll(fds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
-        if (!Passed(status) || got.size() != c.first.size() * sizeof(int)) {
+        const std::size_t firstBytes = c.first.size() * sizeof(int);
+        if (!Passed(status) || got.size() != firstBytes + c.raisedAt.size() * sizeof(std::uint64_t)) {
             std::printf("FAIL %s: the recording run ended with %s\n", cls->Name().c_str(),
                         Describe(status).c_str());
             return;
         }
-        std::memcpy(c.first.data(), got.data(), got.size());
+        std::memcpy(c.first.data(), got.data(), firstBytes);
+        std::memcpy(c.raisedAt.data(), got.data() + firstBytes, got.size() - firstBytes);
     }
     run();
     if (c.row >= 0) EndRow(c, r);
