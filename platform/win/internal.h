@@ -171,6 +171,12 @@ void NoteChildrenChanged(Wnd* parent);
 // place among its child siblings or redraw state, and for its creation and destruction (the order of
 // top-level windows shapes no visible region: each draws on a surface of its own).
 void NoteShapeChanged(const Wnd* w);
+// The same for a change of w's own shape alone (its window region), its place and size the same:
+// for a child window only the windows whose visible region reads that shape work theirs out
+// again (w's tree, its parent, the siblings it overlaps with their trees), not every window of
+// the top-level window's tree. For a top-level window, or where one of those windows belongs to
+// another thread, it is NoteShapeChanged.
+void ForgetVisibleAround(Wnd* w);
 // Gives w, and every descendant of it, a new look stamp (WindowLookStamp). With `area` (w's window
 // coordinates) only the children reaching into it and their descendants are given one.
 void NoteLookChanged(Wnd* w, const Region* area = nullptr);

@@ -404,6 +404,63 @@ void WorkOutVisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipS
 
 }  // namespace
 
+namespace {
+
+// A kept region given up alone (see ForgetVisibleAround): no shape stamp ever has this value, and
+// the slot stays its way of asking's, so the next ask works it out again in its place.
+constexpr std::uint64_t kForgottenStamp = ~std::uint64_t{0};
+
+// Whether every window of w's tree is the calling thread's (only those may have their kept regions
+// given up from here).
+bool TreeOfThisThread(const Wnd* w, DWORD tid) {
+    if (w->threadId != tid) return false;
+    for (HWND c : w->children)
+        if (const Wnd* k = Find(c); k && !TreeOfThisThread(k, tid)) return false;
+    return true;
+}
+
+void ForgetTree(Wnd* w) {
+    for (Wnd::KeptVisible& k : w->keptVisible)
+        if (k.stamp != 0) k.stamp = kForgottenStamp;
+    for (HWND c : w->children)
+        if (Wnd* k = Find(c)) ForgetTree(k);
+}
+
+}  // namespace
+
+void ForgetVisibleAround(Wnd* w) {
+    Wnd* parent = ParentOf(w);
+    if (!parent) {
+        NoteShapeChanged(w);
+        return;
+    }
+    // The windows whose visible region reads w's shape: w's tree (clipped to it), its parent (its
+    // children taken away) and the siblings it may lie over, with their trees (siblings in front
+    // taken away). A sibling beside it reads nothing of it.
+    std::vector<Wnd*> affected{w, parent};
+    for (HWND s : parent->children) {
+        Wnd* o = Find(s);
+        if (o == nullptr || o == w) continue;
+        if (!RectEmpty(RectIntersect(o->window, w->window))) affected.push_back(o);
+    }
+    const DWORD tid = GetCurrentThreadId();
+    for (Wnd* a : affected) {
+        const bool alone = a == parent;
+        if (alone ? a->threadId != tid : !TreeOfThisThread(a, tid)) {
+            NoteShapeChanged(w);
+            return;
+        }
+    }
+    for (Wnd* a : affected) {
+        if (a == parent) {
+            for (Wnd::KeptVisible& k : a->keptVisible)
+                if (k.stamp != 0) k.stamp = kForgottenStamp;
+        } else {
+            ForgetTree(a);
+        }
+    }
+}
+
 // Worked out once while nothing that shapes the window's tree changes (its top-level window's shape
 // stamp stays): a window's DCs are taken again and again between two such changes.
 const Region& VisibleRegionRef(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings,
@@ -1071,7 +1128,7 @@ int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
     w->windowRgnArea = std::move(area);
     if (!same) {
         NoteLookChanged(w);
-        NoteShapeChanged(w);
+        ForgetVisibleAround(w);
     }
     if (!same && !w->parent) MarkScreenDirty(before);
     if (redraw && IsVisibleChain(w)) {

@@ -210,6 +210,23 @@ TEST_F(VisibleRegion, ADcTakenAfterAChangeClipsAsTheWindowsNowLie) {
          [](Tree& t) { SetWindowRgn(t.right, CreateEllipticRgn(0, 0, 30, 26), FALSE); }},
         {"the window given a region",
          [](Tree& t) { SetWindowRgn(t.under, CreateRectRgn(6, 4, 40, 30), FALSE); }},
+        {"a window holding children given a region",
+         [](Tree& t) { SetWindowRgn(t.holder, CreateEllipticRgn(0, 0, 50, 45), FALSE); }},
+        {"a child of a window that clips its children given a region",
+         [](Tree& t) { SetWindowRgn(t.inner, CreateRectRgn(4, 4, 20, 20), FALSE); }},
+        {"a sibling in front given a region, the window's DC taken, then another region",
+         [](Tree& t) {
+             SetWindowRgn(t.right, CreateEllipticRgn(0, 0, 30, 26), FALSE);
+             ReleaseDC(t.under, GetDC(t.under));
+             ReleaseDC(t.top, GetDC(t.top));
+             SetWindowRgn(t.right, CreateRectRgn(0, 0, 20, 34), FALSE);
+         }},
+        {"a sibling in front given its region back",
+         [](Tree& t) {
+             SetWindowRgn(t.right, CreateEllipticRgn(0, 0, 30, 26), FALSE);
+             ReleaseDC(t.under, GetDC(t.under));
+             SetWindowRgn(t.right, nullptr, FALSE);
+         }},
         {"a sibling in front destroyed", [](Tree& t) { DestroyWindow(t.left); }},
         {"a sibling made in front",
          [](Tree& t) {
