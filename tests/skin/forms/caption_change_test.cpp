@@ -27,8 +27,8 @@ using namespace skin;
 struct DefaultWatch : fw::TObject {
     fw::TForm* form = nullptr;
     fw::TWndMethod next;
-    int changes = 0;      // texts taken
-    int paintedOver = 0;  // of them, the ones after which the window's pixels were not as before
+    int changes = 0;       // texts taken
+    int paintedOver = 0;   // of them, the ones after which the window's pixels were not as before
     bool watching = true;  // off: the messages only go on (reading the pixels repaints the window)
     void Proc(fw::TMessage& m) {
         if (m.Msg != win::WM_SETTEXT || !watching) {
