@@ -143,6 +143,8 @@ private:
 struct Change {
     const char* Name;
     void (*Make)(fw::TForm* form, fw::TForm* other, bool there);
+    // What the printed ratio is held to, in every skin.
+    const char* Goal;
 };
 
 void NewCaption(fw::TForm* form, fw::TForm*, bool there) {
@@ -164,9 +166,11 @@ void NewSize(fw::TForm* form, fw::TForm*, bool there) {
 }
 
 constexpr Change kChanges[] = {
-    {"caption change", NewCaption},
-    {"activation change", ActivateAndBack},
-    {"resize", NewSize},
+    {"caption change", NewCaption, "(goal: at most 1.5)"},
+    // A skinned activation repaints the body in the other look, which the unskinned change does not:
+    // its goal is held against the unskinned body repaint (BM_ActivationAgainstBodyRepaint).
+    {"activation change", ActivateAndBack, "(for reference: the goal is against the body repaint)"},
+    {"resize", NewSize, "(goal: at most 1.5)"},
 };
 
 // Every skin the program ships; the row of changes takes the first two.
@@ -197,8 +201,7 @@ void BM_FrameChangeSkinnedAgainstUnskinned(benchmark::State& state) {
             if (plainThere) change.Make(screen.Plain(), screen.Other(), false);
             const std::string what =
                 std::string(change.Name) + " on X, 1341x733 form, " + skinName + " skin against unskinned";
-            bench::Print(what.c_str(), "skinned", "unskinned", c,
-                         state.range(0) == 0 ? "(goal: at most 1.5)" : "(goal: at most 2)");
+            bench::Print(what.c_str(), "skinned", "unskinned", c, change.Goal);
             bench::Publish(state, c, std::string(change.Name) + " skinned",
                            std::string(change.Name) + " unskinned", change.Name);
         }
