@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/messages.h"
 #include "platform/shell/shellapi.h"
@@ -111,6 +112,9 @@ void TmvCustomShellComboBox::Select(int Index) {
 
 void TmvCustomShellComboBox::CreateRoot() {
     if (HasState(fw::csLoading) || HasState(fw::csDesigning)) return;
+    // The list is built, and its callers go on, after each item's OnGetImageIndex: a handler frees
+    // the box with Free(), never a plain delete.
+    const fw::TDispatchHold hold(this, true);
     fw::TComboExItems* items = ItemsEx();
     LockItems();
     const auto unlock = fw::OnScopeExit([&] { UnlockItems(); });
@@ -245,7 +249,7 @@ void TmvCustomShellComboBox::PushToPartners() {
 }
 
 void TmvCustomShellComboBox::Change() {
-    TsCustomComboBoxEx::Change();
+    if (!fw::Survives(this, [&] { TsCustomComboBoxEx::Change(); })) return;  // OnChange deleted the box
     if (ItemIndex() >= 0 && !GetUpdating() && !DroppedDown()) PushToPartners();
 }
 
@@ -263,7 +267,8 @@ void TmvCustomShellComboBox::Click() {
 
 void TmvCustomShellComboBox::Dispatch(fw::TMessage& Message) {
     const WORD code = Message.Msg == fw::CN_COMMAND ? HIWORD(static_cast<DWORD>(Message.WParam)) : 0;
-    TsCustomComboBoxEx::Dispatch(Message);
+    // OnSelect, OnChange or OnCloseUp may delete the box: then nothing of it is touched again.
+    if (!fw::Survives(this, [&] { TsCustomComboBoxEx::Dispatch(Message); })) return;
     if (code == CBN_SELCHANGE && !DroppedDown()) {
         // A choice rebuilds the list as the way down to the chosen folder.
         Click();

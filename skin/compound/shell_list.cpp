@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
@@ -149,6 +151,9 @@ bool TmvCustomShellListView::PassesMask(TmvShellFolder* Folder) const {
 
 void TmvCustomShellListView::Populate() {
     if ((HasState(fw::csLoading) && !HandleAllocated()) || CompoundState().DontFoldersGenerate) return;
+    // The listing, and its callers, go on after OnAddFolder and OnCompare: a handler frees the view
+    // with Free(), never a plain delete.
+    const fw::TDispatchHold hold(this, true);
     TmvHourGlass wait;
     fw::TListItems* items = Items();
     items->BeginUpdate();
@@ -173,7 +178,57 @@ void TmvCustomShellListView::Populate() {
         if (canAdd) folders_.push_back(std::move(folder));
     }
     if (sorted_) SortFolders(parent);
+    if (sortColumn_ >= 0 && OnCompare) SortByProgram();
     items->SetCount(static_cast<int>(folders_.size()));
+}
+
+bool TmvCustomShellListView::SortByProgram() {
+    // The items the handler compares: their captions the names shown, their Data the folders. The
+    // sort works on its own copies, so that a handler that deletes the view ends it untouched.
+    const fw::TFreeWatch watch(this);
+    std::vector<std::string> names;
+    std::vector<TmvShellFolder*> folders;
+    for (const auto& f : folders_) {
+        names.push_back(f->DisplayName(showExt_));
+        folders.push_back(f.get());
+    }
+    std::vector<std::size_t> order(folders_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    fw::TListItem first(nullptr), second(nullptr);
+    const int column = sortColumn_;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (watch.Freed()) return false;
+        first.SetCaption(names[a]);
+        first.SetData(folders[a]);
+        second.SetCaption(names[b]);
+        second.SetData(folders[b]);
+        int result = 0;
+        OnCompare(this, &first, &second, column, result);
+        return result < 0;
+    });
+    if (watch.Freed()) return false;
+    std::vector<std::unique_ptr<TmvShellFolder>> ordered;
+    ordered.reserve(order.size());
+    for (std::size_t i : order) ordered.push_back(std::move(folders_[i]));
+    folders_ = std::move(ordered);
+    return true;
+}
+
+// A click on a column's header: with OnCompare, the program orders the items by that column (the
+// comparison's Data is the column's index), and the folder chosen stays chosen; without it the list
+// keeps the shell's order.
+void TmvCustomShellListView::SortByColumn(int Column) {
+    if (!OnCompare || Column < 0) return;
+    sortColumn_ = Column;
+    const TmvShellFolder* chosen = SelectedFolder();
+    if (!SortByProgram()) return;
+    if (!HandleAllocated()) return;
+    InvalidateRect(Handle(), nullptr, TRUE);
+    for (std::size_t i = 0; i < folders_.size(); ++i)
+        if (folders_[i].get() == chosen && ItemIndex() != static_cast<int>(i)) {
+            SetItemIndex(static_cast<int>(i));
+            break;
+        }
 }
 
 // The sort's working space, kept between listings: a large folder listed again (a refresh, the
@@ -479,13 +534,20 @@ bool TmvCustomShellListView::NotifyMessage(fw::TMessage& Message) {
                     FindCaption(find->lvfi.psz, find->iStart, (find->lvfi.flags & LVFI_WRAP) != 0);
             return true;
         }
+        case LVN_COLUMNCLICK: {
+            const int column = reinterpret_cast<NMLISTVIEW*>(Message.LParam)->iSubItem;
+            const fw::TFreeWatch watch(this);
+            TsCustomListView::Dispatch(Message);  // OnColumnClick
+            if (!watch.Freed()) SortByColumn(column);
+            return true;
+        }
         case LVN_ENDLABELEDIT: {
             auto* di = reinterpret_cast<NMLVDISPINFO*>(Message.LParam);
             Message.Result = FALSE;
             if (di->item.pszText) {
                 std::string text = di->item.pszText;
-                OnEdited(this, nullptr, text);
-                Edit(di->item.iItem, text);
+                // A handler that deleted the view leaves the name as it was.
+                if (fw::Survives(this, [&] { OnEdited(this, nullptr, text); })) Edit(di->item.iItem, text);
             }
             return true;
         }

@@ -163,6 +163,9 @@ private:
     bool PassesMask(TmvShellFolder* Folder) const;
     void SortFolders(const win::IShellFolderPtr& parent);
     bool SortByKeys(win::IShellSortKeys& keys);
+    // The program's order (OnCompare) by column sortColumn_; false when a handler deleted the view.
+    bool SortByProgram();
+    void SortByColumn(int Column);
 
     TmvRoot root_ = "rfDesktop";
     TmvRoot oldRoot_;
@@ -173,6 +176,7 @@ private:
     TmvShellObjectTypes objectTypes_ = (1u << otFolders) | (1u << otNonFolders);
     std::string mask_;
     bool sorted_ = true;
+    int sortColumn_ = -1;  // the column whose header was clicked last (OnCompare orders by it), or -1
     TmvShowExtension showExt_ = seSystem;
     bool autoContextMenus_ = true;
     bool autoNavigate_ = true;

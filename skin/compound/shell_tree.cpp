@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/rtl/free_watch.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
@@ -113,6 +114,10 @@ void TmvCustomShellTreeView::SetNodeImages(fw::TTreeNode* Node, TmvShellFolder* 
 
 void TmvCustomShellTreeView::CreateRoot() {
     if (HasState(fw::csLoading) || HasState(fw::csDesigning) || CompoundState().DontFoldersGenerate) return;
+    // The nodes' events (OnAddFolder, the expansion and the selection of the root) come while the
+    // tree is built, which goes on with it, as do the callers (a window being made): a handler
+    // frees the tree with Free(), never a plain delete.
+    const fw::TDispatchHold hold(this, true);
     std::string error;
     try {
         rootFolder_.reset(CreateFolderForRoot(&rootFolder_, oldRoot_, root_));
@@ -160,7 +165,7 @@ void TmvCustomShellTreeView::SetObjectTypes(TmvShellObjectTypes Value) {
 
 // ---- Nodes ----
 
-void TmvCustomShellTreeView::InitNode(fw::TTreeNode* NewNode, LPCITEMIDLIST ID, fw::TTreeNode* ParentNode) {
+bool TmvCustomShellTreeView::InitNode(fw::TTreeNode* NewNode, LPCITEMIDLIST ID, fw::TTreeNode* ParentNode) {
     TmvShellFolder* parent = FolderOf(ParentNode);
     auto* folder = new TmvShellFolder(parent, ID, BindShellFolder(parent->ShellFolder, ID, nullptr));
     NewNode->SetData(folder);
@@ -171,32 +176,39 @@ void TmvCustomShellTreeView::InitNode(fw::TTreeNode* NewNode, LPCITEMIDLIST ID, 
     if ((objectTypes_ & (1u << otNonFolders)) && folder->ShellFolder)
         NewNode->SetHasChildren(FolderHasObjects(folder->ShellFolder, ObjectTypesToFlags(objectTypes_)));
     bool canAdd = true;
-    OnAddFolder(this, folder, canAdd);
+    if (!fw::Survives(this, [&] { OnAddFolder(this, folder, canAdd); })) return false;
     if (!canAdd) DeleteNode(NewNode);
+    return true;
 }
 
-void TmvCustomShellTreeView::PopulateNode(fw::TTreeNode* Node) {
+bool TmvCustomShellTreeView::PopulateNode(fw::TTreeNode* Node) {
     TmvShellFolder* folder = FolderOf(Node);
-    if (!folder) return;
+    if (!folder) return true;
     TmvHourGlass wait;
     fw::TTreeNodes* items = Items();
     items->BeginUpdate();
-    const auto unlock = fw::OnScopeExit([&] { items->EndUpdate(); });
+    auto unlock = fw::OnScopeExit([&] { items->EndUpdate(); });
     std::vector<PItemIDList> ids;
     const auto dispose = fw::OnScopeExit([&] {
         for (PItemIDList id : ids) DisposePIDL(id);
     });
-    if (!EnumerateSorted(folder->ShellFolder, ObjectTypesToFlags(objectTypes_), ids)) return;
-    for (PItemIDList id : ids) InitNode(items->AddChild(Node, ""), id, Node);
+    if (!EnumerateSorted(folder->ShellFolder, ObjectTypesToFlags(objectTypes_), ids)) return true;
+    for (PItemIDList id : ids)
+        if (!InitNode(items->AddChild(Node, ""), id, Node)) {
+            unlock.Dismiss();  // the nodes went with the tree
+            return false;
+        }
+    return true;
 }
 
 bool TmvCustomShellTreeView::CanExpand(fw::TTreeNode* Node) {
     bool allow = true;
-    OnExpanding(this, Node, allow);
+    // A handler that deleted the tree refuses the expansion: nothing of the tree is touched again.
+    if (!fw::Survives(this, [&] { OnExpanding(this, Node, allow); })) return false;
     if (!allow || !Node) return allow;
     if (TmvShellFolder* folder = FolderOf(Node)) {
         if (folder->IsFolder()) {
-            if (Node->HasChildren() && Node->Count() == 0) PopulateNode(Node);
+            if (Node->HasChildren() && Node->Count() == 0 && !PopulateNode(Node)) return false;
         } else {
             const std::string path = folder->PathName();
             const std::string dir = fw::ExtractFilePath(path);
@@ -222,7 +234,8 @@ bool TmvCustomShellTreeView::ExpandNode(fw::TTreeNode* Node) {
 
 bool TmvCustomShellTreeView::CanChange(fw::TTreeNode* Node) {
     bool allow = true;
-    OnChanging(this, Node, allow);
+    // A handler that deleted the tree refuses the change: nothing of the tree is touched again.
+    if (!fw::Survives(this, [&] { OnChanging(this, Node, allow); })) return false;
     if (!allow || updating_ || !Node) return allow;
     const bool keep = autoRefresh_;
     SetAutoRefresh(false);
@@ -301,6 +314,8 @@ void TmvCustomShellTreeView::SetPath(const std::string& Value) {
 void TmvCustomShellTreeView::SetPathFromID(LPCITEMIDLIST ID) {
     if (updating_ || HasState(fw::csLoading) || Items()->Count() == 0) return;
     if (TmvShellFolder* sel = SelectedFolder(); sel && SameItemIDList(sel->AbsoluteIDList, ID)) return;
+    // The walk down to the folder goes on after each expansion's and the selection's events.
+    const fw::TDispatchHold hold(this, true);
     updating_ = true;
     const auto done = fw::OnScopeExit([&] { updating_ = false; });
     fw::TTreeNodes* items = Items();
@@ -330,6 +345,8 @@ void TmvCustomShellTreeView::SetPathFromID(LPCITEMIDLIST ID) {
 void TmvCustomShellTreeView::Refresh(fw::TTreeNode* Node) {
     TmvShellFolder* folder = FolderOf(Node);
     if (!folder || !folder->ShellFolder) return;
+    // The rebuild goes on after the events of the nodes it adds and deletes.
+    const fw::TDispatchHold hold(this, true);
     PItemIDList topID = nullptr, selectedID = nullptr;
     if (TmvShellFolder* top = FolderOf(TopItem())) topID = CopyItemIDList(top->AbsoluteIDList);
     if (TmvShellFolder* sel = SelectedFolder()) selectedID = CopyItemIDList(sel->AbsoluteIDList);
@@ -549,6 +566,9 @@ void TmvCustomShellTreeView::Loaded() {
 }
 
 void TmvCustomShellTreeView::CreateWnd() {
+    // The nodes go and come back with their events while the window is made, which goes on with
+    // the tree (as do its callers): a handler frees the tree with Free(), never a plain delete.
+    const fw::TDispatchHold hold(this, true);
     // The folder chosen before the window existed is chosen again in the rebuilt tree.
     PItemIDList chosen = nullptr;
     if (TmvShellFolder* f = SelectedFolder()) chosen = CopyItemIDList(f->AbsoluteIDList);
@@ -563,6 +583,7 @@ void TmvCustomShellTreeView::CreateWnd() {
 }
 
 void TmvCustomShellTreeView::DestroyWnd() {
+    const fw::TDispatchHold hold(this, true);  // the nodes' events; the window goes on after them
     ClearItems();
     TsTreeView::DestroyWnd();
 }

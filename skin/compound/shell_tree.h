@@ -139,8 +139,9 @@ protected:
 
     void CreateRoot();
     void RootChanged();
-    void InitNode(fw::TTreeNode* NewNode, win::LPCITEMIDLIST ID, fw::TTreeNode* ParentNode);
-    void PopulateNode(fw::TTreeNode* Node);
+    // Both false when OnAddFolder deleted the tree (the caller touches nothing of it again).
+    bool InitNode(fw::TTreeNode* NewNode, win::LPCITEMIDLIST ID, fw::TTreeNode* ParentNode);
+    bool PopulateNode(fw::TTreeNode* Node);
     virtual bool CanExpand(fw::TTreeNode* Node);
     virtual bool CanChange(fw::TTreeNode* Node);
     virtual void Edit(fw::TTreeNode* Node, std::string& Text);

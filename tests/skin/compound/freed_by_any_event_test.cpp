@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -260,10 +261,7 @@ const std::vector<SkipGroup>& SkipGroups() {
         {"a currency edit is made without its button", {"TsCurrencyEdit.OnButtonClick"}},
         {"the time picker steps its time itself: it raises no OnUpClick or OnDownClick",
          {"TsTimePicker.OnDownClick", "TsTimePicker.OnUpClick"}},
-        {"not reached by the script",
-         {"TsDlgShellListView.OnCompare", "TsShellListView.OnCompare", "TsDlgShellListView.OnAddFolder",
-          "TsPageControl.OnCloseBtnClick", "TsShellTreeView.OnAddFolder", "TsShellTreeView.OnCollapsed",
-          "TsShellTreeView.OnCollapsing"}},
+        {"not reached by the script", {"TsPageControl.OnCloseBtnClick"}},
         {"the form is shown and hidden without its animations, and the skin does not change",
          {"TsSkinProvider.OnAfterAnimation"}},
         {"raised by the window of the form's outer borders, which the script's skin has none of",
@@ -805,6 +803,25 @@ std::vector<std::pair<const char*, Action>> Script() {
              if (r.Gone()) return;
              Click(second);
          }},
+        {"a shell view's folders opened and closed by the keyboard",
+         [](Row& r) {
+             // The tree: its root folder closed and opened again, then its first folder chosen, opened
+             // (its folders listed) and closed; the list: its first folder opened (listed) and left.
+             const bool tree = r.control->InheritsFrom("TmvCustomShellTreeView");
+             auto* view = dynamic_cast<TWinControl*>(r.control);
+             if (view == nullptr || !view->CanFocus() ||
+                 !(tree || r.control->InheritsFrom("TmvCustomShellListView")))
+                 return;
+             view->SetFocus();
+             Process();
+             const std::vector<win::UINT> treeKeys = {win::VK_HOME, win::VK_LEFT,  win::VK_RIGHT,
+                                                      win::VK_DOWN, win::VK_RIGHT, win::VK_LEFT};
+             const std::vector<win::UINT> listKeys = {win::VK_HOME, win::VK_RETURN, win::VK_BACK};
+             for (win::UINT vk : tree ? treeKeys : listKeys) {
+                 Press(vk);
+                 if (r.Gone()) return;
+             }
+         }},
         {"form closed",
          [](Row& r) {
              r.form->Close();
@@ -892,6 +909,13 @@ bool PathStep(const char* name) {
 
 constexpr int kPassed = 0, kEventNotRaised = 3, kNotFreed = 4;
 
+// The folder the shell views show, made by the share (RunShare): folders with folders inside, a
+// few levels below the share's own folder, so that a view's way up stays in it.
+std::string& ShellRoot() {
+    static std::string root;
+    return root;
+}
+
 // The places a control of some classes needs, and the content that lets the script reach its events.
 void Furnish(TForm* form, TControl* c) {
     if (auto* sheet = dynamic_cast<TTabSheet*>(c)) {
@@ -976,6 +1000,10 @@ void Furnish(TForm* form, TControl* c) {
             auto* b = new TToolButton(form);
             b->SetParent(bar);
         }
+    if (!ShellRoot().empty() &&
+        (c->InheritsFrom("TmvCustomShellTreeView") || c->InheritsFrom("TmvCustomShellListView") ||
+         c->InheritsFrom("TmvCustomShellComboBox")))
+        SetStrProp(c, "Root", ShellRoot());
     if (c->InheritsFrom("TSplitter") || c->InheritsFrom("TsSplitter")) {
         // A splitter moves the control aligned before it.
         auto* left = new TPanel(form);
@@ -1453,6 +1481,23 @@ void RunShare(int share, Share& out) {
         else
             win::EndDialog(dlg, win::IDCANCEL);
     });
+    char made[] = "/tmp/qorvel-freed-XXXXXX";
+    const std::filesystem::path shareFolder = mkdtemp(made) != nullptr ? made : "";
+    if (!shareFolder.empty()) {
+        // Two folders in each, a few levels down and up, so that whichever folder the keys open or
+        // go back to, a list shows more than one item (a column's click sorts them).
+        ShellRoot() = (shareFolder / "up/upper/shown").string();
+        std::vector<std::filesystem::path> level{ShellRoot()};
+        for (int depth = 0; depth < 4; ++depth) {
+            std::vector<std::filesystem::path> next;
+            for (const auto& at : level)
+                for (const char* name : {"Alpha", "Beta"}) next.push_back(at / name);
+            level = next;
+        }
+        for (const auto& leaf : level) std::filesystem::create_directories(leaf);
+        for (const char* side : {"up/Side", "up/upper/Side"})
+            std::filesystem::create_directories(shareFolder / side);
+    }
     skin::SkinLibraryStartup();
     win::InitCommonControls();
     std::unique_ptr<skin::TsSkinManager> manager = diag::LoadDiagnostic();
@@ -1469,6 +1514,10 @@ void RunShare(int share, Share& out) {
             out.Note("FAIL " + cls->Name() + ": the class's rows ended with " + Describe(status));
     }
     manager.reset();
+    if (!shareFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(shareFolder, ignored);
+    }
 }
 
 class FreedByAnyEvent : public ::testing::TestWithParam<int> {};
