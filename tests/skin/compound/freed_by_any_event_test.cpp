@@ -258,8 +258,6 @@ const std::vector<SkipGroup>& SkipGroups() {
         {"files dropped from another program are not in the script",
          {"TsDirectoryEdit.OnDropFiles", "TsFilenameEdit.OnDropFiles"}},
         {"a currency edit is made without its button", {"TsCurrencyEdit.OnButtonClick"}},
-        {"the time picker steps its time itself: it raises no OnUpClick or OnDownClick",
-         {"TsTimePicker.OnDownClick", "TsTimePicker.OnUpClick"}},
         {"not reached by the script",
          {"TsDlgShellListView.OnCompare", "TsShellListView.OnCompare", "TsDlgShellListView.OnAddFolder",
           "TsPageControl.OnCloseBtnClick", "TsShellTreeView.OnAddFolder", "TsShellTreeView.OnCollapsed",
