@@ -884,11 +884,22 @@ void TsTimePicker::Step(int Delta) {
 }
 
 void TsTimePicker::UpClick(fw::TObject*) {
-    Step(1);
+    Arrow(true);
 }
 
 void TsTimePicker::DownClick(fw::TObject*) {
-    Step(-1);
+    Arrow(false);
+}
+
+void TsTimePicker::Arrow(bool Up) {
+    // As on the other spin editors, an assigned click event runs instead of the step; a read-only
+    // picker raises none (Step refuses it, with the beep DoBeep asks for).
+    fw::TNotifyEvent& event = Up ? OnUpClick : OnDownClick;
+    if (!ReadOnly() && event.Assigned()) {
+        event(this);
+        return;
+    }
+    Step(Up ? 1 : -1);
 }
 
 void TsTimePicker::SetPos(int P, bool Highlight) {

@@ -395,9 +395,9 @@ public:
     /// The time kept from going negative.
     fw::TDateTime CheckValue(fw::TDateTime V) const { return V >= 0 ? V : 0; }
 
-    /// Steps the part under the caret up.
+    /// Steps the part under the caret up (an assigned OnUpClick runs instead).
     void UpClick(fw::TObject* Sender) override;
-    /// Steps the part under the caret down.
+    /// Steps the part under the caret down (an assigned OnDownClick runs instead).
     void DownClick(fw::TObject* Sender) override;
     /// Accepts a digit that fits the part under the caret (none while EditorEnabled is off).
     bool IsValidChar(char& Key) override;
@@ -422,6 +422,7 @@ private:
     void SetMin(int M);
     void SetSec(int S);
     void Step(int Delta);
+    void Arrow(bool Up);
     TmvTimePortion Portion();
     void SetPos(int P, bool Highlight);
     void HighlightPos(int P);

@@ -53,12 +53,15 @@
 #include "platform/controls/dialog.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/menu.h"
+#include "platform/win/dragdrop.h"
 #include "platform/win/presenter.h"
 #include "platform/win/reset.h"
 #include "skin/compound/color_box.h"
 #include "skin/compound/page_control.h"
 #include "skin/compound/shell_folder.h"
 #include "skin/controls/panel.h"
+#include "skin/core/effects.h"
+#include "skin/core/skin_arrays.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/animations.h"
 #include "skin/forms/skin_provider.h"
@@ -193,11 +196,10 @@ const std::vector<SkipGroup>& SkipGroups() {
              "TsSpinButton.OnDragDrop",
              "TsSpinButton.OnDragOver",
          }},
-        {"the wheel reaches the focused window: the control takes no focus (a container), or its inner "
-         "window has it",
-         {"TComboBoxEx.OnMouseWheel", "TTabSheet.OnMouseWheel", "TsColorBox.OnMouseWheel",
-          "TsComboBoxEx.OnMouseWheel", "TsCustomColorBox.OnMouseWheel", "TsPopupCalendar.OnMouseWheel",
-          "TsShellComboBox.OnMouseWheel", "TsTabSheet.OnMouseWheel"}},
+        {"the wheel goes to the focused window, the control's inner one, which takes the wheel itself and "
+         "hands none on: an extended combo box's combo box, the popup calendar's day grid",
+         {"TComboBoxEx.OnMouseWheel", "TsColorBox.OnMouseWheel", "TsComboBoxEx.OnMouseWheel",
+          "TsCustomColorBox.OnMouseWheel", "TsPopupCalendar.OnMouseWheel", "TsShellComboBox.OnMouseWheel"}},
         {"a combo box tells of a chosen item by OnChange and OnSelect, never by OnClick",
          {"TComboBox.OnClick", "TComboBoxEx.OnClick", "TsColorBox.OnClick", "TsComboBox.OnClick",
           "TsComboBoxEx.OnClick", "TsCustomColorBox.OnClick"}},
@@ -214,10 +216,6 @@ const std::vector<SkipGroup>& SkipGroups() {
           "TsShellComboBox.OnMouseUp"}},
         {"a tab control takes no click events: a tab chosen raises OnChanging and OnChange",
          {"TPageControl.OnClick", "TTabControl.OnClick", "TsPageControl.OnClick", "TsTabControl.OnClick"}},
-        {"a page is no tab stop and a press on it does not focus it: its key events are raised only "
-         "while a program gives it the focus",
-         {"TTabSheet.OnKeyDown", "TTabSheet.OnKeyPress", "TTabSheet.OnKeyUp", "TsTabSheet.OnKeyDown",
-          "TsTabSheet.OnKeyPress", "TsTabSheet.OnKeyUp"}},
         {"the tool bar's window takes the pointer over its buttons (a button's click is the bar's "
          "command): a tool button raises no pointer events of its own",
          {"TToolButton.OnContextPopup", "TToolButton.OnDblClick", "TToolButton.OnMouseDown",
@@ -227,10 +225,8 @@ const std::vector<SkipGroup>& SkipGroups() {
          {"TsSpinButton.OnClick", "TsSpinButton.OnContextPopup", "TsSpinButton.OnDblClick",
           "TsSpinButton.OnMouseDown", "TsSpinButton.OnMouseEnter", "TsSpinButton.OnMouseLeave",
           "TsSpinButton.OnMouseMove", "TsSpinButton.OnMouseUp"}},
-        {"the month calendar's title, day grid and today button cover it whole: the pointer is theirs, and "
-         "the day grid, which takes the focus, keeps its keys",
-         {"TsMonthCalendar.OnKeyDown", "TsMonthCalendar.OnKeyPress", "TsMonthCalendar.OnKeyUp",
-          "TsMonthCalendar.OnMouseDown", "TsMonthCalendar.OnMouseEnter", "TsMonthCalendar.OnMouseLeave",
+        {"the month calendar's title, day grid and today button cover it whole: the pointer is theirs",
+         {"TsMonthCalendar.OnMouseDown", "TsMonthCalendar.OnMouseEnter", "TsMonthCalendar.OnMouseLeave",
           "TsMonthCalendar.OnMouseMove", "TsMonthCalendar.OnMouseUp"}},
         {"the popup calendar's month calendar fills the form: the pointer is the calendar's parts', and "
          "their keys are not previewed by the form",
@@ -241,9 +237,6 @@ const std::vector<SkipGroup>& SkipGroups() {
         {"the calculator's main panel fills the form: the pointer is the panel's and its buttons'",
          {"TsCalcForm.OnClick", "TsCalcForm.OnDblClick", "TsCalcForm.OnMouseDown", "TsCalcForm.OnMouseEnter",
           "TsCalcForm.OnMouseLeave", "TsCalcForm.OnMouseMove", "TsCalcForm.OnMouseUp"}},
-        {"the radio group's buttons take the focus and the keys: the framework's group is not told of "
-         "them, the skinned group's buttons pass on their key down and key press, not the release",
-         {"TRadioGroup.OnKeyDown", "TRadioGroup.OnKeyPress", "TRadioGroup.OnKeyUp", "TsRadioGroup.OnKeyUp"}},
         {"takes no double clicks: a second quick press is another click",
          {"TsButton.OnDblClick", "TUpDown.OnDblClick", "TsUpDown.OnDblClick"}},
         {"a splitter takes no click events: a press starts its move", {"TSplitter.OnClick"}},
@@ -256,16 +249,9 @@ const std::vector<SkipGroup>& SkipGroups() {
          {"TForm.OnEnter", "TForm.OnExit", "TPathDialogForm.OnEnter", "TPathDialogForm.OnExit",
           "TsCalcForm.OnEnter", "TsCalcForm.OnExit", "TsColorDialogForm.OnEnter", "TsColorDialogForm.OnExit",
           "TsPopupCalendar.OnEnter", "TsPopupCalendar.OnExit"}},
-        {"files dropped from another program are not in the script",
-         {"TsDirectoryEdit.OnDropFiles", "TsFilenameEdit.OnDropFiles"}},
-        {"a currency edit is made without its button", {"TsCurrencyEdit.OnButtonClick"}},
-        {"the time picker steps its time itself: it raises no OnUpClick or OnDownClick",
-         {"TsTimePicker.OnDownClick", "TsTimePicker.OnUpClick"}},
-        {"not reached by the script", {"TsPageControl.OnCloseBtnClick"}},
-        {"the form is shown and hidden without its animations, and the skin does not change",
-         {"TsSkinProvider.OnAfterAnimation"}},
-        {"raised by the window of the form's outer borders, which the script's skin has none of",
-         {"TsSkinProvider.OnExtHitTest"}},
+        {"a currency edit has no button: its glyph is never wider than 0, so neither a click nor the click "
+         "key reaches OnButtonClick",
+         {"TsCurrencyEdit.OnButtonClick"}},
     };
     return groups;
 }
@@ -892,9 +878,111 @@ std::vector<std::pair<const char*, Action>> PanelSteps() {
     };
 }
 
-// The script with the panel's path steps before the form is closed (its last step).
+// What a user or the program does less often: the page given the focus, a tab's close button,
+// files dropped from another program, the form's animations and its outer borders.
+std::vector<std::pair<const char*, Action>> LessOftenSteps() {
+    return {
+        {"given the focus by the program, a key typed and the wheel turned",
+         [](Row& r) {
+             // A page is no tab stop: only a program gives it the focus.
+             auto* w = dynamic_cast<TWinControl*>(r.control);
+             if (w == nullptr || r.control == r.form) return;
+             ShowSheet(r);
+             if (!w->CanFocus()) return;
+             w->SetFocus();
+             Process();
+             if (r.Gone()) return;
+             Press('A');
+             if (r.Gone()) return;
+             MoveTo(r.Centre());
+             win::presenter::MouseWheel(-1, r.Centre());
+             Process();
+             if (r.Gone()) return;
+             r.away->SetFocus();
+             Process();
+         }},
+        {"a tab's close button clicked",
+         [](Row& r) {
+             auto* pages = dynamic_cast<skin::TsPageControl*>(r.control);
+             if (pages == nullptr) return;
+             auto* page = new skin::TsTabSheet(r.form);
+             page->SetPageControl(pages);
+             page->SetCaption("Three");
+             pages->SetShowCloseBtns(true);
+             Process();
+             if (r.Gone()) return;
+             const TFreeWatch pageWatch(page);
+             const win::RECT b = pages->BtnRect(page->TabIndex());
+             const win::POINT at =
+                 pages->ClientToScreen(win::POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+             MoveTo(at);
+             if (r.Gone()) return;
+             Click(at);
+             if (r.Gone()) return;
+             pages->SetShowCloseBtns(false);
+             if (!pageWatch.Freed()) page->Free();
+             Process();
+         }},
+        {"files dropped on it from another program",
+         [](Row& r) {
+             const PPropInfo accept = GetPropInfo(r.control, "AcceptFiles");
+             if (accept == nullptr || accept->Kind != tkBool) return;
+             SetOrdProp(r.control, accept, 1);
+             win::presenter::DropFiles(r.Centre(), {std::string(QORVEL_SOURCE_DIR) + "/README.md"});
+             Process();
+             if (!r.Gone()) SetOrdProp(r.control, accept, 0);
+         }},
+        {"the form hidden and shown with its animations",
+         [](Row& r) {
+             skin::TmvAnimEffects* fx = skin::DefaultManager->AnimEffects();
+             skin::TmvFormAnimation* const both[] = {fx->FormShow.get(), fx->FormHide.get()};
+             struct Saved {
+                 std::uint16_t time;
+                 bool active;
+                 skin::TmvAnimType mode;
+             } saved[2];
+             for (int i = 0; i < 2; ++i) {
+                 saved[i] = {both[i]->Time, both[i]->Active, both[i]->Mode};
+                 both[i]->Time = 120;
+                 both[i]->Active = true;
+                 both[i]->Mode = skin::atFading;
+             }
+             r.form->Hide();
+             Process();
+             if (!r.Gone()) {
+                 r.form->Show();
+                 Process();
+             }
+             for (int i = 0; i < 2; ++i) {
+                 both[i]->Time = saved[i].time;
+                 both[i]->Active = saved[i].active;
+                 both[i]->Mode = saved[i].mode;
+             }
+         }},
+        {"the form's outer borders turned on and pointed at",
+         [](Row& r) {
+             skin::DefaultManager->SetExtendedBorders(true);
+             Process();
+             if (r.Gone()) return;
+             // The shadow beside the form's left edge: the outer borders' window.
+             win::RECT f;
+             win::GetWindowRect(r.form->Handle(), &f);
+             MoveTo(win::POINT{f.left - 4, (f.top + f.bottom) / 2});
+             if (r.Gone()) return;
+             MoveTo(r.Away());
+             if (r.Gone()) return;
+             skin::DefaultManager->SetExtendedBorders(false);
+             Process();
+         }},
+    };
+}
+
+// The script with the less frequent steps and the panel's path steps before the form is closed (its
+// last step).
 std::vector<std::pair<const char*, Action>> FullScript() {
     auto script = Script();
+    auto less = LessOftenSteps();
+    script.insert(script.end() - 1, less.begin(), less.end());
     auto panel = PanelSteps();
     script.insert(script.end() - 1, panel.begin(), panel.end());
     return script;

@@ -321,6 +321,41 @@ TEST_F(SpinEditTest, TimePickerStepsThePartAtTheCaretWithCarries) {
     EXPECT_EQ(e->Value(), 0.0) << "text of the wrong length reads as 0";
 }
 
+// The time picker's arrows and arrow keys raise OnUpClick and OnDownClick as the other editors'
+// do: an assigned event runs instead of the step, a read-only picker raises none and keeps its time.
+TEST_F(SpinEditTest, TimePickerArrowsRaiseTheirClickEventsInsteadOfStepping) {
+    struct Counter {
+        int hits = 0;
+        void Hit(fw::TObject*) { ++hits; }
+    } ups, downs;
+    auto* e = Add<TsTimePicker>();
+    e->SetText("10:20:30");
+    e->OnUpClick = fw::TNotifyEvent(&ups, &Counter::Hit);
+    e->OnDownClick = fw::TNotifyEvent(&downs, &Counter::Hit);
+    Click(ArrowPoint(e->Button()->UpButton()));
+    Click(ArrowPoint(e->Button()->DownButton()));
+    Click(ArrowPoint(e->Button()->DownButton()));
+    Focus(e);
+    PressKey(win::VK_UP);
+    PressKey(win::VK_DOWN);
+    EXPECT_EQ(ups.hits, 2) << "the upper arrow and the up key";
+    EXPECT_EQ(downs.hits, 3) << "the lower arrow twice and the down key";
+    EXPECT_EQ(e->Text(), "10:20:30") << "the events step instead";
+
+    e->SetReadOnly(true);
+    e->Button()->UpButton()->Click();
+    PressKey(win::VK_DOWN);
+    EXPECT_EQ(ups.hits, 2) << "read-only";
+    EXPECT_EQ(downs.hits, 3) << "read-only";
+    EXPECT_EQ(e->Text(), "10:20:30");
+
+    e->SetReadOnly(false);
+    e->OnUpClick = nullptr;
+    e->SetSelStart(0);
+    e->Button()->UpButton()->Click();
+    EXPECT_EQ(e->Text(), "11:20:30") << "without its event, the arrow steps the hour";
+}
+
 TEST_F(SpinEditTest, TimePickerChecksEachDigitAgainstItsPart) {
     auto* e = Add<TsTimePicker>();
     e->SetDoBeep(true);
