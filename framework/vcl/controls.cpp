@@ -277,18 +277,18 @@ void TGraphicControl::Dispatch(TMessage& m) {
         canvas_->Lock();
         canvas_->SetHandle(dc);
         canvas_->Font()->Assign(font_.get());
-        try {
-            Paint();
-        } catch (...) {
-            canvas_->SetHandle(nullptr);
-            canvas_->Unlock();
+        // Paint raises the control's OnPaint, which may delete the control (and its canvas): only
+        // the context is put back then.
+        const TFreeWatch watch(this);
+        const auto release = OnScopeExit([&] {
+            if (!watch.Freed()) {
+                canvas_->SetHandle(nullptr);
+                canvas_->Unlock();
+            }
             if (level) RestoreDC(dc, level);
-            throw;
-        }
-        canvas_->SetHandle(nullptr);
-        canvas_->Unlock();
-        if (level) RestoreDC(dc, level);
-        m.Result = 0;
+        });
+        Paint();
+        if (!watch.Freed()) m.Result = 0;
         return;
     }
     TControl::Dispatch(m);

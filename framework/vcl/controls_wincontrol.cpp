@@ -905,6 +905,9 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
         auto it = std::find(controls_.begin(), controls_.end(), first);
         if (it != controls_.end()) start = static_cast<std::size_t>(it - controls_.begin());
     }
+    // A control's OnPaint may delete it, or this control (its form): the walk goes on past the
+    // deleted control, and ends when this one went.
+    const TFreeWatch watch(this);
     for (std::size_t i = start; i < controls_.size(); ++i) {
         TControl* c = controls_[i];
         if (dynamic_cast<TWinControl*>(c)) continue;
@@ -917,8 +920,11 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
         POINT old;
         OffsetViewportOrgEx(dc, c->left_, c->top_, &old);
         IntersectClipRect(dc, 0, 0, c->width_, c->height_);
+        const TFreeWatch painted(c);
         c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
         RestoreDC(dc, level);
+        if (watch.Freed()) return;
+        if (painted.Freed()) --i;  // the next control took its place
     }
 }
 

@@ -126,13 +126,15 @@ void TsTimerSpeedButton::DrawArrow(fw::TCanvas* Canvas) {
 }
 
 void TsTimerSpeedButton::PrepareCache() {
-    TsSpeedButton::PrepareCache();
+    // OnPaint may delete the button.
+    if (!fw::Survives(this, [this] { TsSpeedButton::PrepareCache(); })) return;
     if (Glyph() == nullptr || Glyph()->Empty()) DrawArrow(SkinData()->CacheBitmap->Canvas());
 }
 
 void TsTimerSpeedButton::Paint() {
     if (HasState(fw::csDestroying) || Loading(this)) return;
-    TsSpeedButton::Paint();
+    // OnPaint may delete the button.
+    if (!fw::Survives(this, [this] { TsSpeedButton::Paint(); })) return;
     if (!SkinData()->Skinned() && (Glyph() == nullptr || Glyph()->Empty())) DrawArrow(Canvas());
     if (timeBtnState_ & tbFocusRect) {
         win::RECT r{0, 0, Width(), Height()};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/rtl/free_watch.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/skin_look.h"
@@ -134,8 +135,11 @@ bool ComboSkinCommand(fw::TMessage& m, fw::TWinControl* Control, TsCommonData* S
             m.Result = 1;
             return true;
         case SKC_MOUSELEAVE:
-            // Another control is hot now: a box the mouse has already left has nothing to undo.
-            if (SkinData->Hovered) Control->Perform(fw::CM_MOUSELEAVE, 0, 0);
+            // Another control is hot now: a box the mouse has already left has nothing to undo. Its
+            // OnMouseLeave may delete the box: the command is answered then, nothing goes on.
+            if (SkinData->Hovered &&
+                !fw::Survives(Control, [Control] { Control->Perform(fw::CM_MOUSELEAVE, 0, 0); }))
+                return true;
             return false;
         default:
             return false;

@@ -117,7 +117,8 @@ void TsEditButton::Paint() {
         return;
     }
     BeginInitGlyph();
-    TsSpeedButton::Paint();
+    // OnPaint may delete the button.
+    if (!fw::Survives(this, [this] { TsSpeedButton::Paint(); })) return;
     EndInitGlyph();
 }
 

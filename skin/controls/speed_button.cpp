@@ -413,7 +413,8 @@ void TsSpeedButton::PrepareCache() {
         }
     }
     if (!Enabled()) BmpDisabledKind(cache, disabledKind_, Parent(), parentCI, win::POINT{Left(), Top()});
-    if (OnPaint) OnPaint(this, cache);
+    // OnPaint may delete the button: its cache is left as it is then.
+    if (OnPaint && !fw::Survives(this, [&] { OnPaint(this, cache); })) return;
     skinData_->BackgroundStale = false;
 }
 
@@ -462,8 +463,9 @@ void TsSpeedButton::Paint() {
                     win::SRCCOPY);
         return;
     }
-    // The cache follows every state change, so it is rebuilt at each paint.
-    PrepareCache();
+    // The cache follows every state change, so it is rebuilt at each paint; its OnPaint may delete
+    // the button.
+    if (!fw::Survives(this, [this] { PrepareCache(); })) return;
     if ((ControlState() & fw::csPaintCopy) == 0) PaintSiblings();
     win::BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), skinData_->CacheBitmap->Canvas()->Handle(), 0, 0,
                 win::SRCCOPY);
@@ -494,11 +496,12 @@ void TsSpeedButton::PaintSiblings() {
     }
 }
 
-void TsSpeedButton::GraphRepaint() {
+bool TsSpeedButton::GraphRepaint() {
     if ((ControlState() & fw::csCreating) != 0 || HasState(fw::csDestroying) || HasState(fw::csLoading) ||
         Parent() == nullptr || !Visible() || !Parent()->HandleAllocated())
-        return;
-    Repaint();
+        return true;
+    // The paint is done at once, and raises OnPaint, which may delete the button.
+    return fw::Survives(this, [this] { Repaint(); });
 }
 
 // ---- Fading ------------------------------------------------------------------------------------------
@@ -507,20 +510,24 @@ bool TsSpeedButton::FadeFrameShown() const {
     return fadeTimer_ != nullptr && fadeTimer_->Enabled() && fadeTimer_->BmpWork->Width() == Width();
 }
 
-void TsSpeedButton::ChangePaint(bool Half, bool Animate) {
+bool TsSpeedButton::ChangePaint(bool Half, bool Animate) {
     TsCommonData* data = skinData_.get();
     const int frames = Half ? FadingIterations(data) / 2 : FadingIterations(data);
     if (Animate && !CoreState().aSkinChanging && data->Skinned() && FadingEnabled(data) &&
         !CoreState().FadingForbidden && frames > 0 && data->CacheBitmap != nullptr &&
         data->CacheBitmap->Width() == Width()) {
         data->BackgroundStale = true;
+        // The fade goes on with the button's timer and pictures while its frames paint, and
+        // OnPaint runs at each: the handler frees the button with Free(), never by delete.
+        const fw::TDispatchHold hold(this, true);
         StartFade(Half);
     } else {
         data->BackgroundStale = true;
         StopFading(fadeTimer_, data);
-        GraphRepaint();
+        if (!GraphRepaint()) return false;
     }
     ShowGlowingIfNeeded(data, Half, nullptr);
+    return true;
 }
 
 void TsSpeedButton::StartFade(bool Half) {
@@ -538,7 +545,8 @@ void TsSpeedButton::StartFade(bool Half) {
     if (Half) fadeTimer_->Iterations /= 2;
     fadeTimer_->FadeLevel = level;
     fadeTimer_->BmpFrom->Assign(data->CacheBitmap.get());
-    PrepareCache();
+    // The cache's OnPaint may delete the button.
+    if (!fw::Survives(this, [this] { PrepareCache(); })) return;
     UpdateCorners(data, CurrentState());
     fadeTimer_->SetEnabled(true);
     fadeTimer_->DoFade();
@@ -551,7 +559,7 @@ void TsSpeedButton::StopFade() {
     StopFading(fadeTimer_, skinData_.get());
     if (drawn) {
         skinData_->BackgroundStale = true;
-        GraphRepaint();
+        static_cast<void>(GraphRepaint());  // the last step: a deleted button is left alone
     }
 }
 
@@ -560,7 +568,11 @@ void TsSpeedButton::StopFade() {
 void TsSpeedButton::WndProc(fw::TMessage& m) {
     TsCommonData* data = skinData_.get();
     if (m.Msg == SM_MORVANTCMD) {
-        if (SkinCommandOf(m.WParam) == SKC_PARENTUPDATED && data->AnswerParentUpdated()) return;
+        if (SkinCommandOf(m.WParam) == SKC_PARENTUPDATED) {
+            // The answer repaints the button, whose OnPaint may delete it.
+            const fw::TFreeWatch watch(this);
+            if (data->AnswerParentUpdated() || watch.Freed()) return;
+        }
         const bool own = IsOwnSkinChange(m, data);
         switch (SkinCommandOf(m.WParam)) {
             case SKC_NEWSKIN:
@@ -585,7 +597,7 @@ void TsSpeedButton::WndProc(fw::TMessage& m) {
                 // A fade frame is ready (or a repaint is wanted at once).
                 data->UpdatingFlag = false;
                 data->BackgroundStale = true;
-                GraphRepaint();
+                if (!GraphRepaint()) return;
                 break;
             case SKC_STOPFADING:
                 StopFade();
@@ -599,16 +611,19 @@ void TsSpeedButton::WndProc(fw::TMessage& m) {
         case fw::CM_MOUSEENTER:
             if (Enabled() && running && !data->Hovered) {
                 data->Hovered = true;
-                if (data->Skinned()) ChangePaint(false, EventEnabled(aeMouseEnter, animatEvents_, nullptr));
+                if (data->Skinned() &&
+                    !ChangePaint(false, EventEnabled(aeMouseEnter, animatEvents_, nullptr)))
+                    return;
             }
             break;
         case fw::CM_MOUSELEAVE:
             if (data->Hovered) {
                 data->Hovered = false;
-                if (data->Skinned() && Visible())
-                    ChangePaint(false, EventEnabled(aeMouseLeave, animatEvents_, nullptr));
-                else
+                if (data->Skinned() && Visible()) {
+                    if (!ChangePaint(false, EventEnabled(aeMouseLeave, animatEvents_, nullptr))) return;
+                } else {
                     Changed();
+                }
             }
             break;
         case win::WM_LBUTTONUP:

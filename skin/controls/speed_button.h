@@ -147,8 +147,9 @@ public:
     virtual void CaptionRect(win::RECT& R);
     /// Where the glyph goes for the present state.
     virtual void ImgRect(win::RECT& R);
-    /// Rebuilds a stale cache and shows it (or the fade frame) at once.
-    void GraphRepaint();
+    /// Rebuilds a stale cache and shows it (or the fade frame) at once. False when the button's
+    /// OnPaint deleted it meanwhile: the caller touches nothing of it then.
+    bool GraphRepaint();
     /// Draws the glyph into the cache (skinned) or onto the control's canvas.
     void DrawGlyph();
 
@@ -177,7 +178,8 @@ private:
     void PaintFace(const TCacheInfo& Background, int State, const win::RECT& R, win::POINT Position);
     void DrawCaption();
     void PaintSiblings();
-    void ChangePaint(bool Half, bool Animate);
+    // False when the button's OnPaint deleted it.
+    bool ChangePaint(bool Half, bool Animate);
     void StartFade(bool Half);
     void StopFade();
     bool FadeFrameShown() const;

@@ -418,8 +418,10 @@ bool TsCommonData::AnswerParentUpdated() {
         if (!a.StepRedraws && (a.Frame || a.FrameOnly) && handle)
             win::SendMessage(w->Handle(), win::WM_NCPAINT, 0, 0);
     }
+    // The step may repaint a control whose OnPaint deletes it, and this state with it.
+    const bool answer = waited ? !a.GoesOn : a.EndsHere;
     if (a.Step && (redrawn || a.StepAlways || a.Wait == TParentUpdatedAnswer::pwNever)) a.Step();
-    return waited ? !a.GoesOn : a.EndsHere;
+    return answer;
 }
 
 void TsCommonData::Invalidate() {

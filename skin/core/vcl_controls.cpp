@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/free_watch.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "framework/rtl/typinfo.h"
 #include "framework/vcl/controls.h"
@@ -96,7 +98,9 @@ void PreFill(win::HDC mem, fw::TControl* c, const TmvBGInfo& bg) {
     }
 }
 
-void PaintChild(win::HDC mem, fw::TWinControl* owner, fw::TControl* c) {
+// The child's OnPaint may delete it, or the owner (its form): `childGone` and `ownerGone` say so.
+void PaintChild(win::HDC mem, fw::TWinControl* owner, fw::TControl* c, const fw::TFreeWatch& childGone,
+                const fw::TFreeWatch& ownerGone) {
     DCStateGuard state(mem);
     win::OffsetViewportOrgEx(mem, c->Left(), c->Top(), nullptr);
     win::IntersectClipRect(mem, 0, 0, c->Width(), c->Height());
@@ -108,11 +112,8 @@ void PaintChild(win::HDC mem, fw::TWinControl* owner, fw::TControl* c) {
     } catch (...) {
         // A child that fails to paint leaves its area as pre-filled; the others still paint.
     }
-    // The child may have been destroyed while painting: only a child still in the list is touched.
-    if (paintCopy) {
-        for (int i = 0; i < owner->ControlCount(); ++i)
-            if (owner->Controls(i) == c) c->SetControlState(c->ControlState() & ~fw::csPaintCopy);
-    }
+    if (paintCopy && !childGone.Freed() && !ownerGone.Freed())
+        c->SetControlState(c->ControlState() & ~fw::csPaintCopy);
 }
 
 }  // namespace
@@ -320,7 +321,14 @@ void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool /*Refresh*/, const 
     std::vector<fw::TControl*> painted;
     auto qualifies = [&](fw::TControl* c) { return Qualifies(c, DC, Offset); };
     // The child count is read again at every step: a child may add or remove children while it
-    // paints.
+    // paints. Its OnPaint may delete it (the walk goes on with the next) or the owner (the walk
+    // ends, and only the work bitmap is put back).
+    const fw::TFreeWatch ownerGone(Owner);
+    const auto release = fw::OnScopeExit([&] {
+        if (mem == nullptr) return;
+        win::SelectObject(mem, oldBitmap);
+        win::DeleteDC(mem);
+    });
     for (int i = 0; i < Owner->ControlCount(); ++i) {
         fw::TControl* c = Owner->Controls(i);
         if (!qualifies(c)) continue;
@@ -343,7 +351,14 @@ void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool /*Refresh*/, const 
             }
         }
         if (filled.insert(c).second) PreFill(mem, c, bg);
-        PaintChild(mem, Owner, c);
+        const fw::TFreeWatch childGone(c);
+        PaintChild(mem, Owner, c, childGone, ownerGone);
+        if (ownerGone.Freed()) return;
+        if (childGone.Freed()) {
+            filled.erase(c);
+            --i;  // the next child took its place
+            continue;
+        }
         painted.push_back(c);
     }
     if (mem == nullptr) return;
@@ -356,8 +371,6 @@ void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool /*Refresh*/, const 
         win::BitBlt(DC, c->Left() + Offset.x, c->Top() + Offset.y, c->Width(), c->Height(), mem, c->Left(),
                     c->Top(), win::SRCCOPY);
     }
-    win::SelectObject(mem, oldBitmap);
-    win::DeleteDC(mem);
 }
 
 namespace {

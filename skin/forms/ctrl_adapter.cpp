@@ -154,9 +154,14 @@ void TmvCtrlAdapter::GiveLabelsBack() {
 }
 
 bool TmvCtrlAdapter::AskSkinItem(fw::TComponent* Item, bool& CanBeAdded, std::string& Section) {
-    if (OwnerProvider != nullptr && OwnerProvider->OnSkinItem)
-        OwnerProvider->OnSkinItem(Item, CanBeAdded, Section);
-    return CanBeAdded;
+    if (OwnerProvider == nullptr || !OwnerProvider->OnSkinItem) return CanBeAdded;
+    // The handler may free the item: it is not adapted then. The adapter and its callers (the
+    // provider's messages that meet new controls) go on with the provider, which the handler
+    // frees with Free() (its form too), never by a plain delete.
+    const fw::TDispatchHold hold(OwnerProvider, true);
+    const fw::TFreeWatch item(Item);
+    OwnerProvider->OnSkinItem(Item, CanBeAdded, Section);
+    return CanBeAdded && !item.Freed();
 }
 
 bool TmvCtrlAdapter::IsControlSupported(fw::TComponent* Component) {
@@ -230,10 +235,14 @@ void TmvCtrlAdapter::AddAllItems(fw::TWinControl* Parent) {
 
 void TmvCtrlAdapter::AddItemsBelow(fw::TWinControl* p) {
     CleanItems();
+    // OnSkinItem may free the control it is asked about, or P (a control's handler frees its
+    // parent): the walk goes on past a freed control, and ends when P went.
+    const fw::TFreeWatch parent(p);
     // The components P owns (a form or a frame owns what its description made).
     for (int i = 0; i < p->ComponentCount(); ++i) {
         fw::TComponent* c = p->Components(i);
-        if (IsControlSupported(c)) {
+        const fw::TFreeWatch item(c);
+        if (IsControlSupported(c) && !item.Freed()) {
             if (c->Is<fw::TStaticText>()) {
                 // A static text shows its caption on the skinned form like a label.
                 if (c->Tag() != kKeepLabelTag) AdaptLabel(static_cast<fw::TControl*>(c));
@@ -244,15 +253,22 @@ void TmvCtrlAdapter::AddItemsBelow(fw::TWinControl* p) {
                 AdaptLabel(static_cast<fw::TControl*>(c));
             }
         }
+        if (parent.Freed()) return;
+        if (item.Freed()) {
+            --i;  // the next component took its place
+            continue;
+        }
         if (c->Is<fw::TWinControl>()) {
             auto* w = static_cast<fw::TWinControl*>(c);
             if (w->HandleAllocated() && w->Parent() != nullptr) AddItemsBelow(w);
+            if (parent.Freed()) return;
         }
     }
     // The controls P holds.
     for (int i = 0; i < p->ControlCount(); ++i) {
         fw::TControl* c = p->Controls(i);
-        if (IsControlSupported(c)) {
+        const fw::TFreeWatch item(c);
+        if (IsControlSupported(c) && !item.Freed()) {
             if (c->Is<fw::TStaticText>()) {
                 if (c->Tag() != kKeepLabelTag) AdaptLabel(c);
             } else if (c->Is<fw::TWinControl>()) {
@@ -262,9 +278,15 @@ void TmvCtrlAdapter::AddItemsBelow(fw::TWinControl* p) {
             } else if (c->Is<fw::TSpeedButton>())
                 AddNewItem(static_cast<fw::TSpeedButton*>(c));
         }
+        if (parent.Freed()) return;
+        if (item.Freed()) {
+            --i;
+            continue;
+        }
         if (c->Is<fw::TWinControl>()) {
             auto* w = static_cast<fw::TWinControl*>(c);
             if (w->HandleAllocated() && w->Parent() != nullptr) AddItemsBelow(w);
+            if (parent.Freed()) return;
         }
     }
 }

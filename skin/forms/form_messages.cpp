@@ -262,9 +262,12 @@ void FormMessagesImpl::ControlListChange() {
     if (!PassOn()) return;
     if (M.WParam == 0) return;
     auto* control = reinterpret_cast<fw::TControl*>(M.WParam);
+    // OnSkinItem may free the control.
+    const fw::TFreeWatch watch(control);
     if (control->Is<fw::TWinControl>()) {
         auto* wc = static_cast<fw::TWinControl*>(control);
         if (P.CtrlAdapter != nullptr) P.CtrlAdapter->AddNewItem(wc);
+        if (watch.Freed()) return;
         SkinStateToTree(wc);
     }
     control->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_SKINSTATE), 1);

@@ -200,6 +200,9 @@ void TmvMainWnd::RemoveOwnProperty() {
 TmvMainWnd::TPassedOn TmvMainWnd::CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam,
                                                   win::LPARAM& LParam) {
     win::LRESULT result = 0;
+    // A handler whose window went while it handled the message (a handler of the program deleted
+    // the control, or its form) has nothing to pass on to: the control's method may be freed.
+    if (detached_ && !win::IsWindow(Wnd)) return TPassedOn{result, false};
     if (prevProcMethod_) {
         fw::TMessage m{Msg, WParam, LParam, 0};
         prevProcMethod_(m);

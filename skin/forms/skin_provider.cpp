@@ -275,9 +275,11 @@ void TsSkinProvider::Notification(fw::TComponent* AComponent, fw::TOperation Ope
         } else if (skinData_->SkinManager() == manager) {
             skinData_->SetSkinManager(nullptr);
         }
-    } else if (Operation == fw::opInsert && CtrlAdapter != nullptr && AComponent->Is<fw::TWinControl>() &&
-               CtrlAdapter->IsControlSupported(AComponent)) {
-        CtrlAdapter->AddNewItem(static_cast<fw::TWinControl*>(AComponent));
+    } else if (Operation == fw::opInsert && CtrlAdapter != nullptr && AComponent->Is<fw::TWinControl>()) {
+        // OnSkinItem may free the component.
+        const fw::TFreeWatch watch(AComponent);
+        if (CtrlAdapter->IsControlSupported(AComponent) && !watch.Freed())
+            CtrlAdapter->AddNewItem(static_cast<fw::TWinControl*>(AComponent));
     }
 }
 
@@ -532,9 +534,11 @@ void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
         case SKC_ADDTOADAPTER:
             if (HostForm != nullptr && !HostForm->HasState(fw::csLoading) && CtrlAdapter != nullptr) {
                 auto* control = reinterpret_cast<fw::TWinControl*>(Message.LParam);
-                if (control != nullptr && CtrlAdapter->IsControlSupported(control))
+                // OnSkinItem may free the control: what is below it is not met then.
+                const fw::TFreeWatch watch(control);
+                if (control != nullptr && CtrlAdapter->IsControlSupported(control) && !watch.Freed())
                     CtrlAdapter->AddNewItem(control);
-                CtrlAdapter->AddAllItems(control);
+                if (!watch.Freed()) CtrlAdapter->AddAllItems(control);
             }
             return;
         case SKC_SETUPDATING:

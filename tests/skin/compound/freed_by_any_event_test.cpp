@@ -599,6 +599,7 @@ std::vector<std::pair<const char*, Action>> Script() {
              dockable->SetBounds(280, 190, 60, 40);
              dockable->SetDragKind(dkDock);
              dockable->SetDragMode(dmAutomatic);
+             if (r.Gone()) return;  // the provider's OnSkinItem, asked about the new panel
              site->SetDockSite(true);
              Process();
              if (r.Gone()) return;

@@ -12,6 +12,8 @@
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/panel.h"
+#include "skin/controls/speed_button.h"
+#include "skin/core/consts.h"
 #include "tests/skin/controls/diagnostic_form_fixture.h"
 
 namespace qorvel::test {
@@ -110,6 +112,67 @@ INSTANTIATE_TEST_SUITE_P(Paths, DeleteFromPanelPaintTest,
                                            PaintCase{PaintPath::PaintedUnskinned, PaintVictim::Panel},
                                            PaintCase{PaintPath::PaintedUnskinned, PaintVictim::Form}),
                          PaintCaseName);
+
+// A skinned speed button (or its form) deleted by a plain delete from the button's OnPaint, raised
+// as the button's picture is rebuilt while the form paints its controls: the button's paint, the
+// graphic control's dispatch and the parent's walk over its controls touch nothing of what went,
+// and the walk still paints the button placed after it.
+struct BmpPaintDeleter {
+    fw::TComponent* victim = nullptr;
+    int calls = 0;
+    void Paint(fw::TObject*, fw::TBitmap*) {
+        ++calls;
+        delete std::exchange(victim, nullptr);
+    }
+};
+
+struct CountingPainter {
+    int calls = 0;
+    void Paint(fw::TObject*, fw::TBitmap*) { ++calls; }
+};
+
+class DeleteFromSpeedButtonPaintTest : public DiagnosticFormTest,
+                                       public ::testing::WithParamInterface<PaintVictim> {
+protected:
+    void Populate() override {
+        button = new TsSpeedButton(form);
+        button->SetCaption("Deleted");
+        button->SetBounds(20, 20, 90, 26);
+        button->SetParent(form);
+        next = new TsSpeedButton(form);
+        next->SetCaption("Next");
+        next->SetBounds(20, 60, 90, 26);
+        next->SetParent(form);
+        Process();
+    }
+    TsSpeedButton* button = nullptr;
+    TsSpeedButton* next = nullptr;
+};
+
+TEST_P(DeleteFromSpeedButtonPaintTest, OnPaintDeletesTheButtonOrItsForm) {
+    const fw::TFreeWatch formGone(form);
+    BmpPaintDeleter deleter{GetParam() == PaintVictim::Panel ? static_cast<fw::TComponent*>(button) : form};
+    const fw::TFreeWatch watch(deleter.victim);
+    CountingPainter painter;
+    button->OnPaint = TBmpPaintEvent(&deleter, &BmpPaintDeleter::Paint);
+    next->OnPaint = TBmpPaintEvent(&painter, &CountingPainter::Paint);
+    win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
+    Process();
+    EXPECT_EQ(deleter.calls, 1);
+    EXPECT_TRUE(watch.Freed());
+    if (formGone.Freed()) {
+        form = nullptr;
+        return;
+    }
+    EXPECT_GE(painter.calls, 1) << "the form's walk over its controls went on past the deleted one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Victims, DeleteFromSpeedButtonPaintTest,
+                         ::testing::Values(PaintVictim::Panel, PaintVictim::Form),
+                         [](const ::testing::TestParamInfo<PaintVictim>& victimInfo) {
+                             return std::string(victimInfo.param == PaintVictim::Panel ? "Button" : "Form");
+                         });
 
 }  // namespace
 }  // namespace qorvel::test

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "framework/rtl/free_watch.h"
@@ -122,6 +123,11 @@ protected:
     }
     void SkinItem(fw::TComponent* item, bool& canBeAdded, std::string& section) {
         asked.push_back(item->Name());
+        if (item->Name() == deleteWhenAsked) {
+            deleteWhenAsked.clear();
+            delete std::exchange(deleted, nullptr);
+            return;
+        }
         if (item->Name() == veto) canBeAdded = false;
         if (item->Name() == resection) section = "PANEL";
         if (!forcedSection.empty()) section = forcedSection;
@@ -134,6 +140,8 @@ protected:
     TsSkinProvider* p = nullptr;
     std::vector<std::string> asked;
     std::string veto, resection, forcedSection;
+    std::string deleteWhenAsked;  // OnSkinItem asked about it deletes `deleted`
+    fw::TComponent* deleted = nullptr;
 };
 
 TEST_F(AdapterTest, HandlersFollowTheListThatNamesTheClassExactly) {
@@ -264,6 +272,65 @@ TEST_F(AdapterTest, OnSkinItemVetoesOrResections) {
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(p->CtrlAdapter->Count(), 3);
 }
+
+// OnSkinItem may delete the control it is asked about, or the panel that holds it: the adapter
+// leaves it out and goes on with the rest of the form, whether it walks the form or meets one
+// new control.
+TEST_F(AdapterTest, OnSkinItemDeletingTheControlOrItsParentLeavesItOut) {
+    enum class Path { Walk, ControlListChange };
+    struct Row {
+        const char* what;
+        Path path;
+        bool parentGoes;
+    };
+    for (const Row& r : {Row{"the walk of the form, the control deleted", Path::Walk, false},
+                         Row{"the walk of the form, its panel deleted", Path::Walk, true},
+                         Row{"a control list change, the control deleted", Path::ControlListChange, false}}) {
+        SCOPED_TRACE(r.what);
+        List(tpEdit, "QuietEdit");
+        auto* box = Add<fw::TPanel>("Box");
+        auto* victim = Add<QuietEdit>("Victim", box);
+        auto* after = Add<QuietEdit>("After");
+        if (r.path == Path::ControlListChange) {
+            veto = "Victim";  // the adapter is there, the control not adapted yet
+            Adapt();
+            veto.clear();
+        }
+        deleteWhenAsked = "Victim";
+        deleted = r.parentGoes ? static_cast<fw::TComponent*>(box) : victim;
+        const fw::TFreeWatch gone(deleted);
+        const fw::TFreeWatch boxGone(box);
+        if (r.path == Path::Walk)
+            Adapt();
+        else
+            form->Perform(fw::CM_CONTROLLISTCHANGE, reinterpret_cast<win::WPARAM>(victim), 1);
+        ASSERT_TRUE(gone.Freed());
+        EXPECT_TRUE(deleteWhenAsked.empty()) << "OnSkinItem was asked about the control";
+        if (r.path == Path::Walk) {
+            ASSERT_NE(ItemOf(after), nullptr) << "the walk went on past the deleted control";
+            EXPECT_TRUE(GetBoolMsg(after->Handle(), SKC_ISSKINNED));
+        }
+        EXPECT_EQ(p->CtrlAdapter->IndexOf(victim), -1);
+        p->AdapterRemove();
+        if (!boxGone.Freed()) delete box;
+        delete after;
+    }
+}
+
+#ifndef NDEBUG
+// The adapter's callers go on with the provider after OnSkinItem: deleting the provider or its form
+// there stops a debug build at once with the way out (Free()).
+TEST_F(AdapterTest, OnSkinItemDeletingTheProviderOrFormStopsADebugBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    List(tpEdit, "TEdit");
+    Add<fw::TEdit>("Asked");
+    for (fw::TComponent* victim : {static_cast<fw::TComponent*>(p), static_cast<fw::TComponent*>(form)}) {
+        deleteWhenAsked = "Asked";
+        deleted = victim;
+        EXPECT_DEATH(Adapt(), "freed during its own dispatch: use Free\\(\\)");
+    }
+}
+#endif
 
 TEST_F(AdapterTest, FramesGetAFrameAdapterUnlessVetoed) {
     auto* frame = Add<fw::TFrame>("Frame1");
