@@ -12,6 +12,7 @@
 #include "skin/controls/hover_pictures.h"
 #include "skin/core/common_data.h"
 #include "skin/core/core_state.h"
+#include "skin/core/fast32.h"
 #include "skin/core/skin_options.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
@@ -150,9 +151,16 @@ void TsFadeTimer::Change() {
         return;
     }
     const int weight = FadeWeight(FadeLevel, Iterations);
-    fw::TBitmap* work = FrameFromImage();
-    if (OwnerData->CacheBitmap != nullptr)
-        SumBitmaps(work, OwnerData->CacheBitmap.get(), TsColor{static_cast<std::uint8_t>(weight)});
+    // The frame mixed straight from the image and the cache into the frame of the last change
+    // where it has their size and format; otherwise a copy of the image with the cache mixed in.
+    fw::TBitmap* work = work_.get();
+    if (work == nullptr || work->HandleType() != fw::bmDIB || OwnerData->CacheBitmap == nullptr ||
+        !SumBitmapsInto(work, BmpFrom.get(), OwnerData->CacheBitmap.get(),
+                        static_cast<std::uint8_t>(weight))) {
+        work = FrameFromImage();
+        if (OwnerData->CacheBitmap != nullptr)
+            SumBitmaps(work, OwnerData->CacheBitmap.get(), TsColor{static_cast<std::uint8_t>(weight)});
+    }
     if (auto* win = dynamic_cast<fw::TWinControl*>(host); win != nullptr && win->HandleAllocated()) {
         win::HWND h = win->Handle();
         win::HDC dc = win::GetDC(h);
