@@ -151,12 +151,27 @@ void TsFadeTimer::Change() {
         return;
     }
     const int weight = FadeWeight(FadeLevel, Iterations);
-    // The frame mixed straight from the image and the cache into the frame of the last change
-    // where it has their size and format; otherwise a copy of the image with the cache mixed in.
+    // The frame mixed straight from the image and the cache into a frame bitmap of their size (the
+    // last change's, or one made to that size: a copy of the image would be copied once more at
+    // the first write); otherwise a copy of the image with the cache mixed in.
+    fw::TBitmap* from = BmpFrom.get();
+    fw::TBitmap* cache = OwnerData->CacheBitmap.get();
+    const int fromW = from->Width(), fromH = from->Height();
+    bool mixed = false;
+    if (cache != nullptr && fromW >= 2 && fromH >= 2 && cache->Width() == fromW && cache->Height() == fromH &&
+        from->PixelFormat() == fw::pf32bit && cache->PixelFormat() == fw::pf32bit) {
+        if (work_ == nullptr) work_ = std::make_unique<fw::TBitmap>();
+        fw::TBitmap* frame = work_.get();
+        if (frame->Width() != fromW || frame->Height() != fromH || frame->PixelFormat() != fw::pf32bit ||
+            frame->HandleType() != fw::bmDIB) {
+            frame->SetPixelFormat(fw::pf32bit);
+            frame->SetHandleType(fw::bmDIB);
+            frame->SetSize(fromW, fromH);
+        }
+        mixed = SumBitmapsInto(frame, from, cache, static_cast<std::uint8_t>(weight));
+    }
     fw::TBitmap* work = work_.get();
-    if (work == nullptr || work->HandleType() != fw::bmDIB || OwnerData->CacheBitmap == nullptr ||
-        !SumBitmapsInto(work, BmpFrom.get(), OwnerData->CacheBitmap.get(),
-                        static_cast<std::uint8_t>(weight))) {
+    if (!mixed) {
         work = FrameFromImage();
         if (OwnerData->CacheBitmap != nullptr)
             SumBitmaps(work, OwnerData->CacheBitmap.get(), TsColor{static_cast<std::uint8_t>(weight)});
