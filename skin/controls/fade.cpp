@@ -12,6 +12,7 @@
 #include "skin/controls/hover_pictures.h"
 #include "skin/core/common_data.h"
 #include "skin/core/core_state.h"
+#include "skin/core/fast32.h"
 #include "skin/core/skin_options.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
@@ -150,9 +151,31 @@ void TsFadeTimer::Change() {
         return;
     }
     const int weight = FadeWeight(FadeLevel, Iterations);
-    fw::TBitmap* work = FrameFromImage();
-    if (OwnerData->CacheBitmap != nullptr)
-        SumBitmaps(work, OwnerData->CacheBitmap.get(), TsColor{static_cast<std::uint8_t>(weight)});
+    // The frame mixed straight from the image and the cache into a frame bitmap of their size (the
+    // last change's, or one made to that size: a copy of the image would be copied once more at
+    // the first write); otherwise a copy of the image with the cache mixed in.
+    fw::TBitmap* from = BmpFrom.get();
+    fw::TBitmap* cache = OwnerData->CacheBitmap.get();
+    const int fromW = from->Width(), fromH = from->Height();
+    bool mixed = false;
+    if (cache != nullptr && fromW >= 2 && fromH >= 2 && cache->Width() == fromW && cache->Height() == fromH &&
+        from->PixelFormat() == fw::pf32bit && cache->PixelFormat() == fw::pf32bit) {
+        if (work_ == nullptr) work_ = std::make_unique<fw::TBitmap>();
+        fw::TBitmap* frame = work_.get();
+        if (frame->Width() != fromW || frame->Height() != fromH || frame->PixelFormat() != fw::pf32bit ||
+            frame->HandleType() != fw::bmDIB) {
+            frame->SetPixelFormat(fw::pf32bit);
+            frame->SetHandleType(fw::bmDIB);
+            frame->SetSize(fromW, fromH);
+        }
+        mixed = SumBitmapsInto(frame, from, cache, static_cast<std::uint8_t>(weight));
+    }
+    fw::TBitmap* work = work_.get();
+    if (!mixed) {
+        work = FrameFromImage();
+        if (OwnerData->CacheBitmap != nullptr)
+            SumBitmaps(work, OwnerData->CacheBitmap.get(), TsColor{static_cast<std::uint8_t>(weight)});
+    }
     if (auto* win = dynamic_cast<fw::TWinControl*>(host); win != nullptr && win->HandleAllocated()) {
         win::HWND h = win->Handle();
         win::HDC dc = win::GetDC(h);

@@ -140,7 +140,69 @@ void SumRow(std::uint8_t* d, const std::uint8_t* s, int Count, unsigned w) {
     for (; i < Count; ++i) d[i] = SumByte(d[i], s[i], w);
 }
 
+// out[i] = SumByte(d[i], s[i], w) for the Count bytes of a row, the rows apart: the mix of a
+// copy of d without the copy. Written once, compiled for the baseline and for AVX2 (where the
+// sixteen 16-bit lanes are one register).
+[[gnu::always_inline]] inline void SumRowIntoBody(std::uint8_t* out, const std::uint8_t* d,
+                                                  const std::uint8_t* s, int Count, unsigned w) {
+    const Words16 keep = Words16{} + static_cast<std::uint16_t>(w);
+    const Words16 take = Words16{} + static_cast<std::uint16_t>(255 - w);
+    const Words16 half = Words16{} + std::uint16_t{127};
+    int i = 0;
+    for (; Count - i >= 16; i += 16) {
+        Bytes16 a, b;
+        std::memcpy(&a, d + i, 16);
+        std::memcpy(&b, s + i, 16);
+        const Words16 sum = (__builtin_convertvector(a, Words16) * keep +
+                             __builtin_convertvector(b, Words16) * take + half) >>
+                            8;
+        const Bytes16 o = __builtin_convertvector(sum, Bytes16);
+        std::memcpy(out + i, &o, 16);
+    }
+    for (; i < Count; ++i) out[i] = SumByte(d[i], s[i], w);
+}
+
+void SumRowInto(std::uint8_t* out, const std::uint8_t* d, const std::uint8_t* s, int Count, unsigned w) {
+    SumRowIntoBody(out, d, s, Count, w);
+}
+
+__attribute__((target("avx2"))) void SumRowIntoAvx2(std::uint8_t* out, const std::uint8_t* d,
+                                                    const std::uint8_t* s, int Count, unsigned w) {
+    SumRowIntoBody(out, d, s, Count, w);
+}
+
+bool Fast32HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+
 }  // namespace
+
+bool SumBitmapsInto(fw::TBitmap* out, fw::TBitmap* from, fw::TBitmap* source, std::uint8_t weight) {
+    if (out == nullptr || from == nullptr || source == nullptr || out == from || out == source) return false;
+    const int w = from->Width(), h = from->Height();
+    if (w < 2 || h < 2 || source->Width() != w || source->Height() != h || out->Width() != w ||
+        out->Height() != h || from->PixelFormat() != fw::pf32bit || source->PixelFormat() != fw::pf32bit ||
+        out->PixelFormat() != fw::pf32bit)
+        return false;
+    std::uint8_t* out0 = Line(out, 0);
+    const std::ptrdiff_t outStep = Line(out, 1) - out0;
+    const std::uint8_t* from0 = ReadLine(from, 0);
+    const std::ptrdiff_t fromStep = ReadLine(from, 1) - from0;
+    const std::uint8_t* source0 = ReadLine(source, 0);
+    const std::ptrdiff_t sourceStep = ReadLine(source, 1) - source0;
+    const bool avx2 = Fast32HasAvx2();
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* o = out0 + y * outStep;
+        const std::uint8_t* d = from0 + y * fromStep;
+        const std::uint8_t* s = source0 + y * sourceStep;
+        if (avx2)
+            SumRowIntoAvx2(o, d, s, w * 4, weight);
+        else
+            SumRowInto(o, d, s, w * 4, weight);
+    }
+    return true;
+}
 
 void TmvFastSum32::BlendBitmaps() {
     for (int y = height_ - 1; y >= 0; --y)

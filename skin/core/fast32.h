@@ -143,6 +143,12 @@ private:
     std::ptrdiff_t destinationStep_ = 0;
 };
 
+/// Every byte of `out` := the byte of `from` mixed with the byte of `source`, `weight` the share
+/// of `from` (0..255), as TmvFastSum32::BlendBitmaps mixes `source` into a copy of `from`, without
+/// the copy. The three are different 32-bit bitmaps of one size of at least 2 x 2 pixels; false,
+/// with nothing written, otherwise.
+bool SumBitmapsInto(fw::TBitmap* out, fw::TBitmap* from, fw::TBitmap* source, std::uint8_t weight);
+
 /// A new 32-bit device-independent bitmap of the given size.
 std::unique_ptr<fw::TBitmap> CreateBmp32(int width, int height);
 

@@ -678,8 +678,10 @@ void TmvSBAnimation::OnAnimTimer(fw::TObject*) {
         if (StepNow <= 0) {
             TargetState = -1;
             SetEnabled(false);
-            FadeImage.reset();
-            FadeWindow.reset();
+            // The window is hidden, not destroyed: the button's next fade shows it again, with its
+            // picture, instead of making a window (and its window on the server) anew each hover.
+            if (FadeWindow != nullptr && FadeWindow->HandleAllocated())
+                win::ShowWindow(FadeWindow->Handle(), win::SW_HIDE);
         } else {
             UpdateForm(std::max(std::min(Step() * StepNow, 255), 0));
             --StepNow;

@@ -221,7 +221,8 @@ TEST_F(FormWindowOnScreen, MovedSizedMaximizedMinimizedAndRestored) {
     EXPECT_TRUE(Xdo({"mousemove", "1000", "740"}));
     EXPECT_TRUE(PumpUntil([&] {
         const auto* fade = dynamic_cast<const skin::TmvSBAnimation*>(p->MinButton.FadeTimer.get());
-        return p->HotHitCode == 0 && (fade == nullptr || fade->FadeWindow == nullptr);
+        return p->HotHitCode == 0 && (fade == nullptr || fade->FadeWindow == nullptr ||
+                                      !win::IsWindowVisible(fade->FadeWindow->Handle()));
     }));
     // A loaded server may show the last repaint a little later: shots are taken until it is there.
     // The focused edit's caret blinks on the screen only; it is hidden so that it cannot stand in

@@ -985,6 +985,58 @@ TEST_F(FramePaintTest, FadePictureFollowsTheSkinBetweenSteps) {
     sm_->SetHueOffset(0);
 }
 
+// A fade that ran out leaves its window hidden, not freed: the button's next fade shows the same
+// window again, with the picture of the skin as it stands then, and steps through the same alphas.
+TEST_F(FramePaintTest, NextFadeOfAButtonShowsItsHiddenWindowAgainWithTheSkinsPicture) {
+    TestClock clock;
+    AllowGlowing(true);
+    auto* fade = StartHotCloseFade();
+    ASSERT_NE(fade, nullptr);
+    auto runOut = [&] {
+        std::vector<int> alphas{fade->LastAlpha};
+        for (int i = 0; i < 14 && fade->Enabled(); ++i) {
+            clock.Advance(12);
+            if (fade->LastAlpha != alphas.back()) alphas.push_back(fade->LastAlpha);
+        }
+        return alphas;
+    };
+    runOut();
+    StartSBAnimation(&provider_->CloseButton, 0, 10, false, provider_);
+    const std::vector<int> out = runOut();
+    EXPECT_FALSE(fade->Enabled());
+    ASSERT_NE(fade->FadeWindow, nullptr);
+    const win::HWND window = fade->FadeWindow->Handle();
+    EXPECT_FALSE(win::IsWindowVisible(window)) << "a faded-out button leaves nothing on the screen";
+    EXPECT_EQ(out.back(), 25);
+
+    sm_->SetHueOffset(120);
+    StartSBAnimation(&provider_->CloseButton, 1, 10, true, provider_);
+    ASSERT_EQ(dynamic_cast<TmvSBAnimation*>(provider_->CloseButton.FadeTimer.get()), fade);
+    const std::vector<int> in = runOut();
+    EXPECT_EQ(in, (std::vector<int>{25, 0, 25, 50, 75, 100, 125, 150, 175, 200, 225, 255}));
+    ASSERT_NE(fade->FadeWindow, nullptr);
+    EXPECT_EQ(fade->FadeWindow->Handle(), window);
+    EXPECT_TRUE(win::IsWindowVisible(window));
+    const int gi = sm_->GetSkinIndex("GLOBALINFO");
+    const TsMaskData* m = sm_->MaskAt(sm_->GetMaskIndex(gi, "GLOBALINFO", "BICONCLOSEGLOW0"));
+    ASSERT_TRUE(m != nullptr && m->Bmp != nullptr && fade->FadeImage != nullptr);
+    int wrong = 0;
+    for (int y = 0; y < fade->FadeImage->Height(); ++y) {
+        const auto* glow = static_cast<const std::uint32_t*>(m->Bmp->ScanLine(y));
+        const auto* shown = static_cast<const std::uint32_t*>(fade->FadeImage->ScanLine(y));
+        for (int x = 0; x < fade->FadeImage->Width(); ++x) {
+            const std::uint32_t v = glow[x], a = v >> 24;
+            std::uint32_t want = v & 0xFF000000u;
+            for (int shift = 0; shift <= 16; shift += 8)
+                want |= (((v >> shift) & 0xFFu) * a + 127) / 255 << shift;
+            wrong += shown[x] != want ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "the shown-again window has the glow of the skin as it stands";
+    provider_->KillAnimations();
+    sm_->SetHueOffset(0);
+}
+
 }  // namespace
 }  // namespace qorvel::test
 

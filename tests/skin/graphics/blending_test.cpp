@@ -216,6 +216,47 @@ TEST(BlendingMix, SumIntoACopyOfTheSourceLeavesTheSourceAlone) {
     }
 }
 
+// Mixing into a third bitmap gives every byte the mix into a copy of the first gives it, at every
+// width (whole blocks of bytes and bytes over) and weight; bitmaps it cannot mix are left alone.
+TEST(BlendingMix, SumIntoAThirdBitmapEqualsTheSumIntoACopy) {
+    struct Case {
+        int W, H;
+        std::uint8_t Weight;
+    };
+    for (const Case c : {Case{2, 2, 255}, Case{4, 3, 77}, Case{5, 3, 0}, Case{8, 2, 128}, Case{37, 3, 200},
+                         Case{92, 24, 51}, Case{131, 5, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " weight " << int{c.Weight});
+        auto from = Noise(c.W, c.H, 21), source = Noise(c.W, c.H, 22), out = Noise(c.W, c.H, 23);
+        const auto f0 = Pixels(from.get()), s0 = Pixels(source.get());
+        ASSERT_TRUE(SumBitmapsInto(out.get(), from.get(), source.get(), c.Weight));
+        fw::TBitmap copy;
+        copy.Assign(from.get());
+        SumBitmaps(&copy, source.get(), TsColor{c.Weight, 0, 0, 0});
+        EXPECT_EQ(Pixels(out.get()), Pixels(&copy));
+        EXPECT_EQ(Pixels(from.get()), f0);
+        EXPECT_EQ(Pixels(source.get()), s0);
+    }
+    struct Refused {
+        const char* Why;
+        int OutW, FromW, SourceW, H;
+    };
+    for (const Refused r :
+         {Refused{"out of another size", 5, 4, 4, 3}, Refused{"source of another size", 4, 4, 5, 3},
+          Refused{"one row", 4, 4, 4, 1}, Refused{"one column", 1, 1, 1, 3}}) {
+        SCOPED_TRACE(r.Why);
+        auto out = Noise(r.OutW, r.H, 24), from = Noise(r.FromW, r.H, 25), source = Noise(r.SourceW, r.H, 26);
+        const auto o0 = Pixels(out.get());
+        EXPECT_FALSE(SumBitmapsInto(out.get(), from.get(), source.get(), 100));
+        EXPECT_EQ(Pixels(out.get()), o0);
+    }
+    auto from = Noise(4, 3, 27), same = Noise(4, 3, 28);
+    EXPECT_FALSE(SumBitmapsInto(from.get(), from.get(), same.get(), 100))
+        << "out must be a bitmap of its own";
+    auto grey = Noise(4, 3, 29);
+    grey->SetPixelFormat(fw::pf24bit);
+    EXPECT_FALSE(SumBitmapsInto(Noise(4, 3, 30).get(), grey.get(), same.get(), 100)) << "a 24-bit picture";
+}
+
 TEST(BlendingMix, SumRectUsesTheRectanglesOwnRowsAndClips) {
     struct Case {
         win::RECT R;
