@@ -270,7 +270,9 @@ BENCHMARK(BM_Show800OverlappingLabelsSkinnedAgainstPlain)->Unit(benchmark::kMill
 
 // The first full repaint of a shown form of 800 controls (everything in it invalidated and erased),
 // until it stands repainted on the server, skinned against plain (goal: at most 2 times). Each side's
-// form is made and shown anew, untimed, before its repaint.
+// form is made and shown anew, untimed, before its repaint. A round takes three repaints of each
+// side, each of a new form: one repaint alone is short enough that a moment of the machine's other
+// work falling on it would decide the round.
 void BM_FirstRepaint800SkinnedAgainstPlain(benchmark::State& state) {
     Screen screen;
     if (!screen.Start(state)) return;
@@ -287,7 +289,7 @@ void BM_FirstRepaint800SkinnedAgainstPlain(benchmark::State& state) {
         return ms;
     };
     CompareSkinnedAgainstPlain(
-        state, [&] { return side(true); }, [&] { return side(false); }, {9, 1, 2},
+        state, [&] { return side(true); }, [&] { return side(false); }, {9, 3, 2},
         "the first full repaint of a shown form of 800 controls, skinned against plain");
 }
 BENCHMARK(BM_FirstRepaint800SkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -55,7 +55,13 @@ struct Wnd {
     HWND owner = nullptr;
     std::vector<HWND> children;                 // front (top of z-order) first
     std::atomic<std::uint64_t> childLayout{0};  // see ChildLayoutOf
-    std::atomic<std::uint64_t> shapeStamp{0};   // see NoteShapeChanged (top-level windows)
+    // Where the search for a window to paint starts among the children: those before
+    // paintScanFrom had nothing to paint in their trees when it last looked, and still have while
+    // the child layout is paintScanLayout and no paint was noted below this window since
+    // (NotePaintPending starts it at the front again).
+    std::atomic<std::size_t> paintScanFrom{0};
+    std::atomic<std::uint64_t> paintScanLayout{0};
+    std::atomic<std::uint64_t> shapeStamp{0};  // see NoteShapeChanged (top-level windows)
     RECT window{};  // in the parent's client coordinates (screen for top-level windows)
     RECT client{};  // same coordinates
     std::string text;

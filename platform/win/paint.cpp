@@ -622,8 +622,25 @@ bool FindPaintRec(HWND h, DWORD tid, HWND filter, bool inFilter, HWND* out, bool
         }
         anyLeft = true;
     }
-    for (HWND c : w->children)
-        if (FindPaintRec(c, tid, filter, match && filter, out, anyLeft)) return true;
+    // The children known to have nothing to paint in their trees are passed over: painting a form's
+    // children one after the other would otherwise look at every child painted before each time.
+    const std::uint64_t layout = ChildLayoutOf(w);
+    std::size_t i = 0;
+    if (w->paintScanLayout.load(std::memory_order_relaxed) == layout)
+        i = std::min(w->paintScanFrom.load(std::memory_order_relaxed), w->children.size());
+    bool leading = true;  // every child looked at so far has nothing to paint
+    for (; i < w->children.size(); ++i) {
+        bool childLeft = false;
+        const bool found = FindPaintRec(w->children[i], tid, filter, match && filter, out, childLeft);
+        if (childLeft) anyLeft = true;
+        if (found) return true;
+        if (childLeft) {
+            leading = false;
+        } else if (leading) {
+            w->paintScanFrom.store(i + 1, std::memory_order_relaxed);
+            w->paintScanLayout.store(layout, std::memory_order_relaxed);
+        }
+    }
     return false;
 }
 
@@ -706,6 +723,9 @@ void InvalidateWindowArea(Wnd* w, const Region& windowArea, UINT flags) {
 void NotePaintPending(Wnd* w) {
     Wnd* top = TopLevelOf(w);
     if (!top) return;
+    // The search for a window to paint looks at every child of w's ancestors again.
+    for (Wnd* a = ParentOf(w); a != nullptr; a = ParentOf(a))
+        a->paintScanFrom.store(0, std::memory_order_relaxed);
     PaintTops& p = ThePaintTops();
     std::lock_guard<std::mutex> lock(p.mutex);
     p.tops.insert(top->handle);

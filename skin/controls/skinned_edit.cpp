@@ -307,7 +307,7 @@ void TsEdit::PrepareCache() {
     const TCacheInfo back = GetParentCache(skinData_.get());
     PaintItem(skinData_.get(), back, true, state, win::RECT{0, 0, Width(), Height()},
               win::POINT{Left(), Top()}, skinData_->CacheBitmap.get(), false);
-    PaintText();
+    if (!frameOnly_) PaintText();
     if (!Enabled())
         BmpDisabledKind(skinData_->CacheBitmap.get(), disabledKind_, Parent(), back,
                         win::POINT{Left(), Top()});
@@ -346,12 +346,20 @@ void TsEdit::PaintBorder() {
     }
     TWindowDC dc(Handle(), nullptr);
     const bool prepare = skinData_->BackgroundStale;
-    if (prepare) PrepareCache();
+    // Enabled, only the frame of the image shows (the native edit paints inside it) and the text
+    // lies wholly inside: the image is made without it. A hover keeps whole pictures.
+    const bool frameOnly = prepare && !pictures_.InTransition() && !TextShowsInFrame();
+    if (prepare) {
+        frameOnly_ = frameOnly;
+        PrepareCache();
+        frameOnly_ = false;
+    }
     UpdateCorners(skinData_.get(), 0);
     if (prepare) pictures_.Keep(skinData_.get(), nullptr, false, true);
     if (bw != 0)
         BitBltBorder(dc.DC(), 0, 0, Width(), Height(), skinData_->CacheBitmap->Canvas()->Handle(), 0, 0, bw);
-    ReleasePaintedCache(skinData_.get());
+    // An image kept without its text is painted again before anything else shows it.
+    if (!ReleasePaintedCache(skinData_.get()) && frameOnly) skinData_->BackgroundStale = true;
 }
 
 void TsEdit::Publish(fw::TPublisher<TsEdit>& p) {

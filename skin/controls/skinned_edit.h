@@ -97,6 +97,9 @@ private:
     TsDisabledKind disabledKind_ = dkBlended;
     std::unique_ptr<TsBoundLabel> boundLabel_;
     TsHoverPictures pictures_;  // the frame's normal and hot looks
+    // The cache is being made for the frame alone: the text, which shows only inside the frame, is
+    // left out (PrepareCache).
+    bool frameOnly_ = false;
 };
 
 // Makes the edit family known by name to form descriptions.

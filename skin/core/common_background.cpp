@@ -2,6 +2,11 @@
 // parent chain, the parent's background as cache information, the cache bitmap's size, and the
 // hover glow. Copying a cache to the screen around the children is in skin/graphics/cache_paint.h.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/controls.h"
@@ -96,15 +101,76 @@ TCacheInfo GetParentCacheHwnd(win::HWND Handle) {
     return ci;
 }
 
+namespace {
+
+// Painted images let go after painting (ReleasePaintedCache) wait here for the next control of the
+// same size to paint: taking one saves making and freeing a bitmap for every control on every
+// paint. Only a few are kept, none larger than kSpareCacheBytes, so that they hold little memory.
+constexpr std::size_t kSpareCaches = 8;
+constexpr std::size_t kSpareCacheBytes = std::size_t{64} << 10;
+
+std::vector<std::unique_ptr<fw::TBitmap>>& SpareCaches() {
+    // Never destroyed: a bitmap freed at exit would reach a graphics layer already gone.
+    static auto* spares = new std::vector<std::unique_ptr<fw::TBitmap>>;
+    return *spares;
+}
+
+// A spare image of width x height, as a new one would be: every pixel 0, a fresh canvas. Null when
+// none is kept.
+std::unique_ptr<fw::TBitmap> TakeSpareCache(int width, int height) {
+    auto& spares = SpareCaches();
+    for (auto it = spares.rbegin(); it != spares.rend(); ++it) {
+        fw::TBitmap* b = it->get();
+        if (b->Width() != width || b->Height() != height) continue;
+        // A new bitmap holding the image alone: the canvas (its font, brush and pen) is left behind
+        // with the one that painted.
+        auto taken = std::make_unique<fw::TBitmap>();
+        taken->Assign(it->get());
+        spares.erase(std::next(it).base());
+        // Rows lie one after the other, top down or bottom up.
+        auto* first = static_cast<std::uint8_t*>(taken->ScanLine(0));
+        auto* last = static_cast<std::uint8_t*>(taken->ScanLine(height - 1));
+        const std::size_t row = static_cast<std::size_t>(width) * 4;
+        std::memset(std::min(first, last), 0,
+                    row + static_cast<std::size_t>(last > first ? last - first : first - last));
+        return taken;
+    }
+    return nullptr;
+}
+
+void KeepSpareCache(std::unique_ptr<fw::TBitmap> bitmap) {
+    if (bitmap == nullptr || bitmap->Empty() || bitmap->ImageShareCount() != 1 ||
+        bitmap->PixelFormat() != fw::pf32bit || bitmap->HandleType() != fw::bmDIB || bitmap->Transparent() ||
+        bitmap->TransparentMode() != fw::tmAuto)
+        return;
+    if (static_cast<std::size_t>(bitmap->Width()) * static_cast<std::size_t>(bitmap->Height()) * 4 >
+        kSpareCacheBytes)
+        return;
+    auto& spares = SpareCaches();
+    if (spares.size() >= kSpareCaches) spares.erase(spares.begin());
+    spares.push_back(std::move(bitmap));
+}
+
+}  // namespace
+
 void InitCacheBmp(TsCommonData* SkinData) {
     if (SkinData == nullptr) return;
-    if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(0, 0);
+    fw::TControl* host = SkinData->HostControl;
+    if (SkinData->CacheBitmap == nullptr) {
+        if (host != nullptr) {
+            const int w = std::max(0, host->Width()), h = std::max(0, host->Height());
+            SkinData->CacheBitmap = w > 0 && h > 0 ? TakeSpareCache(w, h) : nullptr;
+            if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(w, h);
+        } else {
+            SkinData->CacheBitmap = CreateBmp32(0, 0);
+        }
+    }
     SkinData->CacheReleased = false;
     fw::TBitmap* b = SkinData->CacheBitmap.get();
     if (b->HandleType() != fw::bmDIB) b->SetHandleType(fw::bmDIB);
     if (b->PixelFormat() != fw::pf32bit) b->SetPixelFormat(fw::pf32bit);
-    if (fw::TControl* c = SkinData->HostControl) {
-        const int w = std::max(0, c->Width()), h = std::max(0, c->Height());
+    if (host != nullptr) {
+        const int w = std::max(0, host->Width()), h = std::max(0, host->Height());
         if (b->Width() != w) b->SetWidth(w);
         if (b->Height() != h) b->SetHeight(h);
     }
@@ -118,6 +184,7 @@ bool ReleasePaintedCache(TsCommonData* SkinData) {
     if (fw::TWinControl* w = AsWindowed(host); w != nullptr && w->ControlCount() != 0) return false;
     const TsGeneralData* s = SectionOf(SkinData);
     if (s == nullptr || s->FadingEnabled) return false;
+    KeepSpareCache(std::move(SkinData->CacheBitmap));
     SkinData->CacheBitmap.reset();
     SkinData->BackgroundStale = true;
     SkinData->CacheReleased = true;

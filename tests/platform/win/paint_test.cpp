@@ -861,6 +861,86 @@ TEST_F(Paint, PaintMessagesFindEveryWindowToPaintAmongManyTopLevels) {
     for (HWND h : tops) DestroyWindow(h);
 }
 
+// Among many children of one window painted one after the other, each with something to paint is
+// found front first: one already passed over that is given something to paint again (itself or a
+// child of it), or one still due moved in front of those passed over, is found next, before the
+// children after it, and a hidden one shown again is found too.
+TEST_F(Paint, PaintMessagesFindChildrenPassedOverWhenTheyNeedPaintAgain) {
+    HWND top = CreateWindowEx(0, "PaintWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                              nullptr, nullptr);
+    std::vector<HWND> kids;
+    for (int i = 0; i < 10; ++i)
+        kids.push_back(CreateWindowEx(0, "PaintWnd", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, i * 35, 10,
+                                      30, 30, top, nullptr, nullptr, nullptr));
+    // In the frontmost child (the last made is in front).
+    HWND grandchild = CreateWindowEx(0, "PaintWnd", "", WS_CHILD | WS_VISIBLE, 2, 2, 10, 10, kids.back(),
+                                     nullptr, nullptr, nullptr);
+    t::Pump();
+    MSG m;
+    ASSERT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    auto paintOne = [&]() -> HWND {
+        if (!PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) return nullptr;
+        DispatchMessage(&m);
+        return m.hwnd;
+    };
+    // The children front first.
+    auto children = [&] {
+        std::vector<HWND> v;
+        for (HWND h = GetWindow(top, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) v.push_back(h);
+        return v;
+    };
+    const std::vector<HWND> order = children();
+    ASSERT_EQ(order.size(), kids.size());
+    auto invalidateAll = [&] {
+        for (HWND h : kids) InvalidateRect(h, nullptr, TRUE);
+    };
+    struct Case {
+        const char* name;
+        std::function<HWND()> again;  // gives a child passed over something to paint; the window due
+    };
+    const Case cases[] = {
+        {"the child itself",
+         [&] {
+             InvalidateRect(order[0], nullptr, TRUE);
+             return order[0];
+         }},
+        {"a child of it",
+         [&] {
+             InvalidateRect(grandchild, nullptr, TRUE);
+             return grandchild;
+         }},
+        {"one still due moved in front of those passed over",
+         [&] {
+             const HWND moved = children()[7];
+             SetWindowPos(moved, HWND_TOP, 0, 0, 0, 0,
+                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+             return moved;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        invalidateAll();
+        // The first half painted, the rest still due.
+        for (std::size_t i = 0; i < 5; ++i) ASSERT_EQ(paintOne(), children()[i]);
+        const HWND due = c.again();
+        EXPECT_EQ(paintOne(), due);
+        t::Pump();
+        for (HWND h : kids) EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));
+        EXPECT_FALSE(GetUpdateRect(grandchild, nullptr, FALSE));
+        EXPECT_EQ(paintOne(), nullptr);
+    }
+    // A hidden child with its paint due is painted once it shows.
+    ShowWindow(order[1], SW_HIDE);
+    t::Pump();
+    InvalidateRect(order[1], nullptr, TRUE);
+    EXPECT_EQ(paintOne(), nullptr);
+    ShowWindow(order[1], SW_SHOWNA);
+    t::Pump();
+    EXPECT_FALSE(GetUpdateRect(order[1], nullptr, FALSE));
+    EXPECT_EQ(paintOne(), nullptr);
+    DestroyWindow(top);
+}
+
 // The look stamp of a child: renewed by what may change how it looks (an invalidation reaching it
 // from itself or its parent, with or without its children named, while it redraws or not; a move
 // or a size of it or its parent; a new region, parent, text, style or enabled state), kept by what

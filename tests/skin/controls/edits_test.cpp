@@ -217,6 +217,36 @@ TEST_F(SkinnedEditTest, DisabledEditShowsTheWholeCacheDimmedAsDisabledKindSays) 
     }
 }
 
+// The frame's paint of an enabled edit makes its image without the text (only the frame of it
+// shows). Where the image is kept (its section fades), the whole image shown later (disabled) holds
+// the text all the same: the picture of an edit made disabled with the same text.
+TEST_F(SkinnedEditTest, AnImageMadeForTheFrameAloneIsNotShownWhole) {
+    const int section = editSection - 1;
+    ASSERT_TRUE(manager->IsValidSkinIndex(section));
+    manager->Sections[static_cast<std::size_t>(section)].FadingEnabled = true;
+    auto picture = [](fw::TWinControl* c) { return CaptureWindow(c->Handle()).pixels; };
+    auto* reference = new TsEdit(form);
+    reference->SetText("Edit text");
+    reference->SetEnabled(false);
+    reference->SetBounds(100, 60, kEditW, kEditH);
+    reference->SetParent(form);
+    Process();
+    const std::vector<std::uint32_t> disabled = picture(reference);
+    delete reference;
+    Process();
+
+    auto* e = Add<TsEdit>();
+    e->SetText("Edit text");
+    win::RedrawWindow(e->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_UPDATENOW);
+    Process();
+    ASSERT_NE(e->SkinData()->CacheBitmap, nullptr) << "a section that fades keeps the image";
+    e->SetEnabled(false);
+    Process();
+    EXPECT_EQ(picture(e), disabled);
+    manager->Sections[static_cast<std::size_t>(section)].FadingEnabled = false;
+}
+
 // Printed into a bitmap: the plain edit gives the frame from the cache and the client printed
 // natively inside it; the masked edit gives its whole cached image.
 TEST_F(SkinnedEditTest, PrintingGivesFrameAndClientInOneImage) {

@@ -295,6 +295,61 @@ TEST_F(PaintedImageTest, AHoverAfterTheSkinWentOffAndOnAgainShowsTheRepaintedLoo
     }
 }
 
+// An image a control let go serves the next control of its size that paints: each control takes
+// one another left behind (of another kind, a larger font, other text) and paints the picture it
+// paints on an image of its own, at either of two sizes; one of another size is not taken.
+TEST_F(PaintedImageTest, ControlsPaintRightOnImagesOthersLetGo) {
+    int k = 0;
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        // Sizes no other control of this program has, so that the first paint of each makes its image.
+        const win::SIZE sizes[] = {{131 + 2 * k, 27}, {77 + 2 * k, 19}};
+        ++k;
+        // The pictures painted on images of their own: a fading section keeps them, lets none go.
+        std::vector<std::vector<std::uint32_t>> alone;
+        for (const win::SIZE& size : sizes) {
+            fw::TWinControl* c = kind.make(form);
+            c->SetBounds(30, 30, size.cx, size.cy);
+            c->SetParent(form);
+            SetFading(kind.data(c), true);
+            Repaint(c);
+            ASSERT_NE(kind.data(c)->CacheBitmap, nullptr);
+            alone.push_back(Picture(c));
+            SetFading(kind.data(c), false);
+            delete c;
+            Process();
+        }
+        // Other controls of both sizes paint and let their images go.
+        std::vector<fw::TWinControl*> others;
+        for (const win::SIZE& size : sizes) {
+            auto* other = new TsPanel(form);
+            other->SetCaption("Another picture");
+            other->Font()->SetSize(14);
+            other->Font()->SetStyle({fw::fsBold});
+            other->SetBounds(30, 100, size.cx, size.cy);
+            other->SetParent(form);
+            SetFading(other->SkinData(), false);
+            Repaint(other);
+            ASSERT_EQ(other->SkinData()->CacheBitmap, nullptr);
+            others.push_back(other);
+        }
+        // The same controls again, each painting first on an image another let go: the larger size
+        // first, so that the smaller image waits while it is passed over.
+        for (std::size_t i = 0; i < std::size(sizes); ++i) {
+            fw::TWinControl* c = kind.make(form);
+            c->SetBounds(30, 30, sizes[i].cx, sizes[i].cy);
+            c->SetParent(form);
+            Process();
+            EXPECT_EQ(kind.data(c)->CacheBitmap, nullptr);
+            EXPECT_EQ(Picture(c), alone[i]) << "size " << sizes[i].cx << "x" << sizes[i].cy;
+            delete c;
+            Process();
+        }
+        for (fw::TWinControl* other : others) delete other;
+        Process();
+    }
+}
+
 // A panel that freed its image answers a background request from its image painted again; with a
 // child on it, it keeps the image its child copies from and paints the same picture around it.
 TEST_F(PaintedImageTest, PanelPaintsItsImageAgainForABackgroundRequest) {
