@@ -29,9 +29,12 @@ endif()
 # A change to one library relinks every program that links it (a skin/forms source: some 25 test
 # programs, benchmarks and the program), and the programs are linked with lld where the compiler
 # can use it: it links and compresses the debug information of one test program about three times
-# faster than the system's default linker. QORVEL_LLD=OFF keeps the default linker.
+# faster than the system's default linker. The sanitizer, thread sanitizer and fuzz builds use it
+# too: the sanitizer build links some forty programs, and lld linked its forms test program with
+# 6 s of processor time against 16 s (18 s against 54 s waited, on a loaded machine), with the
+# sanitizers' reports as well symbolized (file and line). QORVEL_LLD=OFF keeps the default linker.
 option(QORVEL_LLD "Link the programs with lld when the compiler can use it" ON)
-if(PROJECT_IS_TOP_LEVEL AND NOT (QORVEL_SANITIZE OR QORVEL_TSAN OR QORVEL_FUZZ))
+if(PROJECT_IS_TOP_LEVEL)
   include(CheckLinkerFlag)
   if(QORVEL_LLD)
     check_linker_flag(CXX "-fuse-ld=lld" QORVEL_LINKER_LLD)
@@ -41,6 +44,8 @@ if(PROJECT_IS_TOP_LEVEL AND NOT (QORVEL_SANITIZE OR QORVEL_TSAN OR QORVEL_FUZZ))
       set(QORVEL_PROGRAM_LINKER -fuse-ld=lld)
     endif()
   endif()
+endif()
+if(PROJECT_IS_TOP_LEVEL AND NOT (QORVEL_SANITIZE OR QORVEL_TSAN OR QORVEL_FUZZ))
   check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" QORVEL_LINKER_COMPRESSES_DEBUG)
   if(QORVEL_LINKER_COMPRESSES_DEBUG)
     add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--compress-debug-sections=zlib>)

@@ -22,8 +22,19 @@
 # compiles the test programs' own code without optimisation or fuzz counters; on fewer than 4
 # processors the optimised build leaves the test programs to the sanitizer build; test programs run
 # as a few processes each (QORVEL_TEST_SHARDS, GoogleTest sharding), the longest started first
-# (COST); the thread sanitizer build compiles only the test files of the cases it runs; the fuzz run
-# keeps a fixed budget.
+# (COST); the thread sanitizer build compiles only the test files of the cases it runs; every build
+# links its programs with lld (cmake/Qorvel.cmake, QORVEL_LLD): in the sanitizer build the system
+# linker spent an eighth of the build linking its forty programs, lld a third of that (measured on a
+# loaded machine, pinned to 2 processors: 16 s of processor time against 6 s for the forms test
+# program, 13 s against 4 s for the program); the fuzz run keeps a fixed budget.
+#
+# Left as they are, measured: the X11 test files of a program compiled as one unit (each on its own
+# costs some 9 s of processor time in the sanitizer build, a third of the test programs' compile
+# time) do not build, since the X11 macros (None, Status ...) break the headers a later file of the
+# unit includes first, and the files' own helper names clash. The longest tests of the asan stage
+# are the gallery's legibility checks (GalleryOnScreen: a capture of the whole screen for each of
+# some fifty controls, in each skin) and the two tables of death tests of the compound controls
+# (each case a new process).
 #
 # Time budget: at most 40 minutes on 2 processors with the compiler cache off while other builds
 # load the machine's other processors (`CCACHE_DISABLE=1 taskset -c 0,1 bash .ci/run`). Past
