@@ -748,6 +748,30 @@ void ComposeScreen(std::vector<std::uint32_t>& out, int* width, int* height) {
     ComposeInto(out.data(), s.cx, s.cy);
 }
 
+void ComposeScreenArea(RECT area, std::vector<std::uint32_t>& out, int* width, int* height) {
+    SIZE s = GetScreenSize();
+    area = RectIntersect(area, RECT{0, 0, s.cx, s.cy});
+    const int w = RectEmpty(area) ? 0 : area.right - area.left,
+              h = RectEmpty(area) ? 0 : area.bottom - area.top;
+    out.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    if (width) *width = w;
+    if (height) *height = h;
+    if (w == 0 || h == 0) return;
+    ComposeState& c = C();
+    if (c.desktopDCs > 0 && c.desktopUsed && c.desktopBits && c.desktopW == s.cx && c.desktopH == s.cy) {
+        // An overlay (outline dragging) is being drawn on the desktop: show it as drawn.
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t* from =
+                c.desktopBits + static_cast<std::size_t>(area.top + y) * static_cast<std::size_t>(s.cx) +
+                static_cast<std::size_t>(area.left);
+            std::uint32_t* to = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+            for (int x = 0; x < w; ++x) to[x] = from[x] & 0x00FFFFFF;
+        }
+        return;
+    }
+    ComposeArea(out.data(), area, VisibleTopLevels(), nullptr);
+}
+
 }  // namespace presenter
 
 // ---- Layered windows --------------------------------------------------------------------------------------

@@ -94,6 +94,11 @@ void SetTaskbarButtonSource(std::function<bool(HWND, RECT*)> source);
 // Composes the virtual screen (desktop colour, then the top-level windows in z-order with their
 // alpha and regions, then the outline overlay) into `out` (width*height words, 0x00RRGGBB).
 void ComposeScreen(std::vector<std::uint32_t>& out, int* width, int* height);
+// The same for the part of the screen inside `area` (screen coordinates, clipped to the screen) into
+// `out` (width*height words of the clipped area, top row first; *width and *height its size, 0 when
+// nothing of it is on the screen): each pixel as ComposeScreen gives it, without the cost of
+// composing the rest of the screen.
+void ComposeScreenArea(RECT area, std::vector<std::uint32_t>& out, int* width, int* height);
 
 // ---- Input ---------------------------------------------------------------------------------------------
 // Input goes into the GUI thread's queue as the hardware would deliver it; the message loop turns

@@ -264,6 +264,14 @@ inline Image CaptureScreen() {
     return img;
 }
 
+// The part of the composed virtual screen inside `area` (screen coordinates, clipped to the screen):
+// the same pixels as CaptureScreen's there, without composing the rest of the screen.
+inline Image CaptureScreenArea(win::RECT area) {
+    Image img;
+    win::presenter::ComposeScreenArea(area, img.pixels, &img.width, &img.height);
+    return img;
+}
+
 inline win::COLORREF ScreenPixel(int x, int y) {
     return CaptureScreen().At(x, y);
 }

@@ -137,15 +137,15 @@ inline std::vector<std::uint32_t> ServerPixels(const win::RECT& area) {
 // program composes its screen. (Pixels a window does not show, outside its region, colour-keyed or
 // fully transparent, are left out: the server shows its own background there.)
 inline bool ScreenShows(win::RECT area) {
+    // Only the area is composed (the whole screen each round was most of an on-screen test's time).
     std::vector<std::uint32_t> composed;
-    int width = 0, height = 0;
-    win::presenter::ComposeScreen(composed, &width, &height);
+    int w = 0, h = 0;
+    win::presenter::ComposeScreenArea(area, composed, &w, &h);
+    if (w <= 0 || h <= 0) return true;
     area.left = std::max(area.left, 0);
     area.top = std::max(area.top, 0);
-    area.right = std::min(area.right, width);
-    area.bottom = std::min(area.bottom, height);
-    if (area.right <= area.left || area.bottom <= area.top) return true;
-    const int w = area.right - area.left, h = area.bottom - area.top;
+    area.right = area.left + w;
+    area.bottom = area.top + h;
     std::vector<char> covered(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     // Marks the pixels a window shows, rectangle by rectangle of its region (the whole window
     // without one): the on-screen tests call this in every round of their waits.
@@ -178,9 +178,7 @@ inline bool ScreenShows(win::RECT area) {
     bool same = shown.size() == covered.size();
     for (int y = 0; same && y < h; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        const std::uint32_t* composedRow =
-            composed.data() + static_cast<std::size_t>(y + area.top) * static_cast<std::size_t>(width) +
-            static_cast<std::size_t>(area.left);
+        const std::uint32_t* composedRow = composed.data() + row;
         for (int x = 0; same && x < w; ++x)
             if (covered[row + static_cast<std::size_t>(x)])
                 same = shown[row + static_cast<std::size_t>(x)] == (composedRow[x] & 0xFFFFFFu);

@@ -400,6 +400,58 @@ TEST_F(Feed, TranslucentPixelsBlendChannelByChannelOverWhatLiesBelow) {
     DestroyWindow(ground);
 }
 
+// A part of the screen is composed as the whole screen composes it there: over the desktop, an
+// opaque window with a child, a window shown through an elliptic region and a translucent layered
+// window over them, for parts inside one window, across their edges, reaching off the screen and
+// wholly off it.
+TEST_F(Feed, ComposedAreaIsThePartOfTheComposedScreen) {
+    HWND round = CreateWindowEx(0, "FeedWnd", "round", WS_POPUP | WS_VISIBLE, 300, 200, 120, 90, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(SetWindowRgn(round, CreateEllipticRgn(0, 0, 120, 90), TRUE), 0);
+    HWND glass = CreateWindowEx(WS_EX_LAYERED, "FeedWnd", "glass", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                nullptr, nullptr, nullptr, nullptr);
+    t::Pump();
+    Picture picture(80, 60, 0x80402010u);
+    for (int i = 0; i < 80 * 60; i += 7) picture.px[i] = 0xFF00FF00u;
+    ASSERT_TRUE(GiveLayered(glass, POINT{360, 240}, SIZE{80, 60}, picture, POINT{0, 0}, 200));
+    t::Pump();
+    std::vector<std::uint32_t> screen;
+    int sw = 0, sh = 0;
+    presenter::ComposeScreen(screen, &sw, &sh);
+    ASSERT_GT(sw, 0);
+    ASSERT_GT(sh, 0);
+    const RECT areas[] = {
+        {120, 110, 180, 150},                 // inside the top window, over its child
+        {80, 80, 480, 420},                   // across every window's edges and the desktop
+        {350, 230, 450, 310},                 // the region's edge under the translucent window
+        {-20, -30, 40, 50},                   // reaching off the screen's top left
+        {sw - 30, sh - 20, sw + 50, sh + 5},  // and off its bottom right
+        {sw + 10, 0, sw + 40, 30},            // wholly off the screen
+        {200, 200, 200, 260},                 // empty
+    };
+    for (const RECT& area : areas) {
+        SCOPED_TRACE(::testing::Message()
+                     << area.left << "," << area.top << "," << area.right << "," << area.bottom);
+        const int left = std::max<int>(area.left, 0), top = std::max<int>(area.top, 0);
+        const int right = std::min<int>(area.right, sw), bottom = std::min<int>(area.bottom, sh);
+        const int w = std::max(0, right - left), h = std::max(0, bottom - top);
+        std::vector<std::uint32_t> part{1, 2, 3};
+        int pw = -1, ph = -1;
+        presenter::ComposeScreenArea(area, part, &pw, &ph);
+        EXPECT_EQ(pw, w > 0 && h > 0 ? w : 0);
+        EXPECT_EQ(ph, w > 0 && h > 0 ? h : 0);
+        ASSERT_EQ(part.size(), static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph));
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x)
+                ASSERT_EQ(
+                    part[static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) + x],
+                    screen[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(sw) + (left + x)])
+                    << "at " << left + x << "," << top + y;
+    }
+    DestroyWindow(glass);
+    DestroyWindow(round);
+}
+
 TEST_F(Feed, CursorListenerHearsShapeAndVisibilityChanges) {
     int calls = 0;
     presenter::SetCursorListener([&] { ++calls; });

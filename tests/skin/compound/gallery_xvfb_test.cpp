@@ -175,20 +175,26 @@ Legibility Measure(fw::TForm* form, fw::TControl* c) {
     // the form does not hold the reading up.
     const win::RECT area = TextArea(c);
     EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(area));
-    const qorvel::test::Image with = qorvel::test::CaptureScreen();
+    // Only the text's area is composed and compared: both shots are of the same (clipped) area.
+    const qorvel::test::Image with = qorvel::test::CaptureScreenArea(area);
     std::function<void()> restore = TakeTextAway(c);
     if (!restore) return out;
     EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(area));
-    const qorvel::test::Image without = qorvel::test::CaptureScreen();
+    const qorvel::test::Image without = qorvel::test::CaptureScreenArea(area);
     restore();
     out.contrast = 0;
-    for (int y = std::max<int>(0, area.top); y < std::min<int>(with.height, area.bottom); ++y)
-        for (int x = std::max<int>(0, area.left); x < std::min<int>(with.width, area.right); ++x) {
-            const win::COLORREF a = with.At(x, y), b = without.At(x, y);
-            if (a == b) continue;
-            out.contrast = std::max(
-                out.contrast, skin::ContrastRatio(static_cast<fw::TColor>(a), static_cast<fw::TColor>(b)));
-        }
+    EXPECT_EQ(with.pixels.size(), without.pixels.size());
+    const std::size_t count = std::min(with.pixels.size(), without.pixels.size());
+    const std::uint32_t* a = with.pixels.data();
+    const std::uint32_t* b = without.pixels.data();
+    // 0x00RRGGBB to a colour (0x00BBGGRR), only for the pixels that differ.
+    auto colour = [](std::uint32_t p) {
+        return static_cast<fw::TColor>(((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu));
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (a[i] == b[i]) continue;
+        out.contrast = std::max(out.contrast, skin::ContrastRatio(colour(a[i]), colour(b[i])));
+    }
     return out;
 }
 
