@@ -120,26 +120,6 @@ namespace {
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 using Words16 = std::uint16_t __attribute__((vector_size(32)));
 
-// d[i] = SumByte(d[i], s[i], w) for the Count bytes of a row: sixteen at a time (the compiler
-// keeps the scalar loop one byte per step at this optimisation level), the rest one by one.
-void SumRow(std::uint8_t* d, const std::uint8_t* s, int Count, unsigned w) {
-    const Words16 keep = Words16{} + static_cast<std::uint16_t>(w);
-    const Words16 take = Words16{} + static_cast<std::uint16_t>(255 - w);
-    const Words16 half = Words16{} + std::uint16_t{127};
-    int i = 0;
-    for (; Count - i >= 16; i += 16) {
-        Bytes16 a, b;
-        std::memcpy(&a, d + i, 16);
-        std::memcpy(&b, s + i, 16);
-        const Words16 sum = (__builtin_convertvector(a, Words16) * keep +
-                             __builtin_convertvector(b, Words16) * take + half) >>
-                            8;
-        const Bytes16 out = __builtin_convertvector(sum, Bytes16);
-        std::memcpy(d + i, &out, 16);
-    }
-    for (; i < Count; ++i) d[i] = SumByte(d[i], s[i], w);
-}
-
 // out[i] = SumByte(d[i], s[i], w) for the Count bytes of a row, the rows apart: the mix of a
 // copy of d without the copy. Written once, compiled for the baseline and for AVX2 (where the
 // sixteen 16-bit lanes are one register).
@@ -160,6 +140,12 @@ void SumRow(std::uint8_t* d, const std::uint8_t* s, int Count, unsigned w) {
         std::memcpy(out + i, &o, 16);
     }
     for (; i < Count; ++i) out[i] = SumByte(d[i], s[i], w);
+}
+
+// d[i] = SumByte(d[i], s[i], w) for the Count bytes of a row, in place: each sixteen bytes are read
+// before they are written.
+void SumRow(std::uint8_t* d, const std::uint8_t* s, int Count, unsigned w) {
+    SumRowIntoBody(d, d, s, Count, w);
 }
 
 void SumRowInto(std::uint8_t* out, const std::uint8_t* d, const std::uint8_t* s, int Count, unsigned w) {
