@@ -45,10 +45,7 @@ protected:
         tmp.Write("mountinfo", "");
         win::SetShellEnvironment({tmp / "home", tmp / "mountinfo", ""});
         ShellCtrlsStartup();
-        form = new fw::TForm(fw::Application);
-        form->SetBounds(10, 10, 500, 360);
-        form->Show();
-        formWatch = std::make_unique<fw::TFreeWatch>(form);
+        NewForm();
     }
     void TearDown() override {
         if (!formWatch->Freed()) delete form;
@@ -57,6 +54,13 @@ protected:
         ShellCtrlsShutdown();
         win::SetShellEnvironment({});
         SkinLibraryTest::TearDown();
+    }
+    // A shown form for the views, watched; made again when a case's handler freed the last one.
+    void NewForm() {
+        form = new fw::TForm(fw::Application);
+        form->SetBounds(10, 10, 500, 360);
+        form->Show();
+        formWatch = std::make_unique<fw::TFreeWatch>(form);
     }
     template <class T>
     T* Place() {
@@ -175,12 +179,7 @@ TEST_F(ShellDelete, ColumnClickOrdersTheListByOnCompare) {
 TEST_F(ShellDelete, CompareHandlerDeletesTheListOrItsForm) {
     for (const bool byForm : {false, true}) {
         SCOPED_TRACE(byForm ? "form" : "list");
-        if (formWatch->Freed()) {
-            form = new fw::TForm(fw::Application);
-            form->SetBounds(10, 10, 500, 360);
-            form->Show();
-            formWatch = std::make_unique<fw::TFreeWatch>(form);
-        }
+        if (formWatch->Freed()) NewForm();
         auto* list = Place<TsShellListView>();
         list->SetViewStyle(fw::vsReport);
         free_rows::Process();
@@ -198,12 +197,7 @@ TEST_F(ShellDelete, CompareHandlerDeletesTheListOrItsForm) {
 TEST_F(ShellDelete, EditedHandlerDeletesTheListOrItsForm) {
     for (const bool byForm : {false, true}) {
         SCOPED_TRACE(byForm ? "form" : "list");
-        if (formWatch->Freed()) {
-            form = new fw::TForm(fw::Application);
-            form->SetBounds(10, 10, 500, 360);
-            form->Show();
-            formWatch = std::make_unique<fw::TFreeWatch>(form);
-        }
+        if (formWatch->Freed()) NewForm();
         auto* list = Place<TsShellListView>();
         list->SetFocus();
         list->SetItemIndex(0);
@@ -227,12 +221,7 @@ TEST_F(ShellDelete, ChoiceHandlersDeleteTheComboBoxOrItsForm) {
     for (const bool select : {false, true})
         for (const bool byForm : {false, true}) {
             SCOPED_TRACE(std::string(select ? "OnSelect" : "OnChange") + (byForm ? ", form" : ", box"));
-            if (formWatch->Freed()) {
-                form = new fw::TForm(fw::Application);
-                form->SetBounds(10, 10, 500, 360);
-                form->Show();
-                formWatch = std::make_unique<fw::TFreeWatch>(form);
-            }
+            if (formWatch->Freed()) NewForm();
             auto* box = Place<TsShellComboBox>();
             ASSERT_GT(box->ItemsEx()->Count(), 1);
             box->SetFocus();
