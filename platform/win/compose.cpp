@@ -735,17 +735,8 @@ std::uint64_t TitlesVersion() {
 }
 
 void ComposeScreen(std::vector<std::uint32_t>& out, int* width, int* height) {
-    SIZE s = GetScreenSize();
-    out.assign(static_cast<std::size_t>(s.cx) * static_cast<std::size_t>(s.cy), 0);
-    if (width) *width = s.cx;
-    if (height) *height = s.cy;
-    ComposeState& c = C();
-    if (c.desktopDCs > 0 && c.desktopUsed && c.desktopBits && c.desktopW == s.cx && c.desktopH == s.cy) {
-        // An overlay (outline dragging) is being drawn on the desktop: show it as drawn.
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = c.desktopBits[i] & 0x00FFFFFF;
-        return;
-    }
-    ComposeInto(out.data(), s.cx, s.cy);
+    const SIZE s = GetScreenSize();
+    ComposeScreenArea(RECT{0, 0, s.cx, s.cy}, out, width, height);
 }
 
 void ComposeScreenArea(RECT area, std::vector<std::uint32_t>& out, int* width, int* height) {
